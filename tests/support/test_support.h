@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace testsupport {
+
+// Runs the event loop until `condition` holds or `timeoutMs` pass; returns whether it held.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 2000);
+
+// Captures the board's log lines (qDebug and friends) while alive.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    [[nodiscard]] const QStringList& lines() const;
+    [[nodiscard]] bool contains(const QString& part) const;
+    void clear();
+};
+
+}  // namespace testsupport
