@@ -1,0 +1,163 @@
+#include "platform/wb_paint.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Keeps the painter's paint state unchanged for the caller.
+class PaintStateGuard {
+public:
+    explicit PaintStateGuard(QPainter& painter)
+        : painter_(painter),
+          pen_(painter.pen()),
+          brush_(painter.brush()),
+          mode_(painter.compositionMode()),
+          hints_(painter.renderHints()) {}
+    ~PaintStateGuard() {
+        painter_.setPen(pen_);
+        painter_.setBrush(brush_);
+        painter_.setCompositionMode(mode_);
+        painter_.setRenderHints(QPainter::RenderHints(~0), false);
+        painter_.setRenderHints(hints_, true);
+    }
+    PaintStateGuard(const PaintStateGuard&) = delete;
+    PaintStateGuard& operator=(const PaintStateGuard&) = delete;
+
+private:
+    QPainter& painter_;
+    QPen pen_;
+    QBrush brush_;
+    QPainter::CompositionMode mode_;
+    QPainter::RenderHints hints_;
+};
+
+}  // namespace
+
+WbPaint WbPaint::fill(const QColor& color) {
+    WbPaint p;
+    p.style = Style::Fill;
+    p.color = color;
+    return p;
+}
+
+WbPaint WbPaint::stroke(const QColor& color, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join) {
+    WbPaint p;
+    p.style = Style::Stroke;
+    p.color = color;
+    p.strokeWidth = static_cast<float>(width);
+    p.strokeCap = cap;
+    p.strokeJoin = join;
+    return p;
+}
+
+void WbPaint::setOpacity(double opacity) {
+    if (!std::isfinite(opacity)) return;
+    color.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
+}
+
+QPen WbPaint::pen() const {
+    if (style != Style::Stroke) return QPen(Qt::NoPen);
+    QPen p(QBrush(color), 0.0, Qt::SolidLine, strokeCap, strokeJoin);
+    // A negative or non-finite width would be refused by QPen; treat it as a hairline.
+    const double w = std::isfinite(strokeWidth) && strokeWidth > 0.0F ? strokeWidth : 0.0;
+    p.setWidthF(w);
+    p.setMiterLimit(strokeMiterLimit);
+    return p;
+}
+
+QBrush WbPaint::brush() const {
+    if (style != Style::Fill) return Qt::NoBrush;
+    return QBrush(color);
+}
+
+void WbPaint::applyTo(QPainter& painter) const {
+    painter.setPen(pen());
+    painter.setBrush(brush());
+    painter.setCompositionMode(blendMode);
+    painter.setRenderHint(QPainter::Antialiasing, isAntiAlias);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, highFilterQuality);
+}
+
+QPainterPath WbPaint::withWindingFill(const QPainterPath& path) {
+    if (path.fillRule() == Qt::WindingFill) return path;
+    QPainterPath copy = path;
+    copy.setFillRule(Qt::WindingFill);
+    return copy;
+}
+
+QList<QPointF> WbPaint::zeroLengthSubpathPoints(const QPainterPath& path) {
+    QList<QPointF> dots;
+    const int n = path.elementCount();
+    int i = 0;
+    while (i < n) {
+        const QPainterPath::Element start = path.elementAt(i);
+        const QPointF origin(start.x, start.y);
+        bool hasExtent = false;
+        int j = i + 1;
+        for (; j < n; ++j) {
+            const QPainterPath::Element e = path.elementAt(j);
+            if (e.isMoveTo()) break;
+            if (QPointF(e.x, e.y) != origin) hasExtent = true;
+        }
+        if (!hasExtent) dots.append(origin);
+        i = j;
+    }
+    return dots;
+}
+
+void WbPaint::drawPath(QPainter& painter, const QPainterPath& path) const {
+    PaintStateGuard guard(painter);
+    applyTo(painter);
+    painter.drawPath(withWindingFill(path));
+    // A zero-length stroke: the canvas draws its cap, Qt draws nothing. A flat cap has nothing
+    // to show.
+    if (style == Style::Stroke && strokeCap != Qt::FlatCap) {
+        const QList<QPointF> dots = zeroLengthSubpathPoints(path);
+        for (const QPointF& dot : dots) painter.drawPoint(dot);
+    }
+}
+
+void WbPaint::drawRect(QPainter& painter, const QRectF& rect) const {
+    PaintStateGuard guard(painter);
+    applyTo(painter);
+    painter.drawRect(rect);
+}
+
+void WbPaint::drawRoundRect(QPainter& painter, const QRectF& rect, double rx, double ry) const {
+    PaintStateGuard guard(painter);
+    applyTo(painter);
+    painter.drawRoundedRect(rect, rx, ry, Qt::AbsoluteSize);
+}
+
+void WbPaint::drawCircle(QPainter& painter, const QPointF& center, double radius) const {
+    PaintStateGuard guard(painter);
+    applyTo(painter);
+    painter.drawEllipse(center, radius, radius);
+}
+
+void WbPaint::drawOval(QPainter& painter, const QRectF& rect) const {
+    PaintStateGuard guard(painter);
+    applyTo(painter);
+    painter.drawEllipse(rect);
+}
+
+void WbPaint::drawLine(QPainter& painter, const QPointF& from, const QPointF& to) const {
+    PaintStateGuard guard(painter);
+    WbPaint asStroke = *this;
+    // A line is always stroked, whatever the paint's style.
+    asStroke.style = Style::Stroke;
+    asStroke.applyTo(painter);
+    if (from == to) {
+        if (strokeCap != Qt::FlatCap) painter.drawPoint(from);
+        return;
+    }
+    painter.drawLine(from, to);
+}
+
+void WbPaint::drawImage(QPainter& painter, const QRectF& target, const QImage& image) const {
+    if (image.isNull()) return;
+    PaintStateGuard guard(painter);
+    applyTo(painter);
+    painter.drawImage(target, image);
+}
