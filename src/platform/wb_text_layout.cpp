@@ -1,0 +1,60 @@
+#include "platform/wb_text_layout.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+WbTextLayout::WbTextLayout(const QString& text, double pixelSize, const QStringList& families,
+                           std::optional<double> lineHeightFactor) {
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines_ = normalized.split(QLatin1Char('\n'));
+    if (!std::isfinite(pixelSize) || pixelSize <= 0.0) return;
+    pixelSize_ = std::min(pixelSize, kMaxPixelSize);
+
+    const int wholePx = std::max(1, static_cast<int>(std::lround(pixelSize_)));
+    scale_ = pixelSize_ / wholePx;
+    if (!families.isEmpty()) font_.setFamilies(families);
+    font_.setPixelSize(wholePx);
+    font_.setWeight(QFont::Normal);
+    font_.setItalic(false);
+    font_.setLetterSpacing(QFont::AbsoluteSpacing, 0.0);
+    font_.setWordSpacing(0.0);
+    font_.setHintingPreference(QFont::PreferNoHinting);
+    font_.setKerning(true);
+
+    const QFontMetricsF fm(font_);
+    const double ascent = fm.ascent();
+    const double descent = fm.descent();
+    const double natural = ascent + descent;
+    if (lineHeightFactor && std::isfinite(*lineHeightFactor) && *lineHeightFactor > 0.0) {
+        // A line box shorter than the font: the glyphs sit in it in the font's own proportion.
+        lineStep_ = wholePx * *lineHeightFactor;
+        baseline_ = natural > 0.0 ? lineStep_ * ascent / natural : lineStep_;
+    } else {
+        lineStep_ = natural;
+        baseline_ = ascent;
+    }
+
+    double widest = 0.0;
+    for (const QString& line : std::as_const(lines_)) widest = std::max(widest, fm.horizontalAdvance(line));
+    size_ = QSizeF(widest * scale_, lineStep_ * static_cast<double>(lines_.size()) * scale_);
+}
+
+void WbTextLayout::paint(QPainter& painter, const QPointF& topLeft, const QColor& color) const {
+    if (pixelSize_ <= 0.0) return;
+    painter.save();
+    painter.translate(topLeft);
+    painter.scale(scale_, scale_);
+    painter.setFont(font_);
+    painter.setPen(QPen(color));
+    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].isEmpty()) continue;
+        painter.drawText(QPointF(0.0, baseline_ + lineStep_ * static_cast<double>(i)), lines_[i]);
+    }
+    painter.restore();
+}
