@@ -161,3 +161,17 @@ void WbPaint::drawImage(QPainter& painter, const QRectF& target, const QImage& i
     applyTo(painter);
     painter.drawImage(target, image);
 }
+
+namespace WbPainter {
+void apply(QPainter& painter, const WbPaint& paint) { paint.applyTo(painter); }
+void drawPath(QPainter& painter, const QPainterPath& path, const WbPaint& paint) { paint.drawPath(painter, path); }
+void drawLine(QPainter& painter, QPointF a, QPointF b, const WbPaint& paint) { paint.drawLine(painter, a, b); }
+void drawRect(QPainter& painter, const QRectF& rect, const WbPaint& paint) { paint.drawRect(painter, rect); }
+void drawRoundRect(QPainter& painter, const QRectF& rect, double rx, double ry, const WbPaint& paint) {
+    paint.drawRoundRect(painter, rect, rx, ry);
+}
+void drawOval(QPainter& painter, const QRectF& rect, const WbPaint& paint) { paint.drawOval(painter, rect); }
+void drawCircle(QPainter& painter, QPointF center, double radius, const WbPaint& paint) {
+    paint.drawCircle(painter, center, radius);
+}
+}  // namespace WbPainter

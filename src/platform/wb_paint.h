@@ -66,3 +66,14 @@ struct WbPaint {
     // never leave it).
     [[nodiscard]] static QList<QPointF> zeroLengthSubpathPoints(const QPainterPath& path);
 };
+
+// The same draw calls as free functions, for call sites that read better canvas-first.
+namespace WbPainter {
+void apply(QPainter& painter, const WbPaint& paint);
+void drawPath(QPainter& painter, const QPainterPath& path, const WbPaint& paint);
+void drawLine(QPainter& painter, QPointF a, QPointF b, const WbPaint& paint);
+void drawRect(QPainter& painter, const QRectF& rect, const WbPaint& paint);
+void drawRoundRect(QPainter& painter, const QRectF& rect, double rx, double ry, const WbPaint& paint);
+void drawOval(QPainter& painter, const QRectF& rect, const WbPaint& paint);
+void drawCircle(QPainter& painter, QPointF center, double radius, const WbPaint& paint);
+}  // namespace WbPainter
