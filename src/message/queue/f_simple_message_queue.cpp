@@ -1,0 +1,102 @@
+#include "message/queue/f_simple_message_queue.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "message/kiv_copy_msg.h"
+#include "message/kiv_drawer_draw_trace_msg.h"
+#include "message/kiv_drawer_message_type.h"
+#include "message/kiv_page_msg.h"
+#include "platform/wb_log.h"
+#include "ui/f_whiteboard_painter.h"
+
+FSimpleMessageQueue::FSimpleMessageQueue(FWhiteBoardPainter* owner) : painter(owner) {
+    pollTimer.setSingleShot(true);
+    pollTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&pollTimer, &QTimer::timeout, &pollTimer, [this] { _loop(); });
+}
+
+void FSimpleMessageQueue::addToQueue(const KIVDrawerMessagePtr& message) {
+    if (!message) {
+        return;
+    }
+    // Only a message that still waits may absorb a newer one; one already taken never does.
+    if (queue.empty() || !lastMessage || !lastMessage->isSameMessage(*message)) {
+        lastMessage = message;
+        queue.push_back(message);
+        return;
+    }
+    merge(*lastMessage, *message);
+}
+
+void FSimpleMessageQueue::merge(KIVDrawerMessage& waiting, const KIVDrawerMessage& newer) {
+    switch (waiting.messageType) {
+        case KIVDrawerMessageType::drawtrace_drawing:
+        case KIVDrawerMessageType::drawtrace_namelabel_add: {
+            // One message carries every stroke in progress once, in the order the strokes first posted.
+            auto* into = dynamic_cast<KIVDrawerDrawTraceMsg*>(&waiting);
+            const auto* from = dynamic_cast<const KIVDrawerDrawTraceMsg*>(&newer);
+            if (into == nullptr || from == nullptr || from->actions.empty()) {
+                return;
+            }
+            const auto& first = from->actions.front();
+            if (std::find(into->actions.begin(), into->actions.end(), first) == into->actions.end()) {
+                into->actions.insert(into->actions.end(), from->actions.begin(), from->actions.end());
+            }
+            return;
+        }
+        case KIVDrawerMessageType::fpage_change: {
+            auto* into = dynamic_cast<KIVPageMsg*>(&waiting);
+            const auto* from = dynamic_cast<const KIVPageMsg*>(&newer);
+            if (into != nullptr && from != nullptr) {
+                into->getPageData()->newPage = from->getPageData()->newPage;
+            }
+            return;
+        }
+        case KIVDrawerMessageType::copy_end: {
+            auto* into = dynamic_cast<KIVCopyMsg*>(&waiting);
+            const auto* from = dynamic_cast<const KIVCopyMsg*>(&newer);
+            if (into != nullptr && from != nullptr) {
+                into->actions.insert(into->actions.end(), from->actions.begin(), from->actions.end());
+            }
+            return;
+        }
+        default:
+            waiting.combine(newer);
+            return;
+    }
+}
+
+void FSimpleMessageQueue::startReading() {
+    if (isReading) {
+        return;
+    }
+    painter->onStart();
+    isReading = true;
+    _loop();
+}
+
+void FSimpleMessageQueue::_loop() {
+    if (!isReading || draining) {
+        return;
+    }
+    draining = true;
+    while (!queue.empty()) {
+        KIVDrawerMessagePtr message = queue.front();
+        queue.pop_front();
+        const QString label = KIVDrawerMessageType::nameOf(message->messageType);
+        WbLog::log(QStringLiteral("---f onDoingMessage ") + label);
+        // A failing handler ends only its own message; the work it did before stays done.
+        try {
+            painter->onDoingMessage(message);
+        } catch (const std::exception& e) {
+            WbLog::log(QStringLiteral("---f message handler failed: ") + label + QStringLiteral(": ") +
+                       QString::fromUtf8(e.what()));
+        } catch (...) {
+            WbLog::log(QStringLiteral("---f message handler failed: ") + label);
+        }
+    }
+    lastMessage.reset();
+    draining = false;
+    pollTimer.start(kPollIntervalMs);
+}
