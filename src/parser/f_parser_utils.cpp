@@ -6,9 +6,26 @@ QColor ParserUtils::hexStringToColor(const QString& text) {
     QString digits = text;
     digits.remove(QLatin1Char('#'));
     digits.remove(QStringLiteral("0x"));
-    if (digits.size() == 6) digits.prepend(QStringLiteral("FF"));
+    if (digits.size() == 6) {
+        digits.prepend(QStringLiteral("FF"));
+    }
+    if (digits.isEmpty()) {
+        throw std::invalid_argument("hexStringToColor: no hexadecimal digits in \"" + text.toStdString() + "\"");
+    }
+    for (QChar c : digits) {
+        const bool hex = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                         (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+                         (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+        if (!hex) {
+            throw std::invalid_argument("hexStringToColor: not a hexadecimal number: \"" + text.toStdString() + "\"");
+        }
+    }
+    // Only the low 32 bits count, so the last eight digits decide (also for very long texts).
+    const QString low = digits.right(8);
     bool ok = false;
-    const qulonglong value = digits.toULongLong(&ok, 16);
-    if (!ok) throw std::invalid_argument("Not a hexadecimal colour: " + text.toStdString());
-    return QColor::fromRgba(static_cast<QRgb>(value & 0xFFFFFFFFULL));
+    const quint32 argb = low.toUInt(&ok, 16);
+    if (!ok) {
+        throw std::invalid_argument("hexStringToColor: not a hexadecimal number: \"" + text.toStdString() + "\"");
+    }
+    return QColor::fromRgba(argb);
 }

@@ -1,0 +1,34 @@
+#include "graphic/f_graphic_app_generator.h"
+
+#include "graphic/f_graphic_type.h"
+
+namespace {
+std::unique_ptr<FGraphicAppGenerator>& slot() {
+    static std::unique_ptr<FGraphicAppGenerator> generator;
+    return generator;
+}
+}  // namespace
+
+FGraphicAppGenerator::FGraphicAppGenerator() { _internal(); }
+
+void FGraphicAppGenerator::_internal() {
+    // One line per graphic class, in this order: name label (42), trace (1), line (9),
+    // arrow line (13), circle (12), triangle (14), quadrilateral (16), pentagon (43),
+    // capsule (45), hexagon (15), text (30), selection frame (7). The lasso and the eraser
+    // rectangles are constructed directly by their users.
+    // _graphicGenerator.addCreator<FGraphicLine>(FGraphicType::typeLine);
+}
+
+FGraphicAppGenerator& FGraphicAppGenerator::instance() {
+    auto& generator = slot();
+    if (!generator) {
+        generator.reset(new FGraphicAppGenerator());
+    }
+    return *generator;
+}
+
+FGraphicPtr FGraphicAppGenerator::generateGraphic(int type) { return instance().generate(type); }
+
+void FGraphicAppGenerator::resetForTest() { slot().reset(); }
+
+FGraphicPtr FGraphicAppGenerator::generate(int type) { return _graphicGenerator.createGraphic(type); }

@@ -1,0 +1,266 @@
+#include "graphic/f_graphic_manager.h"
+
+#include <algorithm>
+
+#include "graphic/f_auto_update_color_interface.h"
+#include "graphic/f_graphic_type.h"
+#include "model/f_constants.h"
+#include "model/f_global_data_manager.h"
+#include "model/f_userinfo.h"
+#include "model/utils.h"
+#include "page/f_page.h"
+#include "page/interface/f_page_bg_drawable.h"
+#include "platform/wb_log.h"
+
+const QStringList FGraphicManager::colors = {QStringLiteral("#077DFF"), QStringLiteral("#24B353"),
+                                             QStringLiteral("#FF4F47")};
+
+namespace {
+
+constexpr QRgb kOpaqueBlack = 0xFF000000u;
+constexpr QRgb kOpaqueWhite = 0xFFFFFFFFu;
+
+QList<FGraphicPtr> sortedByIndex(const QList<FGraphicPtr>& graphics, bool ascending) {
+    QList<FGraphicPtr> copy = graphics;
+    std::stable_sort(copy.begin(), copy.end(), [ascending](const FGraphicPtr& a, const FGraphicPtr& b) {
+        return ascending ? a->index < b->index : a->index > b->index;
+    });
+    return copy;
+}
+
+}  // namespace
+
+FGraphicManager::FGraphicManager(std::weak_ptr<FPage> page_)
+    : page(std::move(page_)), nameLabelChecker(std::make_unique<NameLabelChecker>(page, &nameLabels)) {}
+
+FGraphicManager::~FGraphicManager() = default;
+
+int FGraphicManager::addGraphic(const FGraphicPtr& graphic) {
+    if (!graphic) {
+        return static_cast<int>(drawingList.size());
+    }
+    if (gidSet.contains(graphic->gid)) {
+        WbLog::log(QStringLiteral("graph with ID ") + graphic->gid + QStringLiteral(" already exists, skipping."));
+        return static_cast<int>(drawingList.size());
+    }
+    gidSet.insert(graphic->gid);
+    addGraphic2AutoUpdateColorSet(graphic);
+    if (graphic->kind == FGraphic::kindNameLabel) {
+        nameLabels.append(graphic);
+        drawingList.append(graphic);
+        nameLabelChecker->startIfNecessary();
+    } else if (graphic->kind == FGraphic::kindInProgress) {
+        inProgressList.append(graphic);
+    } else {
+        if (drawingList.isEmpty()) {
+            graphic->index = 0;
+            drawingList.append(graphic);
+        } else if (drawingList.contains(graphic)) {
+            WbLog::log(QStringLiteral("FGraphicManager 已经添加过了,trace类型"));
+        } else {
+            graphic->index = static_cast<int>(drawingList.size());
+            drawingList.append(graphic);
+        }
+        allGraphics.append(graphic);
+    }
+    return static_cast<int>(drawingList.size());
+}
+
+void FGraphicManager::removeGraphic(const FGraphicPtr& graphic) {
+    if (!graphic) {
+        return;
+    }
+    gidSet.remove(graphic->gid);
+    if (graphic->kind == FGraphic::kindNameLabel) {
+        if (nameLabels.contains(graphic)) {
+            graphic->visible = false;
+            nameLabels.removeOne(graphic);
+        }
+        drawingList.removeOne(graphic);
+        nameLabelChecker->stopImmediately();
+    } else if (graphic->kind == FGraphic::kindInProgress) {
+        inProgressList.removeOne(graphic);
+        drawingList.removeOne(graphic);
+    } else {
+        drawingList.removeOne(graphic);
+        allGraphics.removeOne(graphic);
+    }
+    autoColorGraphics.removeOne(graphic);
+}
+
+FGraphicPtr FGraphicManager::getGraphicById(const QString& id) const {
+    for (const auto& g : drawingList) {
+        if (g->gid == id) {
+            return g;
+        }
+    }
+    for (const auto& g : inProgressList) {
+        if (g->gid == id) {
+            return g;
+        }
+    }
+    return nullptr;
+}
+
+FGraphicPtr FGraphicManager::getNameLableGraphicById(const QString& id) const {
+    for (const auto& g : drawingList) {
+        if (g->targetGid == id) {
+            return g;
+        }
+    }
+    return nullptr;
+}
+
+void FGraphicManager::bringToFront(const QList<FGraphicPtr>& graphics) {
+    for (const auto& g : sortedByIndex(graphics, true)) {
+        if (drawingList.removeOne(g)) {
+            drawingList.append(g);
+        }
+    }
+}
+
+void FGraphicManager::sendToBack(const QList<FGraphicPtr>& graphics) {
+    for (const auto& g : sortedByIndex(graphics, false)) {
+        if (drawingList.removeOne(g)) {
+            drawingList.prepend(g);
+        }
+    }
+}
+
+void FGraphicManager::restoreOrder(const QList<FGraphicPtr>& graphics) {
+    for (const auto& g : sortedByIndex(graphics, true)) {
+        drawingList.removeOne(g);
+        const int at = std::clamp(g->index, 0, static_cast<int>(drawingList.size()));
+        drawingList.insert(at, g);
+    }
+}
+
+void FGraphicManager::bringToFrontTemporary(const QList<FGraphicPtr>& graphics) {
+    QList<FGraphicPtr> collected;
+    for (int i = 0; i < drawingList.size(); ++i) {
+        const FGraphicPtr& g = drawingList[i];
+        if (graphics.contains(g) && savedIndices.find(g) == savedIndices.end()) {
+            savedIndices[g] = i;
+            collected.append(g);
+        }
+    }
+    for (const auto& g : collected) {
+        drawingList.removeOne(g);
+    }
+    drawingList.append(collected);
+}
+
+void FGraphicManager::restoreFromFront(const QList<FGraphicPtr>& graphics) {
+    std::vector<std::pair<FGraphicPtr, int>> saved;
+    for (const auto& g : graphics) {
+        const auto it = savedIndices.find(g);
+        if (it != savedIndices.end()) {
+            saved.emplace_back(g, it->second);
+        }
+    }
+    std::stable_sort(saved.begin(), saved.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& [g, pos] : saved) {
+        if (drawingList.removeOne(g)) {
+            drawingList.insert(std::min(pos, static_cast<int>(drawingList.size())), g);
+        }
+        savedIndices.erase(g);
+    }
+}
+
+void FGraphicManager::clearRestoreFlags(const QList<FGraphicPtr>& graphics) {
+    for (const auto& g : graphics) {
+        for (auto it = savedIndices.begin(); it != savedIndices.end();) {
+            if (it->first->index == g->index) {
+                it = savedIndices.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+bool FGraphicManager::canBeCreateNameLabel(const FUserInfo& user) {
+    const qint64 now = Utils::getCurrentTS();
+    const auto it = userLabelTimes.find(user.veskNumber);
+    const bool allowed = it == userLabelTimes.end() || now - it->second > 3100;
+    userLabelTimes[user.veskNumber] = now;
+    return allowed;
+}
+
+QString FGraphicManager::getNextColor(const QString& userId) {
+    const auto it = userLabelColors.find(userId);
+    if (it != userLabelColors.end()) {
+        return it->second;
+    }
+    const QString color = colors[colorIndex];
+    colorIndex = (colorIndex + 1) % static_cast<int>(colors.size());
+    userLabelColors[userId] = color;
+    return color;
+}
+
+bool FGraphicManager::canBeAdd2AutoUpdateColorSet(const FGraphic* graphic) {
+    const auto* auto_ = dynamic_cast<const FAutoUpdateColorInterface*>(graphic);
+    if (auto_ == nullptr) {
+        return false;
+    }
+    const QRgb c = auto_->getGraphicColor();
+    return c == kOpaqueWhite || c == kOpaqueBlack;
+}
+
+void FGraphicManager::addGraphic2AutoUpdateColorSet(const FGraphicPtr& graphic) {
+    if (graphic && canBeAdd2AutoUpdateColorSet(graphic.get()) && !autoColorGraphics.contains(graphic)) {
+        autoColorGraphics.append(graphic);
+    }
+}
+
+void FGraphicManager::updateAutoColorGraphics() {
+    const std::shared_ptr<FPage> owner = page.lock();
+    for (const auto& g : autoColorGraphics) {
+        updateAutoColorGraphic(g, owner.get());
+    }
+}
+
+void FGraphicManager::updateAutoColorGraphic(const FGraphicPtr& graphic, const FPage* page) {
+    if (page == nullptr || !page->bgDrawable || GlobalDataManager::instance().isInfinity) {
+        return;
+    }
+    auto* auto_ = dynamic_cast<FAutoUpdateColorInterface*>(graphic.get());
+    if (auto_ == nullptr) {
+        return;
+    }
+    // A member the user has recoloured since it was filed keeps the user's colour.
+    const QRgb current = auto_->getGraphicColor();
+    if (current != kOpaqueBlack && current != kOpaqueWhite) {
+        return;
+    }
+    const QRgb bg = page->bgDrawable->getBgColor().rgba();
+    auto_->setGraphicColor(bg == DefaultBgColors::LightBgColor().rgba() ? kOpaqueBlack : kOpaqueWhite);
+}
+
+void FGraphicManager::clearAllNameLabel() {
+    drawingList.removeIf([](const FGraphicPtr& g) { return g->getType() == FGraphicType::typeNameLabel; });
+    nameLabels.clear();
+    nameLabelChecker->stopImmediately();
+}
+
+void FGraphicManager::clearAll() {
+    drawingList.clear();
+    inProgressList.clear();
+    nameLabels.clear();
+    allGraphics.clear();
+    gidSet.clear();
+    autoColorGraphics.clear();
+}
+
+void FGraphicManager::unload() {
+    clearAllNameLabel();
+    for (const auto& g : drawingList) {
+        g->unload();
+    }
+}
+
+void FGraphicManager::reload() {
+    for (const auto& g : drawingList) {
+        g->reload();
+    }
+}

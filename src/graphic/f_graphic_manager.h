@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+
+#include "graphic/f_graphic.h"
+#include "graphic/name_label_checker.h"
+
+class FPage;
+class FUserInfo;
+
+// One per page: the page's graphics in z order (drawingList[0] at the back), the graphics being
+// drawn, the name labels, lookups, z-order operations, auto colour and the name-label checker.
+class FGraphicManager {
+public:
+    explicit FGraphicManager(std::weak_ptr<FPage> page);
+    ~FGraphicManager();
+    FGraphicManager(const FGraphicManager&) = delete;
+    FGraphicManager& operator=(const FGraphicManager&) = delete;
+
+    QList<FGraphicPtr> allGraphics;     // kinds 0 and 1, in the order added
+    QList<FGraphicPtr> drawingList;     // painted, in z order: normal graphics and name labels
+    QList<FGraphicPtr> inProgressList;  // kind 2
+    QList<FGraphicPtr> nameLabels;      // kind 3; also the checker's label list
+    QSet<QString> gidSet;
+    std::map<QString, QString> userLabelColors;  // user id -> colour text
+    std::map<QString, qint64> userLabelTimes;    // user id -> ms of the last label request
+    QList<FGraphicPtr> autoColorGraphics;        // implementers of FAutoUpdateColorInterface
+    std::weak_ptr<FPage> page;
+    std::unique_ptr<NameLabelChecker> nameLabelChecker;
+    std::map<FGraphicPtr, int> savedIndices;  // positions saved by bringToFrontTemporary
+
+    // The name-label colours, given in turn to users across all pages.
+    static const QStringList colors;
+    static inline int colorIndex = 0;
+
+    // Files the graphic by kind; a duplicate id is logged and refused. Returns the length of
+    // drawingList afterwards.
+    int addGraphic(const FGraphicPtr& graphic);
+    void removeGraphic(const FGraphicPtr& graphic);
+
+    [[nodiscard]] FGraphicPtr getGraphicById(const QString& id) const;
+    // The name label whose targetGid is the id.
+    [[nodiscard]] FGraphicPtr getNameLableGraphicById(const QString& id) const;
+
+    void bringToFront(const QList<FGraphicPtr>& graphics);
+    void sendToBack(const QList<FGraphicPtr>& graphics);
+    void restoreOrder(const QList<FGraphicPtr>& graphics);
+    void bringToFrontTemporary(const QList<FGraphicPtr>& graphics);
+    void restoreFromFront(const QList<FGraphicPtr>& graphics);
+    void clearRestoreFlags(const QList<FGraphicPtr>& graphics);
+
+    // At most one name label per user every 3100 ms; every call counts as a request.
+    [[nodiscard]] bool canBeCreateNameLabel(const FUserInfo& user);
+    // The user's label colour on this page (colour text).
+    [[nodiscard]] QString getNextColor(const QString& userId);
+
+    [[nodiscard]] static bool canBeAdd2AutoUpdateColorSet(const FGraphic* graphic);
+    void addGraphic2AutoUpdateColorSet(const FGraphicPtr& graphic);
+    void updateAutoColorGraphics();
+    // Black on the light background, white on any other; nothing on an infinite board or
+    // without a background. Only graphics whose colour is still pure black or white follow.
+    static void updateAutoColorGraphic(const FGraphicPtr& graphic, const FPage* page);
+
+    void clearAllNameLabel();
+    void clearAll();
+    void unload();
+    void reload();
+
+    // Tests: back to the first colour.
+    static void resetColorIndexForTest() { colorIndex = 0; }
+};

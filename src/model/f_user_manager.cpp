@@ -1,0 +1,48 @@
+#include "model/f_user_manager.h"
+
+#include "gesture/f_gesture.h"
+#include "gesture/f_gesture_dispatcher.h"
+
+namespace {
+UserManager::GestureSetFactory& gestureSetFactory() {
+    static UserManager::GestureSetFactory factory;
+    return factory;
+}
+}  // namespace
+
+UserManager::UserManager() : currentUserInfo(FUserInfo::create(QString(), FRoleType::owner, QString())) {}
+
+void UserManager::setCurrentUserInfo(const QString& nickName, const QString& veskNumber, FRoleType roleType,
+                                     const QString& sessionId, const QString& ownerVeskNumber) {
+    currentUserInfo->nickName = nickName;
+    currentUserInfo->veskNumber = veskNumber;
+    currentUserInfo->roleType = roleType;
+    currentUserInfo->sessionId = sessionId;
+    currentUserInfo->ownerVeskNumber = ownerVeskNumber;
+}
+
+void UserManager::setDispatcherUserInfo(QObject* context, SelectedGraphicController* controller) {
+    FGestureDispatcher& dispatcher = *currentUserInfo->gestureDispatcher;
+    dispatcher.userInfo =
+        FUserInfo::create(currentUserInfo->veskNumber, currentUserInfo->roleType, currentUserInfo->nickName, false);
+    _initGestureDispatcher(context, dispatcher, controller);
+}
+
+void UserManager::_initGestureDispatcher(QObject* context, FGestureDispatcher& dispatcher,
+                                         SelectedGraphicController* controller) {
+    // A second join (possibly as another identity) must not leave tool indices 0..14 on the
+    // gestures of the first user.
+    dispatcher.gestures.clear();
+    dispatcher.preGestures.clear();
+    const GestureSetFactory& factory = gestureSetFactory();
+    if (!factory) {
+        return;
+    }
+    for (const auto& gesture : factory(context, controller)) {
+        dispatcher.addGesture(gesture);
+    }
+}
+
+void UserManager::setGestureSetFactory(GestureSetFactory factory) { gestureSetFactory() = std::move(factory); }
+
+bool UserManager::hasGestureSetFactory() { return static_cast<bool>(gestureSetFactory()); }
