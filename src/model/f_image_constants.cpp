@@ -3,6 +3,7 @@
 #include <QImageReader>
 
 #include "platform/wb_log.h"
+#include "platform/wb_resources.h"
 
 bool FImageConstants::setRotateBitmap() {
     if (!bitmaps) {
@@ -18,6 +19,7 @@ bool FImageConstants::setRotateBitmap() {
 }
 
 QImage FImageConstants::_readBitmapFromResource() {
+    WbResources::ensureLoaded();
     QImageReader reader(QStringLiteral(":/assets/images/selected_rotate.png"));
     reader.setScaledSize(QSize(24, 24));
     QImage image = reader.read();

@@ -78,3 +78,21 @@ TEST(Constants, BuiltInColoursAndBackgroundIds) {
 }
 
 }  // namespace
+
+#include "model/f_image_constants.h"
+
+namespace {
+
+TEST(FImageConstants, RotationHandleIsLoadedAt24) {
+    EXPECT_FALSE(FImageConstants::rotateBitmap().has_value());
+    ASSERT_TRUE(FImageConstants::setRotateBitmap());
+    ASSERT_TRUE(FImageConstants::bitmaps.has_value());
+    EXPECT_EQ(FImageConstants::bitmaps->size(), 11u);
+    EXPECT_DOUBLE_EQ(FImageConstants::bitmapSize, 24.0);
+    const auto handle = FImageConstants::rotateBitmap();
+    ASSERT_TRUE(handle.has_value());
+    EXPECT_EQ(handle->size(), QSize(24, 24));
+    EXPECT_TRUE((*FImageConstants::bitmaps)[0].isNull());
+}
+
+}  // namespace

@@ -125,3 +125,27 @@ TEST_F(UserManagerTest, RefillingReplacesTheGesturesWithOnesOfTheNewUser) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FGestureDispatcher, AddGestureHandsOutClonesOfItsUser) {
+    FGestureDispatcher d;
+    auto first = std::make_shared<FGesture>();
+    d.addGesture(first);
+    EXPECT_EQ(first->userInfo, nullptr);
+    d.userInfo = FUserInfo::create("5", FRoleType::participant, "p");
+    auto second = std::make_shared<FGesture>();
+    d.addGesture(second);
+    d.addGesture(second);  // no duplicate check
+    ASSERT_TRUE(second->userInfo);
+    EXPECT_NE(second->userInfo, d.userInfo);
+    EXPECT_EQ(second->userInfo->veskNumber, "5");
+    EXPECT_EQ(d.gestures.size(), 3u);
+    EXPECT_EQ(d.activeGesture(), nullptr);
+    d.currentEnableGestureIndex = 1;
+    EXPECT_EQ(d.activeGesture(), second);
+    d.currentEnableGestureIndex = 3;
+    EXPECT_EQ(d.activeGesture(), nullptr);
+}
+
+}  // namespace
