@@ -1,5 +1,6 @@
 #include "graphic/f_graphic_app_generator.h"
 
+#include "graphic/f_graphic_selected.h"
 #include "graphic/f_graphic_type.h"
 
 namespace {
@@ -17,6 +18,7 @@ void FGraphicAppGenerator::_internal() {
     // capsule (45), hexagon (15), text (30), selection frame (7). The lasso and the eraser
     // rectangles are constructed directly by their users.
     // _graphicGenerator.addCreator<FGraphicLine>(FGraphicType::typeLine);
+    _graphicGenerator.addCreator<FGraphicSelected>(FGraphicType::typeSelected);
 }
 
 FGraphicAppGenerator& FGraphicAppGenerator::instance() {
