@@ -1,5 +1,6 @@
 #include "page/f_page.h"
 
+#include "action/f_action_manager.h"
 #include "graphic/f_graphic_manager.h"
 
 FPage::FPage() = default;
@@ -8,6 +9,7 @@ FPage::~FPage() = default;
 
 FPagePtr FPage::create() {
     FPagePtr page(new FPage());
+    page->actionManager = std::make_shared<FActionManager>(page.get());
     page->graphicManager = std::make_shared<FGraphicManager>(page);
     return page;
 }

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QtGlobal>
-
 #include <memory>
 
 #include "page/interface/f_page_bg_drawable.h"
@@ -23,7 +22,7 @@ public:
     FPage& operator=(const FPage&) = delete;
 
     QString id;
-    // The page's history (made with the page once the history exists).
+    // The page's history; its delegate is set by the page manager that takes the page.
     std::shared_ptr<FActionManager> actionManager;
     std::shared_ptr<FGraphicManager> graphicManager;
     // The painter while the page is on screen; owned by the screen state, which outlives it.

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "action/f_action_listener.h"
 #include "page/f_page.h"
 
-// The board's pages in board order, with the selected index.
-class FPageManager {
+class FAction;
+class FOnPageListener;
+
+// The board's pages in board order, with the selected index. It is the delegate of every page's
+// history (set `page->actionManager->delegate` to the shared manager when taking a page) and passes
+// what the histories report on to its page listeners.
+class FPageManager : public FActionListener, public std::enable_shared_from_this<FPageManager> {
 public:
     FPageManager(int pageWidth, int pageHeight);
 
@@ -13,6 +20,8 @@ public:
     int pageHeight;
     int pageWidth;
     std::vector<FPagePtr> pages;
+    // Told in list order; not owned (the owner of the manager appends itself and outlives it).
+    std::vector<FOnPageListener*> pageListeners;
 
     void addPage(const FPagePtr& page);
     // At the index clamped to 0 .. page count.
@@ -22,4 +31,14 @@ public:
     [[nodiscard]] FPagePtr getActivePage() const;
     // The first page with that id.
     [[nodiscard]] FPagePtr getPageById(const QString& id) const;
+    // Removes the first occurrence.
+    void removeListener(FOnPageListener* listener);
+    [[nodiscard]] bool holdsPage(const FPagePtr& page) const;
+
+    // FActionListener: forwarded to every page listener, in order.
+    void onUndoActionChanged(const FPagePtr& page, bool enabled) override;
+    void onRedoActionChanged(const FPagePtr& page, bool enabled) override;
+    void onClearStatusChanged(const FPagePtr& page, bool canClear) override;
+    void onSendAction2Remote(const FPagePtr& page, const std::shared_ptr<FAction>& action,
+                             qint64 timestamp) override;
 };

@@ -1,8 +1,15 @@
 #include "ui/f_whiteboard_painter.h"
 
+#include "action/f_action.h"
+#include "action/f_action_manager.h"
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
+#include "message/kiv_drawer_send_action_msg.h"
 #include "message/queue/f_simple_message_queue.h"
+#include "model/f_global_data_manager.h"
+#include "model/f_userinfo.h"
+#include "page/f_page.h"
+#include "page/f_page_manager.h"
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
 #include "platform/wb_log.h"
 #include "ui/f_whiteboard_status_interface.h"
@@ -48,7 +55,10 @@ std::shared_ptr<FPageManager> FWhiteBoardPainter::getPageManager() const {
     return whiteboardStatus ? whiteboardStatus->getPageManager() : nullptr;
 }
 
-std::shared_ptr<FPage> FWhiteBoardPainter::getCurrentPage() const { return nullptr; }
+std::shared_ptr<FPage> FWhiteBoardPainter::getCurrentPage() const {
+    const auto manager = getPageManager();
+    return manager ? manager->getActivePage() : nullptr;
+}
 
 bool FWhiteBoardPainter::onDoingMessage(const KIVDrawerMessagePtr& message) {
     if (!message) {
@@ -60,11 +70,65 @@ bool FWhiteBoardPainter::onDoingMessage(const KIVDrawerMessagePtr& message) {
             return true;
         }
     }
-    WbLog::log(QStringLiteral("---f no drawer for message ") +
-               KIVDrawerMessageType::nameOf(message->messageType) + QStringLiteral(", dropped"));
-    return false;
+    const auto currentUser = GlobalDataManager::instance().currentUserInfo;
+    switch (message->messageType) {
+        case KIVDrawerMessageType::update_graphic:
+            doingWithUpdateGraphic(*message);
+            return true;
+        case KIVDrawerMessageType::send_remote_action:
+            doingWithSendAction(*message);
+            return true;
+        case KIVDrawerMessageType::update_clear_item_status:
+            if (const auto page = getCurrentPage(); page && page->actionManager) {
+                page->actionManager->updateClearItemStatus();
+            }
+            return true;
+        case KIVDrawerMessageType::update_undo_redo_item_status:
+            if (const auto page = getCurrentPage(); page && page->actionManager && currentUser) {
+                page->actionManager->updateActionStatus(currentUser->veskNumber);
+            }
+            return true;
+        case KIVDrawerMessageType::update_undo_redo_item_status_by_force:
+            if (const auto page = getCurrentPage(); page && page->actionManager && currentUser) {
+                page->actionManager->forceUpdateActionStatus();
+            }
+            return true;
+        default:
+            WbLog::log(QStringLiteral("---f no drawer for message ") +
+                       KIVDrawerMessageType::nameOf(message->messageType) + QStringLiteral(", dropped"));
+            return false;
+    }
 }
 
-void FWhiteBoardPainter::doingWithUpdateGraphic(const KIVDrawerMessage&) {}
+void FWhiteBoardPainter::doingWithUpdateGraphic(const KIVDrawerMessage& message) {
+    const auto* simple = dynamic_cast<const FSimpleDrawerMsg*>(&message);
+    if (simple == nullptr) {
+        return;
+    }
+    const auto* data = std::get_if<std::shared_ptr<KIVUpdateGraphicData>>(&simple->data);
+    if (data == nullptr || !*data) {
+        return;
+    }
+    for (const auto& action : (*data)->actions) {
+        if (action) {
+            action->release();
+        }
+    }
+}
 
-void FWhiteBoardPainter::doingWithSendAction(const KIVDrawerMessage&) {}
+void FWhiteBoardPainter::doingWithSendAction(const KIVDrawerMessage& message) {
+    const auto* send = dynamic_cast<const KIVDrawerSendActionMsg*>(&message);
+    if (send == nullptr || !send->getData().action) {
+        return;
+    }
+    const auto& action = send->getData().action;
+    // The action's own page, not the one selected now: a page switch between posting and handling
+    // must neither lose the action nor send it under another page.
+    const auto page = action->getPage();
+    if (!page || !page->actionManager) {
+        WbLog::log(QStringLiteral("---f send_remote_action: the action's page is gone, not sent: ") +
+                   action->id);
+        return;
+    }
+    page->actionManager->sendAction2Remote(action);
+}

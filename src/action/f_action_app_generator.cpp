@@ -1,0 +1,52 @@
+#include "action/f_action_app_generator.h"
+
+#include "action/f_action.h"
+#include "action/f_action_manager.h"
+#include "action/f_action_type.h"
+#include "page/f_page.h"
+
+FActionAppGenerator::FActionAppGenerator() { registerCreators(); }
+
+FActionAppGenerator& FActionAppGenerator::instanceApp() {
+    static FActionAppGenerator instance;
+    return instance;
+}
+
+void FActionAppGenerator::registerCreators() {
+    // One line per action kind, in this order: 56 FActionDrawTrace, 1 FActionRectErasure,
+    // 2 FActionClearAll, 8 FActionDelete, 14 FActionDrawLine, 15 FActionDrawArrowLine,
+    // 24 FActionDrawParallelogram, 65 FActionDrawCapsule, 64 FActionDrawRhombus,
+    // 22 FActionDrawHexagon, 17 FActionDrawCircle, 21 FActionDrawTriangle, 19 FActionDrawRect,
+    // 63 FActionDrawPentagon, 67 FActionDrawText, 7 FActionTransformGraphic, 9 FActionCopy,
+    // 6 FActionSelect, 26 FActionModifyGraphic. Each creator sets only the page and sendToRemote:
+    //   generator.addCreator(FActionType::action_normal_trace,
+    //                        [](const FPagePtr& page) { return std::make_shared<FActionDrawTrace>(page); });
+}
+
+std::shared_ptr<FAction> FActionAppGenerator::generateActionWithUserInfo(
+    const std::shared_ptr<FPage>& page, int type, const std::shared_ptr<FUserInfo>& userInfo) {
+    return instanceApp()._generateAction(type, page, userInfo);
+}
+
+std::shared_ptr<FAction> FActionAppGenerator::_generateAction(int type, const std::shared_ptr<FPage>& page,
+                                                              const std::shared_ptr<FUserInfo>& userInfo) {
+    auto action = generator.createAction(type, page);
+    // An unregistered code gives nothing to set an author on.
+    if (!action) {
+        return nullptr;
+    }
+    action->userInfo = userInfo;
+    const int kind = action->getType();
+    if (kind != FActionType::action_select && kind != FActionType::action_fqselect && page &&
+        page->actionManager) {
+        // The author is set first: the history files by author.
+        page->actionManager->addAction(action);
+    }
+    return action;
+}
+
+void FActionAppGenerator::resetForTest() {
+    auto& app = instanceApp();
+    app.generator = FActionGenerator();
+    app.registerCreators();
+}
