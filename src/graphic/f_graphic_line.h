@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QPainterPath>
+
+#include <memory>
+
+#include "graphic/f_graphic_segment.h"
+#include "platform/wb_paint.h"
+
+// A straight segment (graphic type 9).
+class FGraphicLine : public FGraphicSegment {
+public:
+    FGraphicLine();
+
+    WbPaint strokePaint;
+    QPainterPath path;
+
+    [[nodiscard]] int getType() const override { return 9; }
+
+    void setStrokeSize(double size);
+    [[nodiscard]] double getStrokeSize() const;
+    void setStrokeColor(const QColor& color);
+    [[nodiscard]] QColor getStrokeColor() const;
+    [[nodiscard]] QRgb getGraphicColor() const override;
+    void setGraphicColor(QRgb argb) override;
+
+    void lineTo();
+
+    void onDraw(QPainter& canvas) override;
+    [[nodiscard]] DirtyRect getBound() override;
+    [[nodiscard]] FGraphicPtr clone() override;
+    [[nodiscard]] ordered_json getProps() const override;
+    void modify(const ordered_json& props) override;
+};
+
+using FGraphicLinePtr = std::shared_ptr<FGraphicLine>;
