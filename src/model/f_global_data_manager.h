@@ -39,8 +39,8 @@ public:
 
     // The canvas size W x H of a graphic made against the whiteboard size curWidth x curHeight:
     // the drawer size on a bounded board; on an infinite board drawer x cur / board (products in
-    // 64-bit integers). Never negative or non-finite; a non-positive whiteboard size counts as
-    // the graphic's own size (factor 1).
+    // 64-bit integers). Never negative or non-finite: while the whiteboard side is not positive
+    // that side is the drawer's own.
     [[nodiscard]] QSizeF canvasSizeFor(int curWidth, int curHeight) const;
 
 signals:

@@ -177,3 +177,26 @@ TEST_F(GraphicManagerTest, AutoColourFollowsTheBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NameLabelChecker, RunsWhileLabelsAreFiledAndStopsByItself) {
+    auto page = FPage::create();
+    FGraphicManager& m = *page->graphicManager;
+    testsupport::LogCapture log;
+    auto label = sample("L", FGraphic::kindNameLabel);
+    m.addGraphic(label);
+    EXPECT_TRUE(log.contains("-------- nameLabel checker startIfNecessary 创建了新的thread (Timer)"));
+    // Several passes go by; the loop keeps going while a label is filed.
+    EXPECT_FALSE(testsupport::waitUntil([&] { return !m.nameLabelChecker->isRunning; }, 80));
+    m.nameLabels.clear();  // the next pass finds no label left
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !m.nameLabelChecker->isRunning; }));
+    EXPECT_TRUE(log.contains("-------- nameLabel checker release"));
+    log.clear();
+    m.removeGraphic(label);
+    m.addGraphic(label);
+    EXPECT_TRUE(m.nameLabelChecker->isRunning);
+    EXPECT_TRUE(log.contains("startIfNecessary"));
+}
+
+}  // namespace

@@ -43,3 +43,62 @@ TEST(FPageManager, SelectionAndLookups) {
 }
 
 }  // namespace
+
+#include "graphic/f_graphic.h"
+#include "platform/wb_matrix.h"
+#include "model/f_global_data_manager.h"
+
+namespace {
+
+class CountingBackground : public FPageBgDrawable {
+public:
+    int unloads = 0;
+    int reloads = 0;
+    void draw(QPainter&, const QSizeF&) override {}
+    [[nodiscard]] int getType() const override { return 8; }
+    void unload() override { ++unloads; }
+    void reload() override { ++reloads; }
+    void snapShot(QPainter&, const QSizeF&) override {}
+    [[nodiscard]] QColor getBgColor() const override { return Qt::black; }
+};
+
+class Dot : public FGraphic {
+public:
+    int transformEnds = 0;
+    [[nodiscard]] int getType() const override { return 9; }
+    void onDraw(QPainter&) override {}
+    [[nodiscard]] DirtyRect getBound() override { return {}; }
+    void transformEnd() override { ++transformEnds; }
+};
+
+TEST(FPage, BackgroundsAreUnloadedWhenReplacedAndFollowTheScreen) {
+    auto page = FPage::create();
+    auto first = std::make_shared<CountingBackground>();
+    auto second = std::make_shared<CountingBackground>();
+    page->setBackground(first);
+    page->reload();
+    EXPECT_EQ(first->reloads, 1);
+    page->setBackground(second);
+    EXPECT_EQ(first->unloads, 1);
+    EXPECT_EQ(page->bgDrawable, second);
+    page->unload();
+    EXPECT_EQ(second->unloads, 1);
+    EXPECT_FALSE(page->isLoaded);
+}
+
+TEST(FPage, GraphicsFollowACanvasSizeChange) {
+    GlobalDataManager::resetForTest();
+    auto page = FPage::create();
+    auto dot = std::make_shared<Dot>();
+    dot->gid = "g";
+    page->graphicManager->addGraphic(dot);
+    dot->transform(WbMatrix::translation(160, 90));
+    GlobalDataManager::instance().drawerWidth = 800;
+    GlobalDataManager::instance().drawerHeight = 450;
+    page->updateGraphicSizeAfterCanvasSizeChanged();
+    EXPECT_DOUBLE_EQ((*dot->transformMatrix)[3][0], 80);
+    EXPECT_EQ(dot->transformEnds, 1);
+    GlobalDataManager::resetForTest();
+}
+
+}  // namespace
