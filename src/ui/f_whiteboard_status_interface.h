@@ -1,15 +1,47 @@
 #pragma once
 
+#include <QPainter>
+#include <QSizeF>
+#include <QString>
 #include <memory>
+#include <vector>
 
+#include "platform/dirty_rect.h"
+#include "ui/f_drawer_type.h"
+#include "ui/f_redraw_model.h"
+
+class FGraphic;
+class FPage;
 class FPageManager;
 
-// What the painter needs of the whiteboard screen state; the screen state implements it and tests
-// provide small implementations.
+// What the painter and its drawers need of the whiteboard screen state: the page manager holding
+// the page on screen, the canvas size, the repaint requests, and the clearing of the screen's
+// repaint fields after each paint. The screen state implements it; tests provide small
+// implementations. Beyond the page manager, what a screen leaves out does nothing.
 class FWhiteBoardStatusInterface {
 public:
     virtual ~FWhiteBoardStatusInterface() = default;
 
     // The page manager on screen, or none.
     [[nodiscard]] virtual std::shared_ptr<FPageManager> getPageManager() const = 0;
+    // The fitted canvas size (zero before the first layout).
+    [[nodiscard]] virtual QSizeF getCanvasSize() const { return {}; }
+    // The logical size of the window that the canvas is centred in.
+    [[nodiscard]] virtual QSizeF getWindowSize() const { return getCanvasSize(); }
+    [[nodiscard]] virtual double getDevicePixelRatio() const { return 1.0; }
+
+    // Queues one partial repaint (arguments in the drawers' order).
+    virtual void setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
+                               std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint,
+                               bool isRemote, FGraphicListRef overlayGraphics, FGraphicListRef graphics,
+                               std::shared_ptr<FPage> page, bool isDelete = false) {}
+    // Asks for a full redraw: the next paint rebuilds the layers from the selected page.
+    virtual void setupRedrawCallback() {}
+    // On an infinite board, every graphic follows a new canvas size.
+    virtual void allTransformBySizeChange(const QString& logText) {}
+    // Every gesture dispatcher whose active gesture is the selection stops it (the frame would be
+    // left at the old size otherwise).
+    virtual void stopSelectionGestures() {}
+    // After each paint: the screen's redraw model, full-redraw and resize flags are done with.
+    virtual void clearRepaintFields() {}
 };

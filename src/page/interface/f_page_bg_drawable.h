@@ -22,6 +22,8 @@ public:
     virtual void snapShot(QPainter& canvas, const QSizeF& size) = 0;
     // The background colour (bgColor), read by the auto-colour rule of the graphics.
     [[nodiscard]] virtual QColor getBgColor() const = 0;
+    // The line colour (for the dots: the dot colour); backgrounds are compared by both colours.
+    [[nodiscard]] virtual QColor getLineColor() const { return QColor(0, 0, 0); }
 };
 
 using FPageBgDrawablePtr = std::shared_ptr<FPageBgDrawable>;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QPainter>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <memory>
+
+#include "page/interface/f_page_bg_drawable.h"
+#include "platform/wb_paint.h"
+
+// Base of the pattern backgrounds: they are computed from the canvas size alone and hold no
+// picture, so unloading and reloading them is free and a snapshot draws them as on screen.
+class AbsBgDrawable : public FPageBgDrawable {
+public:
+    ~AbsBgDrawable() override = default;
+
+    void unload() override {}
+    void reload() override {}
+    void snapShot(QPainter& canvas, const QSizeF& size) override { draw(canvas, size); }
+
+    [[nodiscard]] QColor getBgColor() const override { return bgColor; }
+    [[nodiscard]] QColor getLineColor() const override;
+    // Patterns without lines ignore it.
+    virtual void setLineColor(const QColor& color);
+
+    QColor bgColor;
+    QColor bgLineColor;
+
+protected:
+    AbsBgDrawable(const QColor& bg, const QColor& line);
+
+    // Fills the whole canvas area with the background colour, replacing what is there.
+    void fillBackground(QPainter& canvas, const QSizeF& size) const;
+    // Antialiased butt-capped stroke, the look every pattern line has.
+    [[nodiscard]] static WbPaint strokePaint(const QColor& color, double width);
+    // A straight dashed line beginning with a dash; draws nothing when a length is not positive.
+    static void drawDashedLine(QPainter& canvas, const WbPaint& paint, QPointF from, QPointF to, double dash,
+                               double gap);
+    [[nodiscard]] static double sizeRatio();
+};
+
+using AbsBgDrawablePtr = std::shared_ptr<AbsBgDrawable>;

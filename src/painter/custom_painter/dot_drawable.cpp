@@ -1,0 +1,43 @@
+#include "painter/custom_painter/dot_drawable.h"
+
+#include "model/f_constants.h"
+#include "model/f_global_data_manager.h"
+
+DotDrawable::DotDrawable()
+    : AbsBgDrawable(DefaultBgColors::DarkBgColor(), DefaultBgColors::DotColor()),
+      bgDotColor(DefaultBgColors::DotColor()) {}
+
+int DotDrawable::getType() const { return WBBgType::dot; }
+
+void DotDrawable::draw(QPainter& canvas, const QSizeF& size) {
+    if (cachedWidth == -1 || cachedHeight == -1) {
+        cachedWidth = static_cast<int>(size.width());
+        cachedHeight = static_cast<int>(size.height());
+    }
+    if (cachedWidth == 0 || cachedHeight == 0) return;
+    drawBackground(canvas, size);
+    drawDots(canvas, size);
+}
+
+void DotDrawable::drawBackground(QPainter& canvas, const QSizeF& size) const {
+    const QRectF area(QPointF(0, 0), size);
+    canvas.save();
+    canvas.setCompositionMode(QPainter::CompositionMode_Clear);
+    canvas.fillRect(area, Qt::transparent);
+    canvas.restore();
+    if (GlobalDataManager::instance().isInfinity) return;
+    canvas.save();
+    canvas.setClipRect(area);
+    canvas.setCompositionMode(QPainter::CompositionMode_Source);
+    canvas.fillRect(area, bgColor);
+    canvas.restore();
+}
+
+void DotDrawable::drawDots(QPainter& canvas, const QSizeF& size) const {
+    if (GlobalDataManager::instance().isInfinity) return;
+    WbPaint paint = fillPaint;
+    paint.color = bgDotColor;
+    for (double y = 7.5; y < size.height(); y += 15) {
+        for (double x = 7.5; x < size.width(); x += 15) paint.drawCircle(canvas, QPointF(x, y), 1.0);
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <memory>
+
+#include "ui/f_drawer_type.h"
+
+class FGraphic;
+
+// A list of graphics handed to a repaint. It refers to the graphic manager's own list (and keeps
+// its owner alive), so the repaint reads the list as it stands when it runs, not when it was posted.
+using FGraphicListRef = std::shared_ptr<const QList<std::shared_ptr<FGraphic>>>;
+
+// What one partial repaint draws: the step, the graphics over the chosen base picture, the live
+// graphic (whose class selects the variant of the step) and the overlays drawn last.
+class FRedrawModel {
+public:
+    FRedrawModel(FGraphicListRef graphics, FDrawerType drawerType, std::shared_ptr<FGraphic> liveGraphic,
+                 FGraphicListRef overlayGraphics, bool isDelete = false);
+
+    FGraphicListRef graphics;
+    FDrawerType drawerType;
+    std::shared_ptr<FGraphic> liveGraphic;
+    FGraphicListRef overlayGraphics;
+    bool isDelete;
+
+    // A shared empty list, for steps that draw no graphics.
+    [[nodiscard]] static FGraphicListRef emptyList();
+};
+
+using FRedrawModelPtr = std::shared_ptr<FRedrawModel>;

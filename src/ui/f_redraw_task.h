@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QPainter>
+#include <memory>
+#include <vector>
+
+#include "platform/dirty_rect.h"
+#include "ui/f_drawer_type.h"
+#include "ui/f_redraw_model.h"
+
+class FGraphic;
+class FPage;
+
+// One repaint request of a drawer, as handed to the screen. Only the graphics, the step, the live
+// graphic, the overlays and isDelete reach the paint (through FRedrawModel); the dirty rectangles,
+// the paint, the remote flag and the page travel with it.
+struct FRedrawTask {
+    std::vector<DirtyRect> dirtyRects;
+    FDrawerType drawerType = FDrawerType::doing;
+    std::shared_ptr<FGraphic> liveGraphic;
+    QPainter::CompositionMode paint = QPainter::CompositionMode_Source;
+    bool isRemote = false;
+    FGraphicListRef overlayGraphics;
+    FGraphicListRef graphics;
+    std::shared_ptr<FPage> page;
+    bool isDelete = false;
+
+    [[nodiscard]] FRedrawModelPtr toRedrawModel() const;
+};

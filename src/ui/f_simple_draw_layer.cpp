@@ -1,0 +1,48 @@
+#include "ui/f_simple_draw_layer.h"
+
+#include <algorithm>
+#include <cmath>
+
+FSimpleDrawLayer::FSimpleDrawLayer(double w, double h, double devicePixelRatio)
+    : width(w), height(h), dpr(devicePixelRatio > 0 ? devicePixelRatio : 1.0) {}
+
+FSimpleDrawLayer::~FSimpleDrawLayer() = default;
+
+void FSimpleDrawLayer::ensureImage() {
+    const auto pixels = [this](double logical) {
+        const double v = std::ceil(logical * dpr);
+        return std::isfinite(v) ? std::max(1, static_cast<int>(std::min(v, 32767.0))) : 1;
+    };
+    const QSize wanted(pixels(width), pixels(height));
+    if (picture.size() != wanted) {
+        picture = QImage(wanted, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(dpr);
+        picture.fill(Qt::transparent);
+        hasPicture = false;
+    }
+}
+
+QPainter& FSimpleDrawLayer::getCanvas(bool shouldAddRecord) {
+    canvas.reset();
+    ensureImage();
+    if (!shouldAddRecord || !hasPicture) {
+        picture.fill(Qt::transparent);
+        hasPicture = false;
+    }
+    canvas = std::make_unique<QPainter>(&picture);
+    canvas->setRenderHint(QPainter::Antialiasing);
+    canvas->setRenderHint(QPainter::SmoothPixmapTransform);
+    return *canvas;
+}
+
+const QImage& FSimpleDrawLayer::getImage() {
+    if (!canvas && !hasPicture) getCanvas(true);
+    canvas.reset();
+    hasPicture = true;
+    return picture;
+}
+
+void FSimpleDrawLayer::resizeLayer(double w, double h) {
+    width = w;
+    height = h;
+}
