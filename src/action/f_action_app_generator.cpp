@@ -1,7 +1,12 @@
 #include "action/f_action_app_generator.h"
 
 #include "action/f_action.h"
+#include "action/f_action_clear_all.h"
+#include "action/f_action_copy.h"
+#include "action/f_action_delete.h"
 #include "action/f_action_manager.h"
+#include "action/f_action_modify_graphic.h"
+#include "action/f_action_transform_graphic.h"
 #include "action/f_action_type.h"
 #include "page/f_page.h"
 
@@ -21,6 +26,16 @@ void FActionAppGenerator::registerCreators() {
     // 6 FActionSelect, 26 FActionModifyGraphic. Each creator sets only the page and sendToRemote:
     //   generator.addCreator(FActionType::action_normal_trace,
     //                        [](const FPagePtr& page) { return std::make_shared<FActionDrawTrace>(page); });
+    generator.addCreator(FActionType::action_clearall,
+                         [](const FPagePtr& page) { return std::make_shared<FActionClearAll>(page); });
+    generator.addCreator(FActionType::action_delete,
+                         [](const FPagePtr& page) { return std::make_shared<FActionDelete>(page); });
+    generator.addCreator(FActionType::action_transformgraphic,
+                         [](const FPagePtr& page) { return std::make_shared<FActionTransformGraphic>(page); });
+    generator.addCreator(FActionType::action_copy,
+                         [](const FPagePtr& page) { return std::make_shared<FActionCopy>(page); });
+    generator.addCreator(FActionType::action_modifygraphic,
+                         [](const FPagePtr& page) { return std::make_shared<FActionModifyGraphic>(page); });
 }
 
 std::shared_ptr<FAction> FActionAppGenerator::generateActionWithUserInfo(

@@ -1,0 +1,190 @@
+#include "action/f_action_modify_graphic.h"
+
+#include <exception>
+
+#include "action/f_action_manager.h"
+#include "graphic/f_graphic_manager.h"
+#include "graphic/f_graphic_selected.h"
+#include "message/f_simple_drawer_msg.h"
+#include "message/kiv_drawer_message_type.h"
+#include "model/color_text.h"
+#include "model/f_userinfo.h"
+#include "page/f_page.h"
+#include "platform/wb_log.h"
+
+namespace {
+std::string keyOf(const FGraphicPtr& g) { return g->gid.toStdString(); }
+}  // namespace
+
+FActionModifyGraphic::FActionModifyGraphic(const std::shared_ptr<FPage>& p)
+    : FAction(p), actionLock(std::make_shared<int>(0)) {
+    sendToRemote = true;
+}
+
+void FActionModifyGraphic::post(int type) {
+    auto msg = std::make_shared<FSimpleDrawerMsg>(type, self());
+    msg->isRemote = userInfo ? (userInfo->isRemoteMode || userInfo->isCacheMsg) : false;
+    requestDraw(msg);
+}
+
+void FActionModifyGraphic::removeFromHistory() {
+    const auto p = getPage();
+    if (p && p->actionManager) p->actionManager->removeAction(self());
+}
+
+bool FActionModifyGraphic::isPropsByGid(const ordered_json& value) {
+    if (!value.is_object()) return false;
+    for (const auto& entry : value.items()) {
+        if (!entry.value().is_object()) return false;
+    }
+    return true;
+}
+
+void FActionModifyGraphic::applyProps(const FGraphicPtr& g, const ordered_json& props) {
+    try {
+        g->modify(props);
+    } catch (const std::exception& e) {
+        WbLog::log(QStringLiteral("---f modify refused for ") + g->gid + QStringLiteral(": ") +
+                   QString::fromUtf8(e.what()));
+    }
+}
+
+void FActionModifyGraphic::onStart(const FActionArg&) {
+    for (const FGraphicPtr& g : graphics) originalProps[keyOf(g)] = g->getProps();
+    post(KIVDrawerMessageType::modifygraphic_start);
+}
+
+void FActionModifyGraphic::onDoing(const FActionArg& arg) {
+    const ordered_json* map = std::any_cast<ordered_json>(&arg);
+    if (!map || !isPropsByGid(*map)) return;
+    modifiedProps = *map;
+    post(KIVDrawerMessageType::modifygraphic_doing);
+}
+
+void FActionModifyGraphic::setToModifiedMap(const ordered_json& map) {
+    if (!isPropsByGid(map)) {
+        WbLog::log("---f modify map ignored: not a map of property maps");
+        return;
+    }
+    modifiedProps = map;
+}
+
+void FActionModifyGraphic::onEnd(const FActionArg&) {
+    if (modifiedProps.empty()) {
+        removeFromHistory();
+        return;
+    }
+    post(KIVDrawerMessageType::modifygraphic_end);
+}
+
+void FActionModifyGraphic::onAsync(const FActionArg&) {
+    if (modifiedProps.empty()) {
+        removeFromHistory();
+        return;
+    }
+    // A peer's change arriving live reaches the drawer as a doing step, which applies it.
+    post(KIVDrawerMessageType::modifygraphic_doing);
+}
+
+void FActionModifyGraphic::onUndo() { post(KIVDrawerMessageType::modifygraphic_undo); }
+void FActionModifyGraphic::onRedo() { post(KIVDrawerMessageType::modifygraphic_redo); }
+
+std::optional<DirtyRect> FActionModifyGraphic::applyModified() {
+    std::optional<DirtyRect> area;
+    for (const FGraphicPtr& g : graphics) {
+        area = uniteDirty(area, g->getBound());
+        const auto it = modifiedProps.find(keyOf(g));
+        if (it != modifiedProps.end()) applyProps(g, *it);
+    }
+    return area;
+}
+
+std::optional<DirtyRect> FActionModifyGraphic::updateDoing() {
+    const auto area = applyModified();
+    if (!area) return std::nullopt;
+    return area->grown(5);
+}
+
+std::optional<DirtyRect> FActionModifyGraphic::updateEnd() {
+    auto area = applyModified();
+    if (selectedUI) {
+        area = uniteDirty(area, selectedUI->getBound());
+        selectedUI.reset();
+    }
+    if (!area) return std::nullopt;
+    return area->grown(5);
+}
+
+void FActionModifyGraphic::restoreOrder() {
+    const auto p = getPage();
+    if (p && p->graphicManager) p->graphicManager->restoreOrder(graphics);
+}
+
+std::optional<DirtyRect> FActionModifyGraphic::updateUndo() {
+    std::optional<DirtyRect> area;
+    for (const FGraphicPtr& g : graphics) {
+        const auto it = originalProps.find(keyOf(g));
+        if (it == originalProps.end()) continue;
+        area = uniteDirty(area, g->getBound());
+        applyProps(g, *it);
+    }
+    restoreOrder();
+    if (!area) return std::nullopt;
+    return area->grown(5);
+}
+
+std::optional<DirtyRect> FActionModifyGraphic::updateRedo() {
+    std::optional<DirtyRect> area;
+    for (const FGraphicPtr& g : graphics) {
+        const auto it = modifiedProps.find(keyOf(g));
+        if (it != modifiedProps.end()) applyProps(g, *it);
+        area = uniteDirty(area, g->getBound());
+    }
+    restoreOrder();
+    if (!area) return std::nullopt;
+    return area->grown(5);
+}
+
+void FActionModifyGraphic::refreshAfterLoadData() {
+    for (const FGraphicPtr& g : graphics) {
+        const auto it = modifiedProps.find(keyOf(g));
+        if (it != modifiedProps.end()) applyProps(g, *it);
+    }
+    restoreOrder();
+}
+
+ordered_json FActionModifyGraphic::applyColorToGraphics(const QColor& color) const {
+    ordered_json map = ordered_json::object();
+    for (const FGraphicPtr& g : graphics) {
+        map[keyOf(g)] = ordered_json{{"color", ColorText::toGraphicText(color)}};
+    }
+    return map;
+}
+
+ordered_json FActionModifyGraphic::stackIndices() const {
+    ordered_json map = ordered_json::object();
+    const auto p = getPage();
+    if (!p || !p->graphicManager) return map;
+    const auto& list = p->graphicManager->drawingList;
+    for (const FGraphicPtr& g : graphics) {
+        const auto pos = list.indexOf(g);
+        if (pos >= 0) map[keyOf(g)] = ordered_json{{"index", static_cast<int>(pos)}};
+    }
+    return map;
+}
+
+ordered_json FActionModifyGraphic::applyTopToStack() {
+    const auto p = getPage();
+    if (graphics.isEmpty() || !p || !p->graphicManager) return ordered_json::object();
+    p->graphicManager->bringToFront(graphics);
+    p->graphicManager->clearRestoreFlags(graphics);
+    return stackIndices();
+}
+
+ordered_json FActionModifyGraphic::applyBackToStack() {
+    const auto p = getPage();
+    if (graphics.isEmpty() || !p || !p->graphicManager) return ordered_json::object();
+    p->graphicManager->sendToBack(graphics);
+    p->graphicManager->clearRestoreFlags(graphics);
+    return stackIndices();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+
+#include <memory>
+#include <optional>
+
+#include "action/f_action.h"
+#include "graphic/f_graphic.h"
+#include "platform/json_qstring.h"
+
+class FGraphicSelected;
+
+// Changes properties of graphics through property maps: a colour, or a place in the z order.
+// The maps are objects from graphic id (gid) to property map.
+class FActionModifyGraphic : public FAction {
+public:
+    explicit FActionModifyGraphic(const std::shared_ptr<FPage>& page);
+
+    // Key of the action's lock: on one thread the sections run as plain calls.
+    std::shared_ptr<void> actionLock;
+    QList<FGraphicPtr> graphics;
+    ordered_json originalProps = ordered_json::object();
+    std::shared_ptr<FGraphicSelected> selectedUI;
+    ordered_json modifiedProps = ordered_json::object();
+
+    [[nodiscard]] int getType() const override { return 26; }
+
+    [[nodiscard]] ordered_json applyColorToGraphics(const QColor& color) const;
+    [[nodiscard]] ordered_json applyTopToStack();
+    [[nodiscard]] ordered_json applyBackToStack();
+    void setToModifiedMap(const ordered_json& map);
+    void refreshAfterLoadData();
+
+    // A map from text keys to property maps (objects).
+    [[nodiscard]] static bool isPropsByGid(const ordered_json& value);
+
+    std::optional<DirtyRect> updateDoing() override;
+    std::optional<DirtyRect> updateEnd() override;
+    std::optional<DirtyRect> updateUndo() override;
+    std::optional<DirtyRect> updateRedo() override;
+
+protected:
+    void onStart(const FActionArg& arg) override;
+    void onDoing(const FActionArg& arg) override;
+    void onEnd(const FActionArg& arg) override;
+    void onUndo() override;
+    void onRedo() override;
+    void onAsync(const FActionArg& arg) override;
+
+private:
+    void post(int type);
+    void removeFromHistory();
+    [[nodiscard]] ordered_json stackIndices() const;
+    void restoreOrder();
+    // Applies one property map; a map the graphic refuses is logged and leaves it untouched.
+    static void applyProps(const FGraphicPtr& g, const ordered_json& props);
+    std::optional<DirtyRect> applyModified();
+};
