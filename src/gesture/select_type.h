@@ -9,6 +9,7 @@ enum class SelectType : int { normal = 0, noPoint = 1 };
 namespace SelectTypes {
 // "SelectType.normal" / "SelectType.noPoint".
 [[nodiscard]] inline QString toString(SelectType t) {
-    return t == SelectType::normal ? QStringLiteral("SelectType.normal") : QStringLiteral("SelectType.noPoint");
+    return t == SelectType::normal ? QStringLiteral("SelectType.normal")
+                                   : QStringLiteral("SelectType.noPoint");
 }
 }  // namespace SelectTypes

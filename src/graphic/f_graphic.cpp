@@ -129,7 +129,9 @@ void FGraphic::debugMatrix(const glm::dmat4& m) {
     }
 }
 
-QSizeF FGraphic::canvasSize() const { return GlobalDataManager::instance().canvasSizeFor(curWidth, curHeight); }
+QSizeF FGraphic::canvasSize() const {
+    return GlobalDataManager::instance().canvasSizeFor(curWidth, curHeight);
+}
 
 bool FGraphic::hasCanvasSize() const {
     const QSizeF s = canvasSize();

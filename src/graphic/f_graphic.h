@@ -5,11 +5,9 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
-
+#include <glm/mat4x4.hpp>
 #include <memory>
 #include <optional>
-
-#include <glm/mat4x4.hpp>
 
 #include "platform/dirty_rect.h"
 #include "platform/json_qstring.h"

@@ -40,7 +40,8 @@ int FGraphicManager::addGraphic(const FGraphicPtr& graphic) {
         return static_cast<int>(drawingList.size());
     }
     if (gidSet.contains(graphic->gid)) {
-        WbLog::log(QStringLiteral("graph with ID ") + graphic->gid + QStringLiteral(" already exists, skipping."));
+        WbLog::log(QStringLiteral("graph with ID ") + graphic->gid +
+                   QStringLiteral(" already exists, skipping."));
         return static_cast<int>(drawingList.size());
     }
     gidSet.insert(graphic->gid);
@@ -158,7 +159,8 @@ void FGraphicManager::restoreFromFront(const QList<FGraphicPtr>& graphics) {
             saved.emplace_back(g, it->second);
         }
     }
-    std::stable_sort(saved.begin(), saved.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::stable_sort(saved.begin(), saved.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
     for (const auto& [g, pos] : saved) {
         if (drawingList.removeOne(g)) {
             drawingList.insert(std::min(pos, static_cast<int>(drawingList.size())), g);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <map>
 
 // Integer type ids of the graphics, shared with peers through records.

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QString>
-
 #include <optional>
 
 // The colour text of records and property maps, and the strict reader of the built-in colours,

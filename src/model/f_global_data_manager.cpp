@@ -60,7 +60,9 @@ QSizeF GlobalDataManager::canvasSizeFor(int curWidth, int curHeight) const {
     if (!isInfinity) {
         return {dw, dh};
     }
-    const double w = boardWidth > 0 ? static_cast<double>(static_cast<qint64>(dw) * curWidth) / boardWidth : dw;
-    const double h = boardHeight > 0 ? static_cast<double>(static_cast<qint64>(dh) * curHeight) / boardHeight : dh;
+    const double w =
+        boardWidth > 0 ? static_cast<double>(static_cast<qint64>(dw) * curWidth) / boardWidth : dw;
+    const double h =
+        boardHeight > 0 ? static_cast<double>(static_cast<qint64>(dh) * curHeight) / boardHeight : dh;
     return {std::max(w, 0.0), std::max(h, 0.0)};
 }

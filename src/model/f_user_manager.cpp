@@ -23,8 +23,8 @@ void UserManager::setCurrentUserInfo(const QString& nickName, const QString& ves
 
 void UserManager::setDispatcherUserInfo(QObject* context, SelectedGraphicController* controller) {
     FGestureDispatcher& dispatcher = *currentUserInfo->gestureDispatcher;
-    dispatcher.userInfo =
-        FUserInfo::create(currentUserInfo->veskNumber, currentUserInfo->roleType, currentUserInfo->nickName, false);
+    dispatcher.userInfo = FUserInfo::create(currentUserInfo->veskNumber, currentUserInfo->roleType,
+                                            currentUserInfo->nickName, false);
     _initGestureDispatcher(context, dispatcher, controller);
 }
 
@@ -43,6 +43,8 @@ void UserManager::_initGestureDispatcher(QObject* context, FGestureDispatcher& d
     }
 }
 
-void UserManager::setGestureSetFactory(GestureSetFactory factory) { gestureSetFactory() = std::move(factory); }
+void UserManager::setGestureSetFactory(GestureSetFactory factory) {
+    gestureSetFactory() = std::move(factory);
+}
 
 bool UserManager::hasGestureSetFactory() { return static_cast<bool>(gestureSetFactory()); }

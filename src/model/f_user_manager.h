@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,8 +17,8 @@ class UserManager {
 public:
     // Builds the fifteen tool gestures in tool-index order (0 draw trace ... 14 select) and adds
     // `controller` as a listener of the select gesture. Registered once by the gesture code.
-    using GestureSetFactory =
-        std::function<std::vector<std::shared_ptr<FGesture>>(QObject* context, SelectedGraphicController* controller)>;
+    using GestureSetFactory = std::function<std::vector<std::shared_ptr<FGesture>>(
+        QObject* context, SelectedGraphicController* controller)>;
 
     // The placeholder user: number "", owner, nick name "".
     UserManager();

@@ -18,7 +18,8 @@ std::optional<FRoleType> fromIndex(long long index) {
 }
 
 QString toString(FRoleType t) {
-    return t == FRoleType::owner ? QStringLiteral("FRoleType.owner") : QStringLiteral("FRoleType.participant");
+    return t == FRoleType::owner ? QStringLiteral("FRoleType.owner")
+                                 : QStringLiteral("FRoleType.participant");
 }
 
 }  // namespace FRoleTypes

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
-
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/matrix.hpp>
+#include <stdexcept>
 
 #include "platform/wb_log.h"
 
@@ -37,8 +36,8 @@ double MathUtils::direction(QPointF a, QPointF b, QPointF c) {
 }
 
 bool MathUtils::isOnSegment(QPointF a, QPointF b, QPointF p) {
-    return std::min(a.x(), b.x()) <= p.x() && p.x() <= std::max(a.x(), b.x()) && std::min(a.y(), b.y()) <= p.y() &&
-           p.y() <= std::max(a.y(), b.y());
+    return std::min(a.x(), b.x()) <= p.x() && p.x() <= std::max(a.x(), b.x()) &&
+           std::min(a.y(), b.y()) <= p.y() && p.y() <= std::max(a.y(), b.y());
 }
 
 bool MathUtils::doLinesIntersect(QPointF p1, QPointF p2, QPointF p3, QPointF p4) {

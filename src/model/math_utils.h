@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QPointF>
-
-#include <vector>
-
 #include <glm/mat4x4.hpp>
+#include <vector>
 
 // Segment and polygon tests, matrix conversions between absolute and relative units, and the
 // decimal truncation of records.
@@ -26,9 +24,11 @@ public:
 
     // Translation divided by width / height; the identity when either is not positive or the
     // result would not be finite.
-    [[nodiscard]] static glm::dmat4 absoluteToRelativeMatrix(const glm::dmat4& matrix, double width, double height);
+    [[nodiscard]] static glm::dmat4 absoluteToRelativeMatrix(const glm::dmat4& matrix, double width,
+                                                             double height);
     // Translation multiplied by width / height.
-    [[nodiscard]] static glm::dmat4 relativeToAbsoluteMatrix(const glm::dmat4& matrix, double width, double height);
+    [[nodiscard]] static glm::dmat4 relativeToAbsoluteMatrix(const glm::dmat4& matrix, double width,
+                                                             double height);
     // The inverse; the identity and a log line when the determinant is 0.
     [[nodiscard]] static glm::dmat4 getReverseMatrix(const glm::dmat4& matrix);
     // Truncated toward zero to `digits` decimals. A value whose scaled magnitude does not fit a

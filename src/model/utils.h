@@ -3,7 +3,6 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QString>
-
 #include <cmath>
 #include <exception>
 #include <limits>

@@ -16,7 +16,8 @@ DirtyRect DirtyRect::centered(QPointF c, double w, double h) {
 }
 
 DirtyRect DirtyRect::united(const DirtyRect& o) const {
-    return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
+    return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+            std::max(bottom, o.bottom)};
 }
 
 DirtyRect DirtyRect::grown(double l, double t, double r, double b) const {

@@ -2,7 +2,6 @@
 
 #include <QPointF>
 #include <QRectF>
-
 #include <optional>
 
 // A rectangle in drawer pixels as (left, top, right, bottom). Unlike QRectF::united, the union

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtGlobal>
-
 #include <functional>
 
 // Wall-clock milliseconds since the epoch. Ids, the name-label throttle and the checker read the

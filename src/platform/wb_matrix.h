@@ -3,7 +3,6 @@
 #include <QPointF>
 #include <QRectF>
 #include <QTransform>
-
 #include <glm/mat4x4.hpp>
 
 // glm::dmat4 used as a 2D affine transform (column-major: m[3][0] / m[3][1] are the x / y

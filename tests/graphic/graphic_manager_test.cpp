@@ -1,7 +1,6 @@
-#include "graphic/f_graphic_manager.h"
-
 #include <gtest/gtest.h>
 
+#include "graphic/f_graphic_manager.h"
 #include "model/f_constants.h"
 #include "model/f_global_data_manager.h"
 #include "model/f_userinfo.h"
@@ -130,7 +129,8 @@ TEST_F(GraphicManagerTest, LookupsAnswerNone) {
 
 TEST_F(GraphicManagerTest, NameLabelThrottle) {
     auto user = FUserInfo::create("u1", FRoleType::owner, "n");
-    const std::pair<qint64, bool> calls[] = {{0, true}, {2000, false}, {4000, false}, {7200, true}, {10300, false}};
+    const std::pair<qint64, bool> calls[] = {
+        {0, true}, {2000, false}, {4000, false}, {7200, true}, {10300, false}};
     for (const auto& [t, expected] : calls) {
         WbClock::setFixedForTest(1'000'000 + t);
         EXPECT_EQ(m.canBeCreateNameLabel(*user), expected) << t;

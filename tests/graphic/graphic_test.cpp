@@ -1,11 +1,9 @@
-#include "graphic/f_graphic.h"
-
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
-
 #include <cmath>
 
+#include "graphic/f_graphic.h"
 #include "model/f_global_data_manager.h"
 #include "platform/wb_clock.h"
 #include "platform/wb_matrix.h"

@@ -25,7 +25,8 @@ TEST(FGraphicGenerator, IdsCountEveryCall) {
     WbClock::setFixedForTest(1700000000057);
     const auto first = gen.createGraphic(9);
     ASSERT_TRUE(first);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^g_1_[A-Z]{3}_57$")).match(first->gid).hasMatch()) << first->gid.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^g_1_[A-Z]{3}_57$")).match(first->gid).hasMatch())
+        << first->gid.toStdString();
     EXPECT_EQ(gen.createGraphic(99), nullptr);
     const auto third = gen.createGraphic(9);
     ASSERT_TRUE(third);

@@ -19,9 +19,9 @@ TEST(ColorText, StrictReader) {
         std::optional<QRgb> argb;
     };
     const Case cases[] = {
-        {"#f0a", 0xFFFF00AA},     {"80FF0000", 0x80FF0000}, {"#00bf50", 0xFF00BF50},
-        {"0CE4E7EA", 0x0CE4E7EA}, {"#12345", std::nullopt}, {"red", std::nullopt},
-        {"", std::nullopt},       {"#", std::nullopt},      {"##FFF", std::nullopt},
+        {"#f0a", 0xFFFF00AA},     {"80FF0000", 0x80FF0000},  {"#00bf50", 0xFF00BF50},
+        {"0CE4E7EA", 0x0CE4E7EA}, {"#12345", std::nullopt},  {"red", std::nullopt},
+        {"", std::nullopt},       {"#", std::nullopt},       {"##FFF", std::nullopt},
         {" #FFF", std::nullopt},  {"#GG0000", std::nullopt}, {"#FF00000", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -39,15 +39,20 @@ TEST(ParserUtils, HexStringToColor) {
         QRgb argb;
     };
     const Case ok[] = {
-        {"#FF8000", 0xFFFF8000}, {"0x80FF0000", 0x80FF0000}, {"#ff8000", 0xFFFF8000},
-        {"##FF8000", 0xFFFF8000}, {"FFF", 0x00000FFF},       {"#F0A", 0x00000F0A},
+        {"#FF8000", 0xFFFF8000},
+        {"0x80FF0000", 0x80FF0000},
+        {"#ff8000", 0xFFFF8000},
+        {"##FF8000", 0xFFFF8000},
+        {"FFF", 0x00000FFF},
+        {"#F0A", 0x00000F0A},
         {"123456789ABCDEF01", 0x9ABCDEF01 & 0xFFFFFFFF},
     };
     for (const Case& c : ok) {
         EXPECT_EQ(ParserUtils::hexStringToColor(QString::fromLatin1(c.text)).rgba(), c.argb) << c.text;
     }
     for (const char* bad : {"", "#", "#GG0000", "zz", "0X80FF0000", "12 34"}) {
-        EXPECT_THROW((void)ParserUtils::hexStringToColor(QString::fromLatin1(bad)), std::invalid_argument) << bad;
+        EXPECT_THROW((void)ParserUtils::hexStringToColor(QString::fromLatin1(bad)), std::invalid_argument)
+            << bad;
     }
 }
 
@@ -62,10 +67,18 @@ TEST(Constants, BuiltInColoursAndBackgroundIds) {
     WBBgType::base = 2;
     WBBgType::picture = 99;
     WBBgType::initialized();
-    const int ids[] = {WBBgType::grid,           WBBgType::plain,          WBBgType::tianzige,
-                       WBBgType::gridDense,      WBBgType::dot,            WBBgType::empty,
-                       WBBgType::fourLineStaff,  WBBgType::coordinateGrid, WBBgType::horizontalStripes,
-                       WBBgType::verticalStripes, WBBgType::english,       WBBgType::picture};
+    const int ids[] = {WBBgType::grid,
+                       WBBgType::plain,
+                       WBBgType::tianzige,
+                       WBBgType::gridDense,
+                       WBBgType::dot,
+                       WBBgType::empty,
+                       WBBgType::fourLineStaff,
+                       WBBgType::coordinateGrid,
+                       WBBgType::horizontalStripes,
+                       WBBgType::verticalStripes,
+                       WBBgType::english,
+                       WBBgType::picture};
     const int expected[] = {3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 99};
     for (size_t i = 0; i < std::size(ids); ++i) {
         EXPECT_EQ(ids[i], expected[i]) << i;

@@ -1,8 +1,8 @@
-#include "model/f_global_data_manager.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "model/f_global_data_manager.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ TEST_F(GlobalDataManagerTest, SizeRadioFitsTheWhiteboardIntoTheDrawer) {
 
 TEST_F(GlobalDataManagerTest, SizeRadioKeepsTheLastGoodValueForNonPositiveSizes) {
     EXPECT_DOUBLE_EQ(g.getSizeRadio(), 1600.0 / 3840.0);
-    const int bad[][4] = {{0, 900, 3840, 2160}, {1600, 0, 3840, 2160}, {1600, 900, 0, 2160}, {1600, 900, 3840, -5}};
+    const int bad[][4] = {
+        {0, 900, 3840, 2160}, {1600, 0, 3840, 2160}, {1600, 900, 0, 2160}, {1600, 900, 3840, -5}};
     for (const auto& s : bad) {
         g.drawerWidth = s[0];
         g.drawerHeight = s[1];

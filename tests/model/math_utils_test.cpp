@@ -66,7 +66,8 @@ TEST(MathUtils, KeepDecimalTruncatesWithoutUndefinedConversions) {
     EXPECT_DOUBLE_EQ(MathUtils::keepDecimal(2, 1.239), 1.23);
     EXPECT_DOUBLE_EQ(MathUtils::keepDecimal(2, -1.239), -1.23);
     EXPECT_DOUBLE_EQ(MathUtils::keepDecimal(12, 1e10), 1e10);  // beyond int64 once scaled
-    EXPECT_THROW((void)MathUtils::keepDecimal(12, std::numeric_limits<double>::quiet_NaN()), std::invalid_argument);
+    EXPECT_THROW((void)MathUtils::keepDecimal(12, std::numeric_limits<double>::quiet_NaN()),
+                 std::invalid_argument);
 }
 
 }  // namespace

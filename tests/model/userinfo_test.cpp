@@ -1,10 +1,9 @@
-#include "model/f_userinfo.h"
-
 #include <gtest/gtest.h>
 
 #include "gesture/f_gesture.h"
 #include "gesture/f_gesture_dispatcher.h"
 #include "model/f_user_manager.h"
+#include "model/f_userinfo.h"
 
 namespace {
 
@@ -30,9 +29,12 @@ TEST(FUserInfo, RecordDefaults) {
         FRoleType role;
     };
     const Case cases[] = {
-        {R"({"roleType": 2})", FRoleType::participant}, {R"({"roleType": 7})", FRoleType::participant},
-        {R"({})", FRoleType::owner},                    {R"({"roleType": "2"})", FRoleType::owner},
-        {R"({"roleType": 2.9})", FRoleType::participant}, {R"({"id": null, "roleType": null})", FRoleType::owner},
+        {R"({"roleType": 2})", FRoleType::participant},
+        {R"({"roleType": 7})", FRoleType::participant},
+        {R"({})", FRoleType::owner},
+        {R"({"roleType": "2"})", FRoleType::owner},
+        {R"({"roleType": 2.9})", FRoleType::participant},
+        {R"({"id": null, "roleType": null})", FRoleType::owner},
     };
     for (const Case& c : cases) {
         const auto u = FUserInfo::fromMap(ordered_json::parse(c.json));
@@ -61,7 +63,8 @@ TEST(FUserInfo, CloneGetsItsOwnEmptyDispatcher) {
     EXPECT_TRUE(copy->gestureDispatcher->gestures.empty());
     EXPECT_EQ(copy->gestureDispatcher->currentEnableGestureIndex, -1);
     EXPECT_TRUE(copy->isCacheMsg);
-    EXPECT_EQ(user->toString(), "FUserInfo{ veskNumber=7, roleType=FRoleType.owner, isRemoteMode=false, nickName=n}");
+    EXPECT_EQ(user->toString(),
+              "FUserInfo{ veskNumber=7, roleType=FRoleType.owner, isRemoteMode=false, nickName=n}");
 }
 
 TEST(FRoleType, CodesPerInterface) {

@@ -1,8 +1,7 @@
-#include "page/f_page.h"
-
 #include <gtest/gtest.h>
 
 #include "graphic/f_graphic_manager.h"
+#include "page/f_page.h"
 #include "page/f_page_manager.h"
 
 namespace {
@@ -45,8 +44,8 @@ TEST(FPageManager, SelectionAndLookups) {
 }  // namespace
 
 #include "graphic/f_graphic.h"
-#include "platform/wb_matrix.h"
 #include "model/f_global_data_manager.h"
+#include "platform/wb_matrix.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <QPointF>
 #include <QString>
 #include <QtGlobal>
-
 #include <optional>
 
 // A sample of a freehand stroke: relative units from input and records, drawer pixels inside

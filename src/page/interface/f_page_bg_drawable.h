@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QPainter>
 #include <QSizeF>
-
 #include <memory>
 
 // A page background painter.
