@@ -13,7 +13,9 @@ namespace {
 constexpr double kSqrt3 = 1.7320508075688772;
 constexpr double kHalfAngle = 0.5235987755982988;  // pi / 6
 
-QPointF headCorner(QPointF p, double length, double a) { return p - length * QPointF(std::cos(a), std::sin(a)); }
+QPointF headCorner(QPointF p, double length, double a) {
+    return p - length * QPointF(std::cos(a), std::sin(a));
+}
 }  // namespace
 
 FGraphicArrowLine::FGraphicArrowLine() {

@@ -86,7 +86,8 @@ int FGraphicCapsule::countRectCornersInPath(const QRectF& r, const QPainterPath&
     return FGraphicCircle::countRectCornersInPath(r, shape);
 }
 
-bool FGraphicCapsule::shapeHitByEraser(const QPainterPath& shape, const QRectF& eraser, FShapeTransparentType type) {
+bool FGraphicCapsule::shapeHitByEraser(const QPainterPath& shape, const QRectF& eraser,
+                                       FShapeTransparentType type) {
     if (shape.isEmpty() || !(eraser.width() > 0) || !(eraser.height() > 0)) {
         return countRectCornersInPath(eraser, shape) >= 1 && type != FShapeTransparentType::fullyTransparent;
     }

@@ -2,7 +2,6 @@
 
 #include <QPainterPath>
 #include <QRectF>
-
 #include <memory>
 
 #include "graphic/f_graphic_closed_shape.h"
@@ -26,7 +25,9 @@ public:
 
     // The eraser's test, in drawer pixels.
     [[nodiscard]] bool isTouchRectIntersectWithLine(const QRectF& eraser) const;
-    [[nodiscard]] bool isTouchRectIntersectWithLine(const DirtyRect& r) const { return isTouchRectIntersectWithLine(r.toRectF()); }
+    [[nodiscard]] bool isTouchRectIntersectWithLine(const DirtyRect& r) const {
+        return isTouchRectIntersectWithLine(r.toRectF());
+    }
     [[nodiscard]] static int countRectCornersInPath(const QRectF& rect, const QPainterPath& path);
 
     // The eraser rule of the circle and the capsule: a filled shape is hit by any overlap, an

@@ -51,7 +51,8 @@ void FGraphicCircle::transformEnd() {
     const double m = std::min(s.width(), s.height());
     if (s.width() <= 0 || s.height() <= 0 || m <= 0) return;
     transformedRadius = mapRadius(*transformMatrix, radius * m) / m;
-    const QPointF q = FShapeGeometry::mapPoint(*transformMatrix, QPointF(centerX * s.width(), centerY * s.height()));
+    const QPointF q =
+        FShapeGeometry::mapPoint(*transformMatrix, QPointF(centerX * s.width(), centerY * s.height()));
     transformedCenterX = q.x() / s.width();
     transformedCenterY = q.y() / s.height();
 }

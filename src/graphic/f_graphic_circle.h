@@ -3,7 +3,6 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
-
 #include <memory>
 
 #include "graphic/f_graphic_closed_shape.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPointF>
-
 #include <memory>
 
 #include "graphic/f_graphic_polygon.h"
@@ -18,7 +17,9 @@ public:
     void lineTo();
     // The eraser's test, in drawer pixels.
     [[nodiscard]] bool isTouchRectIntersectWithLine(const QRectF& rect) const;
-    [[nodiscard]] bool isTouchRectIntersectWithLine(const DirtyRect& r) const { return isTouchRectIntersectWithLine(r.toRectF()); }
+    [[nodiscard]] bool isTouchRectIntersectWithLine(const DirtyRect& r) const {
+        return isTouchRectIntersectWithLine(r.toRectF());
+    }
 
     [[nodiscard]] FGraphicPtr clone() override;
 };

@@ -19,7 +19,8 @@ FGraphicLine::FGraphicLine() {
 void FGraphicLine::setStrokeSize(double size) {
     if (!(baseStrokeSize > 0)) baseStrokeSize = size;
     // A zero or negative size paints as a hairline rather than keeping an older width.
-    strokePaint.strokeWidth = static_cast<float>(std::max(0.0, size * GlobalDataManager::instance().getSizeRadio()));
+    strokePaint.strokeWidth =
+        static_cast<float>(std::max(0.0, size * GlobalDataManager::instance().getSizeRadio()));
 }
 
 double FGraphicLine::getStrokeSize() const { return strokePaint.strokeWidth; }

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QPainterPath>
-
 #include <memory>
 
 #include "graphic/f_graphic_segment.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPointF>
-
 #include <memory>
 
 #include "graphic/f_graphic_polygon.h"

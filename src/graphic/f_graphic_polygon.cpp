@@ -55,8 +55,8 @@ void FGraphicPolygon::transformEnd() {
     const QSizeF s = canvasSize();
     if (s.width() <= 0 || s.height() <= 0) return;
     for (size_t i = 0; i < points.size(); ++i) {
-        const QPointF q = FShapeGeometry::mapPoint(*transformMatrix,
-                                                   QPointF(points[i].x() * s.width(), points[i].y() * s.height()));
+        const QPointF q = FShapeGeometry::mapPoint(
+            *transformMatrix, QPointF(points[i].x() * s.width(), points[i].y() * s.height()));
         transformedPoints[i] = QPointF(q.x() / s.width(), q.y() / s.height());
     }
 }

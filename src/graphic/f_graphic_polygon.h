@@ -3,7 +3,6 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
-
 #include <vector>
 
 #include "graphic/f_graphic_closed_shape.h"

@@ -6,16 +6,16 @@
 
 #include "graphic/f_shape_geometry.h"
 #include "model/f_global_data_manager.h"
-#include "parser/f_parser_utils.h"
 #include "model/math_utils.h"
+#include "parser/f_parser_utils.h"
 
 void FGraphicSegment::transformEnd() {
     if (!transformMatrix) return;
     const QSizeF s = canvasSize();
     if (s.width() <= 0 || s.height() <= 0) return;
     for (size_t i = 0; i < 2; ++i) {
-        const QPointF q = FShapeGeometry::mapPoint(*transformMatrix,
-                                                   QPointF(points[i].x() * s.width(), points[i].y() * s.height()));
+        const QPointF q = FShapeGeometry::mapPoint(
+            *transformMatrix, QPointF(points[i].x() * s.width(), points[i].y() * s.height()));
         transformedPoints[i] = QPointF(q.x() / s.width(), q.y() / s.height());
     }
 }

@@ -4,7 +4,6 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
-
 #include <array>
 #include <optional>
 
@@ -27,7 +26,9 @@ public:
 
     // The eraser's test: an end point inside the rectangle (half-open) or a crossing of an edge.
     [[nodiscard]] bool isTouchRectIntersectWithLine(const QRectF& rect) const;
-    [[nodiscard]] bool isTouchRectIntersectWithLine(const DirtyRect& r) const { return isTouchRectIntersectWithLine(r.toRectF()); }
+    [[nodiscard]] bool isTouchRectIntersectWithLine(const DirtyRect& r) const {
+        return isTouchRectIntersectWithLine(r.toRectF());
+    }
     // Both segment parameters within [0, 1]; parallel or collinear segments never cross.
     [[nodiscard]] static bool _intersectsWithEdge(QPointF p1, QPointF p2, QPointF q1, QPointF q2);
     // In drawer pixels of the bounded scale (no infinite-board scaling).

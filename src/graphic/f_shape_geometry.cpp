@@ -1,9 +1,8 @@
 #include "graphic/f_shape_geometry.h"
 
-#include <glm/vec4.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/vec4.hpp>
 
 namespace FShapeGeometry {
 

@@ -2,12 +2,10 @@
 
 #include <QPointF>
 #include <QRectF>
-
+#include <array>
 #include <glm/mat4x4.hpp>
 
 #include "platform/dirty_rect.h"
-
-#include <array>
 
 // Small pixel-space helpers shared by the line, arrow, polygon, circle and capsule graphics.
 namespace FShapeGeometry {

@@ -7,10 +7,9 @@
 namespace LineTypes {
 
 namespace {
-constexpr std::array<const char*, 13> kNames = {"LINE",          "SOLID_SINGLE", "SOLID_DOUBLE", "HOLLOW_SINGLE",
-                                                "HOLLOW_DOUBLE", "PARALLELOGRAM", "CAPSULE",     "RHOMBUS",
-                                                "HEXAGON",       "CIRCLE",        "TRIANGLE",    "RECT",
-                                                "PENTAGON"};
+constexpr std::array<const char*, 13> kNames = {
+    "LINE",    "SOLID_SINGLE", "SOLID_DOUBLE", "HOLLOW_SINGLE", "HOLLOW_DOUBLE", "PARALLELOGRAM", "CAPSULE",
+    "RHOMBUS", "HEXAGON",      "CIRCLE",       "TRIANGLE",      "RECT",          "PENTAGON"};
 }  // namespace
 
 LineType fromInt(long long code) {

@@ -30,30 +30,42 @@ TEST(FShapeDragGeometry, PolygonVerticesFromDrags) {
         std::vector<QPointF> want;
     };
     const std::vector<Case> cases = {
-        {"square down-right", vec(*square({0.5, 0.5}, {0.6, 0.7}, W, H)),
+        {"square down-right",
+         vec(*square({0.5, 0.5}, {0.6, 0.7}, W, H)),
          {{0.5, 0.5}, {0.6125, 0.5}, {0.6125, 0.7}, {0.5, 0.7}}},
-        {"square up-left", vec(*square({0.5, 0.5}, {0.4, 0.45}, W, H)),
+        {"square up-left",
+         vec(*square({0.5, 0.5}, {0.4, 0.45}, W, H)),
          {{0.4, 0.32222}, {0.5, 0.32222}, {0.5, 0.5}, {0.4, 0.5}}},
-        {"square up-right", vec(*square({0.5, 0.5}, {0.55, 0.3}, W, H)),
+        {"square up-right",
+         vec(*square({0.5, 0.5}, {0.55, 0.3}, W, H)),
          {{0.5, 0.3}, {0.6125, 0.3}, {0.6125, 0.5}, {0.5, 0.5}}},
-        {"square down-left", vec(*square({0.5, 0.5}, {0.3, 0.55}, W, H)),
+        {"square down-left",
+         vec(*square({0.5, 0.5}, {0.3, 0.55}, W, H)),
          {{0.3, 0.5}, {0.5, 0.5}, {0.5, 0.85556}, {0.3, 0.85556}}},
-        {"parallelogram", vec(parallelogram({0.2, 0.2}, {0.4, 0.3})),
+        {"parallelogram",
+         vec(parallelogram({0.2, 0.2}, {0.4, 0.3})),
          {{0.2, 0.2}, {0.16, 0.3}, {0.4, 0.3}, {0.44, 0.2}}},
-        {"rhombus right", vec(rhombus({0.5, 0.2}, {0.6, 0.4})),
+        {"rhombus right",
+         vec(rhombus({0.5, 0.2}, {0.6, 0.4})),
          {{0.5, 0.2}, {0.4, 0.3}, {0.5, 0.4}, {0.6, 0.3}}},
-        {"rhombus left", vec(rhombus({0.5, 0.2}, {0.4, 0.4})),
+        {"rhombus left",
+         vec(rhombus({0.5, 0.2}, {0.4, 0.4})),
          {{0.5, 0.2}, {0.6, 0.3}, {0.5, 0.4}, {0.4, 0.3}}},
         {"triangle", vec(isoscelesTriangle({0.5, 0.2}, {0.6, 0.4})), {{0.5, 0.2}, {0.6, 0.4}, {0.4, 0.4}}},
-        {"triangle upwards", vec(isoscelesTriangle({0.5, 0.4}, {0.4, 0.2})),
+        {"triangle upwards",
+         vec(isoscelesTriangle({0.5, 0.4}, {0.4, 0.2})),
          {{0.5, 0.4}, {0.4, 0.2}, {0.6, 0.2}}},
-        {"hexagon box", vec(hexagon({0.2, 0.2}, {0.4, 0.3})),
+        {"hexagon box",
+         vec(hexagon({0.2, 0.2}, {0.4, 0.3})),
          {{0.2, 0.2}, {0.4, 0.2}, {0.5, 0.25}, {0.4, 0.3}, {0.2, 0.3}, {0.1, 0.25}}},
-        {"hexagon tall down", vec(hexagon({0.2, 0.2}, {0.25, 0.5})),
+        {"hexagon tall down",
+         vec(hexagon({0.2, 0.2}, {0.25, 0.5})),
          {{0.2, 0.2}, {0.25, 0.2}, {0.275, 0.2433}, {0.25, 0.2866}, {0.2, 0.2866}, {0.175, 0.2433}}},
-        {"hexagon tall up", vec(hexagon({0.2, 0.5}, {0.25, 0.2})),
+        {"hexagon tall up",
+         vec(hexagon({0.2, 0.5}, {0.25, 0.2})),
          {{0.2, 0.5}, {0.25, 0.5}, {0.275, 0.4567}, {0.25, 0.4134}, {0.2, 0.4134}, {0.175, 0.4567}}},
-        {"pentagon", vec(*pentagon({0.5, 0.2}, {0.5, 0.2 + 100.0 / H}, W, H)),
+        {"pentagon",
+         vec(*pentagon({0.5, 0.2}, {0.5, 0.2 + 100.0 / H}, W, H)),
          {{0.5, 0.2}, {0.5367, 0.2475}, {0.5227, 0.3242}, {0.4773, 0.3242}, {0.4633, 0.2475}}},
     };
     for (const auto& c : cases) {
@@ -79,9 +91,9 @@ TEST(FShapeDragGeometry, CircleAndCapsuleInEveryDirection) {
 
     const QRectF want(QPointF(0.2, 0.3), QPointF(0.5, 0.6));
     for (auto [s, e] : std::vector<std::pair<QPointF, QPointF>>{{{0.2, 0.3}, {0.5, 0.6}},
-                                                               {{0.5, 0.6}, {0.2, 0.3}},
-                                                               {{0.2, 0.6}, {0.5, 0.3}},
-                                                               {{0.5, 0.3}, {0.2, 0.6}}}) {
+                                                                {{0.5, 0.6}, {0.2, 0.3}},
+                                                                {{0.2, 0.6}, {0.5, 0.3}},
+                                                                {{0.5, 0.3}, {0.2, 0.6}}}) {
         const QRectF r = capsuleRect(s, e);
         EXPECT_NEAR(r.left(), want.left(), 1e-12);
         EXPECT_NEAR(r.top(), want.top(), 1e-12);

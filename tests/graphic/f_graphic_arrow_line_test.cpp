@@ -36,8 +36,10 @@ TEST_F(ArrowLineTest, HeadFactorAndMinimumLengthFollowThePixelWidth) {
         LineType type;
         double size, want;
     };
-    for (const MinCase c : {MinCase{LineType::SOLID_SINGLE, 2, 16.392}, {LineType::HOLLOW_SINGLE, 3, 22.510},
-                            {LineType::SOLID_DOUBLE, 2, 31.177}, {LineType::HOLLOW_DOUBLE, 3, 40.530},
+    for (const MinCase c : {MinCase{LineType::SOLID_SINGLE, 2, 16.392},
+                            {LineType::HOLLOW_SINGLE, 3, 22.510},
+                            {LineType::SOLID_DOUBLE, 2, 31.177},
+                            {LineType::HOLLOW_DOUBLE, 3, 40.530},
                             {LineType::LINE, 3, 20}}) {
         auto a = makeArrow(c.type, c.size, rel(0, 0), rel(10, 0));
         EXPECT_NEAR(a->getMinimumDrawableLength(), c.want, 1e-3) << LineTypes::toString(c.type).toStdString();

@@ -58,7 +58,8 @@ TEST_F(CircleCapsuleTest, EraserHitsStraddlingOrCoveringRectanglesAndFilledInter
         }
         auto p = capsule(type);
         for (const auto& k : capsuleCases) {
-            EXPECT_EQ(p->isTouchRectIntersectWithLine(k.rect), filled ? k.filled : k.outline) << "capsule " << k.name;
+            EXPECT_EQ(p->isTouchRectIntersectWithLine(k.rect), filled ? k.filled : k.outline)
+                << "capsule " << k.name;
         }
     }
     FGraphicCircle empty;  // radius 0: nothing to hit

@@ -6,9 +6,9 @@
 #include <stdexcept>
 
 #include "graphic/f_graphic_hexagon.h"
-#include "graphic/f_graphic_segment.h"
 #include "graphic/f_graphic_pentagon.h"
 #include "graphic/f_graphic_quadrilateral.h"
+#include "graphic/f_graphic_segment.h"
 #include "graphic/f_graphic_shapes_fixture.h"
 #include "graphic/f_graphic_triangle.h"
 #include "platform/wb_matrix.h"
@@ -29,7 +29,8 @@ protected:
         auto h = std::make_shared<FGraphicHexagon>();
         h->setStrokeSize(2);
         h->transparentType = type;
-        h->setPathPoint(rel(100, 100), rel(200, 100), rel(250, 200), rel(200, 300), rel(100, 300), rel(50, 200));
+        h->setPathPoint(rel(100, 100), rel(200, 100), rel(250, 200), rel(200, 300), rel(100, 300),
+                        rel(50, 200));
         return h;
     }
 };
@@ -61,7 +62,8 @@ TEST_F(PolygonTest, EraserHitsByFillStyle) {
         }
         auto h = hexagon(type);
         for (const auto& c : hexagonCases) {
-            EXPECT_EQ(h->isTouchRectIntersectWithLine(c.rect), filled ? c.filled : c.outline) << "hexagon " << c.name;
+            EXPECT_EQ(h->isTouchRectIntersectWithLine(c.rect), filled ? c.filled : c.outline)
+                << "hexagon " << c.name;
         }
     }
     // The hexagon's crossing test never counts a rectangle edge lying along one of its edges.
@@ -87,7 +89,8 @@ TEST_F(PolygonTest, FillStylesPaintOutlineHalfAndOpaqueArea) {
         EXPECT_LE(centre, c.centreAlphaMax) << FShapeTransparentTypes::toString(c.type).toStdString();
         EXPECT_EQ(alphaAt(img, 100, 200), 255);  // the outline, or the opaque area's edge
         EXPECT_EQ(alphaAt(img, 350, 200), 0);
-        if (c.type != FShapeTransparentType::fullyTransparent) EXPECT_GE(img.pixelColor(200, 200).blue(), 250);
+        if (c.type != FShapeTransparentType::fullyTransparent)
+            EXPECT_GE(img.pixelColor(200, 200).blue(), 250);
     }
 }
 

@@ -49,7 +49,8 @@ TEST(ParserUtils, HexStringToColorIsLenientButRejectsNonHex) {
     // Longer texts keep their low 32 bits.
     EXPECT_EQ(ParserUtils::hexStringToColor(QStringLiteral("1FF00FF00")).rgba(), 0xFF00FF00u);
     for (const char* bad : {"", "#", "red", "#12G456"}) {
-        EXPECT_THROW((void)ParserUtils::hexStringToColor(QString::fromLatin1(bad)), std::invalid_argument) << bad;
+        EXPECT_THROW((void)ParserUtils::hexStringToColor(QString::fromLatin1(bad)), std::invalid_argument)
+            << bad;
     }
 }
 
