@@ -5,6 +5,7 @@
 #include "graphic/f_graphic_circle.h"
 #include "graphic/f_graphic_hexagon.h"
 #include "graphic/f_graphic_line.h"
+#include "graphic/f_graphic_name_label.h"
 #include "graphic/f_graphic_pentagon.h"
 #include "graphic/f_graphic_quadrilateral.h"
 #include "graphic/f_graphic_selected.h"
@@ -25,6 +26,7 @@ void FGraphicAppGenerator::_internal() {
     // arrow line (13), circle (12), triangle (14), quadrilateral (16), pentagon (43),
     // capsule (45), hexagon (15), text (30), selection frame (7). The lasso and the eraser
     // rectangles are constructed directly by their users.
+    _graphicGenerator.addCreator<FGraphicNameLabel>(FGraphicType::typeNameLabel);
     _graphicGenerator.addCreator<FGraphicLine>(FGraphicType::typeLine);
     _graphicGenerator.addCreator<FGraphicArrowLine>(FGraphicType::typeArrowLine);
     _graphicGenerator.addCreator<FGraphicCircle>(FGraphicType::typeCircle);
