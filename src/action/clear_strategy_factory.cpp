@@ -5,10 +5,14 @@
 #include "action/self_type_strategy.h"
 
 std::unique_ptr<ClearStrategy> ClearStrategyFactory::getStrategy(FClearAllEnum type) {
-    switch (type) {
-        case FClearAllEnum::allType: return std::make_unique<AllTypeStrategy>();
-        case FClearAllEnum::selfType: return std::make_unique<SelfTypeStrategy>();
-        case FClearAllEnum::otherType: break;
+    // fromCode throws for a value that was forced into the type from an unchecked code.
+    switch (FClearAllEnum::fromCode(type.code())) {
+        case FClearAllEnum::allType:
+            return std::make_unique<AllTypeStrategy>();
+        case FClearAllEnum::selfType:
+            return std::make_unique<SelfTypeStrategy>();
+        case FClearAllEnum::otherType:
+            break;
     }
     return std::make_unique<OtherTypeStrategy>();
 }

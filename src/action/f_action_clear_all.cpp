@@ -1,11 +1,14 @@
 #include "action/f_action_clear_all.h"
 
+#include <stdexcept>
+
 #include "action/clear_strategy_factory.h"
 #include "action/f_action_manager.h"
 #include "graphic/f_graphic_manager.h"
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "page/f_page.h"
+#include "platform/wb_log.h"
 
 FActionClearAll::FActionClearAll(const std::shared_ptr<FPage>& p) : FAction(p) { sendToRemote = true; }
 
@@ -14,7 +17,14 @@ void FActionClearAll::post(int type) { requestDraw(std::make_shared<FSimpleDrawe
 void FActionClearAll::onStart(const FActionArg&) {
     const auto p = getPage();
     if (!p || !p->graphicManager) return;
-    const auto strategy = ClearStrategyFactory::getStrategy(clearType);
+    std::unique_ptr<ClearStrategy> strategy;
+    try {
+        strategy = ClearStrategyFactory::getStrategy(clearType);
+    } catch (const std::invalid_argument& e) {
+        // Nothing is selected, so nothing is hidden and the end takes the action out of the history.
+        WbLog::log(QStringLiteral("---f clear-all refused: ") + QString::fromUtf8(e.what()));
+        return;
+    }
     strategy->process(p->graphicManager->drawingList, graphics);
     // Labels are in the drawing list too: each graphic once.
     QList<FGraphicPtr> labels;

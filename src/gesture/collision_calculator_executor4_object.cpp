@@ -3,17 +3,34 @@
 #include <cmath>
 #include <exception>
 
+#include "graphic/f_graphic_capsule.h"
+#include "graphic/f_graphic_circle.h"
+#include "graphic/f_graphic_hexagon.h"
 #include "graphic/f_graphic_manager.h"
-#include "model/f_userinfo.h"
+#include "graphic/f_graphic_pentagon.h"
+#include "graphic/f_graphic_quadrilateral.h"
+#include "graphic/f_graphic_segment.h"
+#include "graphic/f_graphic_triangle.h"
+#include "graphic/f_graphic_type.h"
 #include "model/f_global_data_manager.h"
+#include "model/f_userinfo.h"
 #include "page/f_page.h"
 #include "platform/run_later.h"
 #include "platform/wb_log.h"
 
 namespace {
-long long cellFloor(double v) { return static_cast<long long>(std::floor(v / CollisionCalculatorExecutor4Object::kCellSize)); }
-long long cellCeil(double v) { return static_cast<long long>(std::ceil(v / CollisionCalculatorExecutor4Object::kCellSize)); }
+long long cellFloor(double v) {
+    return static_cast<long long>(std::floor(v / CollisionCalculatorExecutor4Object::kCellSize));
+}
+long long cellCeil(double v) {
+    return static_cast<long long>(std::ceil(v / CollisionCalculatorExecutor4Object::kCellSize));
+}
 
+template <class G, class Test>
+bool rectTest(const FGraphicPtr& g, Test test) {
+    const auto* typed = dynamic_cast<const G*>(g.get());
+    return typed != nullptr && test(*typed);
+}
 
 QString localUserNumber() {
     const auto& user = GlobalDataManager::instance().currentUserInfo;
@@ -155,14 +172,44 @@ void CollisionCalculatorExecutor4Object::_calculateRectHitWithIndexing(const Dir
     }
 }
 
-void CollisionCalculatorExecutor4Object::_performPreciseCollisionCheck(const FGraphicPtr& g, const DirtyRect& r) {
+void CollisionCalculatorExecutor4Object::_performPreciseCollisionCheck(const FGraphicPtr& g,
+                                                                       const DirtyRect& r) {
+    // Each kind answers with its own rectangle test; a graphic whose class does not match its
+    // type id (or any other kind) is never hit.
     bool hit = false;
     switch (g->getType()) {
-        case 1:
+        case FGraphicType::typeTrace:
             _dealTraceCollision(g, r);
             return;
+        case FGraphicType::typeLine:
+        case FGraphicType::typeArrowLine:
+            hit = rectTest<FGraphicSegment>(
+                g, [&](const FGraphicSegment& s) { return s.isTouchRectIntersectWithLine(r); });
+            break;
+        case FGraphicType::typeCircle:
+            hit = rectTest<FGraphicCircle>(g, [&](const FGraphicCircle& c) { return c.intersectRegion(r); });
+            break;
+        case FGraphicType::typeTriangle:
+            hit = rectTest<FGraphicTriangle>(g,
+                                             [&](const FGraphicTriangle& t) { return t.intersectRegion(r); });
+            break;
+        case FGraphicType::typeQuadrilateral:
+            hit = rectTest<FGraphicQuadrilateral>(
+                g, [&](const FGraphicQuadrilateral& q) { return q.intersectRegion(r); });
+            break;
+        case FGraphicType::typePentagon:
+            hit = rectTest<FGraphicPentagon>(g,
+                                             [&](const FGraphicPentagon& p) { return p.intersectRegion(r); });
+            break;
+        case FGraphicType::typeCapsuleRect:
+            hit = rectTest<FGraphicCapsule>(
+                g, [&](const FGraphicCapsule& c) { return c.isTouchRectIntersectWithLine(r); });
+            break;
+        case FGraphicType::typeHexagon:
+            hit = rectTest<FGraphicHexagon>(
+                g, [&](const FGraphicHexagon& h) { return h.isTouchRectIntersectWithLine(r); });
+            break;
         default:
-            hit = false;
             break;
     }
     if (hit) dealDeleteObject(g);
@@ -200,7 +247,8 @@ void CollisionCalculatorExecutor4Object::_dealTraceCollision(const FGraphicPtr& 
     }
 }
 
-bool CollisionCalculatorExecutor4Object::lineIntersectsRect(const QPointF& a, const QPointF& b, const DirtyRect& r) {
+bool CollisionCalculatorExecutor4Object::lineIntersectsRect(const QPointF& a, const QPointF& b,
+                                                            const DirtyRect& r) {
     const QPointF tl(r.left, r.top), tr(r.right, r.top), br(r.right, r.bottom), bl(r.left, r.bottom);
     return linesIntersect(a, b, tl, tr) || linesIntersect(a, b, tr, br) || linesIntersect(a, b, br, bl) ||
            linesIntersect(a, b, bl, tl);
@@ -210,8 +258,8 @@ double CollisionCalculatorExecutor4Object::_direction(const QPointF& a, const QP
     return (c.x() - a.x()) * (b.y() - a.y()) - (b.x() - a.x()) * (c.y() - a.y());
 }
 
-bool CollisionCalculatorExecutor4Object::linesIntersect(const QPointF& p1, const QPointF& p2, const QPointF& p3,
-                                                        const QPointF& p4) {
+bool CollisionCalculatorExecutor4Object::linesIntersect(const QPointF& p1, const QPointF& p2,
+                                                        const QPointF& p3, const QPointF& p4) {
     const double d1 = _direction(p3, p4, p1);
     const double d2 = _direction(p3, p4, p2);
     const double d3 = _direction(p1, p2, p3);
@@ -235,6 +283,8 @@ void CollisionCalculatorExecutor4Object::dealDeleteObject(const FGraphicPtr& g) 
     }
 }
 
-std::vector<FGraphicPtr> CollisionCalculatorExecutor4Object::getDeletedGraphics() const { return deletedGraphics; }
+std::vector<FGraphicPtr> CollisionCalculatorExecutor4Object::getDeletedGraphics() const {
+    return deletedGraphics;
+}
 
 std::vector<FGraphicPtr> CollisionCalculatorExecutor4Object::getBlockGraphic() const { return {}; }

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "action/clear_strategy_factory.h"
 #include "action/editing_test_support.h"
 #include "action/f_action_manager.h"
 #include "message/kiv_drawer_message_type.h"
@@ -66,7 +67,7 @@ TEST_F(ClearAllTest, EachClearTypeWithUndoAndRedo) {
         EXPECT_EQ(board->takePosted().front(), T::clear_undo);
         clear->updateUndo();
         EXPECT_TRUE(mine->visible && theirs->visible);
-        EXPECT_FALSE(hidden->visible);  // it was not visible before: not shown
+        EXPECT_FALSE(hidden->visible);               // it was not visible before: not shown
         EXPECT_EQ(myLabel->visible, !c.mineHidden);  // labels stay hidden
         ASSERT_TRUE(board->page->actionManager->redoAction().success);
         EXPECT_EQ(board->takePosted().front(), T::clear_redo);
@@ -105,6 +106,26 @@ TEST_F(ClearAllTest, ClearTypeCodes) {
         EXPECT_STREQ(e.what(), "Invalid Status code: 3");
     }
     EXPECT_EQ(FClearAllEnum(FClearAllEnum::selfType).toString(), "FClearAllEnum.selfType");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClearAllTest, AClearTypeOutsideTheEnumerationHidesNothing) {
+    auto theirs = board->box("t", {50, 0, 10, 10}, FUserInfo::create("you", FRoleType::participant, "You"));
+    auto mine = board->box("m", {0, 0, 10, 10});
+    EXPECT_THROW((void)ClearStrategyFactory::getStrategy(static_cast<FClearAllEnum::Value>(7)),
+                 std::invalid_argument);
+
+    auto clear = board->make<FActionClearAll>(2);
+    clear->clearType = static_cast<FClearAllEnum::Value>(7);
+    clear->start();
+    clear->end();
+    EXPECT_TRUE(clear->graphics.isEmpty());
+    EXPECT_FALSE(board->inHistory(clear));
+    EXPECT_FALSE(clear->updateEnd().has_value());
+    EXPECT_TRUE(theirs->visible && mine->visible);
 }
 
 }  // namespace

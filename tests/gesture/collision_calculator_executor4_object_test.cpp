@@ -2,7 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
+#include "graphic/f_graphic_arrow_line.h"
+#include "graphic/f_graphic_capsule.h"
+#include "graphic/f_graphic_circle.h"
+#include "graphic/f_graphic_hexagon.h"
+#include "graphic/f_graphic_line.h"
 #include "graphic/f_graphic_manager.h"
+#include "graphic/f_graphic_pentagon.h"
+#include "graphic/f_graphic_quadrilateral.h"
+#include "graphic/f_graphic_triangle.h"
 #include "model/f_global_data_manager.h"
 #include "model/f_userinfo.h"
 #include "page/f_page.h"
@@ -87,8 +98,9 @@ TEST_F(CollisionWorkerTest, TraceHitRules) {
         CollisionCalculatorExecutor4Object worker(CollisionCalculatorExecutor4Object::TracePoints{t}, page);
         worker.start();
         worker.addRect(c.rect);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return worker.pendingCount() == 0 && !worker.processing(); }))
-            << c.name;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return worker.pendingCount() == 0 && !worker.processing();
+        })) << c.name;
         EXPECT_EQ(!worker.getDeletedGraphics().empty(), c.hit) << c.name;
         EXPECT_EQ(t.first->visible, !c.hit) << c.name;
         worker.stop();
@@ -125,7 +137,8 @@ TEST_F(CollisionWorkerTest, QueueNeverMergesNorDropsWhileRunning) {
     auto c = trace("c", {{370, 370}, {372, 372}});
     // Lies inside the bounding box of the path but the eraser never goes there.
     auto off = trace("off", {{400, 20}, {402, 22}});
-    CollisionCalculatorExecutor4Object worker(CollisionCalculatorExecutor4Object::TracePoints{a, b, c, off}, page);
+    CollisionCalculatorExecutor4Object worker(CollisionCalculatorExecutor4Object::TracePoints{a, b, c, off},
+                                              page);
     worker.start();
     for (int i = 0; i <= 7; ++i) {
         const double x = i * 60;
@@ -180,6 +193,79 @@ TEST_F(CollisionWorkerTest, SegmentTestNeedsStrictCrossing) {
     EXPECT_FALSE(W::linesIntersect({0, 0}, {2, 0}, {1, 0}, {3, 0}));  // collinear overlap
     EXPECT_TRUE(W::lineIntersectsRect({0, 5}, {20, 5}, {5, 0, 10, 10}));
     EXPECT_FALSE(W::lineIntersectsRect({6, 5}, {8, 5}, {5, 0, 10, 10}));  // wholly inside: no edge crossed
+}
+
+QPointF rel(double x, double y) { return {x / 1000, y / 1000}; }
+
+TEST_F(CollisionWorkerTest, EveryShapeKindAnswersWithItsOwnRectangleTest) {
+    // Outline-only shapes, each in its own corner of the page; the eraser straddles the outline,
+    // or sits in the empty middle of the closed ones (which is no hit for an outline).
+    auto line = std::make_shared<FGraphicLine>();
+    line->points = {rel(10, 10), rel(90, 10)};
+    line->transformedPoints = line->points;
+    auto arrow = std::make_shared<FGraphicArrowLine>();
+    arrow->setPathPoint(0, rel(10, 210));
+    arrow->setPathPoint(1, rel(90, 210));
+    arrow->setStrokeSize(2);
+    arrow->setSolidSingleArrow();
+    auto circle = std::make_shared<FGraphicCircle>();
+    circle->setCircle(40.0 / 1000, 250.0 / 1000, 50.0 / 1000);
+    auto capsule = std::make_shared<FGraphicCapsule>();
+    capsule->setCapsuleRect(QRectF(rel(210, 210), rel(290, 290)));
+    auto triangle = std::make_shared<FGraphicTriangle>();
+    triangle->setTrianglePoint(rel(450, 10), rel(490, 90), rel(410, 90));
+    auto quad = std::make_shared<FGraphicQuadrilateral>();
+    quad->setQuadrilateralPoint(rel(410, 210), rel(490, 210), rel(490, 290), rel(410, 290));
+    auto pentagon = std::make_shared<FGraphicPentagon>();
+    pentagon->setPentagonPoints(rel(650, 10), rel(690, 40), rel(675, 90), rel(625, 90), rel(610, 40));
+    auto hexagon = std::make_shared<FGraphicHexagon>();
+    hexagon->setPathPoint(rel(620, 210), rel(680, 210), rel(700, 250), rel(680, 290), rel(620, 290),
+                          rel(600, 250));
+
+    struct Case {
+        const char* name;
+        FGraphicPtr g;
+        DirtyRect rect;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"line", line, {40, 5, 50, 15}, true},
+        {"line, just below", line, {40, 15, 50, 25}, false},
+        {"arrow line", arrow, {40, 205, 50, 215}, true},
+        {"circle outline", circle, {285, 45, 295, 55}, true},
+        {"circle, empty middle", circle, {245, 45, 255, 55}, false},
+        {"capsule", capsule, {205, 245, 215, 255}, true},
+        {"triangle vertex", triangle, {445, 5, 455, 15}, true},
+        {"quadrilateral edge", quad, {485, 245, 495, 255}, true},
+        {"quadrilateral, empty middle", quad, {445, 245, 455, 255}, false},
+        {"pentagon vertex", pentagon, {645, 5, 655, 15}, true},
+        {"hexagon vertex", hexagon, {675, 205, 685, 215}, true},
+    };
+    // Bounds are measured on the paths as last painted.
+    QImage canvas(1000, 1000, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    for (const Case& c : cases) c.g->draw(painter);
+    painter.end();
+    for (const Case& c : cases) {
+        c.g->gid = c.name;
+        c.g->visible = true;
+        c.g->userInfo = FUserInfo::create("me", FRoleType::owner, "Me");
+        CollisionCalculatorExecutor4Object worker(std::vector<FGraphicPtr>{c.g}, page);
+        worker.start();
+        worker.addRect(c.rect);
+        worker.stop();
+        EXPECT_EQ(!c.g->visible, c.hit) << c.name;
+        EXPECT_EQ(worker.getDeletedGraphics().size(), c.hit ? 1u : 0u) << c.name;
+    }
+
+    // Another user's line under the eraser stays.
+    line->visible = true;
+    line->userInfo = FUserInfo::create("you", FRoleType::participant, "You");
+    CollisionCalculatorExecutor4Object worker(std::vector<FGraphicPtr>{line}, page);
+    worker.start();
+    worker.addRect({40, 5, 50, 15});
+    worker.stop();
+    EXPECT_TRUE(line->visible);
 }
 
 }  // namespace
