@@ -14,7 +14,7 @@
 #include "platform/wb_log.h"
 #include "ui/f_whiteboard_status_interface.h"
 
-FWhiteBoardPainter::FWhiteBoardPainter() = default;
+FWhiteBoardPainter::FWhiteBoardPainter() { makeDrawers(); }
 
 FWhiteBoardPainter::~FWhiteBoardPainter() = default;
 

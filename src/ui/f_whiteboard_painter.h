@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "message/kiv_drawer_message.h"
+#include "platform/dirty_rect.h"
+#include "ui/f_simple_draw_layer.h"
 #include "ui/f_whiteboard_painter_interface.h"
 
 class FActionNormalDrawer;
@@ -22,8 +24,17 @@ public:
     FWhiteBoardPainter(const FWhiteBoardPainter&) = delete;
     FWhiteBoardPainter& operator=(const FWhiteBoardPainter&) = delete;
 
-    // Tried in this order.
+    // None until the first onStart. bgLayer: the background of the page on screen; contentLayer: the
+    // picture every partial repaint starts from (background and finished graphics).
+    FSimpleDrawLayerPtr bgLayer;
+    FSimpleDrawLayerPtr contentLayer;
+    FSimpleDrawLayerPtr scratchLayer;
+    // Tried in this order (filled by makeDrawers).
     std::vector<std::unique_ptr<FActionNormalDrawer>> drawers;
+    // The dirty-rectangle generations (drawer pixels).
+    std::vector<DirtyRect> dirtyRects1;
+    std::vector<DirtyRect> dirtyRects2;
+    std::vector<DirtyRect> dirtyRects3;
     // None until setWhiteboardStatus.
     std::unique_ptr<FSimpleMessageQueue> messageQueue;
     // The screen state; it outlives the painter.
@@ -40,6 +51,14 @@ public:
     void updateUndoRedoItemStatus();
     void updateUndoRedoItemStatusByForce();
 
+    // The dirty rectangles of a redraw task for the areas `rects` (extended in place).
+    std::vector<DirtyRect> getCurrentDirtyRects(std::vector<DirtyRect>& rects);
+    std::vector<DirtyRect> getCurrentDirtyRectsByRect(const DirtyRect& rect);
+    // Joins each rectangle into the first kept one it overlaps when their union is smaller than the
+    // two areas together; otherwise keeps it.
+    [[nodiscard]] static std::vector<DirtyRect> combineSingleRects(const std::vector<DirtyRect>& rects);
+    void clearDirtyRects();
+
     // Appends a drawer (after the built-in ones).
     void addDrawer(std::unique_ptr<FActionNormalDrawer> drawer);
 
@@ -51,6 +70,8 @@ public:
     [[nodiscard]] std::shared_ptr<FPage> getCurrentPage() const;
 
 private:
+    // The built-in drawers, in the order in which messages try them.
+    void makeDrawers();
     void doingWithUpdateGraphic(const KIVDrawerMessage& message);
     void doingWithSendAction(const KIVDrawerMessage& message);
 };

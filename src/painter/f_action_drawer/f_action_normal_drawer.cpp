@@ -1,6 +1,37 @@
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "graphic/f_graphic.h"
+#include "graphic/f_graphic_manager.h"
+#include "page/f_page.h"
+#include "ui/f_simple_draw_layer.h"
+#include "ui/f_whiteboard_painter.h"
+#include "ui/f_whiteboard_status_interface.h"
+
+namespace {
+
+using GraphicList = QList<std::shared_ptr<FGraphic>>;
+
+// An aliasing pointer: it points at one list of the manager and keeps the manager alive.
+FGraphicListRef listOf(const std::shared_ptr<FPage>& page, GraphicList FGraphicManager::*member) {
+    if (!page || !page->graphicManager) {
+        return FRedrawModel::emptyList();
+    }
+    const std::shared_ptr<FGraphicManager>& manager = page->graphicManager;
+    return FGraphicListRef(manager, &((*manager).*member));
+}
+
+void drawVisible(QPainter& canvas, const GraphicList& graphics) {
+    for (const auto& g : graphics) {
+        if (g && g->visible) {
+            g->draw(canvas);
+        }
+    }
+}
+
+}  // namespace
 
 FActionNormalDrawer::FActionNormalDrawer(FWhiteBoardPainter* painter) : whiteboardPainter(painter) {}
 
@@ -11,3 +42,113 @@ bool FActionNormalDrawer::handles(int messageType) const {
 }
 
 void FActionNormalDrawer::doingWithMessage(const KIVDrawerMessagePtr& /*message*/) {}
+
+FGraphicListRef FActionNormalDrawer::drawingListOf(const std::shared_ptr<FPage>& page) {
+    return listOf(page, &FGraphicManager::drawingList);
+}
+
+FGraphicListRef FActionNormalDrawer::allGraphicsOf(const std::shared_ptr<FPage>& page) {
+    return listOf(page, &FGraphicManager::allGraphics);
+}
+
+FGraphicListRef FActionNormalDrawer::inProgressListOf(const std::shared_ptr<FPage>& page) {
+    return listOf(page, &FGraphicManager::inProgressList);
+}
+
+FGraphicListRef FActionNormalDrawer::nameLabelsOf(const std::shared_ptr<FPage>& page) {
+    return listOf(page, &FGraphicManager::nameLabels);
+}
+
+std::optional<DirtyRect> FActionNormalDrawer::widenByVisibleLabels(const std::optional<DirtyRect>& area,
+                                                                   const std::shared_ptr<FPage>& page) {
+    if (!area) {
+        return area;
+    }
+    DirtyRect widened = *area;
+    for (const DirtyRect& bound : visibleLabelBounds(page)) {
+        widened = widened.united(bound);
+    }
+    return widened;
+}
+
+std::vector<DirtyRect> FActionNormalDrawer::visibleLabelBounds(const std::shared_ptr<FPage>& page) {
+    std::vector<DirtyRect> bounds;
+    if (!page || !page->graphicManager) {
+        return bounds;
+    }
+    for (const auto& label : page->graphicManager->nameLabels) {
+        if (label && label->visible) {
+            bounds.push_back(label->getBound());
+        }
+    }
+    return bounds;
+}
+
+void FActionNormalDrawer::recordIntoContent(const std::vector<std::shared_ptr<FGraphic>>& graphics) {
+    if (!whiteboardPainter || !whiteboardPainter->contentLayer) {
+        return;
+    }
+    FSimpleDrawLayer& layer = *whiteboardPainter->contentLayer;
+    QPainter& canvas = layer.getCanvas();
+    for (const auto& g : graphics) {
+        if (g && g->visible) {
+            g->draw(canvas);
+        }
+    }
+    layer.getImage();
+}
+
+void FActionNormalDrawer::reRecord(const std::shared_ptr<FPage>& page) {
+    if (!whiteboardPainter || !whiteboardPainter->contentLayer) {
+        return;
+    }
+    FSimpleDrawLayer& layer = *whiteboardPainter->contentLayer;
+    QPainter& canvas = layer.getCanvas();
+    if (page && page->graphicManager) {
+        drawVisible(canvas, page->graphicManager->drawingList);
+        drawVisible(canvas, page->graphicManager->nameLabels);
+    }
+    layer.getImage();
+}
+
+void FActionNormalDrawer::reRecordNameLabels(const std::shared_ptr<FPage>& page) {
+    if (!whiteboardPainter || !whiteboardPainter->contentLayer) {
+        return;
+    }
+    FSimpleDrawLayer& layer = *whiteboardPainter->contentLayer;
+    QPainter& canvas = layer.getCanvas();
+    if (page && page->graphicManager) {
+        drawVisible(canvas, page->graphicManager->nameLabels);
+    }
+    layer.getImage();
+}
+
+void FActionNormalDrawer::postRect(const DirtyRect& area, FDrawerType drawerType,
+                                   std::shared_ptr<FGraphic> liveGraphic, bool isRemote,
+                                   FGraphicListRef overlayGraphics, FGraphicListRef graphics,
+                                   std::shared_ptr<FPage> page, bool isDelete) {
+    if (!whiteboardPainter || !whiteboardPainter->whiteboardStatus) {
+        return;
+    }
+    whiteboardPainter->whiteboardStatus->setupRectList(
+        whiteboardPainter->getCurrentDirtyRectsByRect(area), drawerType, std::move(liveGraphic), paint,
+        isRemote, std::move(overlayGraphics), std::move(graphics), std::move(page), isDelete);
+}
+
+void FActionNormalDrawer::postRects(std::vector<DirtyRect> areas, FDrawerType drawerType,
+                                    std::shared_ptr<FGraphic> liveGraphic, bool isRemote,
+                                    FGraphicListRef overlayGraphics, FGraphicListRef graphics,
+                                    std::shared_ptr<FPage> page, bool isDelete) {
+    if (!whiteboardPainter || !whiteboardPainter->whiteboardStatus) {
+        return;
+    }
+    whiteboardPainter->whiteboardStatus->setupRectList(
+        whiteboardPainter->getCurrentDirtyRects(areas), drawerType, std::move(liveGraphic), paint, isRemote,
+        std::move(overlayGraphics), std::move(graphics), std::move(page), isDelete);
+}
+
+void FActionNormalDrawer::requestFullRedraw() {
+    if (whiteboardPainter && whiteboardPainter->whiteboardStatus) {
+        whiteboardPainter->whiteboardStatus->setupRedrawCallback();
+    }
+}

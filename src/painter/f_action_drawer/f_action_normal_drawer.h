@@ -1,13 +1,25 @@
 #pragma once
 
+#include <QPainter>
+#include <QString>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "message/kiv_drawer_message.h"
+#include "platform/dirty_rect.h"
+#include "ui/f_drawer_type.h"
+#include "ui/f_redraw_model.h"
 
+class FGraphic;
+class FGraphicManager;
+class FPage;
 class FWhiteBoardPainter;
 
 // Base of the drawers: a drawer lists the message ids it handles (no id belongs to two drawers) and
-// turns each such message into an update of its action and a repaint.
+// turns each such message into an update of its action and a repaint. The helpers below are the
+// steps every drawer shares: the page's lists as handed to a repaint, widening an area by the name
+// labels, recording into the content layer and posting the redraw task.
 class FActionNormalDrawer {
 public:
     // `painter` owns the drawer.
@@ -19,9 +31,43 @@ public:
     FWhiteBoardPainter* whiteboardPainter;
     // Appended by each drawer's constructor, in registration order.
     std::vector<int> handledTypes;
+    // Handed with every redraw task; the composition draws with the graphics' own paints.
+    QPainter::CompositionMode paint = QPainter::CompositionMode_Source;
 
     [[nodiscard]] bool handles(int messageType) const;
 
     // Runs the step of a message whose id the drawer lists; other ids do nothing.
     virtual void doingWithMessage(const KIVDrawerMessagePtr& message);
+
+    // The graphic manager's own lists (the repaint reads them as they are when it runs), or a shared
+    // empty list when the page or its manager is gone.
+    [[nodiscard]] static FGraphicListRef drawingListOf(const std::shared_ptr<FPage>& page);
+    [[nodiscard]] static FGraphicListRef allGraphicsOf(const std::shared_ptr<FPage>& page);
+    [[nodiscard]] static FGraphicListRef inProgressListOf(const std::shared_ptr<FPage>& page);
+    [[nodiscard]] static FGraphicListRef nameLabelsOf(const std::shared_ptr<FPage>& page);
+
+protected:
+    // The area grown by the bound of every visible name label of the page; none stays none.
+    [[nodiscard]] static std::optional<DirtyRect> widenByVisibleLabels(const std::optional<DirtyRect>& area,
+                                                                       const std::shared_ptr<FPage>& page);
+    // The bounds of the page's visible name labels, in list order.
+    [[nodiscard]] static std::vector<DirtyRect> visibleLabelBounds(const std::shared_ptr<FPage>& page);
+
+    // Adds the graphics (hidden ones draw nothing) on top of the content picture.
+    void recordIntoContent(const std::vector<std::shared_ptr<FGraphic>>& graphics);
+    // Records the page's visible drawing list, then its visible name labels, over the content picture.
+    void reRecord(const std::shared_ptr<FPage>& page);
+    // Records only the page's visible name labels over the content picture.
+    void reRecordNameLabels(const std::shared_ptr<FPage>& page);
+
+    // Posts one redraw task for an area (through the painter's dirty-rectangle bookkeeping).
+    void postRect(const DirtyRect& area, FDrawerType drawerType, std::shared_ptr<FGraphic> liveGraphic,
+                  bool isRemote, FGraphicListRef overlayGraphics, FGraphicListRef graphics,
+                  std::shared_ptr<FPage> page, bool isDelete = false);
+    // The same for a list of areas.
+    void postRects(std::vector<DirtyRect> areas, FDrawerType drawerType,
+                   std::shared_ptr<FGraphic> liveGraphic, bool isRemote, FGraphicListRef overlayGraphics,
+                   FGraphicListRef graphics, std::shared_ptr<FPage> page, bool isDelete = false);
+    // A full rebuild of the layers from the selected page at the next paint.
+    void requestFullRedraw();
 };

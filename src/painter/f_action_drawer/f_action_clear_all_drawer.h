@@ -1,0 +1,17 @@
+#pragma once
+
+#include "painter/f_action_drawer/f_action_normal_drawer.h"
+
+// Clear-all: its steps ask for a full rebuild of the layers instead of a partial repaint; the area an
+// update gives only says that the action holds graphics.
+class FActionClearAllDrawer : public FActionNormalDrawer {
+public:
+    explicit FActionClearAllDrawer(FWhiteBoardPainter* painter);
+
+    void doingWithMessage(const KIVDrawerMessagePtr& message) override;
+
+private:
+    void doingWithClearAll(const KIVDrawerMessagePtr& message);
+    void doingWithClearAllUndo(const KIVDrawerMessagePtr& message);
+    void doingWithClearAllRedo(const KIVDrawerMessagePtr& message);
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "painter/f_action_drawer/f_action_normal_drawer.h"
+
+// Delete: hides or shows the action's graphics, then repaints with the delete variant of the step.
+class FActionDeleteDrawer : public FActionNormalDrawer {
+public:
+    explicit FActionDeleteDrawer(FWhiteBoardPainter* painter);
+
+    void doingWithMessage(const KIVDrawerMessagePtr& message) override;
+
+private:
+    void doingWithDeleteEnd(const KIVDrawerMessagePtr& message);
+    void doingWithDeleteUndo(const KIVDrawerMessagePtr& message);
+    void doingWithDeleteRedo(const KIVDrawerMessagePtr& message);
+    void post(const std::optional<DirtyRect>& area, FDrawerType step, const std::shared_ptr<FPage>& page);
+};

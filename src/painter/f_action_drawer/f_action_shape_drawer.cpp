@@ -1,0 +1,161 @@
+#include "painter/f_action_drawer/f_action_shape_drawer.h"
+
+#include <utility>
+
+#include "action/f_action.h"
+#include "graphic/f_graphic.h"
+#include "platform/wb_log.h"
+
+FActionShapeDrawer::FActionShapeDrawer(FWhiteBoardPainter* painter, Steps kindSteps)
+    : FActionNormalDrawer(painter), steps(std::move(kindSteps)) {
+    for (const int id :
+         {steps.start, steps.doing, steps.end, steps.undo, steps.redo, steps.invalidate, steps.nameLabel}) {
+        if (id >= 0) {
+            handledTypes.push_back(id);
+        }
+    }
+}
+
+void FActionShapeDrawer::doingWithMessage(const KIVDrawerMessagePtr& message) {
+    if (!message) {
+        return;
+    }
+    const auto action = message->getAction();
+    if (!action || !accepts(*action)) {
+        return;
+    }
+    const int type = message->messageType;
+    if (type < 0) {
+        return;
+    }
+    if (type == steps.start) {
+        logStep(QStringLiteral("start"));
+        doingWithDrawLineStart(*action);
+    } else if (type == steps.doing) {
+        logStep(QStringLiteral("doing"));
+        doingWithDrawLineDoing(*action, message->isRemote);
+    } else if (type == steps.end) {
+        logStep(QStringLiteral("end"));
+        doingWithDrawLineEnd(*action);
+    } else if (type == steps.undo) {
+        logStep(QStringLiteral("undo"));
+        doingWithDrawLineUndo(*action);
+    } else if (type == steps.redo) {
+        logStep(QStringLiteral("redo"));
+        doingWithDrawLineRedo(*action);
+    } else if (type == steps.invalidate) {
+        logStep(QStringLiteral("invalidate"));
+        doingWithDrawLineInvalidate(*action);
+    } else if (type == steps.nameLabel) {
+        logStep(QStringLiteral("namelabel"));
+        doingWithTraceDrawADDNameLabelMessage(*action);
+    }
+}
+
+void FActionShapeDrawer::doingWithDrawLineStart(FAction& action) {
+    const auto area = action.updateStart();
+    if (!area) {
+        return;
+    }
+    logTask(QStringLiteral("start"));
+    postRect(*area, FDrawerType::start, graphicOf(action), false, FRedrawModel::emptyList(),
+             FRedrawModel::emptyList(), action.getPage());
+}
+
+void FActionShapeDrawer::doingWithDrawLineDoing(FAction& action, bool isRemote) {
+    const auto page = action.getPage();
+    std::optional<DirtyRect> area = action.updateDoing();
+    if (isRemote) {
+        area = widenByVisibleLabels(area, page);
+    }
+    if (!area) {
+        return;
+    }
+    logTask(QStringLiteral("doing"));
+    postRect(*area, FDrawerType::doing, graphicOf(action), isRemote, nameLabelsOf(page),
+             FRedrawModel::emptyList(), page);
+}
+
+void FActionShapeDrawer::doingWithDrawLineEnd(FAction& action) {
+    const auto page = action.getPage();
+    const auto area = widenByVisibleLabels(action.updateEnd(), page);
+    if (!area) {
+        return;
+    }
+    // The finished shape and the labels over it join the content picture, so the next repaints
+    // start from a picture that already holds them.
+    std::vector<std::shared_ptr<FGraphic>> recorded;
+    const auto graphic = graphicOf(action);
+    if (graphic) {
+        recorded.push_back(graphic);
+    }
+    const auto labels = nameLabelsOf(page);
+    recorded.insert(recorded.end(), labels->begin(), labels->end());
+    recordIntoContent(recorded);
+    logTask(QStringLiteral("end"));
+    postRect(*area, FDrawerType::end, graphic, false, FRedrawModel::emptyList(), FRedrawModel::emptyList(),
+             page);
+}
+
+void FActionShapeDrawer::doingWithDrawLineUndo(FAction& action) {
+    const auto page = action.getPage();
+    const auto area = action.updateUndo();
+    if (!area) {
+        return;
+    }
+    if (steps.logUndo) {
+        logTask(QStringLiteral("undo"));
+    }
+    postRect(*area, FDrawerType::undo, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page), page);
+}
+
+void FActionShapeDrawer::doingWithDrawLineRedo(FAction& action) {
+    const auto page = action.getPage();
+    const auto area = action.updateRedo();
+    if (!area) {
+        return;
+    }
+    logTask(QStringLiteral("redo"));
+    postRect(*area, FDrawerType::redo, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page), page);
+}
+
+void FActionShapeDrawer::doingWithDrawLineInvalidate(FAction& action) {
+    const auto page = action.getPage();
+    std::optional<DirtyRect> area =
+        steps.ownInvalidateUpdate ? action.updateInvalidate() : action.updateUndo();
+    // The action already took its label off the page; its place must be repainted all the same.
+    if (const auto label = nameLabelOf(action); label && area) {
+        area = area->united(label->getBound());
+    }
+    if (!area) {
+        return;
+    }
+    logTask(QStringLiteral("invalidate"));
+    postRect(*area, steps.invalidateStep, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page),
+             page);
+}
+
+void FActionShapeDrawer::doingWithTraceDrawADDNameLabelMessage(FAction& action) {
+    const auto page = action.getPage();
+    std::vector<DirtyRect> bounds = visibleLabelBounds(page);
+    if (bounds.empty()) {
+        return;
+    }
+    logTask(QStringLiteral("addName"));
+    postRects(std::move(bounds), FDrawerType::addName, nullptr, false, nameLabelsOf(page),
+              FRedrawModel::emptyList(), page);
+}
+
+void FActionShapeDrawer::logStep(const QString& step) const {
+    if (steps.logSteps && !steps.logKind.isEmpty()) {
+        WbLog::log(steps.logPrefix + QStringLiteral(" 处理") + steps.logKind + QStringLiteral(" 消息： ") +
+                   step);
+    }
+}
+
+void FActionShapeDrawer::logTask(const QString& step) const {
+    if (!steps.logKind.isEmpty()) {
+        WbLog::log(steps.logPrefix + QStringLiteral(" 处理") + steps.logKind + QStringLiteral(" 消息： ") +
+                   step + QStringLiteral(" 触发重绘"));
+    }
+}

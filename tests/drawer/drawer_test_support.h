@@ -1,0 +1,161 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "graphic/f_graphic.h"
+#include "graphic/f_graphic_manager.h"
+#include "model/f_global_data_manager.h"
+#include "page/f_page.h"
+#include "page/f_page_manager.h"
+#include "ui/f_simple_draw_layer.h"
+#include "ui/f_whiteboard_painter.h"
+#include "ui/f_whiteboard_status_interface.h"
+
+namespace drawertest {
+
+// A filled rectangle in drawer pixels; `kind` 3 makes it a name label.
+class Box : public FGraphic {
+public:
+    Box(QRectF r, QColor c) : rect(r), color(c) {}
+    QRectF rect;
+    QColor color;
+
+    [[nodiscard]] int getType() const override { return 16; }
+    void onDraw(QPainter& canvas) override { canvas.fillRect(rect, color); }
+    [[nodiscard]] DirtyRect getBound() override { return DirtyRect::fromRect(rect); }
+};
+
+inline std::shared_ptr<Box> box(QRectF r, QColor c = Qt::red, int kind = FGraphic::kindNormal) {
+    static int counter = 0;
+    auto g = std::make_shared<Box>(r, c);
+    g->gid = QStringLiteral("g_%1").arg(++counter);
+    g->kind = kind;
+    return g;
+}
+
+// Everything a drawer hands the screen: the redraw tasks in order and the full-redraw requests.
+class RecordingScreen : public FWhiteBoardStatusInterface {
+public:
+    struct Task {
+        std::vector<DirtyRect> dirtyRects;
+        FDrawerType drawerType;
+        std::shared_ptr<FGraphic> liveGraphic;
+        QPainter::CompositionMode paint;
+        bool isRemote;
+        FGraphicListRef overlayGraphics;
+        FGraphicListRef graphics;
+        std::shared_ptr<FPage> page;
+        bool isDelete;
+    };
+
+    std::shared_ptr<FPageManager> pageManager;
+    std::vector<Task> tasks;
+    int redrawRequests = 0;
+
+    [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
+    void setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
+                       std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint, bool isRemote,
+                       FGraphicListRef overlayGraphics, FGraphicListRef graphics, std::shared_ptr<FPage> page,
+                       bool isDelete) override {
+        tasks.push_back({std::move(dirtyRects), drawerType, std::move(liveGraphic), paint, isRemote,
+                         std::move(overlayGraphics), std::move(graphics), std::move(page), isDelete});
+    }
+    void setupRedrawCallback() override { ++redrawRequests; }
+
+    // Number of repaint requests of either kind.
+    [[nodiscard]] int requests() const { return static_cast<int>(tasks.size()) + redrawRequests; }
+};
+
+// A painter with its drawers, bound to a recording screen with one selected page and a 200 x 100
+// content layer. No queue: tests hand messages to onDoingMessage themselves.
+struct DrawerRig {
+    RecordingScreen screen;
+    FWhiteBoardPainter painter;
+    FPagePtr page;
+
+    DrawerRig() {
+        auto& gdm = GlobalDataManager::instance();
+        gdm.drawerWidth = 200;
+        gdm.drawerHeight = 100;
+        screen.pageManager = std::make_shared<FPageManager>(1920, 1080);
+        page = FPage::create();
+        page->id = QStringLiteral("p_drawer");
+        screen.pageManager->addPage(page);
+        screen.pageManager->selectPage(0);
+        page->painter = &painter;
+        painter.whiteboardStatus = &screen;
+        painter.contentLayer = std::make_shared<FSimpleDrawLayer>(200, 100);
+        settleDirtyRects();
+    }
+    ~DrawerRig() { page->painter = nullptr; }
+
+    FGraphicManager& graphics() { return *page->graphicManager; }
+    template <class G>
+    std::shared_ptr<G> add(std::shared_ptr<G> g) {
+        graphics().addGraphic(g);
+        return g;
+    }
+    std::shared_ptr<Box> label(QRectF r, bool visible = true) {
+        auto l = box(r, Qt::blue, FGraphic::kindNameLabel);
+        l->visible = visible;
+        return add(l);
+    }
+
+    // With every generation filled, the painter hands a drawer's areas to the task unchanged, so the
+    // tests read the drawer's own areas.
+    void settleDirtyRects() {
+        painter.dirtyRects1 = {DirtyRect(0, 0, 1, 1)};
+        painter.dirtyRects2 = {DirtyRect(0, 0, 1, 1)};
+        painter.dirtyRects3 = {DirtyRect(0, 0, 1, 1)};
+    }
+
+    void send(const KIVDrawerMessagePtr& message) { painter.onDoingMessage(message); }
+
+    // The content picture's pixel (the layer is read, which closes any recording).
+    QColor contentPixel(int x, int y) { return painter.contentLayer->getImage().pixelColor(x, y); }
+    // Paints the content layer with one colour, as if it held an earlier picture.
+    void fillContent(QColor c) {
+        painter.contentLayer->getCanvas(false).fillRect(QRectF(0, 0, 200, 100), c);
+        painter.contentLayer->getImage();
+    }
+
+    [[nodiscard]] const QList<FGraphicPtr>* drawingList() { return &graphics().drawingList; }
+    [[nodiscard]] const QList<FGraphicPtr>* nameLabels() { return &graphics().nameLabels; }
+    [[nodiscard]] const QList<FGraphicPtr>* allGraphics() { return &graphics().allGraphics; }
+    [[nodiscard]] const QList<FGraphicPtr>* inProgressList() { return &graphics().inProgressList; }
+};
+
+// An action of kind A whose drawer-side updates record their names and return a fixed area (or
+// none), so that tests see which update a message reached and what the drawer made of its area.
+struct SpyState {
+    QStringList calls;
+    std::optional<DirtyRect> result = DirtyRect(10, 10, 20, 20);
+};
+
+template <class A>
+class Spy : public A, public SpyState {
+public:
+    using A::A;
+
+    std::optional<DirtyRect> updateStart() override { return record("start"); }
+    std::optional<DirtyRect> updateDoing() override { return record("doing"); }
+    std::optional<DirtyRect> updateEnd() override { return record("end"); }
+    std::optional<DirtyRect> updateUndo() override { return record("undo"); }
+    std::optional<DirtyRect> updateRedo() override { return record("redo"); }
+    std::optional<DirtyRect> updateInvalidate() override { return record("invalidate"); }
+
+private:
+    std::optional<DirtyRect> record(const char* name) {
+        calls << QString::fromLatin1(name);
+        return result;
+    }
+};
+
+}  // namespace drawertest

@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <typeindex>
+
+#include "action/f_action_clear_all.h"
+#include "action/f_action_copy.h"
+#include "action/f_action_delete.h"
+#include "action/f_action_modify_graphic.h"
+#include "action/f_action_transform_graphic.h"
+#include "drawer/drawer_test_support.h"
+#include "graphic/f_graphic_selected.h"
+#include "message/f_simple_drawer_msg.h"
+#include "message/kiv_copy_msg.h"
+#include "message/kiv_drawer_message_type.h"
+#include "painter/f_action_drawer/f_action_clear_all_drawer.h"
+#include "painter/f_action_drawer/f_action_copy_drawer.h"
+#include "painter/f_action_drawer/f_action_delete_drawer.h"
+#include "painter/f_action_drawer/f_action_modify_graphic_drawer.h"
+#include "painter/f_action_drawer/f_action_normal_drawer.h"
+#include "painter/f_action_drawer/f_action_transform_graphic_drawer.h"
+
+using namespace drawertest;
+using T = KIVDrawerMessageType;
+
+namespace {
+
+// Which of the page's lists a task was handed.
+enum class List { empty, drawing, all, inProgress, labels };
+
+struct Expect {
+    QString update;                   // the update the message reaches; empty: none
+    std::optional<FDrawerType> step;  // the task posted; none: no task
+    bool redraw = false;              // a full-redraw request instead
+    List graphics = List::empty;
+    List overlay = List::empty;
+    bool liveIsFrame = false;
+    bool isDelete = false;
+};
+
+struct Made {
+    KIVDrawerMessagePtr message;
+    SpyState* spy = nullptr;
+};
+
+template <class A>
+Made simple(DrawerRig& rig, int id, bool remote = false) {
+    auto action = std::make_shared<Spy<A>>(rig.page);
+    auto message = std::make_shared<FSimpleDrawerMsg>(id, action);
+    message->isRemote = remote;
+    if constexpr (std::is_same_v<A, FActionTransformGraphic> || std::is_same_v<A, FActionModifyGraphic>) {
+        action->selectedUI = std::make_shared<FGraphicSelected>();
+    }
+    return {message, action.get()};
+}
+
+Made copyEnd(DrawerRig& rig, int id) {
+    auto action = std::make_shared<Spy<FActionCopy>>(rig.page);
+    return {std::make_shared<KIVCopyMsg>(id, std::vector<std::shared_ptr<FAction>>{action}), action.get()};
+}
+
+const QList<FGraphicPtr>* listIn(DrawerRig& rig, List list) {
+    switch (list) {
+        case List::drawing:
+            return rig.drawingList();
+        case List::all:
+            return rig.allGraphics();
+        case List::inProgress:
+            return rig.inProgressList();
+        case List::labels:
+            return rig.nameLabels();
+        case List::empty:
+            break;
+    }
+    return nullptr;
+}
+
+struct Row {
+    int id;
+    std::function<Made(DrawerRig&)> make;
+    Expect expect;
+};
+
+std::vector<Row> editingRows() {
+    using FT = FDrawerType;
+    const auto clear = [](int id) { return [id](DrawerRig& r) { return simple<FActionClearAll>(r, id); }; };
+    const auto del = [](int id) { return [id](DrawerRig& r) { return simple<FActionDelete>(r, id); }; };
+    const auto tr = [](int id) {
+        return [id](DrawerRig& r) { return simple<FActionTransformGraphic>(r, id); };
+    };
+    const auto mod = [](int id) {
+        return [id](DrawerRig& r) { return simple<FActionModifyGraphic>(r, id); };
+    };
+    const auto copy = [](int id) { return [id](DrawerRig& r) { return simple<FActionCopy>(r, id); }; };
+    return {
+        {T::clear_all, clear(T::clear_all), {"end", {}, true}},
+        {T::clear_undo, clear(T::clear_undo), {"undo", {}, true}},
+        {T::clear_redo, clear(T::clear_redo), {"end", {}, true}},
+        {T::delete_start, del(T::delete_start), {"", {}}},
+        {T::delete_end, del(T::delete_end), {"end", FT::end, false, List::drawing, List::empty, false, true}},
+        {T::delete_undo,
+         del(T::delete_undo),
+         {"undo", FT::undo, false, List::drawing, List::empty, false, true}},
+        {T::delete_redo,
+         del(T::delete_redo),
+         {"redo", FT::redo, false, List::drawing, List::empty, false, true}},
+        {T::transformgraphic_start,
+         tr(T::transformgraphic_start),
+         {"start", FT::transform, false, List::drawing}},
+        {T::transformgraphic_doing,
+         tr(T::transformgraphic_doing),
+         {"doing", FT::transform, false, List::drawing, List::labels, true}},
+        {T::transformgraphic_end,
+         tr(T::transformgraphic_end),
+         {"end", FT::transform, false, List::drawing, List::empty, true}},
+        {T::transformgraphic_undo, tr(T::transformgraphic_undo), {"undo", FT::undo, false, List::drawing}},
+        {T::transformgraphic_redo, tr(T::transformgraphic_redo), {"redo", FT::redo, false, List::drawing}},
+        {T::transformgraphic_invalidate, tr(T::transformgraphic_invalidate), {"", {}}},
+        {T::modifygraphic_start, mod(T::modifygraphic_start), {"", {}}},
+        {T::modifygraphic_doing,
+         mod(T::modifygraphic_doing),
+         {"doing", FT::modify, false, List::drawing, List::labels}},
+        {T::modifygraphic_end, mod(T::modifygraphic_end), {"", {}}},
+        {T::modifygraphic_undo, mod(T::modifygraphic_undo), {"undo", FT::undo, false, List::drawing}},
+        {T::modifygraphic_redo, mod(T::modifygraphic_redo), {"redo", FT::redo, false, List::drawing}},
+        {T::copy_start, copy(T::copy_start), {"", {}}},
+        {T::copy_end,
+         [](DrawerRig& r) { return copyEnd(r, T::copy_end); },
+         {"end", FT::copy, false, List::drawing}},
+        {T::copy_undo, copy(T::copy_undo), {"undo", FT::undo, false, List::drawing}},
+        {T::copy_redo, copy(T::copy_redo), {"redo", FT::redo, false, List::drawing}},
+    };
+}
+
+class EditingDrawersTest : public ::testing::Test {
+protected:
+    void SetUp() override { GlobalDataManager::resetForTest(); }
+    void TearDown() override { GlobalDataManager::resetForTest(); }
+};
+
+// Every id reaches exactly one drawer and, through it, the update operation and the repaint of
+// its step, with the lists of that step.
+TEST_F(EditingDrawersTest, EachIdReachesItsUpdateAndItsRepaint) {
+    for (const Row& row : editingRows()) {
+        DrawerRig rig;
+        const QString name = KIVDrawerMessageType::nameOf(row.id);
+        int owners = 0;
+        for (const auto& drawer : rig.painter.drawers) {
+            owners += drawer->handles(row.id) ? 1 : 0;
+        }
+        EXPECT_EQ(owners, 1) << name.toStdString();
+
+        const Made made = row.make(rig);
+        rig.send(made.message);
+        const Expect& e = row.expect;
+        EXPECT_EQ(made.spy->calls.join(','), e.update) << name.toStdString();
+        EXPECT_EQ(rig.screen.redrawRequests, e.redraw ? 1 : 0) << name.toStdString();
+        ASSERT_EQ(rig.screen.tasks.size(), e.step ? 1u : 0u) << name.toStdString();
+        if (!e.step) {
+            continue;
+        }
+        const auto& task = rig.screen.tasks.front();
+        EXPECT_EQ(task.drawerType, *e.step) << name.toStdString();
+        EXPECT_EQ(task.graphics.get(), listIn(rig, e.graphics)) << name.toStdString();
+        if (e.overlay == List::empty) {
+            EXPECT_TRUE(task.overlayGraphics->isEmpty()) << name.toStdString();
+        } else {
+            EXPECT_EQ(task.overlayGraphics.get(), listIn(rig, e.overlay)) << name.toStdString();
+        }
+        EXPECT_EQ(task.liveGraphic != nullptr, e.liveIsFrame) << name.toStdString();
+        EXPECT_EQ(task.isDelete, e.isDelete) << name.toStdString();
+        EXPECT_FALSE(task.isRemote) << name.toStdString();
+        EXPECT_EQ(task.page, rig.page) << name.toStdString();
+        EXPECT_EQ(task.paint, QPainter::CompositionMode_Source) << name.toStdString();
+        EXPECT_EQ(task.dirtyRects, std::vector<DirtyRect>{DirtyRect(10, 10, 20, 20)}) << name.toStdString();
+    }
+}
+
+// An update without area repaints nothing; the transform and modify doing steps still re-record the
+// page into the content picture first.
+TEST_F(EditingDrawersTest, NoAreaNoRepaintButTheDoingStepsReRecord) {
+    for (const Row& row : editingRows()) {
+        if (row.expect.update.isEmpty()) {
+            continue;
+        }
+        DrawerRig rig;
+        rig.add(box(QRectF(0, 0, 10, 10), Qt::green));
+        rig.fillContent(Qt::white);
+        const Made made = row.make(rig);
+        made.spy->result.reset();
+        rig.send(made.message);
+        const QString name = KIVDrawerMessageType::nameOf(row.id);
+        EXPECT_EQ(rig.screen.requests(), 0) << name.toStdString();
+        const bool reRecords = row.id == T::transformgraphic_doing || row.id == T::modifygraphic_doing;
+        EXPECT_EQ(rig.contentPixel(5, 5), reRecords ? QColor(Qt::green) : QColor(Qt::white))
+            << name.toStdString();
+    }
+}
+
+// The steps that widen their area by the visible name labels, and only those (hidden labels never
+// count); a remote doing step widens where the same local step does not.
+TEST_F(EditingDrawersTest, AreasAreWidenedByVisibleLabelsAtTheirSteps) {
+    struct Case {
+        int id;
+        bool remote;
+        bool widened;
+    };
+    const Case cases[] = {
+        {T::transformgraphic_start, false, true},
+        {T::transformgraphic_doing, false, false},
+        {T::transformgraphic_doing, true, true},
+        {T::transformgraphic_end, false, true},
+        {T::transformgraphic_undo, false, false},
+        {T::transformgraphic_redo, true, false},
+        {T::modifygraphic_doing, false, false},
+        {T::modifygraphic_doing, true, true},
+        {T::modifygraphic_undo, true, false},
+        {T::copy_end, false, true},
+        {T::copy_undo, false, false},
+        {T::delete_end, false, false},
+        {T::delete_undo, true, false},
+    };
+    for (const Case& c : cases) {
+        DrawerRig rig;
+        rig.label(QRectF(150, 80, 10, 10));
+        rig.label(QRectF(0, 0, 5, 5), false);
+        Made made{};
+        for (const Row& row : editingRows()) {
+            if (row.id == c.id) made = row.make(rig);
+        }
+        made.message->isRemote = c.remote;
+        rig.send(made.message);
+        const std::string name =
+            KIVDrawerMessageType::nameOf(c.id).toStdString() + (c.remote ? " remote" : "");
+        ASSERT_EQ(rig.screen.tasks.size(), 1u) << name;
+        const auto expected = c.widened ? DirtyRect(10, 10, 160, 90) : DirtyRect(10, 10, 20, 20);
+        EXPECT_EQ(rig.screen.tasks[0].dirtyRects, std::vector<DirtyRect>{expected}) << name;
+        EXPECT_EQ(rig.screen.tasks[0].isRemote,
+                  c.remote && (c.id == T::transformgraphic_doing || c.id == T::modifygraphic_doing))
+            << name;
+    }
+}
+
+TEST_F(EditingDrawersTest, DrawersStandInTheirFixedOrderAndShareNoId) {
+    DrawerRig rig;
+    const std::vector<std::type_index> order{
+        typeid(FActionClearAllDrawer),
+        typeid(FActionDeleteDrawer),
+        typeid(FActionTransformGraphicDrawer),
+        typeid(FActionModifyGraphicDrawer),
+        typeid(FActionCopyDrawer),
+    };
+    std::vector<std::type_index> actual;
+    for (const auto& drawer : rig.painter.drawers) actual.emplace_back(typeid(*drawer));
+    EXPECT_EQ(actual, order);
+    std::set<int> seen;
+    for (const auto& drawer : rig.painter.drawers) {
+        for (const int id : drawer->handledTypes) {
+            EXPECT_TRUE(seen.insert(id).second) << "id " << id << " listed twice";
+        }
+    }
+    std::set<int> tabled;
+    for (const Row& row : editingRows()) tabled.insert(row.id);
+    for (const int id : tabled) EXPECT_TRUE(seen.count(id)) << "id " << id << " has no drawer";
+}
+
+TEST_F(EditingDrawersTest, ClearAllRepaintsInFullAndLeavesLabelsHiddenOnUndo) {
+    DrawerRig rig;
+    auto empty = std::make_shared<FActionClearAll>(rig.page);
+    rig.send(std::make_shared<FSimpleDrawerMsg>(T::clear_all, empty));
+    EXPECT_EQ(rig.screen.requests(), 0) << "a clear-all without graphics repaints nothing";
+
+    auto g = rig.add(box(QRectF(0, 0, 10, 10)));
+    auto l = rig.label(QRectF(20, 20, 10, 10));
+    auto clear = std::make_shared<FActionClearAll>(rig.page);
+    clear->graphics = {g, l};
+    rig.send(std::make_shared<FSimpleDrawerMsg>(T::clear_all, clear));
+    EXPECT_EQ(rig.screen.redrawRequests, 1);
+    EXPECT_TRUE(rig.screen.tasks.empty());
+    EXPECT_FALSE(g->visible || l->visible);
+    EXPECT_EQ(clear->graphics, QList<FGraphicPtr>{g});
+
+    rig.send(std::make_shared<FSimpleDrawerMsg>(T::clear_undo, clear));
+    EXPECT_EQ(rig.screen.redrawRequests, 2);
+    EXPECT_TRUE(g->visible);
+    EXPECT_FALSE(l->visible);
+    rig.send(std::make_shared<FSimpleDrawerMsg>(T::clear_redo, clear));
+    EXPECT_EQ(rig.screen.redrawRequests, 3);
+    EXPECT_FALSE(g->visible);
+}
+
+// A delete repaints from the drawing list: the graphics in z order, name labels included (the list
+// of additions has neither the order nor the labels).
+TEST_F(EditingDrawersTest, DeleteRepaintsTheDrawingListInZOrder) {
+    DrawerRig rig;
+    auto a = rig.add(box(QRectF(0, 0, 10, 10)));
+    auto b = rig.add(box(QRectF(5, 5, 10, 10)));
+    auto l = rig.label(QRectF(30, 30, 10, 10));
+    rig.graphics().sendToBack({b});
+    auto del = std::make_shared<FActionDelete>(rig.page);
+    del->graphics = {a};
+    for (const int id : {T::delete_end, T::delete_undo, T::delete_redo}) {
+        rig.send(std::make_shared<FSimpleDrawerMsg>(id, del));
+    }
+    ASSERT_EQ(rig.screen.tasks.size(), 3u);
+    for (const auto& task : rig.screen.tasks) {
+        EXPECT_TRUE(task.isDelete);
+        EXPECT_EQ(*task.graphics, (QList<FGraphicPtr>{b, a, l}));
+    }
+    EXPECT_FALSE(a->visible);
+}
+
+// Copies merged into one end message: one re-recording, one task over the union of their areas, on
+// the first copy's page.
+TEST_F(EditingDrawersTest, MergedCopyEndsMakeOneRepaintOverTheUnion) {
+    DrawerRig rig;
+    auto other = FPage::create();
+    std::vector<std::shared_ptr<FAction>> copies;
+    const DirtyRect areas[] = {{10, 10, 20, 20}, {50, 0, 60, 5}, {0, 40, 5, 50}};
+    std::vector<std::shared_ptr<Spy<FActionCopy>>> spies;
+    for (int i = 0; i < 3; ++i) {
+        auto c = std::make_shared<Spy<FActionCopy>>(i == 0 ? rig.page : other);
+        c->result = areas[i];
+        spies.push_back(c);
+        copies.push_back(c);
+    }
+    spies[1]->result.reset();  // a copy without area adds nothing
+    auto shown = rig.add(box(QRectF(0, 0, 4, 4), Qt::green));
+    rig.fillContent(Qt::white);
+    rig.send(std::make_shared<KIVCopyMsg>(T::copy_end, copies));
+    ASSERT_EQ(rig.screen.tasks.size(), 1u);
+    EXPECT_EQ(rig.screen.tasks[0].dirtyRects, std::vector<DirtyRect>{DirtyRect(0, 10, 20, 50)});
+    EXPECT_EQ(rig.screen.tasks[0].page, rig.page);
+    for (const auto& s : spies) EXPECT_EQ(s->calls.join(','), "end");
+    EXPECT_EQ(rig.contentPixel(1, 1), QColor(Qt::green));
+}
+
+TEST_F(EditingDrawersTest, TransformEndWithoutAreaRepaintsOverItsStartArea) {
+    DrawerRig rig;
+    auto action = std::make_shared<Spy<FActionTransformGraphic>>(rig.page);
+    action->result.reset();
+    auto frame = std::make_shared<FGraphicSelected>();
+    action->selectedUI = frame;
+    action->startDirtyRect = DirtyRect(1, 2, 3, 4);
+    rig.send(std::make_shared<FSimpleDrawerMsg>(T::transformgraphic_end, action));
+    ASSERT_EQ(rig.screen.tasks.size(), 1u);
+    EXPECT_EQ(rig.screen.tasks[0].dirtyRects, std::vector<DirtyRect>{DirtyRect(1, 2, 3, 4)});
+    EXPECT_EQ(rig.screen.tasks[0].liveGraphic, frame);
+
+    // A doing step joins its area with the start area, but without an area of its own it posts nothing.
+    rig.send(std::make_shared<FSimpleDrawerMsg>(T::transformgraphic_doing, action));
+    EXPECT_EQ(rig.screen.tasks.size(), 1u);
+    action->result = DirtyRect(10, 10, 20, 20);
+    rig.send(std::make_shared<FSimpleDrawerMsg>(T::transformgraphic_doing, action));
+    ASSERT_EQ(rig.screen.tasks.size(), 2u);
+    EXPECT_EQ(rig.screen.tasks[1].dirtyRects, std::vector<DirtyRect>{DirtyRect(1, 2, 20, 20)});
+}
+
+// Re-recording draws the visible drawing list and the visible labels over the content picture.
+TEST_F(EditingDrawersTest, ReRecordingAddsTheVisibleGraphicsOverTheContent) {
+    DrawerRig rig;
+    rig.add(box(QRectF(0, 0, 10, 10), Qt::green));
+    auto hidden = rig.add(box(QRectF(20, 0, 10, 10), Qt::green));
+    hidden->visible = false;
+    rig.label(QRectF(40, 0, 10, 10));
+    rig.fillContent(Qt::white);
+    auto action = std::make_shared<Spy<FActionModifyGraphic>>(rig.page);
+    rig.send(std::make_shared<FSimpleDrawerMsg>(T::modifygraphic_doing, action));
+    EXPECT_EQ(rig.contentPixel(5, 5), QColor(Qt::green));
+    EXPECT_EQ(rig.contentPixel(25, 5), QColor(Qt::white));
+    EXPECT_EQ(rig.contentPixel(45, 5), QColor(Qt::blue));
+    EXPECT_EQ(rig.contentPixel(100, 50), QColor(Qt::white)) << "the old content stays";
+}
+
+}  // namespace
