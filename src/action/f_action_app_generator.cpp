@@ -4,6 +4,16 @@
 #include "action/f_action_clear_all.h"
 #include "action/f_action_copy.h"
 #include "action/f_action_delete.h"
+#include "action/f_action_draw_arrow_line.h"
+#include "action/f_action_draw_capsule.h"
+#include "action/f_action_draw_circle.h"
+#include "action/f_action_draw_hexagon.h"
+#include "action/f_action_draw_line.h"
+#include "action/f_action_draw_parallelogram.h"
+#include "action/f_action_draw_pentagon.h"
+#include "action/f_action_draw_rect.h"
+#include "action/f_action_draw_rhombus.h"
+#include "action/f_action_draw_triangle.h"
 #include "action/f_action_manager.h"
 #include "action/f_action_modify_graphic.h"
 #include "action/f_action_transform_graphic.h"
@@ -30,6 +40,27 @@ void FActionAppGenerator::registerCreators() {
                          [](const FPagePtr& page) { return std::make_shared<FActionClearAll>(page); });
     generator.addCreator(FActionType::action_delete,
                          [](const FPagePtr& page) { return std::make_shared<FActionDelete>(page); });
+    generator.addCreator(FActionType::action_drawline,
+                         [](const FPagePtr& page) { return std::make_shared<FActionDrawLine>(page); });
+    generator.addCreator(FActionType::action_drawarrowline,
+                         [](const FPagePtr& page) { return std::make_shared<FActionDrawArrowLine>(page); });
+    generator.addCreator(FActionType::action_drawparallelogram, [](const FPagePtr& page) {
+        return std::make_shared<FActionDrawParallelogram>(page);
+    });
+    generator.addCreator(FActionType::action_drawcapsulerect,
+                         [](const FPagePtr& page) { return std::make_shared<FActionDrawCapsule>(page); });
+    generator.addCreator(FActionType::action_drawrhombus,
+                         [](const FPagePtr& page) { return std::make_shared<FActionDrawRhombus>(page); });
+    generator.addCreator(FActionType::action_drawequilateralhexagon,
+                         [](const FPagePtr& page) { return std::make_shared<FActionDrawHexagon>(page); });
+    generator.addCreator(FActionType::action_drawcircle,
+                         [](const FPagePtr& page) { return std::make_shared<FActionDrawCircle>(page); });
+    generator.addCreator(FActionType::action_drawequilateraltriangle,
+                         [](const FPagePtr& page) { return std::make_shared<FActionDrawTriangle>(page); });
+    generator.addCreator(FActionType::action_drawrect,
+                         [](const FPagePtr& page) { return std::make_shared<FActionDrawRect>(page); });
+    generator.addCreator(FActionType::action_drawpentagon,
+                         [](const FPagePtr& page) { return std::make_shared<FActionDrawPentagon>(page); });
     generator.addCreator(FActionType::action_transformgraphic,
                          [](const FPagePtr& page) { return std::make_shared<FActionTransformGraphic>(page); });
     generator.addCreator(FActionType::action_copy,

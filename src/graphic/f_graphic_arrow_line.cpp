@@ -182,7 +182,7 @@ double FGraphicArrowLine::getMinimumDrawableLength() const {
 
 void FGraphicArrowLine::onDraw(QPainter& canvas) {
     if (!visible) return;
-    linePaint.color.setAlpha(alpha);
+    linePaint.color.setAlpha(paintAlpha());
     headPaint.color = linePaint.color;
     setStrokeSize(baseStrokeSize);
     lineTo();

@@ -43,7 +43,7 @@ void FGraphicLine::lineTo() {
 
 void FGraphicLine::onDraw(QPainter& canvas) {
     if (!visible) return;
-    strokePaint.color.setAlpha(alpha);
+    strokePaint.color.setAlpha(paintAlpha());
     setStrokeSize(baseStrokeSize);
     lineTo();
     strokePaint.drawPath(canvas, path);

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -42,5 +43,8 @@ protected:
     // "color" as colour text (throws when not hexadecimal); other kinds of value are ignored.
     [[nodiscard]] static std::optional<QColor> colorFromProps(const ordered_json& props);
     [[nodiscard]] std::array<QPointF, 2> transformedPixelPoints() const;
+    // The opacity put on the colour when painting: alpha is a plain field that record readers may
+    // write directly, and a value outside 0..255 must not reach QColor (it only warns about it).
+    [[nodiscard]] int paintAlpha() const { return std::clamp(alpha, 0, 255); }
     void copySegmentInto(FGraphicSegment& target) const;
 };

@@ -197,4 +197,40 @@ TEST_F(ArrowLineTest, LineFollowsTheSizeRatioAndPaintsAHairlineForABadSize) {
     EXPECT_EQ(fresh.getStrokeSize(), 0);
 }
 
+TEST_F(ArrowLineTest, ArrowShaftAndHeadsFollowTheSizeRatioAtEveryPaint) {
+    for (LineType type : {LineType::SOLID_SINGLE, LineType::HOLLOW_DOUBLE}) {
+        setBoard(1600, 900, 1600, 900);
+        auto a = makeArrow(type, 10, rel(100, 100), rel(300, 100));
+        (void)render(*a);
+        EXPECT_NEAR(a->getStrokeSize(), 10, 1e-6);
+        // The window halves: shaft and heads are painted 5 px wide, the heads sized for that width.
+        setBoard(800, 450, 1600, 900);
+        const QImage img = render(*a);
+        EXPECT_NEAR(a->getStrokeSize(), 5, 1e-6);
+        EXPECT_NEAR(a->headPaint.strokeWidth, 5, 1e-6);
+        EXPECT_NEAR(a->headPath.boundingRect().right(), 150, 1e-6);
+        EXPECT_GT(alphaAt(img, 100, 51), 200) << LineTypes::toString(type).toStdString();
+        EXPECT_EQ(alphaAt(img, 100, 54), 0) << LineTypes::toString(type).toStdString();
+    }
+}
+
+TEST_F(ArrowLineTest, AnAlphaWrittenOutOfRangeIsClampedWhenPainted) {
+    struct Case {
+        int alpha;
+        int painted;
+    };
+    for (const Case c : {Case{300, 255}, {-5, 0}, {128, 128}}) {
+        FGraphicLine line;
+        line.points = {rel(100, 100), rel(300, 100)};
+        line.setStrokeSize(10);
+        line.alpha = c.alpha;  // as a record reader may set it
+        auto arrow = makeArrow(LineType::SOLID_SINGLE, 10, rel(100, 100), rel(300, 100));
+        arrow->alpha = c.alpha;
+        for (FGraphic* g : {static_cast<FGraphic*>(&line), static_cast<FGraphic*>(arrow.get())}) {
+            const QImage img = render(*g);
+            EXPECT_NEAR(alphaAt(img, 200, 100), c.painted, 1) << c.alpha << " type " << g->getType();
+        }
+    }
+}
+
 }  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPointF>
+#include <memory>
+#include <optional>
+
+#include "action/f_action_draw_shape.h"
+#include "action/f_action_type.h"
+
+// An arrow line dragged from its start to its end point (the heads follow the graphic's lineType).
+class FActionDrawArrowLine : public FActionDrawShape {
+public:
+    explicit FActionDrawArrowLine(const std::shared_ptr<FPage>& page);
+
+    [[nodiscard]] int getType() const override { return FActionType::action_drawarrowline; }
+    [[nodiscard]] MessageIds messageIds() const override;
+    void sendKIVDrawerMessage(int messageType) override;
+
+protected:
+    [[nodiscard]] bool storesPointsOnStart() const override { return false; }
+    void applyPoints(const std::optional<QPointF>& start, const std::optional<QPointF>& end) override;
+};

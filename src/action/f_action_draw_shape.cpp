@@ -1,0 +1,145 @@
+#include "action/f_action_draw_shape.h"
+
+#include "action/f_action_manager.h"
+#include "graphic/f_graphic_manager.h"
+#include "model/f_global_data_manager.h"
+#include "model/utils.h"
+#include "page/f_page.h"
+
+namespace {
+std::optional<QPointF> pointOf(const FShapeDragPoints& points, const char* key) {
+    const auto it = points.find(QString::fromLatin1(key));
+    if (it == points.end()) return std::nullopt;
+    return it->second;
+}
+}  // namespace
+
+FActionDrawShape::FActionDrawShape(const std::shared_ptr<FPage>& p) : FAction(p) { sendToRemote = true; }
+
+QSizeF FActionDrawShape::drawerSize() {
+    const auto& g = GlobalDataManager::instance();
+    return QSizeF(g.drawerWidth, g.drawerHeight);
+}
+
+void FActionDrawShape::onStart(const FActionArg& arg) {
+    const auto* points = std::any_cast<FShapeDragPoints>(&arg);
+    if (!points) return;
+    const auto start = pointOf(*points, "start");
+    const auto end = pointOf(*points, "end");
+    if (!start || !end) return;
+    // No message about the action exists yet, so the points are written without the lock.
+    if (storesPointsOnStart()) {
+        startPoint = start;
+        endPoint = end;
+    }
+    if (graphic) {
+        applyStartGeometry(*points);
+        graphic->inProgress = true;
+    }
+    sendKIVDrawerMessage(messageIds().start);
+    if (!userInfo || userInfo->isRemoteMode || userInfo->isCacheMsg) return;
+    if (!ensureNameLabel(*start)) return;
+    showNameLabel();
+}
+
+void FActionDrawShape::onDoing(const FActionArg& arg) {
+    const auto* points = std::any_cast<FShapeDragPoints>(&arg);
+    if (!points) return;
+    actionLock.synchronized([&] {
+        if (const auto s = pointOf(*points, "start")) startPoint = s;
+        if (const auto e = pointOf(*points, "end")) endPoint = e;
+        readDoingExtras(*points);
+    });
+    sendKIVDrawerMessage(messageIds().doing);
+}
+
+void FActionDrawShape::onEnd(const FActionArg&) {
+    if (graphic) graphic->inProgress = false;
+    sendKIVDrawerMessage(messageIds().end);
+    if (userInfo && userInfo->isRemoteMode) return;
+    if (!nameLabel) return;
+    showNameLabel();
+    sendKIVDrawerMessage(messageIds().nameLabel);
+}
+
+void FActionDrawShape::onUndo() { sendKIVDrawerMessage(messageIds().undo); }
+
+void FActionDrawShape::onRedo() { sendKIVDrawerMessage(messageIds().redo); }
+
+void FActionDrawShape::onInvalidate() {
+    if (!graphic) return;
+    graphic->inProgress = false;
+    sendKIVDrawerMessage(messageIds().invalidate);
+    const auto p = getPage();
+    if (!p) return;
+    if (p->actionManager) p->actionManager->removeAction(self());
+    if (p->graphicManager) {
+        p->graphicManager->removeGraphic(graphic);
+        if (nameLabel) p->graphicManager->removeGraphic(nameLabel);
+    }
+}
+
+void FActionDrawShape::onAsync(const FActionArg&) {
+    if (userInfo && userInfo->isRemoteMode && !nameLabel && graphic) {
+        // A peer's label keeps the time stamp it was made with.
+        if (ensureNameLabel(graphic->nameLabelStartPoint)) nameLabel->visible = true;
+    }
+    onEnd(FActionArg{});
+}
+
+void FActionDrawShape::applyStartGeometry(const FShapeDragPoints& points) {
+    applyPoints(pointOf(points, "start"), pointOf(points, "end"));
+}
+
+void FActionDrawShape::readDoingExtras(const FShapeDragPoints&) {}
+
+void FActionDrawShape::applyDoingGeometry() {
+    const auto s = startPoint;
+    const auto e = endPoint;
+    applyPoints(s, e);
+}
+
+std::optional<DirtyRect> FActionDrawShape::graphicBound() const {
+    if (!graphic) return std::nullopt;
+    return graphic->getBound();
+}
+
+std::optional<DirtyRect> FActionDrawShape::updateStart() { return graphicBound(); }
+
+std::optional<DirtyRect> FActionDrawShape::updateEnd() { return graphicBound(); }
+
+std::optional<DirtyRect> FActionDrawShape::updateDoing() {
+    if (!graphic) return std::nullopt;
+    const auto before = uniteDirty(boundBeforePending, graphic->getBound());
+    boundBeforePending.reset();
+    actionLock.synchronized([&] { applyDoingGeometry(); });
+    return uniteDirty(before, graphic->getBound());
+}
+
+void FActionDrawShape::applyPendingInput() {
+    if (!graphic) return;
+    boundBeforePending = uniteDirty(boundBeforePending, graphic->getBound());
+    actionLock.synchronized([&] { applyDoingGeometry(); });
+}
+
+std::optional<DirtyRect> FActionDrawShape::updateUndo() {
+    if (!graphic) return std::nullopt;
+    graphic->visible = false;
+    return graphic->getBound();
+}
+
+std::optional<DirtyRect> FActionDrawShape::updateRedo() {
+    if (!graphic) return std::nullopt;
+    graphic->visible = true;
+    return graphic->getBound();
+}
+
+bool FActionDrawShape::ensureNameLabel(QPointF) {
+    // Name labels are not built yet: no label is ever given.
+    return nameLabel != nullptr;
+}
+
+void FActionDrawShape::showNameLabel() {
+    if (!nameLabel) return;
+    nameLabel->visible = true;
+}

@@ -1,0 +1,64 @@
+#include "action/f_action_draw_triangle.h"
+
+#include "action/f_shape_drag_geometry.h"
+#include "graphic/f_graphic_triangle.h"
+#include "message/kiv_drawer_draw_triangle_data.h"
+#include "message/kiv_drawer_draw_triangle_msg.h"
+#include "message/kiv_drawer_message_type.h"
+
+FActionDrawTriangle::FActionDrawTriangle(const std::shared_ptr<FPage>& page) : FActionDrawShape(page) {}
+
+FActionDrawShape::MessageIds FActionDrawTriangle::messageIds() const {
+    using T = KIVDrawerMessageType;
+    return {T::drawtriangle_start,        T::drawtriangle_doing, T::drawtriangle_end,
+            T::drawtriangle_undo,         T::drawtriangle_redo,  T::drawtriangle_invalidate,
+            T::drawtriangle_namelabel_add};
+}
+
+void FActionDrawTriangle::sendKIVDrawerMessage(int messageType) {
+    postShapeMessage<KIVDrawerDrawTriangleMsg, KIVDrawerDrawTriangleData>(messageType);
+}
+
+void FActionDrawTriangle::calculateTriangleWithPoint(QPointF end, QPointF start) {
+    if (const auto triangle = graphicAs<FGraphicTriangle>()) {
+        const auto v = FShapeDragGeometry::isoscelesTriangle(start, end);
+        triangle->setTrianglePoint(v[0], v[1], v[2]);
+    }
+}
+
+void FActionDrawTriangle::calculateTriangleWith3Point(QPointF a, QPointF b, QPointF c) {
+    if (const auto triangle = graphicAs<FGraphicTriangle>()) triangle->setTrianglePoint(a, b, c);
+}
+
+void FActionDrawTriangle::applyStartGeometry(const FShapeDragPoints& points) {
+    const QPointF start = points.at(QStringLiteral("start"));
+    const QPointF end = points.at(QStringLiteral("end"));
+    if (const auto it = points.find(QStringLiteral("middle")); it != points.end()) {
+        calculateTriangleWith3Point(end, start, it->second);
+    } else {
+        calculateTriangleWithPoint(end, start);
+    }
+}
+
+void FActionDrawTriangle::readDoingExtras(const FShapeDragPoints& points) {
+    // A move without a middle point goes back to the two-point construction.
+    const auto it = points.find(QStringLiteral("middle"));
+    middlePoint = it != points.end() ? std::optional<QPointF>(it->second) : std::nullopt;
+}
+
+void FActionDrawTriangle::applyDoingGeometry() {
+    const auto s = startPoint;
+    const auto e = endPoint;
+    const auto m = middlePoint;
+    if (!s || !e) return;
+    if (m) {
+        calculateTriangleWith3Point(*s, *e, *m);
+    } else {
+        calculateTriangleWithPoint(*e, *s);
+    }
+}
+
+void FActionDrawTriangle::applyPoints(const std::optional<QPointF>& start,
+                                      const std::optional<QPointF>& end) {
+    if (start && end) calculateTriangleWithPoint(*end, *start);
+}
