@@ -9,6 +9,7 @@
 #include "graphic/f_graphic_pentagon.h"
 #include "graphic/f_graphic_quadrilateral.h"
 #include "graphic/f_graphic_selected.h"
+#include "graphic/f_graphic_trace.h"
 #include "graphic/f_graphic_triangle.h"
 #include "graphic/f_graphic_type.h"
 
@@ -27,6 +28,7 @@ void FGraphicAppGenerator::_internal() {
     // capsule (45), hexagon (15), text (30), selection frame (7). The lasso and the eraser
     // rectangles are constructed directly by their users.
     _graphicGenerator.addCreator<FGraphicNameLabel>(FGraphicType::typeNameLabel);
+    _graphicGenerator.addCreator<FGraphicTrace>(FGraphicType::typeTrace);
     _graphicGenerator.addCreator<FGraphicLine>(FGraphicType::typeLine);
     _graphicGenerator.addCreator<FGraphicArrowLine>(FGraphicType::typeArrowLine);
     _graphicGenerator.addCreator<FGraphicCircle>(FGraphicType::typeCircle);

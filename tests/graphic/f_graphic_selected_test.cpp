@@ -1,10 +1,9 @@
 #include "graphic/f_graphic_selected.h"
 
-#include <QImage>
-#include <QPainter>
-
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <cmath>
 
 #include "model/f_global_data_manager.h"
@@ -62,10 +61,10 @@ TEST_F(FGraphicSelectedTest, HitCodesAtEveryHandle) {
         int code;
     };
     const Case cases[] = {
-        {{100, 63}, 16},   {{100, 100}, 7},  {{3, 97}, 5},      {{100, 200}, 0},  {{300, 300}, -1},
-        {{200, 100}, 6},   {{0, 300}, 9},    {{200, 300}, 10},  {{200, 200}, 8},  {{100, 300}, 11},
-        {{0, 200}, 12},    {{-9.9, 100}, 5}, {{-10, 100}, -1},  {{100, 53.1}, 16}, {{100, 53}, -1},
-        {{110, 63}, -1},   {{109.9, 63}, 16},
+        {{100, 63}, 16}, {{100, 100}, 7},   {{3, 97}, 5},     {{100, 200}, 0},   {{300, 300}, -1},
+        {{200, 100}, 6}, {{0, 300}, 9},     {{200, 300}, 10}, {{200, 200}, 8},   {{100, 300}, 11},
+        {{0, 200}, 12},  {{-9.9, 100}, 5},  {{-10, 100}, -1}, {{100, 53.1}, 16}, {{100, 53}, -1},
+        {{110, 63}, -1}, {{109.9, 63}, 16},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(f->checkTransformState(c.p), c.code) << c.p.x() << "," << c.p.y();
@@ -81,9 +80,9 @@ TEST_F(FGraphicSelectedTest, HitCodesAtEveryHandle) {
 
 TEST_F(FGraphicSelectedTest, CornersWinOverMidpointsOnASmallFrame) {
     auto f = frame({0, 0, 10, 10});
-    EXPECT_EQ(f->checkTransformState({5, 1}), 5);   // TL and top midpoint both reach
+    EXPECT_EQ(f->checkTransformState({5, 1}), 5);     // TL and top midpoint both reach
     EXPECT_EQ(f->checkTransformState({5, 10.5}), 9);  // BL before BR and the bottom midpoint
-    EXPECT_EQ(f->checkTransformState({9, 1}), 5);   // TL is tried before TR
+    EXPECT_EQ(f->checkTransformState({9, 1}), 5);     // TL is tried before TR
     EXPECT_EQ(f->checkTransformState({11, 1}), 6);
 }
 
@@ -104,7 +103,8 @@ TEST_F(FGraphicSelectedTest, CornerPointsAndTransformsFollowTheFrame) {
     EXPECT_EQ(*f->getCornerPoint(5), QPointF(50, 50));
 
     // Rotate by 90 degrees about the centre: point 8 stays the midpoint of TL-BR.
-    const glm::dmat4 rot = WbMatrix::translation(50, 25) * WbMatrix::rotation(M_PI / 2) * WbMatrix::translation(-50, -25);
+    const glm::dmat4 rot =
+        WbMatrix::translation(50, 25) * WbMatrix::rotation(M_PI / 2) * WbMatrix::translation(-50, -25);
     f->transformPoint(rot);
     const QPointF c = *f->getCornerPoint(8);
     EXPECT_NEAR(c.x(), 50, 1e-9);
@@ -158,9 +158,9 @@ TEST_F(FGraphicSelectedTest, DrawsDashesHandlesAndKnobUnlessRotatingOrTextOnly) 
     };
     const QRgb red = 0xFFE62222;
     QImage img = paint(f);
-    EXPECT_EQ(img.pixel(20, 60), red);    // TL handle
-    EXPECT_EQ(img.pixel(70, 160), red);   // bottom midpoint handle
-    EXPECT_EQ(img.pixel(70, 23), red);    // knob disc, 37 px above the top edge
+    EXPECT_EQ(img.pixel(20, 60), red);         // TL handle
+    EXPECT_EQ(img.pixel(70, 160), red);        // bottom midpoint handle
+    EXPECT_EQ(img.pixel(70, 23), red);         // knob disc, 37 px above the top edge
     EXPECT_EQ(qAlpha(img.pixel(70, 110)), 0);  // inside stays clear
     // The top edge is dashed: some pixels along it are painted, some gaps remain.
     int painted = 0, clear = 0;
