@@ -1,7 +1,17 @@
 #include "page/f_page.h"
 
+#include <QPainter>
+#include <algorithm>
+
 #include "action/f_action_manager.h"
+#include "graphic/f_graphic.h"
 #include "graphic/f_graphic_manager.h"
+#include "message/f_simple_drawer_msg.h"
+#include "message/kiv_drawer_message_type.h"
+#include "model/f_global_data_manager.h"
+#include "painter/custom_painter/dot_drawable.h"
+#include "painter/custom_painter/f_page_path_bitmap_drawable.h"
+#include "ui/f_whiteboard_painter.h"
 
 FPage::FPage() = default;
 
@@ -11,10 +21,15 @@ FPagePtr FPage::create() {
     FPagePtr page(new FPage());
     page->actionManager = std::make_shared<FActionManager>(page.get());
     page->graphicManager = std::make_shared<FGraphicManager>(page);
+    page->bgDrawable = std::make_shared<DotDrawable>();
     return page;
 }
 
 void FPage::unload() {
+    painter = nullptr;
+    if (auto* picture = dynamic_cast<FPageBitmapBgDrawable*>(bgDrawable.get())) {
+        picture->setWhiteboardDrawable(nullptr);
+    }
     if (!isLoaded) {
         return;
     }
@@ -23,7 +38,6 @@ void FPage::unload() {
     }
     graphicManager->unload();
     isLoaded = false;
-    painter = nullptr;
 }
 
 void FPage::reload() {
@@ -34,13 +48,37 @@ void FPage::reload() {
     isLoaded = true;
 }
 
-void FPage::setPainter(FWhiteBoardPainter* painter_) { painter = painter_; }
+void FPage::reset() {
+    actionManager->clearAll();
+    graphicManager->clearAll();
+}
+
+void FPage::setPainter(FWhiteBoardPainter* painter_) {
+    painter = painter_;
+    if (auto* picture = dynamic_cast<FPagePathBitmapDrawable*>(bgDrawable.get())) {
+        picture->setWhiteboardDrawable(painter);
+    }
+}
 
 void FPage::setBackground(FPageBgDrawablePtr background) {
     if (bgDrawable) {
         bgDrawable->unload();
     }
     bgDrawable = std::move(background);
+    pageThumbnail.notify();
+    if (!bgDrawable) {
+        return;
+    }
+    if (auto* picture = dynamic_cast<FPagePathBitmapDrawable*>(bgDrawable.get())) {
+        if (painter != nullptr) {
+            picture->setWhiteboardDrawable(painter);
+        }
+        picture->reload();
+        return;
+    }
+    if (painter != nullptr) {
+        painter->requestDraw(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::bg_changed));
+    }
 }
 
 void FPage::updateGraphicSizeAfterCanvasSizeChanged() {
@@ -49,4 +87,39 @@ void FPage::updateGraphicSizeAfterCanvasSizeChanged() {
         g->updateTransformMatrix();
         g->transformEnd();
     }
+}
+
+QImage FPage::snapShotToImage(int width, int height, const std::optional<QImage>& background) {
+    const auto& data = GlobalDataManager::instance();
+    // Never 0 x 0: painting on an empty image fails.
+    const int w = std::max(1, data.drawerWidth);
+    const int h = std::max(1, data.drawerHeight);
+    QImage page(w, h, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::transparent);
+    {
+        QPainter canvas(&page);
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (background && !background->isNull()) {
+            canvas.drawImage(QRectF(0, 0, w, h), *background);
+        } else if (bgDrawable) {
+            bgDrawable->snapShot(canvas, QSizeF(w, h));
+        }
+        // A copy: a graphic's export painting must not disturb the iteration.
+        const auto graphics = graphicManager->drawingList;
+        for (const auto& g : graphics) {
+            if (!g || g->kind == FGraphic::kindNameLabel) continue;
+            g->snapShot(canvas);
+        }
+    }
+    if (width == w && height == h) {
+        return page;
+    }
+    QImage scaled(std::max(1, width), std::max(1, height), QImage::Format_ARGB32_Premultiplied);
+    scaled.fill(Qt::transparent);
+    QPainter canvas(&scaled);
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+    canvas.scale(static_cast<double>(width) / w, static_cast<double>(height) / h);
+    canvas.drawImage(QPointF(0, 0), page);
+    return scaled;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <optional>
 
+#include "page/f_page_thumbnail.h"
 #include "page/interface/f_page_bg_drawable.h"
 
 class FActionManager;
@@ -12,7 +15,8 @@ class FWhiteBoardPainter;
 class FPage;
 using FPagePtr = std::shared_ptr<FPage>;
 
-// One page of the board: its history, its graphics and its background.
+// One page of the board: its history, its graphics and its background. It refers to the painter
+// only while it is the page on screen.
 class FPage : public std::enable_shared_from_this<FPage> {
 public:
     // Pages are always shared: children keep weak back references.
@@ -27,22 +31,35 @@ public:
     std::shared_ptr<FGraphicManager> graphicManager;
     // The painter while the page is on screen; owned by the screen state, which outlives it.
     FWhiteBoardPainter* painter = nullptr;
+    // A dot background until another is set.
     FPageBgDrawablePtr bgDrawable;
+    FPageThumbnail pageThumbnail;
     bool isLoaded = false;
     bool undoEnabled = false;
     bool redoEnabled = false;
     qint64 bmmem = 124416000;
     qint64 bcmem = 0;
 
-    // Only when loaded: background and graphics unload, the painter is dropped.
+    // The page leaves the screen: the painter is always given up (also by a page that was shown
+    // without ever being reloaded, such as the start-up page), so its later changes never paint
+    // into the page now on screen. Background and graphics unload only when loaded.
     void unload();
     // Background and graphics reload; loaded.
     void reload();
+    // The whole history and every graphic go; the background stays.
+    void reset();
+    // A picture background is told the painter too, so its decoded picture gets drawn.
     void setPainter(FWhiteBoardPainter* painter);
-    // Unloads the old background and keeps the new one.
+    // Unloads the old background. A picture background gets the painter and is reloaded (it asks
+    // for its own redraw once decoded); any other kind asks the painter on screen for a redraw.
     void setBackground(FPageBgDrawablePtr background);
     // updateTransformMatrix then transformEnd on every graphic of the drawing list.
     void updateGraphicSizeAfterCanvasSizeChanged();
+    // The page as an image of width x height: the given picture stretched over the whole page, or
+    // else the background's export painting, then every graphic but the name labels, drawn at the
+    // drawer size and scaled to the asked size.
+    [[nodiscard]] QImage snapShotToImage(int width, int height,
+                                         const std::optional<QImage>& background = std::nullopt);
 
 private:
     FPage();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "action/f_action_manager.h"
 #include "page/interface/f_on_page_listener.h"
 #include "platform/wb_log.h"
 
@@ -16,17 +17,20 @@ void FPageManager::addPageAt(const FPagePtr& page, int index) {
 }
 
 bool FPageManager::selectPage(int index) {
-    if (index < 0 || index >= static_cast<int>(pages.size()) || index == currentPageIndex) {
+    if (index < 0 || index >= static_cast<int>(pages.size())) {
         return false;
     }
-    const FPagePtr oldPage = getActivePage();
-    currentPageIndex = index;
     const FPagePtr newPage = pages[static_cast<size_t>(index)];
-    // A copy: a listener may change the list while it is told.
-    const auto listeners = pageListeners;
-    for (auto* listener : listeners) {
-        listener->onPageSelected(oldPage, newPage);
+    const FPagePtr told = selectedPage.lock();
+    if (index == currentPageIndex && newPage == told) {
+        return false;
     }
+    // The page that was shown, even when it is no longer at the index (or no longer held): it must
+    // leave the screen.
+    const FPagePtr oldPage = told ? told : getActivePage();
+    currentPageIndex = index;
+    selectedPage = newPage;
+    tellListeners([&](FOnPageListener* listener) { listener->onPageSelected(oldPage, newPage); });
     return true;
 }
 
@@ -57,25 +61,47 @@ bool FPageManager::holdsPage(const FPagePtr& page) const {
     return page && std::find(pages.begin(), pages.end(), page) != pages.end();
 }
 
-void FPageManager::onUndoActionChanged(const FPagePtr& page, bool enabled) {
+template <typename Tell>
+void FPageManager::tellListeners(Tell tell) {
     const auto listeners = pageListeners;
     for (auto* listener : listeners) {
-        listener->onPageUndoEnable(page, enabled);
+        if (std::find(pageListeners.begin(), pageListeners.end(), listener) == pageListeners.end()) {
+            continue;
+        }
+        tell(listener);
     }
+}
+
+FPagePtr FPageManager::generatePage() {
+    if (static_cast<int>(pages.size()) >= kMaxPages) {
+        WbLog::log(QStringLiteral("---f generatePage: already %1 pages, none made").arg(pages.size()));
+        return nullptr;
+    }
+    FPagePtr page = pageGenerator.createPage();
+    page->actionManager->delegate = weak_from_this();
+    pages.push_back(page);
+    return page;
+}
+
+void FPageManager::release() {
+    for (const auto& page : pages) {
+        if (page && page->isLoaded) {
+            page->unload();
+        }
+    }
+    pages.clear();
+}
+
+void FPageManager::onUndoActionChanged(const FPagePtr& page, bool enabled) {
+    tellListeners([&](FOnPageListener* listener) { listener->onPageUndoEnable(page, enabled); });
 }
 
 void FPageManager::onRedoActionChanged(const FPagePtr& page, bool enabled) {
-    const auto listeners = pageListeners;
-    for (auto* listener : listeners) {
-        listener->onPageRedoEnable(page, enabled);
-    }
+    tellListeners([&](FOnPageListener* listener) { listener->onPageRedoEnable(page, enabled); });
 }
 
 void FPageManager::onClearStatusChanged(const FPagePtr& page, bool canClear) {
-    const auto listeners = pageListeners;
-    for (auto* listener : listeners) {
-        listener->onPageClearEnable(page, canClear);
-    }
+    tellListeners([&](FOnPageListener* listener) { listener->onPageClearEnable(page, canClear); });
 }
 
 void FPageManager::onSendAction2Remote(const FPagePtr& page, const std::shared_ptr<FAction>& action,
@@ -87,8 +113,5 @@ void FPageManager::onSendAction2Remote(const FPagePtr& page, const std::shared_p
         WbLog::log(QStringLiteral("---f onSendAction2Remote: page not on this board, not sent"));
         return;
     }
-    const auto listeners = pageListeners;
-    for (auto* listener : listeners) {
-        listener->sendActionDataAsync(page, action, timestamp);
-    }
+    tellListeners([&](FOnPageListener* listener) { listener->sendActionDataAsync(page, action, timestamp); });
 }

@@ -5,6 +5,7 @@
 
 #include "action/f_action_listener.h"
 #include "page/f_page.h"
+#include "page/f_page_generator.h"
 
 class FAction;
 class FOnPageListener;
@@ -16,17 +17,27 @@ class FPageManager : public FActionListener, public std::enable_shared_from_this
 public:
     FPageManager(int pageWidth, int pageHeight);
 
+    // generatePage refuses beyond this many pages; pages read from records are not limited.
+    static constexpr int kMaxPages = 100;
+
     int currentPageIndex = -1;
+    FPageGenerator pageGenerator;
     int pageHeight;
     int pageWidth;
     std::vector<FPagePtr> pages;
     // Told in list order; not owned (the owner of the manager appends itself and outlives it).
     std::vector<FOnPageListener*> pageListeners;
 
+    // A new page (delegate set to this manager) appended, not selected; none at kMaxPages pages.
+    FPagePtr generatePage();
+    // The caller sets the delegate of the page's history.
     void addPage(const FPagePtr& page);
     // At the index clamped to 0 .. page count.
     void addPageAt(const FPagePtr& page, int index);
-    // False, changing nothing, for an index outside the list or equal to the current one.
+    // False, changing nothing, for an index outside the list, or for the current index while the
+    // page there is still the one the listeners were last told of. When pages were replaced,
+    // removed or moved under the selected index, selecting it again tells the listeners of the
+    // page now there, with the page that was shown as the old one.
     bool selectPage(int index);
     [[nodiscard]] FPagePtr getActivePage() const;
     // The first page with that id.
@@ -34,6 +45,8 @@ public:
     // Removes the first occurrence.
     void removeListener(FOnPageListener* listener);
     [[nodiscard]] bool holdsPage(const FPagePtr& page) const;
+    // Every loaded page is unloaded, then the list is emptied; index and listeners stay.
+    void release();
 
     // FActionListener: forwarded to every page listener, in order.
     void onUndoActionChanged(const FPagePtr& page, bool enabled) override;
@@ -41,4 +54,13 @@ public:
     void onClearStatusChanged(const FPagePtr& page, bool canClear) override;
     void onSendAction2Remote(const FPagePtr& page, const std::shared_ptr<FAction>& action,
                              qint64 timestamp) override;
+
+private:
+    // The listeners to tell now: a copy, so a listener may change the list while it is told; one
+    // removed meanwhile is skipped.
+    template <typename Tell>
+    void tellListeners(Tell tell);
+
+    // The page the listeners were last told was selected.
+    std::weak_ptr<FPage> selectedPage;
 };

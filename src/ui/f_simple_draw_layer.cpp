@@ -6,7 +6,8 @@
 FSimpleDrawLayer::FSimpleDrawLayer(double w, double h, double devicePixelRatio)
     : width(w), height(h), dpr(devicePixelRatio > 0 ? devicePixelRatio : 1.0) {}
 
-FSimpleDrawLayer::~FSimpleDrawLayer() = default;
+// The recording in progress ends before its image goes.
+FSimpleDrawLayer::~FSimpleDrawLayer() { canvas.reset(); }
 
 void FSimpleDrawLayer::ensureImage() {
     const auto pixels = [this](double logical) {
@@ -45,4 +46,8 @@ const QImage& FSimpleDrawLayer::getImage() {
 void FSimpleDrawLayer::resizeLayer(double w, double h) {
     width = w;
     height = h;
+}
+
+bool FSimpleDrawLayer::sameGeometry(double w, double h, double devicePixelRatio) const {
+    return w == width && h == height && devicePixelRatio == dpr;
 }

@@ -25,6 +25,8 @@ public:
     void resizeLayer(double width, double height);
 
     [[nodiscard]] bool isRecording() const { return canvas != nullptr; }
+    // Whether a layer made with these arguments would be this one's size.
+    [[nodiscard]] bool sameGeometry(double w, double h, double devicePixelRatio) const;
 
     double width;
     double height;

@@ -1,10 +1,18 @@
 #include "ui/f_whiteboard_painter.h"
 
+#include <QRectF>
+#include <algorithm>
+#include <cmath>
+
 #include "action/f_action.h"
 #include "action/f_action_manager.h"
+#include "graphic/f_graphic.h"
+#include "graphic/f_graphic_manager.h"
+#include "graphic/f_graphic_type.h"
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "message/kiv_drawer_send_action_msg.h"
+#include "message/kiv_page_msg.h"
 #include "message/queue/f_simple_message_queue.h"
 #include "model/f_global_data_manager.h"
 #include "model/f_userinfo.h"
@@ -14,7 +22,36 @@
 #include "platform/wb_log.h"
 #include "ui/f_whiteboard_status_interface.h"
 
-FWhiteBoardPainter::FWhiteBoardPainter() { makeDrawers(); }
+namespace {
+
+bool isType(const FGraphicPtr& g, int type) { return g && g->getType() == type; }
+bool isTrace(const FGraphicPtr& g) { return isType(g, FGraphicType::typeTrace); }
+bool isEraserArea(const FGraphicPtr& g) { return isType(g, FGraphicType::typePathRect); }
+bool isEraserShape(const FGraphicPtr& g) { return isType(g, FGraphicType::typeRoundRect); }
+
+// FGraphic::draw skips hidden graphics, so drawing a list draws exactly its visible graphics.
+void drawList(QPainter& canvas, const FGraphicListRef& list, bool skipInProgress = false) {
+    if (!list) return;
+    for (const auto& g : *list) {
+        if (!g || (skipInProgress && g->inProgress)) continue;
+        g->draw(canvas);
+    }
+}
+
+void clearCanvas(QPainter& canvas, const QSizeF& size) {
+    canvas.save();
+    canvas.setCompositionMode(QPainter::CompositionMode_Clear);
+    canvas.fillRect(QRectF(QPointF(0, 0), size), Qt::transparent);
+    canvas.restore();
+}
+
+QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+
+}  // namespace
+
+FWhiteBoardPainter::FWhiteBoardPainter(FRedrawModelPtr model) : redrawModel(std::move(model)) {
+    makeDrawers();
+}
 
 FWhiteBoardPainter::~FWhiteBoardPainter() = default;
 
@@ -24,7 +61,40 @@ void FWhiteBoardPainter::setWhiteboardStatus(FWhiteBoardStatusInterface* status)
     messageQueue->startReading();
 }
 
-void FWhiteBoardPainter::onStart() {}
+void FWhiteBoardPainter::onStart() {
+    const QSizeF size = whiteboardStatus ? whiteboardStatus->getCanvasSize() : QSizeF(0, 0);
+    const double dpr = whiteboardStatus ? whiteboardStatus->getDevicePixelRatio() : 1.0;
+    // A full redraw happens on every page change and background change: keep the allocations of
+    // same-sized layers (doingOnEnterDraw clears them) instead of allocating megabytes each time.
+    const auto renew = [&](FSimpleDrawLayerPtr& layer) {
+        if (layer && layer->sameGeometry(size.width(), size.height(), dpr)) return;
+        layer = std::make_shared<FSimpleDrawLayer>(size.width(), size.height(), dpr);
+    };
+    renew(bgLayer);
+    renew(contentLayer);
+    renew(scratchLayer);
+    doingOnEnterDraw();
+}
+
+void FWhiteBoardPainter::doingOnEnterDraw() {
+    WbLog::log("---f doingOnEnterDraw");
+    QPainter& content = contentLayer->getCanvas(true);
+    QPainter& background = bgLayer->getCanvas(true);
+    clearCanvas(content, QSizeF(contentLayer->width, contentLayer->height));
+    clearCanvas(background, QSizeF(bgLayer->width, bgLayer->height));
+    const auto page = getCurrentPage();
+    if (page && page->bgDrawable) {
+        page->bgDrawable->draw(background, canvasSize);
+    }
+    content.drawImage(QPointF(0, 0), bgLayer->getImage());
+    if (page && page->graphicManager) {
+        const auto list = listOf(page, &FGraphicManager::drawingList);
+        drawList(content, list);
+        return;  // completed by the next read of the content layer
+    }
+    WbLog::log("---f doingOnEnterDraw  graphics 空");
+    contentLayer->getImage();
+}
 
 void FWhiteBoardPainter::requestDraw(const KIVDrawerMessagePtr& message) {
     if (messageQueue) {
@@ -45,6 +115,11 @@ void FWhiteBoardPainter::updateUndoRedoItemStatusByForce() {
         std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::update_undo_redo_item_status_by_force));
 }
 
+void FWhiteBoardPainter::relayoutDrawer() {
+    requestDraw(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::resize_layer,
+                                                   std::make_shared<KIVResizeLayerData>()));
+}
+
 void FWhiteBoardPainter::addDrawer(std::unique_ptr<FActionNormalDrawer> drawer) {
     if (drawer) {
         drawers.push_back(std::move(drawer));
@@ -60,8 +135,37 @@ std::shared_ptr<FPage> FWhiteBoardPainter::getCurrentPage() const {
     return manager ? manager->getActivePage() : nullptr;
 }
 
+FGraphicListRef FWhiteBoardPainter::listOf(const std::shared_ptr<FPage>& page,
+                                           QList<std::shared_ptr<FGraphic>> FGraphicManager::*list) {
+    if (!page || !page->graphicManager || list == nullptr) return FRedrawModel::emptyList();
+    const std::shared_ptr<FGraphicManager>& manager = page->graphicManager;
+    return FGraphicListRef(manager, &((*manager).*list));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+bool FWhiteBoardPainter::isForAnotherPage(const KIVDrawerMessage& message) const {
+    if (message.messageType == KIVDrawerMessageType::update_graphic ||
+        message.messageType == KIVDrawerMessageType::send_remote_action) {
+        return false;
+    }
+    const auto action = message.getAction();
+    if (!action) return false;
+    const auto actionPage = action->getPage();
+    const auto current = getCurrentPage();
+    return actionPage && current && actionPage != current;
+}
+
 bool FWhiteBoardPainter::onDoingMessage(const KIVDrawerMessagePtr& message) {
     if (!message) {
+        return false;
+    }
+    // A page off screen may still be reached by its actions (a record applied while its page
+    // was being switched): its drawers would paint its graphics into this page's layers.
+    if (isForAnotherPage(*message)) {
+        WbLog::log(QStringLiteral("---f message of a page not on screen dropped: ") +
+                   KIVDrawerMessageType::nameOf(message->messageType));
         return false;
     }
     for (const auto& drawer : drawers) {
@@ -72,8 +176,29 @@ bool FWhiteBoardPainter::onDoingMessage(const KIVDrawerMessagePtr& message) {
     }
     const auto currentUser = GlobalDataManager::instance().currentUserInfo;
     switch (message->messageType) {
+        case KIVDrawerMessageType::redraw:
+        case KIVDrawerMessageType::first_draw:
+        case KIVDrawerMessageType::enter_draw:
+            doingWithRedraw();
+            return true;
         case KIVDrawerMessageType::update_graphic:
             doingWithUpdateGraphic(*message);
+            return true;
+        case KIVDrawerMessageType::resize_layer:
+            doingWithResizeLayer();
+            return true;
+        case KIVDrawerMessageType::fpage_change:
+            doingWithPageChange(*message);
+            return true;
+        case KIVDrawerMessageType::bg_changed:
+            doingWithChangeBG();
+            if (const auto page = getCurrentPage(); page && page->graphicManager) {
+                page->graphicManager->updateAutoColorGraphics();
+                doingWithRedraw();
+            }
+            return true;
+        case KIVDrawerMessageType::page_reset:
+            doingWithPageReset(*message);
             return true;
         case KIVDrawerMessageType::send_remote_action:
             doingWithSendAction(*message);
@@ -98,6 +223,64 @@ bool FWhiteBoardPainter::onDoingMessage(const KIVDrawerMessagePtr& message) {
                        KIVDrawerMessageType::nameOf(message->messageType) + QStringLiteral(", dropped"));
             return false;
     }
+}
+
+void FWhiteBoardPainter::doingWithRedraw() {
+    WbLog::log("---f doingWithRedraw");
+    if (whiteboardStatus) whiteboardStatus->setupRedrawCallback();
+}
+
+void FWhiteBoardPainter::doingWithResizeLayer() {
+    WbLog::log(
+        QStringLiteral("---f resize layer: Size(%1, %2)").arg(canvasSize.width()).arg(canvasSize.height()));
+    if (bgLayer) bgLayer->resizeLayer(canvasSize.width(), canvasSize.height());
+    if (contentLayer) contentLayer->resizeLayer(canvasSize.width(), canvasSize.height());
+    doingWithRedraw();
+}
+
+void FWhiteBoardPainter::doingWithPageChange(const KIVDrawerMessage& message) {
+    const auto* pageMsg = dynamic_cast<const KIVPageMsg*>(&message);
+    if (pageMsg != nullptr) {
+        const auto data = pageMsg->getPageData();
+        if (data->oldPage && data->oldPage != data->newPage) {
+            data->oldPage->unload();
+        }
+        if (data->newPage) {
+            data->newPage->setPainter(this);
+            data->newPage->reload();
+        }
+    }
+    doingWithRedraw();
+}
+
+void FWhiteBoardPainter::doingWithChangeBG() {
+    WbLog::log("---f doingWithChangeBG");
+    if (const auto page = getCurrentPage(); page && page->bgDrawable && bgLayer) {
+        // Stays open until the layer is next read.
+        page->bgDrawable->draw(bgLayer->getCanvas(true), canvasSize);
+    }
+    auto& data = GlobalDataManager::instance();
+    double w = data.drawerWidth;
+    double h = data.drawerHeight;
+    if (data.isInfinity && data.boardWidth > 0 && data.boardHeight > 0) {
+        w = data.drawerWidth * canvasSize.width() / data.boardWidth;
+        h = data.drawerHeight * canvasSize.height() / data.boardHeight;
+    }
+    clearDirtyRects();
+    dirtyRects1 = {DirtyRect(0, 0, w, h)};
+}
+
+void FWhiteBoardPainter::doingWithPageReset(const KIVDrawerMessage& message) {
+    const auto* simple = dynamic_cast<const FSimpleDrawerMsg*>(&message);
+    const auto page = simple != nullptr ? simple->getPage() : nullptr;
+    if (!page) {
+        WbLog::log("---f page_reset without a page, ignored");
+        return;
+    }
+    page->reset();
+    updateClearItemStatus();
+    updateUndoRedoItemStatus();
+    requestDraw(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::redraw, page));
 }
 
 void FWhiteBoardPainter::doingWithUpdateGraphic(const KIVDrawerMessage& message) {
@@ -131,4 +314,202 @@ void FWhiteBoardPainter::doingWithSendAction(const KIVDrawerMessage& message) {
         return;
     }
     page->actionManager->sendAction2Remote(action);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+std::unique_ptr<FDrawPainter> FWhiteBoardPainter::getPainter(FRedrawModelPtr model, bool redraw_,
+                                                             bool resize) {
+    redrawModel = std::move(model);
+    shouldRedraw = redraw_;
+    shouldResize = resize;
+    return std::make_unique<FDrawPainter>(
+        [this](QPainter& canvas, const QSizeF& size) { paintFrame(canvas, size); });
+}
+
+void FWhiteBoardPainter::paintFrame(QPainter& canvas, const QSizeF& size) {
+    WbLog::log(QStringLiteral("-=-=-=-= redraw ") + flag(shouldRedraw) + QStringLiteral(" resize ") +
+               flag(shouldResize) + QStringLiteral(" model ") + flag(redrawModel != nullptr));
+    canvas.save();
+    canvas.setClipRect(QRectF(QPointF(0, 0), size));
+    redraw(canvas, size);
+    redrawModel.reset();
+    shouldRedraw = false;
+    shouldResize = false;
+    clearScreenRepaintFields();
+    canvas.restore();
+}
+
+void FWhiteBoardPainter::clearScreenRepaintFields() {
+    if (whiteboardStatus) whiteboardStatus->clearRepaintFields();
+}
+
+void FWhiteBoardPainter::drawContent(QPainter& canvas) {
+    if (contentLayer) canvas.drawImage(QPointF(0, 0), contentLayer->getImage());
+}
+
+void FWhiteBoardPainter::drawBackground(QPainter& canvas) {
+    if (bgLayer) canvas.drawImage(QPointF(0, 0), bgLayer->getImage());
+}
+
+void FWhiteBoardPainter::redraw(QPainter& canvas, const QSizeF& size) {
+    clearCanvas(canvas, size);
+    if (!shouldResize && !canvasSize.isEmpty()) {
+        if (shouldRedraw) {
+            onStart();
+            drawContent(canvas);
+            clearScreenRepaintFields();
+        } else if (redrawModel) {
+            const FDrawerType step = redrawModel->drawerType;
+            const int index = static_cast<int>(step);
+            WbLog::log(QStringLiteral("---f whiteboard painter redraw ") +
+                       (index <= static_cast<int>(FDrawerType::reCreate) ? FDrawerTypes::name(step)
+                                                                         : FDrawerTypes::textForm(step)));
+            // Held here: the screen's field may be cleared while the step runs.
+            const FRedrawModelPtr model = redrawModel;
+            compose(canvas, *model);
+            clearScreenRepaintFields();
+        } else {
+            drawContent(canvas);
+        }
+        return;
+    }
+    resizeDraw(size, canvas);
+}
+
+void FWhiteBoardPainter::resizeDraw(const QSizeF& size, QPainter& canvas) {
+    canvasSize = size;
+    auto& data = GlobalDataManager::instance();
+    data.setDrawerHeight(static_cast<int>(size.height()));
+    data.setDrawerWidth(static_cast<int>(size.width()));
+    if (whiteboardStatus) whiteboardStatus->stopSelectionGestures();
+    if (data.isInfinity) {
+        if (whiteboardStatus) {
+            whiteboardStatus->allTransformBySizeChange(QStringLiteral("---f whiteboard painter resizeDraw"));
+        }
+    } else if (const auto page = getCurrentPage()) {
+        page->updateGraphicSizeAfterCanvasSizeChanged();
+    }
+    const QSizeF window = whiteboardStatus ? whiteboardStatus->getWindowSize() : size;
+    data.canvasOffsetX = (window.width() - canvasSize.width()) * 0.5;
+    data.canvasOffsetY = (window.height() - canvasSize.height()) * 0.5;
+    if (!contentLayer || contentLayer->width != canvasSize.width() ||
+        contentLayer->height != canvasSize.height() || data.remoteSizeChanged) {
+        data.remoteSizeChanged = false;
+        onStart();
+    }
+    drawContent(canvas);
+    clearScreenRepaintFields();
+}
+
+void FWhiteBoardPainter::rerecordContent(QPainter& canvas, const FRedrawModel& model, bool withOverlay,
+                                         bool skipInProgress) {
+    if (!contentLayer) return;
+    QPainter& content = contentLayer->getCanvas(false);
+    if (bgLayer) content.drawImage(QPointF(0, 0), bgLayer->getImage());
+    drawList(content, model.graphics, skipInProgress);
+    if (withOverlay) drawList(content, model.overlayGraphics);
+    canvas.drawImage(QPointF(0, 0), contentLayer->getImage());
+}
+
+void FWhiteBoardPainter::compose(QPainter& canvas, const FRedrawModel& model) {
+    switch (model.drawerType) {
+        case FDrawerType::start:
+            return _onStartDraw(canvas, model);
+        case FDrawerType::doing:
+            return _onDoingDraw(canvas, model);
+        case FDrawerType::end:
+            return _onEndDraw(canvas, model);
+        case FDrawerType::undo:
+            return _onUndoDraw(canvas, model);
+        case FDrawerType::redo:
+            return _onRedoDraw(canvas, model);
+        case FDrawerType::invalidate:
+            return _onInvalidateDraw(canvas, model);
+        case FDrawerType::addName:
+            return _onAddNameDraw(canvas, model);
+        case FDrawerType::reCreate:
+            return _onReCreateDraw(canvas, model);
+        case FDrawerType::selected:
+        case FDrawerType::unSelected:
+        case FDrawerType::transform:
+        case FDrawerType::modify:
+        case FDrawerType::copy:
+            return _allRedraw(canvas, model);
+    }
+}
+
+void FWhiteBoardPainter::_onStartDraw(QPainter& canvas, const FRedrawModel& model) {
+    if (isEraserArea(model.liveGraphic)) {
+        drawBackground(canvas);
+        drawContent(canvas);
+        return;
+    }
+    drawContent(canvas);
+    if (model.liveGraphic) model.liveGraphic->draw(canvas);
+}
+
+void FWhiteBoardPainter::_onDoingDraw(QPainter& canvas, const FRedrawModel& model) {
+    if (isTrace(model.liveGraphic)) {
+        drawContent(canvas);
+        drawList(canvas, model.graphics);
+        drawList(canvas, model.overlayGraphics);
+        return;
+    }
+    if (isEraserShape(model.liveGraphic)) {
+        drawBackground(canvas);
+        drawList(canvas, model.graphics);
+        model.liveGraphic->draw(canvas);
+        return;
+    }
+    drawContent(canvas);
+    if (model.liveGraphic) model.liveGraphic->draw(canvas);
+}
+
+void FWhiteBoardPainter::_onEndDraw(QPainter& canvas, const FRedrawModel& model) {
+    if (isTrace(model.liveGraphic)) {
+        drawContent(canvas);
+        drawList(canvas, model.graphics);
+        drawList(canvas, model.overlayGraphics);
+        return;
+    }
+    if (isEraserArea(model.liveGraphic)) {
+        rerecordContent(canvas, model, false);
+        return;
+    }
+    if (model.isDelete) {
+        rerecordContent(canvas, model, false, true);
+        return;
+    }
+    drawContent(canvas);
+}
+
+void FWhiteBoardPainter::_onUndoDraw(QPainter& canvas, const FRedrawModel& model) {
+    // Every variant re-records from the lists; the screen shows the new content (the same pixels
+    // as drawing the background and each graphic directly).
+    rerecordContent(canvas, model, false);
+}
+
+void FWhiteBoardPainter::_onRedoDraw(QPainter& canvas, const FRedrawModel& model) {
+    // A redone stroke is re-recorded with the rest rather than painted on top of the content, so it
+    // comes back at its own z position.
+    rerecordContent(canvas, model, false);
+}
+
+void FWhiteBoardPainter::_onInvalidateDraw(QPainter& canvas, const FRedrawModel& model) {
+    rerecordContent(canvas, model, false);
+}
+
+void FWhiteBoardPainter::_onAddNameDraw(QPainter& canvas, const FRedrawModel& model) {
+    drawContent(canvas);
+    drawList(canvas, model.overlayGraphics);
+}
+
+void FWhiteBoardPainter::_onReCreateDraw(QPainter& canvas, const FRedrawModel& model) {
+    rerecordContent(canvas, model, false);
+}
+
+void FWhiteBoardPainter::_allRedraw(QPainter& canvas, const FRedrawModel& model) {
+    rerecordContent(canvas, model, true);
 }

@@ -1,37 +1,47 @@
 #pragma once
 
+#include <QList>
+#include <QPainter>
+#include <QSizeF>
 #include <memory>
 #include <vector>
 
 #include "message/kiv_drawer_message.h"
 #include "platform/dirty_rect.h"
+#include "ui/f_draw_painter.h"
+#include "ui/f_redraw_model.h"
 #include "ui/f_simple_draw_layer.h"
 #include "ui/f_whiteboard_painter_interface.h"
 
 class FActionNormalDrawer;
+class FGraphic;
+class FGraphicManager;
 class FPage;
 class FPageManager;
 class FSimpleMessageQueue;
 class FWhiteBoardStatusInterface;
 
-// The single owner of what is shown on the canvas. Message side: owns the drawer-message queue and
-// the drawers; each message goes to the first drawer listing its id, a few ids are the painter's
-// own (release of discarded actions, sending an action, availability updates).
+// The single owner of what is shown on the canvas.
+// - Message side: owns the drawer-message queue and the drawers; each message goes to the first
+//   drawer listing its id, a few ids are the painter's own.
+// - Picture side: two retained layers, the page background and the content (background plus
+//   finished graphics), so a partial repaint draws one image and a few live graphics.
+// - Paint side: each rebuild of the canvas asks getPainter for a paint object, which composes the
+//   frame from the layers by the redraw model's step.
 class FWhiteBoardPainter : public FWhiteboardPainterInterface {
 public:
-    FWhiteBoardPainter();
+    explicit FWhiteBoardPainter(FRedrawModelPtr redrawModel = nullptr);
     ~FWhiteBoardPainter() override;
     FWhiteBoardPainter(const FWhiteBoardPainter&) = delete;
     FWhiteBoardPainter& operator=(const FWhiteBoardPainter&) = delete;
 
-    // None until the first onStart. bgLayer: the background of the page on screen; contentLayer: the
-    // picture every partial repaint starts from (background and finished graphics).
+    // None until the first onStart.
     FSimpleDrawLayerPtr bgLayer;
     FSimpleDrawLayerPtr contentLayer;
+    // Only ever cleared, never shown.
     FSimpleDrawLayerPtr scratchLayer;
-    // Tried in this order (filled by makeDrawers).
+    // Tried in this order.
     std::vector<std::unique_ptr<FActionNormalDrawer>> drawers;
-    // The dirty-rectangle generations (drawer pixels).
     std::vector<DirtyRect> dirtyRects1;
     std::vector<DirtyRect> dirtyRects2;
     std::vector<DirtyRect> dirtyRects3;
@@ -39,10 +49,16 @@ public:
     std::unique_ptr<FSimpleMessageQueue> messageQueue;
     // The screen state; it outlives the painter.
     FWhiteBoardStatusInterface* whiteboardStatus = nullptr;
+    // The size of the last resize paint; zero (not Qt's invalid -1 x -1) until the first.
+    QSizeF canvasSize{0, 0};
+    // The paint in progress: set by getPainter, cleared after each paint.
+    FRedrawModelPtr redrawModel;
+    bool shouldRedraw = false;
+    bool shouldResize = false;
 
-    // Binds the screen state, makes the queue and starts reading it.
+    // Binds the screen state, makes the queue and starts reading it (which runs onStart once).
     void setWhiteboardStatus(FWhiteBoardStatusInterface* status);
-    // Run once when the queue starts reading: prepares the page on screen.
+    // New layers at the screen's canvas size, recorded from the page on screen.
     void onStart();
 
     // The one way to post: dropped while the painter has no queue.
@@ -50,14 +66,8 @@ public:
     void updateClearItemStatus();
     void updateUndoRedoItemStatus();
     void updateUndoRedoItemStatusByForce();
-
-    // The dirty rectangles of a redraw task for the areas `rects` (extended in place).
-    std::vector<DirtyRect> getCurrentDirtyRects(std::vector<DirtyRect>& rects);
-    std::vector<DirtyRect> getCurrentDirtyRectsByRect(const DirtyRect& rect);
-    // Joins each rectangle into the first kept one it overlaps when their union is smaller than the
-    // two areas together; otherwise keeps it.
-    [[nodiscard]] static std::vector<DirtyRect> combineSingleRects(const std::vector<DirtyRect>& rects);
-    void clearDirtyRects();
+    // After a page-manager swap: the layers follow the canvas size and everything is redrawn.
+    void relayoutDrawer();
 
     // Appends a drawer (after the built-in ones).
     void addDrawer(std::unique_ptr<FActionNormalDrawer> drawer);
@@ -65,13 +75,58 @@ public:
     // Hands a message to its drawer or handles it; runs to its end without waiting.
     bool onDoingMessage(const KIVDrawerMessagePtr& message);
 
+    // The dirty-rectangle generations. `rects` is extended in place.
+    std::vector<DirtyRect> getCurrentDirtyRects(std::vector<DirtyRect>& rects);
+    std::vector<DirtyRect> getCurrentDirtyRectsByRect(const DirtyRect& rect);
+    [[nodiscard]] static std::vector<DirtyRect> combineSingleRects(const std::vector<DirtyRect>& rects);
+    void clearDirtyRects();
+
+    // The paint object of one rebuild; the screen passes its own three repaint fields.
+    [[nodiscard]] std::unique_ptr<FDrawPainter> getPainter(FRedrawModelPtr model, bool redraw, bool resize);
+    void redraw(QPainter& canvas, const QSizeF& size);
+    void resizeDraw(const QSizeF& size, QPainter& canvas);
+
     [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const;
     // The page at the page manager's selected index, or none.
     [[nodiscard]] std::shared_ptr<FPage> getCurrentPage() const;
 
+    // A repaint list that refers to one of the page's own graphic lists (read when the repaint
+    // runs) and keeps its graphic manager alive. Empty without a page.
+    [[nodiscard]] static FGraphicListRef listOf(const std::shared_ptr<FPage>& page,
+                                                QList<std::shared_ptr<FGraphic>> FGraphicManager::*list);
+
 private:
-    // The built-in drawers, in the order in which messages try them.
+    // Fills `drawers` in the fixed order (its own source file).
     void makeDrawers();
+
+    void doingWithRedraw();
+    void doingWithResizeLayer();
+    void doingWithPageChange(const KIVDrawerMessage& message);
+    void doingWithChangeBG();
+    void doingWithPageReset(const KIVDrawerMessage& message);
     void doingWithUpdateGraphic(const KIVDrawerMessage& message);
     void doingWithSendAction(const KIVDrawerMessage& message);
+    void doingOnEnterDraw();
+    // Whether a message about an action of a page that is not on screen must be dropped.
+    [[nodiscard]] bool isForAnotherPage(const KIVDrawerMessage& message) const;
+
+    void paintFrame(QPainter& canvas, const QSizeF& size);
+    void clearScreenRepaintFields();
+    void drawContent(QPainter& canvas);
+    void drawBackground(QPainter& canvas);
+    // Re-records the content from the background and the lists, and shows it. Every re-recording
+    // starts from an empty layer: replaying the old content would keep deleted or expired graphics
+    // wherever the background is transparent.
+    void rerecordContent(QPainter& canvas, const FRedrawModel& model, bool withOverlay,
+                         bool skipInProgress = false);
+    void compose(QPainter& canvas, const FRedrawModel& model);
+    void _onStartDraw(QPainter& canvas, const FRedrawModel& model);
+    void _onDoingDraw(QPainter& canvas, const FRedrawModel& model);
+    void _onEndDraw(QPainter& canvas, const FRedrawModel& model);
+    void _onUndoDraw(QPainter& canvas, const FRedrawModel& model);
+    void _onRedoDraw(QPainter& canvas, const FRedrawModel& model);
+    void _onInvalidateDraw(QPainter& canvas, const FRedrawModel& model);
+    void _onAddNameDraw(QPainter& canvas, const FRedrawModel& model);
+    void _onReCreateDraw(QPainter& canvas, const FRedrawModel& model);
+    void _allRedraw(QPainter& canvas, const FRedrawModel& model);
 };

@@ -25,7 +25,7 @@ public:
     // The page manager on screen, or none.
     [[nodiscard]] virtual std::shared_ptr<FPageManager> getPageManager() const = 0;
     // The fitted canvas size (zero before the first layout).
-    [[nodiscard]] virtual QSizeF getCanvasSize() const { return {}; }
+    [[nodiscard]] virtual QSizeF getCanvasSize() const { return QSizeF(0, 0); }
     // The logical size of the window that the canvas is centred in.
     [[nodiscard]] virtual QSizeF getWindowSize() const { return getCanvasSize(); }
     [[nodiscard]] virtual double getDevicePixelRatio() const { return 1.0; }

@@ -3,6 +3,7 @@
 #include "action/action_test_support.h"
 #include "message/kiv_drawer_message_type.h"
 #include "message/kiv_drawer_send_action_msg.h"
+#include "painter/f_action_drawer/f_action_normal_drawer.h"
 #include "support/test_support.h"
 
 using namespace actiontest;
@@ -51,4 +52,32 @@ TEST_F(PainterFixture, SendMessageForAGonePageIsDroppedWithALogLine) {
         std::make_shared<FSimpleDrawerMsg>(T::send_remote_action, FActionPtr(action)));
     EXPECT_TRUE(board.listener->sent.empty());
     EXPECT_TRUE(logs.contains("not sent"));
+}
+
+namespace {
+
+class CountingDrawer : public FActionNormalDrawer {
+public:
+    CountingDrawer(FWhiteBoardPainter* p, int id) : FActionNormalDrawer(p) { handledTypes.push_back(id); }
+    int handled = 0;
+    void doingWithMessage(const KIVDrawerMessagePtr&) override { ++handled; }
+};
+
+}  // namespace
+
+// A drawer must never paint the graphics of a page that is not on screen into the layers of the
+// page that is; sending such an action to the peers still happens.
+TEST_F(PainterFixture, MessagesOfAnActionOfAPageOffScreenReachNoDrawer) {
+    auto drawer = std::make_unique<CountingDrawer>(&board.painter, kHookMessage);
+    auto* counting = drawer.get();
+    board.painter.addDrawer(std::move(drawer));
+    auto onScreen = std::make_shared<TestAction>(board.page);
+    auto offScreen = std::make_shared<TestAction>(board.addPage());
+    board.painter.onDoingMessage(std::make_shared<FSimpleDrawerMsg>(kHookMessage, FActionPtr(offScreen)));
+    EXPECT_EQ(counting->handled, 0);
+    board.painter.onDoingMessage(std::make_shared<FSimpleDrawerMsg>(kHookMessage, FActionPtr(onScreen)));
+    EXPECT_EQ(counting->handled, 1);
+    board.painter.onDoingMessage(std::make_shared<KIVDrawerSendActionMsg>(
+        T::send_remote_action, KIVDrawerSendActionData{FActionPtr(offScreen)}));
+    EXPECT_EQ(board.listener->sent.size(), 1u);
 }

@@ -1,0 +1,156 @@
+// Painting cost against the number of finished strokes on the page: ending one more stroke and one
+// partial repaint of a stroke in progress must not grow with the page; a full redraw does.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <memory>
+#include <vector>
+
+#include "graphic/f_graphic.h"
+#include "graphic/f_graphic_line.h"
+#include "graphic/f_graphic_manager.h"
+#include "message/queue/f_simple_message_queue.h"
+#include "model/f_global_data_manager.h"
+#include "page/f_page.h"
+#include "page/f_page_manager.h"
+#include "painter/custom_painter/empty_bg_drawable.h"
+#include "ui/f_redraw_task_queue.h"
+#include "ui/f_whiteboard_painter.h"
+#include "ui/f_whiteboard_status_interface.h"
+
+namespace {
+
+constexpr QSizeF kCanvas(1280, 720);
+
+// The screen side: the real redraw-task queue, painting into an image.
+class BenchScreen : public FWhiteBoardStatusInterface {
+public:
+    std::shared_ptr<FPageManager> pageManager;
+    FRedrawTaskQueue redraws;
+    QImage target{kCanvas.toSize(), QImage::Format_ARGB32_Premultiplied};
+
+    [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
+    [[nodiscard]] QSizeF getCanvasSize() const override { return kCanvas; }
+    void setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
+                       std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint, bool isRemote,
+                       FGraphicListRef overlayGraphics, FGraphicListRef graphics, std::shared_ptr<FPage> page,
+                       bool isDelete) override {
+        redraws.push(FRedrawTask{std::move(dirtyRects), drawerType, std::move(liveGraphic), paint, isRemote,
+                                 std::move(overlayGraphics), std::move(graphics), std::move(page), isDelete});
+    }
+    void setupRedrawCallback() override { redraws.requestFullRedraw(); }
+    void clearRepaintFields() override { redraws.onFramePainted(); }
+
+    void frame(FWhiteBoardPainter& painter) {
+        redraws.takeNext();
+        QPainter p(&target);
+        painter.getPainter(redraws.redrawModel, redraws.shouldRedraw, redraws.shouldResize)
+            ->paint(p, kCanvas);
+    }
+};
+
+// A 30-point stroke across the canvas, placed by `seed`.
+FGraphicPtr stroke(int seed) {
+    auto g = std::make_shared<FGraphicLine>();
+    g->gid = QStringLiteral("s%1").arg(seed);
+    const double x = (seed * 37 % 1000) / 1000.0;
+    const double y = (seed * 91 % 1000) / 1000.0;
+    g->points = {QPointF(x * 0.9, y * 0.9), QPointF(x * 0.9 + 0.08, y * 0.9 + 0.05)};
+    g->baseStrokeSize = 4;
+    g->lineTo();
+    return g;
+}
+
+struct Board {
+    BenchScreen screen;
+    FWhiteBoardPainter painter;
+    FPagePtr page = FPage::create();
+
+    explicit Board(int strokes) {
+        auto& data = GlobalDataManager::instance();
+        data.drawerWidth = static_cast<int>(kCanvas.width());
+        data.drawerHeight = static_cast<int>(kCanvas.height());
+        screen.pageManager = std::make_shared<FPageManager>(1920, 1080);
+        screen.pageManager->addPage(page);
+        screen.pageManager->selectPage(0);
+        page->setPainter(&painter);
+        painter.setWhiteboardStatus(&screen);
+        screen.redraws.requestResize();
+        screen.frame(painter);
+        auto bg = std::make_shared<EmptyBgDrawable>();
+        page->setBackground(bg);
+        painter.messageQueue->_loop();
+        for (int i = 0; i < strokes; ++i) page->graphicManager->addGraphic(stroke(i));
+        screen.redraws.requestFullRedraw();
+        screen.frame(painter);
+    }
+
+    FGraphicListRef list(QList<FGraphicPtr> FGraphicManager::*which) {
+        return FWhiteBoardPainter::listOf(page, which);
+    }
+};
+
+// The end of one more stroke: recorded into the content over what is there, then the end frame.
+void BM_EndOneMoreStroke(benchmark::State& state) {
+    Board board(static_cast<int>(state.range(0)));
+    int next = 1'000'000;
+    for (auto _ : state) {
+        auto g = stroke(next++);
+        board.page->graphicManager->addGraphic(g);
+        auto& content = board.painter.contentLayer->getCanvas(true);
+        g->draw(content);
+        board.painter.contentLayer->getImage();
+        board.screen.setupRectList({}, FDrawerType::end, g, QPainter::CompositionMode_Source, false,
+                                   board.list(&FGraphicManager::nameLabels),
+                                   board.list(&FGraphicManager::inProgressList), board.page, false);
+        board.screen.frame(board.painter);
+        benchmark::DoNotOptimize(board.screen.target.constBits());
+    }
+}
+
+// One frame of a stroke in progress: the content, the strokes in progress and the labels.
+void BM_PartialRepaintOfAStrokeInProgress(benchmark::State& state) {
+    Board board(static_cast<int>(state.range(0)));
+    auto live = stroke(7);
+    live->inProgress = true;
+    live->kind = FGraphic::kindInProgress;
+    auto inProgress = std::make_shared<const QList<FGraphicPtr>>(QList<FGraphicPtr>{live});
+    for (auto _ : state) {
+        board.screen.setupRectList({}, FDrawerType::doing, live, QPainter::CompositionMode_Source, false,
+                                   board.list(&FGraphicManager::nameLabels), inProgress, board.page, false);
+        board.screen.frame(board.painter);
+        benchmark::DoNotOptimize(board.screen.target.constBits());
+    }
+}
+
+void BM_FullRedraw(benchmark::State& state) {
+    Board board(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        board.screen.redraws.requestFullRedraw();
+        board.screen.frame(board.painter);
+        benchmark::DoNotOptimize(board.screen.target.constBits());
+    }
+}
+
+BENCHMARK(BM_EndOneMoreStroke)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PartialRepaintOfAStrokeInProgress)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRedraw)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    // The painter logs every frame; writing that out would be most of what is measured.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <vector>
+
+#include "message/f_simple_drawer_msg.h"
+#include "message/kiv_drawer_message_type.h"
+#include "message/kiv_page_msg.h"
+#include "message/queue/f_simple_message_queue.h"
+#include "model/f_global_data_manager.h"
+#include "painter/custom_painter/empty_bg_drawable.h"
+#include "painter/f_action_drawer/f_action_normal_drawer.h"
+#include "painter_test_support.h"
+#include "support/test_support.h"
+
+using namespace paintertest;
+
+namespace {
+
+constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kBlue = 0xFF0000FF;
+constexpr QRgb kGreen = 0xFF00FF00;
+constexpr QRgb kNone = 0x00000000;
+
+class PainterCompositionTest : public ::testing::Test {
+protected:
+    void SetUp() override { GlobalDataManager::resetForTest(); }
+    void TearDown() override { GlobalDataManager::resetForTest(); }
+};
+
+FGraphicListRef drawingList(const FPagePtr& page) {
+    return FWhiteBoardPainter::listOf(page, &FGraphicManager::drawingList);
+}
+
+void post(PainterRig& rig, FDrawerType step, FGraphicPtr live, FGraphicListRef graphics,
+          bool isDelete = false, FGraphicListRef overlay = nullptr) {
+    rig.screen.setupRectList({}, step, std::move(live), QPainter::CompositionMode_Source, false,
+                             overlay ? overlay : FRedrawModel::emptyList(), std::move(graphics), rig.page,
+                             isDelete);
+}
+
+// Every re-recording step must give the pixels of a full redraw of the page as it now stands, on a
+// transparent background (the blank start-up dots) as on an opaque one. A graphic recorded into the
+// content and then deleted must be gone in both cases.
+TEST_F(PainterCompositionTest, ReRecordingStepsMatchAFullRedrawAndDropDeletedGraphics) {
+    struct Case {
+        const char* name;
+        FDrawerType step;
+        int liveType;  // 0: no live graphic
+        bool isDelete;
+    };
+    const std::vector<Case> cases = {
+        {"end delete", FDrawerType::end, 0, true},
+        {"end eraser area", FDrawerType::end, FGraphicType::typePathRect, false},
+        {"undo", FDrawerType::undo, 0, false},
+        {"undo delete", FDrawerType::undo, 0, true},
+        {"redo", FDrawerType::redo, 0, false},
+        {"redo trace", FDrawerType::redo, FGraphicType::typeTrace, false},
+        {"redo delete", FDrawerType::redo, 0, true},
+        {"invalidate", FDrawerType::invalidate, 0, false},
+        {"reCreate", FDrawerType::reCreate, FGraphicType::typePathRect, false},
+        {"selected", FDrawerType::selected, 0, false},
+        {"copy", FDrawerType::copy, 0, false},
+    };
+    for (const bool opaque : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (opaque ? " opaque" : " transparent"));
+            PainterRig rig;
+            if (opaque) {
+                auto bg = std::make_shared<EmptyBgDrawable>();
+                bg->bgColor = QColor(Qt::green);
+                rig.page->setBackground(bg);
+            }
+            auto deleted = box(QRectF(10, 10, 30, 30), Qt::red);
+            auto kept = box(QRectF(50, 10, 30, 30), Qt::blue);
+            auto front = box(QRectF(60, 20, 30, 30), Qt::red);  // over `kept`: z order must survive
+            rig.add(deleted);
+            rig.add(kept);
+            rig.add(front);
+            rig.drain();
+            const QImage before = rig.fullRedraw();
+            ASSERT_EQ(before.pixel(20, 20), kRed);
+
+            deleted->visible = false;
+            FGraphicPtr live;
+            if (c.liveType != 0) live = box(QRectF(150, 60, 10, 10), Qt::black, c.liveType);
+            post(rig, c.step, live, drawingList(rig.page), c.isDelete);
+            const QImage frame = rig.frame();
+            const QImage content = rig.painter.contentLayer->getImage();
+            const QImage full = rig.fullRedraw();
+
+            const QRgb bg = opaque ? kGreen : kNone;
+            EXPECT_EQ(frame.pixel(20, 20), bg);
+            EXPECT_EQ(content.pixel(20, 20), bg);
+            EXPECT_EQ(frame.pixel(55, 15), kBlue);
+            EXPECT_EQ(frame.pixel(70, 30), kRed);
+            for (const QPoint p : {QPoint(20, 20), QPoint(55, 15), QPoint(70, 30), QPoint(120, 80)}) {
+                EXPECT_EQ(frame.pixel(p), full.pixel(p)) << p.x() << "," << p.y();
+            }
+        }
+    }
+}
+
+// Steps that only draw over the content leave the content layer as it was, and their cost does not
+// depend on the page: the live graphic and the lists of the model are drawn over one image.
+TEST_F(PainterCompositionTest, LiveStepsDrawOverTheContentWithoutRecordingIntoIt) {
+    PainterRig rig;
+    auto finished = box(QRectF(10, 10, 20, 20), Qt::red);
+    rig.add(finished);
+    rig.fullRedraw();
+
+    struct Case {
+        const char* name;
+        FDrawerType step;
+        int liveType;
+        QRgb atFinished;  // what the frame shows where the finished graphic is
+        QRgb atLive;
+        QRgb atOverlay;
+    };
+    const std::vector<Case> cases = {
+        {"trace doing", FDrawerType::doing, FGraphicType::typeTrace, kRed, kBlue, kGreen},
+        {"trace end", FDrawerType::end, FGraphicType::typeTrace, kRed, kBlue, kGreen},
+        {"shape doing", FDrawerType::doing, FGraphicType::typeQuadrilateral, kRed, kBlue, kNone},
+        {"start", FDrawerType::start, FGraphicType::typeQuadrilateral, kRed, kBlue, kNone},
+        {"addName", FDrawerType::addName, FGraphicType::typeQuadrilateral, kRed, kNone, kGreen},
+        // The eraser shape shows the background and the model's graphics, not the old content.
+        {"eraser doing", FDrawerType::doing, FGraphicType::typeRoundRect, kNone, kBlue, kNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto live = box(QRectF(100, 10, 20, 20), Qt::blue, c.liveType);
+        auto label = box(QRectF(150, 10, 20, 20), Qt::green);
+        // Strokes in progress come as the graphics list, labels as the overlay.
+        auto graphics = std::make_shared<const QList<FGraphicPtr>>(QList<FGraphicPtr>{live});
+        auto overlay = std::make_shared<const QList<FGraphicPtr>>(QList<FGraphicPtr>{label});
+        const bool listLive =
+            c.liveType == FGraphicType::typeTrace || c.liveType == FGraphicType::typeRoundRect;
+        post(rig, c.step, live, listLive ? graphics : FRedrawModel::emptyList(), false, overlay);
+        const QImage frame = rig.frame();
+        EXPECT_EQ(frame.pixel(20, 20), c.atFinished);
+        EXPECT_EQ(frame.pixel(110, 20), c.atLive);
+        EXPECT_EQ(frame.pixel(160, 20), c.atOverlay);
+        const QImage& content = rig.painter.contentLayer->getImage();
+        EXPECT_EQ(content.pixel(20, 20), kRed);
+        EXPECT_EQ(content.pixel(110, 20), kNone);
+    }
+    // Neither flags nor a model: the content alone.
+    const QImage plain = rig.frame();
+    EXPECT_EQ(plain.pixel(20, 20), kRed);
+    EXPECT_EQ(plain.pixel(110, 20), kNone);
+}
+
+TEST_F(PainterCompositionTest, FirstPaintResizesCentresAndSetsTheDrawerSize) {
+    TestScreen screen;
+    screen.canvasSize = QSizeF(1600, 900);
+    screen.windowSize = QSizeF(1920, 1080);
+    screen.pageManager = std::make_shared<FPageManager>(1920, 1080);
+    FWhiteBoardPainter painter;
+    painter.setWhiteboardStatus(&screen);
+    // No flag at all: the painter's own canvas size is still zero, so this is a resize paint.
+    screen.frame(painter);
+    const auto& data = GlobalDataManager::instance();
+    EXPECT_EQ(data.drawerWidth, 1600);
+    EXPECT_EQ(data.drawerHeight, 900);
+    EXPECT_DOUBLE_EQ(data.canvasOffsetX, 160);
+    EXPECT_DOUBLE_EQ(data.canvasOffsetY, 90);
+    EXPECT_EQ(painter.canvasSize, QSizeF(1600, 900));
+    EXPECT_EQ(screen.selectionStops, 1);
+    ASSERT_TRUE(painter.contentLayer);
+    EXPECT_EQ(painter.contentLayer->getImage().size(), QSize(1600, 900));
+}
+
+// A resize of the same size keeps the content as recorded; with the remote-size flag set the
+// layers are rebuilt from the page and the flag is cleared.
+TEST_F(PainterCompositionTest, SameSizeResizeKeepsTheLayersUnlessTheRemoteSizeChanged) {
+    PainterRig rig;
+    auto unrecorded = box(QRectF(10, 10, 20, 20), Qt::red);
+    rig.add(unrecorded);  // in the page, not yet in the content
+    rig.screen.redraws.requestResize();
+    EXPECT_EQ(rig.frame().pixel(20, 20), kNone);
+    GlobalDataManager::instance().remoteSizeChanged = true;
+    rig.screen.redraws.requestResize();
+    EXPECT_EQ(rig.frame().pixel(20, 20), kRed);
+    EXPECT_FALSE(GlobalDataManager::instance().remoteSizeChanged);
+}
+
+TEST_F(PainterCompositionTest, OnInfiniteBoardTheResizeRefitsThroughTheScreen) {
+    GlobalDataManager::instance().isInfinity = true;
+    PainterRig rig;
+    EXPECT_EQ(rig.screen.allTransforms, 1);
+}
+
+class RecordingDrawer : public FActionNormalDrawer {
+public:
+    RecordingDrawer(FWhiteBoardPainter* p, int id) : FActionNormalDrawer(p) { handledTypes.push_back(id); }
+    int handled = 0;
+    void doingWithMessage(const KIVDrawerMessagePtr&) override { ++handled; }
+};
+
+TEST_F(PainterCompositionTest, AnIdADrawerRegisteredNeverReachesThePaintersOwnHandling) {
+    PainterRig rig;
+    auto drawer = std::make_unique<RecordingDrawer>(&rig.painter, KIVDrawerMessageType::redraw);
+    auto* seen = drawer.get();
+    rig.painter.addDrawer(std::move(drawer));
+    const int before = rig.screen.redrawRequests;
+    rig.painter.onDoingMessage(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::redraw));
+    EXPECT_EQ(seen->handled, 1);
+    EXPECT_EQ(rig.screen.redrawRequests, before);
+    rig.painter.onDoingMessage(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::enter_draw));
+    EXPECT_EQ(rig.screen.redrawRequests, before + 1);
+}
+
+TEST_F(PainterCompositionTest, PageResetEmptiesThePageAndRedrawsItInFull) {
+    PainterRig rig;
+    auto g = box(QRectF(10, 10, 20, 20), Qt::red);
+    rig.add(g);
+    rig.fullRedraw();
+    const int before = rig.screen.redrawRequests;
+    rig.painter.requestDraw(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::page_reset, rig.page));
+    rig.drain();
+    EXPECT_TRUE(rig.graphics().drawingList.isEmpty());
+    EXPECT_EQ(rig.screen.redrawRequests, before + 1);
+    EXPECT_EQ(rig.frame().pixel(20, 20), kNone);
+}
+
+TEST_F(PainterCompositionTest, BackgroundChangeRedrawsOnlyWithAGraphicManager) {
+    PainterRig rig;
+    auto bg = std::make_shared<EmptyBgDrawable>();
+    bg->bgColor = QColor(Qt::green);
+    rig.page->setBackground(bg);
+    const int before = rig.screen.redrawRequests;
+    rig.drain();
+    EXPECT_EQ(rig.screen.redrawRequests, before + 1);
+    EXPECT_EQ(rig.frame().pixel(5, 5), kGreen);
+    // The board rectangle becomes the first dirty generation.
+    ASSERT_EQ(rig.painter.dirtyRects1.size(), 1u);
+    EXPECT_EQ(rig.painter.dirtyRects1.front(), DirtyRect(0, 0, 200, 100));
+
+    rig.page->graphicManager.reset();
+    rig.painter.onDoingMessage(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::bg_changed));
+    EXPECT_EQ(rig.screen.redrawRequests, before + 1);
+}
+
+// The page on screen changes: the old one gives up the painter (even though it was never
+// reloaded, like the start-up page), the new one takes it and is loaded, and all is redrawn.
+TEST_F(PainterCompositionTest, PageChangeMovesThePainterAndRedrawsTheNewPage) {
+    PainterRig rig;
+    auto other = FPage::create();
+    auto g = box(QRectF(10, 10, 20, 20), Qt::red);
+    other->graphicManager->addGraphic(g);
+    rig.screen.pageManager->addPage(other);
+    rig.screen.pageManager->selectPage(1);
+    auto data = std::make_shared<KIVPageChangeData>();
+    data->oldPage = rig.page;
+    data->newPage = other;
+    rig.painter.requestDraw(std::make_shared<KIVPageMsg>(KIVDrawerMessageType::fpage_change, data));
+    rig.drain();
+    EXPECT_EQ(rig.page->painter, nullptr);
+    EXPECT_EQ(other->painter, &rig.painter);
+    EXPECT_TRUE(other->isLoaded);
+    EXPECT_EQ(rig.frame().pixel(20, 20), kRed);
+}
+
+TEST_F(PainterCompositionTest, StepNamesInTheRepaintLog) {
+    testsupport::LogCapture log;
+    PainterRig rig;
+    post(rig, FDrawerType::undo, nullptr, drawingList(rig.page));
+    rig.frame();
+    post(rig, FDrawerType::copy, nullptr, drawingList(rig.page));
+    rig.frame();
+    EXPECT_TRUE(log.contains(QStringLiteral("---f whiteboard painter redraw undo")));
+    EXPECT_TRUE(log.contains(QStringLiteral("---f whiteboard painter redraw FDrawerType.copy")));
+}
+
+TEST_F(PainterCompositionTest, DirtyRectangleGenerations) {
+    FWhiteBoardPainter painter;
+    std::vector<DirtyRect> first{DirtyRect(0, 0, 10, 10)};
+    const auto a = painter.getCurrentDirtyRects(first);
+    ASSERT_FALSE(a.empty());
+    for (const auto& r : a) EXPECT_EQ(r, DirtyRect(0, 0, 10, 10));
+    // All three generations are filled now: the argument comes back as it is.
+    std::vector<DirtyRect> second{DirtyRect(50, 50, 60, 60)};
+    EXPECT_EQ(painter.getCurrentDirtyRects(second), std::vector<DirtyRect>{DirtyRect(50, 50, 60, 60)});
+
+    const DirtyRect r(0, 0, 10, 10);
+    const DirtyRect far(20, 20, 30, 30);
+    EXPECT_EQ(FWhiteBoardPainter::combineSingleRects({r, r}), std::vector<DirtyRect>{r});
+    EXPECT_EQ(FWhiteBoardPainter::combineSingleRects({r, far}), (std::vector<DirtyRect>{r, far}));
+    // Overlapping with a saving: merged into their union.
+    EXPECT_EQ(FWhiteBoardPainter::combineSingleRects({r, DirtyRect(5, 0, 15, 10)}),
+              std::vector<DirtyRect>{DirtyRect(0, 0, 15, 10)});
+}
+
+}  // namespace
