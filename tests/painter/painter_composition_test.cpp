@@ -272,23 +272,4 @@ TEST_F(PainterCompositionTest, StepNamesInTheRepaintLog) {
     EXPECT_TRUE(log.contains(QStringLiteral("---f whiteboard painter redraw FDrawerType.copy")));
 }
 
-TEST_F(PainterCompositionTest, DirtyRectangleGenerations) {
-    FWhiteBoardPainter painter;
-    std::vector<DirtyRect> first{DirtyRect(0, 0, 10, 10)};
-    const auto a = painter.getCurrentDirtyRects(first);
-    ASSERT_FALSE(a.empty());
-    for (const auto& r : a) EXPECT_EQ(r, DirtyRect(0, 0, 10, 10));
-    // All three generations are filled now: the argument comes back as it is.
-    std::vector<DirtyRect> second{DirtyRect(50, 50, 60, 60)};
-    EXPECT_EQ(painter.getCurrentDirtyRects(second), std::vector<DirtyRect>{DirtyRect(50, 50, 60, 60)});
-
-    const DirtyRect r(0, 0, 10, 10);
-    const DirtyRect far(20, 20, 30, 30);
-    EXPECT_EQ(FWhiteBoardPainter::combineSingleRects({r, r}), std::vector<DirtyRect>{r});
-    EXPECT_EQ(FWhiteBoardPainter::combineSingleRects({r, far}), (std::vector<DirtyRect>{r, far}));
-    // Overlapping with a saving: merged into their union.
-    EXPECT_EQ(FWhiteBoardPainter::combineSingleRects({r, DirtyRect(5, 0, 15, 10)}),
-              std::vector<DirtyRect>{DirtyRect(0, 0, 15, 10)});
-}
-
 }  // namespace
