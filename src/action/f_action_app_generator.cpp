@@ -91,6 +91,13 @@ std::shared_ptr<FAction> FActionAppGenerator::_generateAction(int type, const st
     return action;
 }
 
+std::shared_ptr<FAction> FActionAppGenerator::generateUnfiledAction(
+    int type, const std::shared_ptr<FPage>& page, const std::shared_ptr<FUserInfo>& userInfo) {
+    auto action = generator.createAction(type, page);
+    if (action) action->userInfo = userInfo;
+    return action;
+}
+
 void FActionAppGenerator::resetForTest() {
     auto& app = instanceApp();
     app.generator = FActionGenerator();

@@ -23,6 +23,10 @@ public:
 
     [[nodiscard]] std::shared_ptr<FAction> _generateAction(int type, const std::shared_ptr<FPage>& page,
                                                            const std::shared_ptr<FUserInfo>& userInfo);
+    // A new action of that code by `userInfo` that is not filed in any history: for the board's
+    // own housekeeping (the name-label expiry), which must not cost the user their redo list.
+    [[nodiscard]] std::shared_ptr<FAction> generateUnfiledAction(int type, const std::shared_ptr<FPage>& page,
+                                                                 const std::shared_ptr<FUserInfo>& userInfo);
 
     // A fresh generator with the built-in registrations and the counter at 0.
     static void resetForTest();

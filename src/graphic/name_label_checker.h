@@ -14,6 +14,10 @@ class FPage;
 // removes labels that were painted and not refreshed for more than 3000 ms.
 class NameLabelChecker {
 public:
+    static constexpr qint64 kExpiryMs = 3000;
+    static constexpr int kTimerMs = 10;
+    static constexpr int kPauseMs = 10;
+
     // `labels` is the manager's own nameLabels list (the manager owns the checker).
     NameLabelChecker(std::weak_ptr<FPage> page, const QList<FGraphicPtr>* labels);
     ~NameLabelChecker();
@@ -31,9 +35,13 @@ public:
     // Stops the loop when running and no label is left.
     void stopImmediately();
     void release();
-    // One pass of the loop.
+    // One pass of the loop: hides every expired label and ends a local delete of it, then pauses
+    // before the next pass.
     void _run();
 
 private:
-    void arm();
+    // The pending timer runs `fn` after `ms`; a previous one is cancelled.
+    void arm(int ms, void (NameLabelChecker::*fn)());
+    void expire(const FGraphicPtr& label);
+    void afterPause();
 };
