@@ -3,7 +3,6 @@
 #include "action/f_action_manager.h"
 #include "graphic/f_graphic_manager.h"
 #include "model/f_global_data_manager.h"
-#include "model/utils.h"
 #include "page/f_page.h"
 
 namespace {
@@ -39,7 +38,7 @@ void FActionDrawShape::onStart(const FActionArg& arg) {
     sendKIVDrawerMessage(messageIds().start);
     if (!userInfo || userInfo->isRemoteMode || userInfo->isCacheMsg) return;
     if (!ensureNameLabel(*start)) return;
-    showNameLabel();
+    nameLabel->show();
 }
 
 void FActionDrawShape::onDoing(const FActionArg& arg) {
@@ -58,7 +57,7 @@ void FActionDrawShape::onEnd(const FActionArg&) {
     sendKIVDrawerMessage(messageIds().end);
     if (userInfo && userInfo->isRemoteMode) return;
     if (!nameLabel) return;
-    showNameLabel();
+    nameLabel->show();
     sendKIVDrawerMessage(messageIds().nameLabel);
 }
 
@@ -134,12 +133,12 @@ std::optional<DirtyRect> FActionDrawShape::updateRedo() {
     return graphic->getBound();
 }
 
-bool FActionDrawShape::ensureNameLabel(QPointF) {
-    // Name labels are not built yet: no label is ever given.
-    return nameLabel != nullptr;
-}
-
-void FActionDrawShape::showNameLabel() {
-    if (!nameLabel) return;
-    nameLabel->visible = true;
+bool FActionDrawShape::ensureNameLabel(QPointF at) {
+    if (nameLabel) return true;
+    auto label = FGraphicNameLabel::initialNameLabel(at, userInfo, getPage());
+    // Refused for a replayed author, or while the author's last label request is too recent.
+    if (!label) return false;
+    if (graphic) label->targetGid = graphic->gid;
+    nameLabel = label;
+    return true;
 }

@@ -9,6 +9,7 @@
 
 #include "action/f_action.h"
 #include "graphic/f_graphic.h"
+#include "graphic/f_graphic_name_label.h"
 #include "model/f_userinfo.h"
 #include "platform/async_lock.h"
 
@@ -35,7 +36,7 @@ public:
     // Set by the gesture (or the loader) before start or async; the page's graphic manager owns it.
     FGraphicPtr graphic;
     // The author's label beside the shape; it lives in the page's graphic manager as well.
-    FGraphicPtr nameLabel;
+    FGraphicNameLabelPtr nameLabel;
     AsyncLock actionLock;
 
     [[nodiscard]] virtual MessageIds messageIds() const = 0;
@@ -93,8 +94,6 @@ protected:
 private:
     // Asks for the author's label at `at` unless one exists; false when none is given.
     bool ensureNameLabel(QPointF at);
-    // Shows the label and refreshes its time stamp.
-    void showNameLabel();
     [[nodiscard]] std::optional<DirtyRect> graphicBound() const;
 
     // The bound before input applied ahead of its doing step, so that step still repaints it.

@@ -21,6 +21,7 @@
 #include "graphic/f_graphic_polygon.h"
 #include "graphic/f_graphic_type.h"
 #include "message/kiv_drawer_message_type.h"
+#include "platform/wb_clock.h"
 #include "platform/wb_matrix.h"
 
 using namespace actiontest;
@@ -174,17 +175,26 @@ protected:
     void TearDown() override {
         board.reset();
         GlobalDataManager::resetForTest();
+        WbClock::resetForTest();
+    }
+
+    // Moves the pinned clock past the name-label throttle, so each new shape may get a label.
+    qint64 later() {
+        now += 10000;
+        WbClock::setFixedForTest(now);
+        return now;
     }
 
     // What a shape gesture does at pointer down: the action, then its styled graphic on the page.
     std::shared_ptr<FActionDrawShape> make(const Member& m, const FUserInfoPtr& author = nullptr) {
+        later();
         auto action = std::dynamic_pointer_cast<FActionDrawShape>(
             FActionAppGenerator::generateActionWithUserInfo(board->page, m.code, author ? author : me));
         EXPECT_TRUE(action) << m.name;
         if (!action) return nullptr;
         auto g = FGraphicAppGenerator::generateGraphic(m.graphicType);
         EXPECT_TRUE(g) << m.name;
-        g->gid = QStringLiteral("g_%1").arg(m.code);
+        g->gid = QStringLiteral("g_%1_%2").arg(m.code).arg(now);
         g->userInfo = action->userInfo;
         if (auto s = std::dynamic_pointer_cast<FGraphicSegment>(g)) {
             if (auto line = std::dynamic_pointer_cast<FGraphicLine>(g)) line->setStrokeSize(2);
@@ -218,6 +228,7 @@ protected:
         return img;
     }
 
+    qint64 now = 1'700'000'000'000;
     FUserInfoPtr me = user("me", FRoleType::owner);
     std::unique_ptr<Board> board;
 };
@@ -230,11 +241,20 @@ TEST_F(DrawShapeTest, EachKindDrawsUndoesAndRedoesThroughItsOwnMessages) {
         EXPECT_EQ(a->getType(), m.code);
         board->takePosted();
 
-        // Down: start and end at the pointer; the live shape is marked as being drawn.
+        // Down: start and end at the pointer; the live shape is marked as being drawn and the
+        // author's label shows at the start point.
+        const qint64 down = now;
         a->start(at(m.start, m.start));
         EXPECT_EQ(board->takePosted(), std::vector<int>{m.ids.start});
         EXPECT_TRUE(a->graphic->inProgress);
         ASSERT_TRUE(a->updateStart().has_value());
+        ASSERT_TRUE(a->nameLabel);
+        EXPECT_TRUE(a->nameLabel->visible);
+        EXPECT_EQ(a->nameLabel->ts, down);
+        EXPECT_EQ(a->nameLabel->targetGid, a->graphic->gid);
+        EXPECT_EQ(a->nameLabel->name, me->nickName);
+        EXPECT_EQ(a->nameLabel->anchor, QPointF(m.start.x() * 1600, m.start.y() * 900));
+        EXPECT_TRUE(board->page->graphicManager->nameLabels.contains(a->nameLabel));
 
         // A move only records the point; the drawer's step applies it.
         a->doing(endAt(m.end));
@@ -246,12 +266,15 @@ TEST_F(DrawShapeTest, EachKindDrawsUndoesAndRedoesThroughItsOwnMessages) {
         EXPECT_TRUE(covers(*area, before));
         EXPECT_TRUE(covers(*area, a->graphic->getBound()));
 
+        // Up: the end message, the label message, then the history's messages.
+        const qint64 up = later();
         a->end();
         EXPECT_FALSE(a->graphic->inProgress);
         EXPECT_EQ(board->takePosted(),
-                  (std::vector<int>{m.ids.end, T::update_clear_item_status, T::update_undo_redo_item_status,
-                                    T::send_remote_action}));
+                  (std::vector<int>{m.ids.end, m.ids.nameLabel, T::update_clear_item_status,
+                                    T::update_undo_redo_item_status, T::send_remote_action}));
         EXPECT_EQ(a->state, FAction::kStateEnded);
+        EXPECT_EQ(a->nameLabel->ts, up);
         expectGeometry(a->graphic, m.want);  // the end step keeps the last drawn shape
         const auto endArea = a->updateEnd();
         ASSERT_TRUE(endArea.has_value());
@@ -261,7 +284,8 @@ TEST_F(DrawShapeTest, EachKindDrawsUndoesAndRedoesThroughItsOwnMessages) {
                                                          T::update_undo_redo_item_status}));
         EXPECT_EQ(a->updateUndo(), endArea);
         EXPECT_FALSE(a->graphic->visible);
-        EXPECT_TRUE(onPage(a->graphic));  // hidden, not removed
+        EXPECT_TRUE(onPage(a->graphic));     // hidden, not removed
+        EXPECT_TRUE(a->nameLabel->visible);  // undo leaves the label to its checker
 
         ASSERT_TRUE(board->page->actionManager->redoAction().success);
         EXPECT_EQ(board->takePosted(), (std::vector<int>{m.ids.redo, T::update_clear_item_status,
@@ -328,6 +352,8 @@ TEST_F(DrawShapeTest, InvalidateRemovesTheActionAndItsGraphicFromThePage) {
         a->start(at(m.start, m.start));
         ASSERT_TRUE(inHistory(a));
         ASSERT_TRUE(onPage(a->graphic));
+        const auto label = a->nameLabel;
+        ASSERT_TRUE(label);
         board->takePosted();
 
         // A zero-length drag is what the gesture cancels at pointer up.
@@ -339,6 +365,9 @@ TEST_F(DrawShapeTest, InvalidateRemovesTheActionAndItsGraphicFromThePage) {
         EXPECT_FALSE(inHistory(a));
         EXPECT_FALSE(onPage(a->graphic));
         EXPECT_FALSE(board->page->graphicManager->gidSet.contains(a->graphic->gid));
+        EXPECT_FALSE(onPage(label));
+        EXPECT_FALSE(board->page->graphicManager->nameLabels.contains(label));
+        EXPECT_FALSE(label->visible);
         // The drawer hides what it repaints; a cancelled action accepts no further steps.
         EXPECT_TRUE(a->updateInvalidate().has_value() == (m.code == FActionType::action_drawcircle));
         a->end();
@@ -421,11 +450,55 @@ TEST_F(DrawShapeTest, APeersShapeArrivesFinishedThroughAsync) {
         SCOPED_TRACE(m.name);
         auto a = make(m, peer);
         a->graphic->inProgress = true;
+        a->graphic->setNameLabelStartPointF(0.3, 0.6);
         board->takePosted();
+        later();
         a->async();
         EXPECT_FALSE(a->graphic->inProgress);
+        // Only the end message: its drawer paints the peer's label together with the shape.
         EXPECT_EQ(board->takePosted(), (std::vector<int>{m.ids.end, T::update_clear_item_status}));
+        ASSERT_TRUE(a->nameLabel);
+        EXPECT_TRUE(a->nameLabel->visible);
+        EXPECT_EQ(a->nameLabel->targetGid, a->graphic->gid);
+        EXPECT_EQ(a->nameLabel->anchor, QPointF(0.3 * 1600, 0.6 * 900));
+        EXPECT_EQ(a->nameLabel->name, peer->nickName);
+        EXPECT_EQ(a->nameLabel->ts, now);  // made on arrival, not refreshed by an end of its own
     }
+}
+
+TEST_F(DrawShapeTest, NoLabelForAReplayedAuthorOrWithinTheThrottle) {
+    const Member& m = members()[0];
+    auto first = make(m);
+    first->start(at(m.start, m.start));
+    ASSERT_TRUE(first->nameLabel);
+    first->end();
+
+    // The same author starts again 1 s later: no label, and its end posts no label message.
+    now += 1000;
+    WbClock::setFixedForTest(now);
+    auto second = std::dynamic_pointer_cast<FActionDrawShape>(
+        FActionAppGenerator::generateActionWithUserInfo(board->page, m.code, me));
+    second->graphic = FGraphicAppGenerator::generateGraphic(m.graphicType);
+    board->page->graphicManager->addGraphic(second->graphic);
+    second->start(at(m.start, m.start));
+    EXPECT_FALSE(second->nameLabel);
+    board->takePosted();
+    second->end();
+    EXPECT_EQ(board->takePosted(),
+              (std::vector<int>{m.ids.end, T::update_clear_item_status, T::update_undo_redo_item_status,
+                                T::send_remote_action}));
+
+    // An author replayed from history, or a peer drawing live, gets no label at start.
+    auto cached = user("cached");
+    cached->isCacheMsg = true;
+    auto peer = user("peer");
+    peer->isRemoteMode = true;
+    for (const auto& author : {cached, peer}) {
+        auto a = make(m, author);
+        a->start(at(m.start, m.start));
+        EXPECT_FALSE(a->nameLabel);
+    }
+    EXPECT_EQ(board->page->graphicManager->nameLabels.size(), 1);
 }
 
 TEST_F(DrawShapeTest, TriangleWithAMiddlePointFallsBackToTwoPointsWithoutIt) {
