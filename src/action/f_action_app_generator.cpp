@@ -13,6 +13,7 @@
 #include "action/f_action_draw_pentagon.h"
 #include "action/f_action_draw_rect.h"
 #include "action/f_action_draw_rhombus.h"
+#include "action/f_action_draw_trace.h"
 #include "action/f_action_draw_triangle.h"
 #include "action/f_action_manager.h"
 #include "action/f_action_modify_graphic.h"
@@ -33,9 +34,9 @@ void FActionAppGenerator::registerCreators() {
     // 24 FActionDrawParallelogram, 65 FActionDrawCapsule, 64 FActionDrawRhombus,
     // 22 FActionDrawHexagon, 17 FActionDrawCircle, 21 FActionDrawTriangle, 19 FActionDrawRect,
     // 63 FActionDrawPentagon, 67 FActionDrawText, 7 FActionTransformGraphic, 9 FActionCopy,
-    // 6 FActionSelect, 26 FActionModifyGraphic. Each creator sets only the page and sendToRemote:
-    //   generator.addCreator(FActionType::action_normal_trace,
-    //                        [](const FPagePtr& page) { return std::make_shared<FActionDrawTrace>(page); });
+    // 6 FActionSelect, 26 FActionModifyGraphic. Each creator sets only the page and sendToRemote.
+    generator.addCreator(FActionType::action_normal_trace,
+                         [](const FPagePtr& page) { return std::make_shared<FActionDrawTrace>(page); });
     generator.addCreator(FActionType::action_clearall,
                          [](const FPagePtr& page) { return std::make_shared<FActionClearAll>(page); });
     generator.addCreator(FActionType::action_delete,
@@ -61,8 +62,9 @@ void FActionAppGenerator::registerCreators() {
                          [](const FPagePtr& page) { return std::make_shared<FActionDrawRect>(page); });
     generator.addCreator(FActionType::action_drawpentagon,
                          [](const FPagePtr& page) { return std::make_shared<FActionDrawPentagon>(page); });
-    generator.addCreator(FActionType::action_transformgraphic,
-                         [](const FPagePtr& page) { return std::make_shared<FActionTransformGraphic>(page); });
+    generator.addCreator(FActionType::action_transformgraphic, [](const FPagePtr& page) {
+        return std::make_shared<FActionTransformGraphic>(page);
+    });
     generator.addCreator(FActionType::action_copy,
                          [](const FPagePtr& page) { return std::make_shared<FActionCopy>(page); });
     generator.addCreator(FActionType::action_modifygraphic,
