@@ -14,11 +14,21 @@
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_copy_msg.h"
 #include "message/kiv_drawer_message_type.h"
+#include "painter/f_action_drawer/f_action_arrow_line_drawer.h"
+#include "painter/f_action_drawer/f_action_capsule_drawer.h"
 #include "painter/f_action_drawer/f_action_clear_all_drawer.h"
 #include "painter/f_action_drawer/f_action_copy_drawer.h"
 #include "painter/f_action_drawer/f_action_delete_drawer.h"
+#include "painter/f_action_drawer/f_action_draw_circle_drawer.h"
+#include "painter/f_action_drawer/f_action_draw_pentagon_drawer.h"
+#include "painter/f_action_drawer/f_action_draw_rect_drawer.h"
+#include "painter/f_action_drawer/f_action_draw_triangle_drawer.h"
+#include "painter/f_action_drawer/f_action_hexagon_drawer.h"
+#include "painter/f_action_drawer/f_action_line_drawer.h"
 #include "painter/f_action_drawer/f_action_modify_graphic_drawer.h"
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
+#include "painter/f_action_drawer/f_action_parallelogram_drawer.h"
+#include "painter/f_action_drawer/f_action_rhombus_drawer.h"
 #include "painter/f_action_drawer/f_action_transform_graphic_drawer.h"
 
 using namespace drawertest;
@@ -245,8 +255,18 @@ TEST_F(EditingDrawersTest, AreasAreWidenedByVisibleLabelsAtTheirSteps) {
 TEST_F(EditingDrawersTest, DrawersStandInTheirFixedOrderAndShareNoId) {
     DrawerRig rig;
     const std::vector<std::type_index> order{
+        typeid(FActionLineDrawer),
+        typeid(FActionArrowLineDrawer),
         typeid(FActionClearAllDrawer),
         typeid(FActionDeleteDrawer),
+        typeid(FActionParallelogramDrawer),
+        typeid(FActionCapsuleDrawer),
+        typeid(FActionRhombusDrawer),
+        typeid(FActionHexagonDrawer),
+        typeid(FActionDrawCircleDrawer),
+        typeid(FActionDrawTriangleDrawer),
+        typeid(FActionDrawRectDrawer),
+        typeid(FActionDrawPentagonDrawer),
         typeid(FActionTransformGraphicDrawer),
         typeid(FActionModifyGraphicDrawer),
         typeid(FActionCopyDrawer),

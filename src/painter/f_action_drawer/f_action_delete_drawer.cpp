@@ -15,8 +15,9 @@ std::shared_ptr<FActionDelete> deleteOf(const KIVDrawerMessagePtr& message) {
 
 FActionDeleteDrawer::FActionDeleteDrawer(FWhiteBoardPainter* painter) : FActionNormalDrawer(painter) {
     // delete_start is claimed so that it never reaches another handler; nothing posts it.
-    handledTypes.insert(handledTypes.end(), {KIVDrawerMessageType::delete_start, KIVDrawerMessageType::delete_end,
-                                             KIVDrawerMessageType::delete_undo, KIVDrawerMessageType::delete_redo});
+    handledTypes.insert(handledTypes.end(),
+                        {KIVDrawerMessageType::delete_start, KIVDrawerMessageType::delete_end,
+                         KIVDrawerMessageType::delete_undo, KIVDrawerMessageType::delete_redo});
 }
 
 void FActionDeleteDrawer::doingWithMessage(const KIVDrawerMessagePtr& message) {

@@ -63,8 +63,8 @@ private:
     Steps steps;
 };
 
-// A shape drawer of the action kind A, which has the fields `graphic` and `nameLabel`. A may be
-// incomplete where this is named; the members are instantiated where the drawer is defined.
+// A shape drawer of the action kind A, which has the fields `graphic` and `nameLabel`; A must be
+// complete wherever the drawer is constructed or destroyed.
 template <class A>
 class FActionShapeDrawerOf : public FActionShapeDrawer {
 public:

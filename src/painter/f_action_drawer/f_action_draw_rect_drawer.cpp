@@ -1,0 +1,27 @@
+#include "painter/f_action_drawer/f_action_draw_rect_drawer.h"
+
+#include "message/kiv_drawer_message_type.h"
+
+namespace {
+
+FActionShapeDrawer::Steps stepsOfKind() {
+    using T = KIVDrawerMessageType;
+    FActionShapeDrawer::Steps s;
+    s.start = T::drawrect_start;
+    s.doing = T::drawrect_doing;
+    s.end = T::drawrect_end;
+    s.undo = T::drawrect_undo;
+    s.redo = T::drawrect_redo;
+    s.invalidate = T::drawrect_invalidate;
+    s.nameLabel = T::drawrect_namelabel_add;
+    // An invalidated shape never reached the content picture: showing that picture removes it.
+    s.invalidateStep = FDrawerType::end;
+    s.logKind = QStringLiteral("rect");
+    s.logPrefix = QStringLiteral("---fn");
+    return s;
+}
+
+}  // namespace
+
+FActionDrawRectDrawer::FActionDrawRectDrawer(FWhiteBoardPainter* painter)
+    : FActionShapeDrawerOf<FActionDrawRect>(painter, stepsOfKind()) {}

@@ -1,0 +1,24 @@
+#include "painter/f_action_drawer/f_action_line_drawer.h"
+
+#include "message/kiv_drawer_message_type.h"
+
+namespace {
+
+FActionShapeDrawer::Steps stepsOfKind() {
+    using T = KIVDrawerMessageType;
+    FActionShapeDrawer::Steps s;
+    s.start = T::drawline_start;
+    s.doing = T::drawline_doing;
+    s.end = T::drawline_end;
+    s.undo = T::drawline_undo;
+    s.redo = T::drawline_redo;
+    s.invalidate = T::drawline_invalidate;
+    s.nameLabel = T::drawline_namelabel_add;
+    s.invalidateStep = FDrawerType::invalidate;
+    return s;
+}
+
+}  // namespace
+
+FActionLineDrawer::FActionLineDrawer(FWhiteBoardPainter* painter)
+    : FActionShapeDrawerOf<FActionDrawLine>(painter, stepsOfKind()) {}

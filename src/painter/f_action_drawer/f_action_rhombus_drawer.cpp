@@ -1,0 +1,24 @@
+#include "painter/f_action_drawer/f_action_rhombus_drawer.h"
+
+#include "message/kiv_drawer_message_type.h"
+
+namespace {
+
+FActionShapeDrawer::Steps stepsOfKind() {
+    using T = KIVDrawerMessageType;
+    FActionShapeDrawer::Steps s;
+    s.start = T::drawrhombus_start;
+    s.doing = T::drawrhombus_doing;
+    s.end = T::drawrhombus_end;
+    s.undo = T::drawrhombus_undo;
+    s.redo = T::drawrhombus_redo;
+    s.invalidate = T::drawrhombus_invalidate;
+    s.nameLabel = T::drawrhombus_namelabel_add;
+    s.invalidateStep = FDrawerType::invalidate;
+    return s;
+}
+
+}  // namespace
+
+FActionRhombusDrawer::FActionRhombusDrawer(FWhiteBoardPainter* painter)
+    : FActionShapeDrawerOf<FActionDrawRhombus>(painter, stepsOfKind()) {}
