@@ -16,6 +16,7 @@
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
 #include "painter/custom_painter/empty_bg_drawable.h"
+#include "painter/f_action_drawer/f_action_normal_drawer.h"
 #include "ui/f_redraw_task_queue.h"
 #include "ui/f_whiteboard_painter.h"
 #include "ui/f_whiteboard_status_interface.h"
@@ -86,10 +87,6 @@ struct Board {
         screen.redraws.requestFullRedraw();
         screen.frame(painter);
     }
-
-    FGraphicListRef list(QList<FGraphicPtr> FGraphicManager::*which) {
-        return FWhiteBoardPainter::listOf(page, which);
-    }
 };
 
 // The end of one more stroke: recorded into the content over what is there, then the end frame.
@@ -103,8 +100,8 @@ void BM_EndOneMoreStroke(benchmark::State& state) {
         g->draw(content);
         board.painter.contentLayer->getImage();
         board.screen.setupRectList({}, FDrawerType::end, g, QPainter::CompositionMode_Source, false,
-                                   board.list(&FGraphicManager::nameLabels),
-                                   board.list(&FGraphicManager::inProgressList), board.page, false);
+                                   FActionNormalDrawer::nameLabelsOf(board.page),
+                                   FActionNormalDrawer::inProgressListOf(board.page), board.page, false);
         board.screen.frame(board.painter);
         benchmark::DoNotOptimize(board.screen.target.constBits());
     }
@@ -119,7 +116,8 @@ void BM_PartialRepaintOfAStrokeInProgress(benchmark::State& state) {
     auto inProgress = std::make_shared<const QList<FGraphicPtr>>(QList<FGraphicPtr>{live});
     for (auto _ : state) {
         board.screen.setupRectList({}, FDrawerType::doing, live, QPainter::CompositionMode_Source, false,
-                                   board.list(&FGraphicManager::nameLabels), inProgress, board.page, false);
+                                   FActionNormalDrawer::nameLabelsOf(board.page), inProgress, board.page,
+                                   false);
         board.screen.frame(board.painter);
         benchmark::DoNotOptimize(board.screen.target.constBits());
     }

@@ -88,7 +88,7 @@ void FWhiteBoardPainter::doingOnEnterDraw() {
     }
     content.drawImage(QPointF(0, 0), bgLayer->getImage());
     if (page && page->graphicManager) {
-        const auto list = listOf(page, &FGraphicManager::drawingList);
+        const auto list = FActionNormalDrawer::drawingListOf(page);
         drawList(content, list);
         return;  // completed by the next read of the content layer
     }
@@ -133,13 +133,6 @@ std::shared_ptr<FPageManager> FWhiteBoardPainter::getPageManager() const {
 std::shared_ptr<FPage> FWhiteBoardPainter::getCurrentPage() const {
     const auto manager = getPageManager();
     return manager ? manager->getActivePage() : nullptr;
-}
-
-FGraphicListRef FWhiteBoardPainter::listOf(const std::shared_ptr<FPage>& page,
-                                           QList<std::shared_ptr<FGraphic>> FGraphicManager::*list) {
-    if (!page || !page->graphicManager || list == nullptr) return FRedrawModel::emptyList();
-    const std::shared_ptr<FGraphicManager>& manager = page->graphicManager;
-    return FGraphicListRef(manager, &((*manager).*list));
 }
 
 // ---------------------------------------------------------------------------------------------

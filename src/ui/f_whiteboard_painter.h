@@ -90,11 +90,6 @@ public:
     // The page at the page manager's selected index, or none.
     [[nodiscard]] std::shared_ptr<FPage> getCurrentPage() const;
 
-    // A repaint list that refers to one of the page's own graphic lists (read when the repaint
-    // runs) and keeps its graphic manager alive. Empty without a page.
-    [[nodiscard]] static FGraphicListRef listOf(const std::shared_ptr<FPage>& page,
-                                                QList<std::shared_ptr<FGraphic>> FGraphicManager::*list);
-
 private:
     // Fills `drawers` in the fixed order (its own source file).
     void makeDrawers();

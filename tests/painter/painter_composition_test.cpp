@@ -28,9 +28,7 @@ protected:
     void TearDown() override { GlobalDataManager::resetForTest(); }
 };
 
-FGraphicListRef drawingList(const FPagePtr& page) {
-    return FWhiteBoardPainter::listOf(page, &FGraphicManager::drawingList);
-}
+FGraphicListRef drawingList(const FPagePtr& page) { return FActionNormalDrawer::drawingListOf(page); }
 
 void post(PainterRig& rig, FDrawerType step, FGraphicPtr live, FGraphicListRef graphics,
           bool isDelete = false, FGraphicListRef overlay = nullptr) {
