@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTemporaryDir>
 #include <vector>
 
 #include "message/f_simple_drawer_msg.h"
@@ -9,6 +10,7 @@
 #include "message/queue/f_simple_message_queue.h"
 #include "model/f_global_data_manager.h"
 #include "painter/custom_painter/empty_bg_drawable.h"
+#include "painter/custom_painter/f_page_path_bitmap_drawable.h"
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
 #include "painter_test_support.h"
 #include "support/test_support.h"
@@ -257,6 +259,45 @@ TEST_F(PainterCompositionTest, PageChangeMovesThePainterAndRedrawsTheNewPage) {
     EXPECT_EQ(other->painter, &rig.painter);
     EXPECT_TRUE(other->isLoaded);
     EXPECT_EQ(rig.frame().pixel(20, 20), kRed);
+}
+
+// A picture background set on the page on screen is decoded after the call, asks for its own
+// redraw, and then fills the background layer (fitted: 20 x 10 on 200 x 100 covers it all). Off
+// screen it is kept and announces nothing; it is drawn once its page is shown.
+TEST_F(PainterCompositionTest, PictureBackgroundOfThePageOnScreenIsDrawnOnceDecoded) {
+    QTemporaryDir dir;
+    QImage red(20, 10, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const QString file = dir.filePath(QStringLiteral("bg.png"));
+    ASSERT_TRUE(red.save(file));
+
+    for (const QString& path : {file, QStringLiteral("assets/images/selected_rotate.png")}) {
+        SCOPED_TRACE(path.toStdString());
+        PainterRig rig;
+        auto picture = std::make_shared<FPagePathBitmapDrawable>();
+        picture->localPath = path;
+        rig.page->setBackground(picture);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return picture->image.has_value(); }));
+        const int before = rig.screen.redrawRequests;
+        rig.drain();
+        EXPECT_EQ(rig.screen.redrawRequests, before + 1);
+        const QImage frame = rig.frame();
+        if (path == file) {
+            EXPECT_EQ(frame.pixel(100, 50), kRed);
+            EXPECT_EQ(frame.pixel(2, 2), kRed);
+        } else {
+            EXPECT_NE(frame, QImage(frame.size(), frame.format()));
+        }
+    }
+
+    PainterRig rig;
+    auto off = FPage::create();
+    auto picture = std::make_shared<FPagePathBitmapDrawable>();
+    picture->localPath = file;
+    off->setBackground(picture);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return picture->image.has_value(); }));
+    EXPECT_EQ(picture->painter, nullptr);
+    EXPECT_TRUE(rig.painter.messageQueue->queue.empty());
 }
 
 TEST_F(PainterCompositionTest, StepNamesInTheRepaintLog) {
