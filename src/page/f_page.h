@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "page/f_page_thumbnail.h"
 #include "page/interface/f_page_bg_drawable.h"
+#include "page/interface/whiteboard_image_downloader.h"
 
 class FActionManager;
 class FGraphicManager;
@@ -60,6 +63,12 @@ public:
     // drawer size and scaled to the asked size.
     [[nodiscard]] QImage snapShotToImage(int width, int height,
                                          const std::optional<QImage>& background = std::nullopt);
+    // A picture background from a URL: downloaded into the temporary directory, then set (or, when
+    // the page already has a picture background, that one takes the new path, URL and colour and
+    // reloads). A failed or cancelled download leaves the background as it was and calls nothing.
+    void setUrlBackground(const QString& url, const QColor& bgColor,
+                          const std::shared_ptr<WhiteboardImageDownloader>& repository,
+                          std::function<void()> completion);
 
 private:
     FPage();

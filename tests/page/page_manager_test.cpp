@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "action/f_action_manager.h"
 #include "graphic/f_graphic.h"
@@ -16,6 +17,7 @@
 #include "painter/custom_painter/dot_drawable.h"
 #include "painter/custom_painter/empty_bg_drawable.h"
 #include "painter/custom_painter/f_page_path_bitmap_drawable.h"
+#include "support/test_support.h"
 #include "ui/f_whiteboard_painter.h"
 
 namespace {
@@ -223,6 +225,57 @@ TEST_F(PageTest, SnapshotPaintsBackgroundAndGraphicsButNoNameLabels) {
     // A zero drawer size still gives an image.
     data.drawerWidth = 0;
     EXPECT_FALSE(p->snapShotToImage(0, 50).isNull());
+}
+
+// Holds each download's callback so the test decides when and how it answers.
+class HeldDownloads : public WhiteboardImageDownloader {
+public:
+    std::vector<Callback> pending;
+    void downloadWhiteboardImage(const QString&, const QString&, Callback callback) override {
+        pending.push_back(std::move(callback));
+    }
+};
+
+TEST_F(PageTest, UrlBackgroundIsSetOnlyWhenTheDownloadGivesAPath) {
+    QTemporaryDir dir;
+    QImage red(4, 4, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const QString file = dir.filePath("bg.png");
+    ASSERT_TRUE(red.save(file));
+    auto downloads = std::make_shared<HeldDownloads>();
+    auto p = page("A");
+    const auto dots = p->bgDrawable;
+    int done = 0;
+
+    p->setUrlBackground("http://x/a.png", Qt::white, downloads, [&] { ++done; });
+    downloads->pending.back()(std::nullopt, QStringLiteral("404"));
+    EXPECT_EQ(p->bgDrawable, dots);
+    EXPECT_EQ(done, 0);
+
+    p->setUrlBackground("http://x/a.png", Qt::white, downloads, [&] { ++done; });
+    downloads->pending.back()(file, std::nullopt);
+    auto picture = std::dynamic_pointer_cast<FPagePathBitmapDrawable>(p->bgDrawable);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->localPath, file);
+    EXPECT_EQ(picture->imageUrl, "http://x/a.png");
+    EXPECT_EQ(picture->bgColor, QColor(Qt::white));
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return picture->image.has_value(); }));
+
+    // A picture background already there is renewed in place.
+    p->setUrlBackground("http://x/b.png", Qt::black, downloads, [&] { ++done; });
+    downloads->pending.back()(file, std::nullopt);
+    EXPECT_EQ(p->bgDrawable, picture);
+    EXPECT_EQ(picture->imageUrl, "http://x/b.png");
+    EXPECT_EQ(done, 2);
+
+    // An answer after the page is gone is dropped.
+    p->setUrlBackground("http://x/c.png", Qt::black, downloads, [&] { ++done; });
+    auto late = downloads->pending.back();
+    p.reset();
+    picture.reset();
+    late(file, std::nullopt);
+    EXPECT_EQ(done, 2);
 }
 
 }  // namespace
