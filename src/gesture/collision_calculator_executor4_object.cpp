@@ -10,6 +10,7 @@
 #include "graphic/f_graphic_pentagon.h"
 #include "graphic/f_graphic_quadrilateral.h"
 #include "graphic/f_graphic_segment.h"
+#include "graphic/f_graphic_text.h"
 #include "graphic/f_graphic_triangle.h"
 #include "graphic/f_graphic_type.h"
 #include "model/f_global_data_manager.h"
@@ -208,6 +209,9 @@ void CollisionCalculatorExecutor4Object::_performPreciseCollisionCheck(const FGr
         case FGraphicType::typeHexagon:
             hit = rectTest<FGraphicHexagon>(
                 g, [&](const FGraphicHexagon& h) { return h.isTouchRectIntersectWithLine(r); });
+            break;
+        case FGraphicType::typeText:
+            hit = rectTest<FGraphicText>(g, [&](const FGraphicText& t) { return t.intersectRegion(r); });
             break;
         default:
             break;

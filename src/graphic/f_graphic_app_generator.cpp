@@ -9,6 +9,7 @@
 #include "graphic/f_graphic_pentagon.h"
 #include "graphic/f_graphic_quadrilateral.h"
 #include "graphic/f_graphic_selected.h"
+#include "graphic/f_graphic_text.h"
 #include "graphic/f_graphic_trace.h"
 #include "graphic/f_graphic_triangle.h"
 #include "graphic/f_graphic_type.h"
@@ -37,6 +38,7 @@ void FGraphicAppGenerator::_internal() {
     _graphicGenerator.addCreator<FGraphicPentagon>(FGraphicType::typePentagon);
     _graphicGenerator.addCreator<FGraphicCapsule>(FGraphicType::typeCapsuleRect);
     _graphicGenerator.addCreator<FGraphicHexagon>(FGraphicType::typeHexagon);
+    _graphicGenerator.addCreator<FGraphicText>(FGraphicType::typeText);
     _graphicGenerator.addCreator<FGraphicSelected>(FGraphicType::typeSelected);
 }
 
