@@ -128,6 +128,35 @@ TEST_F(FountainPenTest, DegenerateMovesBuildNothing) {
     fresh.end();  // nothing to finish, and no crash
 }
 
+TEST_F(FountainPenTest, BandSideBendsWithACubicOnlyWhenItsCrossingIsFarFromTheNib) {
+    // A right-angle turn: the band from the first nib to the midpoint nib runs D[0], D[1], then
+    // bends towards N[0]. Its side lines cross 8.25 px from D[1] for 10 px steps (a cubic with
+    // the nib corners D[1], D[0] as controls) but 2.25 px for 4 px steps (a quadratic through the
+    // crossing, which Qt holds as a cubic with controls at 2/3 of the way).
+    struct Case {
+        double step;
+        QPointF firstControl;
+        std::optional<QPointF> secondControl;  // checked for the true cubic only
+    };
+    const Case cases[] = {{10, {96.75, 103.25}, QPointF(95, 95)},
+                          {4, {96.75 + 2.0 / 3 * (99 - 96.75), 103.25}, std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        stroke({px(100, 100), px(100 + c.step, 100), px(100 + c.step, 100 + c.step)});
+        ASSERT_GE(pen.lastToDrawPaths.size(), 2);
+        const QPainterPath& band = pen.lastToDrawPaths[1];
+        ASSERT_GE(band.elementCount(), 5);
+        EXPECT_EQ(QPointF(band.elementAt(0)), QPointF(95, 95));
+        EXPECT_EQ(QPointF(band.elementAt(1)), QPointF(96.75, 103.25));
+        ASSERT_EQ(band.elementAt(2).type, QPainterPath::CurveToElement);
+        EXPECT_NEAR(band.elementAt(2).x, c.firstControl.x(), 1e-9);
+        EXPECT_NEAR(band.elementAt(2).y, c.firstControl.y(), 1e-9);
+        if (c.secondControl) {
+            EXPECT_EQ(QPointF(band.elementAt(3)), *c.secondControl);
+        }
+    }
+}
+
 TEST_F(FountainPenTest, PressureNarrowsTheStroke) {
     stroke({px(100, 100), px(140, 100), px(180, 100), px(220, 100)});
     const double full = pen.path.boundingRect().height();
