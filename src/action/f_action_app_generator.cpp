@@ -17,6 +17,8 @@
 #include "action/f_action_draw_triangle.h"
 #include "action/f_action_manager.h"
 #include "action/f_action_modify_graphic.h"
+#include "action/f_action_rect_erasure.h"
+#include "action/f_action_select.h"
 #include "action/f_action_transform_graphic.h"
 #include "action/f_action_type.h"
 #include "page/f_page.h"
@@ -37,6 +39,8 @@ void FActionAppGenerator::registerCreators() {
     // 6 FActionSelect, 26 FActionModifyGraphic. Each creator sets only the page and sendToRemote.
     generator.addCreator(FActionType::action_normal_trace,
                          [](const FPagePtr& page) { return std::make_shared<FActionDrawTrace>(page); });
+    generator.addCreator(FActionType::action_recterasure,
+                         [](const FPagePtr& page) { return std::make_shared<FActionRectErasure>(page); });
     generator.addCreator(FActionType::action_clearall,
                          [](const FPagePtr& page) { return std::make_shared<FActionClearAll>(page); });
     generator.addCreator(FActionType::action_delete,
@@ -67,6 +71,8 @@ void FActionAppGenerator::registerCreators() {
     });
     generator.addCreator(FActionType::action_copy,
                          [](const FPagePtr& page) { return std::make_shared<FActionCopy>(page); });
+    generator.addCreator(FActionType::action_select,
+                         [](const FPagePtr& page) { return std::make_shared<FActionSelect>(page); });
     generator.addCreator(FActionType::action_modifygraphic,
                          [](const FPagePtr& page) { return std::make_shared<FActionModifyGraphic>(page); });
 }
