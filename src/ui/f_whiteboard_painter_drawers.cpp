@@ -16,10 +16,12 @@
 #include "painter/f_action_drawer/f_action_modify_graphic_drawer.h"
 #include "painter/f_action_drawer/f_action_parallelogram_drawer.h"
 #include "painter/f_action_drawer/f_action_rhombus_drawer.h"
+#include "painter/f_action_drawer/f_action_trace_drawer.h"
 #include "painter/f_action_drawer/f_action_transform_graphic_drawer.h"
 #include "ui/f_whiteboard_painter.h"
 
 void FWhiteBoardPainter::makeDrawers() {
+    drawers.push_back(std::make_unique<FActionTraceDrawer>(this));
     drawers.push_back(std::make_unique<FActionLineDrawer>(this));
     drawers.push_back(std::make_unique<FActionArrowLineDrawer>(this));
     drawers.push_back(std::make_unique<FActionClearAllDrawer>(this));

@@ -14,6 +14,7 @@
 #include "model/f_global_data_manager.h"
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
+#include "painter/f_action_drawer/f_action_normal_drawer.h"
 #include "ui/f_simple_draw_layer.h"
 #include "ui/f_whiteboard_painter.h"
 #include "ui/f_whiteboard_status_interface.h"

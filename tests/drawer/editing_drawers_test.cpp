@@ -29,6 +29,7 @@
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
 #include "painter/f_action_drawer/f_action_parallelogram_drawer.h"
 #include "painter/f_action_drawer/f_action_rhombus_drawer.h"
+#include "painter/f_action_drawer/f_action_trace_drawer.h"
 #include "painter/f_action_drawer/f_action_transform_graphic_drawer.h"
 
 using namespace drawertest;
@@ -255,21 +256,14 @@ TEST_F(EditingDrawersTest, AreasAreWidenedByVisibleLabelsAtTheirSteps) {
 TEST_F(EditingDrawersTest, DrawersStandInTheirFixedOrderAndShareNoId) {
     DrawerRig rig;
     const std::vector<std::type_index> order{
-        typeid(FActionLineDrawer),
-        typeid(FActionArrowLineDrawer),
-        typeid(FActionClearAllDrawer),
-        typeid(FActionDeleteDrawer),
-        typeid(FActionParallelogramDrawer),
-        typeid(FActionCapsuleDrawer),
-        typeid(FActionRhombusDrawer),
-        typeid(FActionHexagonDrawer),
-        typeid(FActionDrawCircleDrawer),
-        typeid(FActionDrawTriangleDrawer),
-        typeid(FActionDrawRectDrawer),
-        typeid(FActionDrawPentagonDrawer),
-        typeid(FActionTransformGraphicDrawer),
-        typeid(FActionModifyGraphicDrawer),
-        typeid(FActionCopyDrawer),
+        typeid(FActionTraceDrawer),         typeid(FActionLineDrawer),
+        typeid(FActionArrowLineDrawer),     typeid(FActionClearAllDrawer),
+        typeid(FActionDeleteDrawer),        typeid(FActionParallelogramDrawer),
+        typeid(FActionCapsuleDrawer),       typeid(FActionRhombusDrawer),
+        typeid(FActionHexagonDrawer),       typeid(FActionDrawCircleDrawer),
+        typeid(FActionDrawTriangleDrawer),  typeid(FActionDrawRectDrawer),
+        typeid(FActionDrawPentagonDrawer),  typeid(FActionTransformGraphicDrawer),
+        typeid(FActionModifyGraphicDrawer), typeid(FActionCopyDrawer),
     };
     std::vector<std::type_index> actual;
     for (const auto& drawer : rig.painter.drawers) actual.emplace_back(typeid(*drawer));
