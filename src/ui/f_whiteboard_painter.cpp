@@ -387,8 +387,10 @@ void FWhiteBoardPainter::resizeDraw(const QSizeF& size, QPainter& canvas) {
     const QSizeF window = whiteboardStatus ? whiteboardStatus->getWindowSize() : size;
     data.canvasOffsetX = (window.width() - canvasSize.width()) * 0.5;
     data.canvasOffsetY = (window.height() - canvasSize.height()) * 0.5;
+    // A full redraw asked for in the same frame (a clear-all, a page change) must not be lost
+    // because the resize found the size unchanged.
     if (!contentLayer || contentLayer->width != canvasSize.width() ||
-        contentLayer->height != canvasSize.height() || data.remoteSizeChanged) {
+        contentLayer->height != canvasSize.height() || data.remoteSizeChanged || shouldRedraw) {
         data.remoteSizeChanged = false;
         onStart();
     }

@@ -182,6 +182,12 @@ TEST_F(PainterCompositionTest, SameSizeResizeKeepsTheLayersUnlessTheRemoteSizeCh
     rig.screen.redraws.requestResize();
     EXPECT_EQ(rig.frame().pixel(20, 20), kRed);
     EXPECT_FALSE(GlobalDataManager::instance().remoteSizeChanged);
+    // A full-redraw request and a resize before one frame: the frame is both.
+    auto later = box(QRectF(50, 10, 20, 20), Qt::blue);
+    rig.add(later);
+    rig.screen.redraws.requestFullRedraw();
+    rig.screen.redraws.requestResize();
+    EXPECT_EQ(rig.frame().pixel(60, 20), kBlue);
 }
 
 TEST_F(PainterCompositionTest, OnInfiniteBoardTheResizeRefitsThroughTheScreen) {
