@@ -5,12 +5,15 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "graphic/f_graphic.h"
-#include "graphic/f_graphic_line.h"
 #include "graphic/f_graphic_manager.h"
+#include "graphic/f_graphic_trace.h"
+#include "graphic/pen/pen_point.h"
+#include "graphic/pen/pen_type.h"
 #include "message/queue/f_simple_message_queue.h"
 #include "model/f_global_data_manager.h"
 #include "page/f_page.h"
@@ -52,15 +55,23 @@ public:
     }
 };
 
-// A 30-point stroke across the canvas, placed by `seed`.
-FGraphicPtr stroke(int seed) {
-    auto g = std::make_shared<FGraphicLine>();
+// A finished 30-point freehand stroke, placed by `seed`.
+FGraphicTracePtr stroke(int seed) {
+    auto g = std::make_shared<FGraphicTrace>();
     g->gid = QStringLiteral("s%1").arg(seed);
-    const double x = (seed * 37 % 1000) / 1000.0;
-    const double y = (seed * 91 % 1000) / 1000.0;
-    g->points = {QPointF(x * 0.9, y * 0.9), QPointF(x * 0.9 + 0.08, y * 0.9 + 0.05)};
-    g->baseStrokeSize = 4;
-    g->lineTo();
+    g->setCanvasSize(static_cast<int>(kCanvas.width()), static_cast<int>(kCanvas.height()));
+    g->setPen(PenType::NORMALPEN);
+    g->setPenColor(Qt::black);
+    g->setPenSize(4);
+    const double x = (seed * 37 % 1000) / 1000.0 * 0.9;
+    const double y = (seed * 91 % 1000) / 1000.0 * 0.9;
+    QList<PenPoint> points;
+    for (int i = 0; i < 30; ++i) {
+        points.append(PenPoint(QPointF(x + i * 0.003, y + 0.02 * std::sin(i * 0.5)), 1000 + i * 16));
+    }
+    g->setPointList(points);
+    g->setTransformedPointList();
+    g->kind = FGraphic::kindFinishedTrace;
     return g;
 }
 
@@ -113,7 +124,8 @@ void BM_PartialRepaintOfAStrokeInProgress(benchmark::State& state) {
     auto live = stroke(7);
     live->inProgress = true;
     live->kind = FGraphic::kindInProgress;
-    auto inProgress = std::make_shared<const QList<FGraphicPtr>>(QList<FGraphicPtr>{live});
+    board.page->graphicManager->addGraphic(live);
+    const auto inProgress = FActionNormalDrawer::inProgressListOf(board.page);
     for (auto _ : state) {
         board.screen.setupRectList({}, FDrawerType::doing, live, QPainter::CompositionMode_Source, false,
                                    FActionNormalDrawer::nameLabelsOf(board.page), inProgress, board.page,
