@@ -13,6 +13,7 @@
 #include "action/f_action_draw_pentagon.h"
 #include "action/f_action_draw_rect.h"
 #include "action/f_action_draw_rhombus.h"
+#include "action/f_action_draw_text.h"
 #include "action/f_action_draw_trace.h"
 #include "action/f_action_draw_triangle.h"
 #include "action/f_action_manager.h"
@@ -66,6 +67,8 @@ void FActionAppGenerator::registerCreators() {
                          [](const FPagePtr& page) { return std::make_shared<FActionDrawRect>(page); });
     generator.addCreator(FActionType::action_drawpentagon,
                          [](const FPagePtr& page) { return std::make_shared<FActionDrawPentagon>(page); });
+    generator.addCreator(FActionType::action_recognize_text,
+                         [](const FPagePtr& page) { return std::make_shared<FActionDrawText>(page); });
     generator.addCreator(FActionType::action_transformgraphic, [](const FPagePtr& page) {
         return std::make_shared<FActionTransformGraphic>(page);
     });
