@@ -105,6 +105,57 @@ TEST(FShapeDragGeometry, CircleAndCapsuleInEveryDirection) {
     EXPECT_EQ(zero.height(), 0);
 }
 
+TEST(FShapeDragGeometry, ShapesOpenTowardsTheDragInEachOfTheFourDirections) {
+    struct Case {
+        const char* name;
+        std::vector<QPointF> got;
+        std::vector<QPointF> want;
+    };
+    const QPointF s(0.5, 0.5);
+    const QPointF downRight(0.7, 0.6), upLeft(0.3, 0.4), upRight(0.7, 0.4), downLeft(0.3, 0.6);
+    const std::vector<Case> cases = {
+        {"parallelogram down-right",
+         vec(parallelogram(s, downRight)),
+         {s, {0.46, 0.6}, {0.7, 0.6}, {0.74, 0.5}}},
+        {"parallelogram up-left", vec(parallelogram(s, upLeft)), {s, {0.54, 0.4}, {0.3, 0.4}, {0.26, 0.5}}},
+        {"parallelogram up-right", vec(parallelogram(s, upRight)), {s, {0.46, 0.4}, {0.7, 0.4}, {0.74, 0.5}}},
+        {"parallelogram down-left",
+         vec(parallelogram(s, downLeft)),
+         {s, {0.54, 0.6}, {0.3, 0.6}, {0.26, 0.5}}},
+        {"rhombus down-right", vec(rhombus(s, downRight)), {s, {0.3, 0.55}, {0.5, 0.6}, {0.7, 0.55}}},
+        {"rhombus up-left", vec(rhombus(s, upLeft)), {s, {0.7, 0.45}, {0.5, 0.4}, {0.3, 0.45}}},
+        {"rhombus up-right", vec(rhombus(s, upRight)), {s, {0.3, 0.45}, {0.5, 0.4}, {0.7, 0.45}}},
+        {"rhombus down-left", vec(rhombus(s, downLeft)), {s, {0.7, 0.55}, {0.5, 0.6}, {0.3, 0.55}}},
+        {"triangle down-right", vec(isoscelesTriangle(s, downRight)), {s, downRight, {0.3, 0.6}}},
+        {"triangle up-left", vec(isoscelesTriangle(s, upLeft)), {s, upLeft, {0.7, 0.4}}},
+        {"triangle up-right", vec(isoscelesTriangle(s, upRight)), {s, upRight, {0.3, 0.4}}},
+        {"triangle down-left", vec(isoscelesTriangle(s, downLeft)), {s, downLeft, {0.7, 0.6}}},
+        {"hexagon down-right",
+         vec(hexagon(s, downRight)),
+         {s, {0.7, 0.5}, {0.8, 0.55}, {0.7, 0.6}, {0.5, 0.6}, {0.4, 0.55}}},
+        {"hexagon up-left",
+         vec(hexagon(s, upLeft)),
+         {s, {0.3, 0.5}, {0.2, 0.45}, {0.3, 0.4}, {0.5, 0.4}, {0.6, 0.45}}},
+        {"hexagon up-right",
+         vec(hexagon(s, upRight)),
+         {s, {0.7, 0.5}, {0.8, 0.45}, {0.7, 0.4}, {0.5, 0.4}, {0.4, 0.45}}},
+        {"hexagon down-left",
+         vec(hexagon(s, downLeft)),
+         {s, {0.3, 0.5}, {0.2, 0.55}, {0.3, 0.6}, {0.5, 0.6}, {0.6, 0.55}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectPoints(c.got, c.want, 1e-12);
+    }
+    // The pentagon hangs below its start point whichever way a drag of the same length goes.
+    const auto down = *pentagon(s, {0.5, 0.5 + 90.0 / H}, W, H);
+    for (const QPointF e :
+         {QPointF(0.5, 0.5 - 90.0 / H), QPointF(0.5 + 90.0 / W, 0.5), QPointF(0.5 - 90.0 / W, 0.5)}) {
+        expectPoints(vec(*pentagon(s, e, W, H)), vec(down), 1e-12);
+    }
+    EXPECT_GT(down[2].y(), s.y());
+}
+
 TEST(FShapeDragGeometry, PixelConstructionsRefuseAZeroSizedDrawer) {
     EXPECT_FALSE(circle({0.1, 0.1}, {0.2, 0.2}, 0, H));
     EXPECT_FALSE(square({0.1, 0.1}, {0.2, 0.2}, W, 0));
