@@ -1,19 +1,22 @@
 #include "action/f_action_draw_shape.h"
 
+#include <cmath>
+
 #include "action/f_action_manager.h"
 #include "graphic/f_graphic_manager.h"
 #include "model/f_global_data_manager.h"
 #include "page/f_page.h"
 
-namespace {
-std::optional<QPointF> pointOf(const FShapeDragPoints& points, const char* key) {
+FActionDrawShape::FActionDrawShape(const std::shared_ptr<FPage>& p) : FAction(p) { sendToRemote = true; }
+
+std::optional<QPointF> FActionDrawShape::dragPoint(const FShapeDragPoints& points, const char* key) {
     const auto it = points.find(QString::fromLatin1(key));
     if (it == points.end()) return std::nullopt;
+    // A point that is not finite (a pointer position divided by a zero-sized drawer) counts as
+    // absent: it would give the shape a geometry that can neither be painted nor hit.
+    if (!std::isfinite(it->second.x()) || !std::isfinite(it->second.y())) return std::nullopt;
     return it->second;
 }
-}  // namespace
-
-FActionDrawShape::FActionDrawShape(const std::shared_ptr<FPage>& p) : FAction(p) { sendToRemote = true; }
 
 QSizeF FActionDrawShape::drawerSize() {
     const auto& g = GlobalDataManager::instance();
@@ -23,8 +26,8 @@ QSizeF FActionDrawShape::drawerSize() {
 void FActionDrawShape::onStart(const FActionArg& arg) {
     const auto* points = std::any_cast<FShapeDragPoints>(&arg);
     if (!points) return;
-    const auto start = pointOf(*points, "start");
-    const auto end = pointOf(*points, "end");
+    const auto start = dragPoint(*points, "start");
+    const auto end = dragPoint(*points, "end");
     if (!start || !end) return;
     // No message about the action exists yet, so the points are written without the lock.
     if (storesPointsOnStart()) {
@@ -45,8 +48,8 @@ void FActionDrawShape::onDoing(const FActionArg& arg) {
     const auto* points = std::any_cast<FShapeDragPoints>(&arg);
     if (!points) return;
     actionLock.synchronized([&] {
-        if (const auto s = pointOf(*points, "start")) startPoint = s;
-        if (const auto e = pointOf(*points, "end")) endPoint = e;
+        if (const auto s = dragPoint(*points, "start")) startPoint = s;
+        if (const auto e = dragPoint(*points, "end")) endPoint = e;
         readDoingExtras(*points);
     });
     sendKIVDrawerMessage(messageIds().doing);
@@ -87,7 +90,7 @@ void FActionDrawShape::onAsync(const FActionArg&) {
 }
 
 void FActionDrawShape::applyStartGeometry(const FShapeDragPoints& points) {
-    applyPoints(pointOf(points, "start"), pointOf(points, "end"));
+    applyPoints(dragPoint(points, "start"), dragPoint(points, "end"));
 }
 
 void FActionDrawShape::readDoingExtras(const FShapeDragPoints&) {}

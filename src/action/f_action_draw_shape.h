@@ -79,6 +79,9 @@ protected:
     // The member's geometry. Shapes built from both points do nothing unless both are set.
     virtual void applyPoints(const std::optional<QPointF>& start, const std::optional<QPointF>& end) = 0;
 
+    // The point under `key`; none when absent or not finite.
+    [[nodiscard]] static std::optional<QPointF> dragPoint(const FShapeDragPoints& points, const char* key);
+
     template <class Msg, class Data>
     void postShapeMessage(int messageType) {
         auto message = std::make_shared<Msg>(messageType, Data{self()});

@@ -31,19 +31,19 @@ void FActionDrawTriangle::calculateTriangleWith3Point(QPointF a, QPointF b, QPoi
 }
 
 void FActionDrawTriangle::applyStartGeometry(const FShapeDragPoints& points) {
-    const QPointF start = points.at(QStringLiteral("start"));
-    const QPointF end = points.at(QStringLiteral("end"));
-    if (const auto it = points.find(QStringLiteral("middle")); it != points.end()) {
-        calculateTriangleWith3Point(end, start, it->second);
+    const auto start = dragPoint(points, "start");
+    const auto end = dragPoint(points, "end");
+    if (!start || !end) return;
+    if (const auto middle = dragPoint(points, "middle")) {
+        calculateTriangleWith3Point(*end, *start, *middle);
     } else {
-        calculateTriangleWithPoint(end, start);
+        calculateTriangleWithPoint(*end, *start);
     }
 }
 
 void FActionDrawTriangle::readDoingExtras(const FShapeDragPoints& points) {
     // A move without a middle point goes back to the two-point construction.
-    const auto it = points.find(QStringLiteral("middle"));
-    middlePoint = it != points.end() ? std::optional<QPointF>(it->second) : std::nullopt;
+    middlePoint = dragPoint(points, "middle");
 }
 
 void FActionDrawTriangle::applyDoingGeometry() {

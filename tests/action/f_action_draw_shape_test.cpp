@@ -4,7 +4,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "action/action_test_support.h"
@@ -328,7 +330,8 @@ TEST_F(DrawShapeTest, InputThatIsNotACompleteMapChangesNothing) {
         board->takePosted();
         const auto untouched = geometryOf(a->graphic);
         a->start(FShapeDragPoints{{"start", m.start}});
-        a->start(m.start);  // a bare point is not a map
+        a->start(m.start);                           // a bare point is not a map
+        a->start(at(m.start, {std::nan(""), 0.5}));  // e.g. a position divided by a zero-sized drawer
         EXPECT_TRUE(board->takePosted().empty());
         EXPECT_FALSE(a->graphic->inProgress);
         EXPECT_EQ(geometryOf(a->graphic), untouched);
@@ -340,6 +343,8 @@ TEST_F(DrawShapeTest, InputThatIsNotACompleteMapChangesNothing) {
         EXPECT_EQ(board->takePosted(), std::vector<int>{m.ids.doing});
         a->doing(QPointF(0.9, 0.9));
         EXPECT_TRUE(board->takePosted().empty());
+        a->doing(endAt({0.5, std::numeric_limits<double>::infinity()}));
+        board->takePosted();
         a->updateDoing();
         EXPECT_EQ(geometryOf(a->graphic), afterStart);
     }
