@@ -108,13 +108,18 @@ void FGraphicTrace::onDraw(QPainter& canvas) {
     setPointList(points);
     pathDrawer.path = &pen->path;
     pathDrawer.pen = pen.get();
+    // The opacity applies to this paint only: the stroke's colour stays what it was set to, so
+    // the auto colour and the properties read the same before and after a paint.
+    const QColor color = pathDrawer.paint.color;
     pathDrawer.paint.setOpacity(alpha / 255.0);
     pathDrawer.paint.blendMode = QPainter::CompositionMode_SourceOver;
     pathDrawer.draw(canvas);
+    pathDrawer.paint.color = color;
 }
 
 DirtyRect FGraphicTrace::getBound() {
-    const double grow = hasBezierPen() ? pen->penWidth : 2.0;
+    // A trace never sized (basePenSize -1) has a negative width; it must not shrink the box.
+    const double grow = hasBezierPen() ? std::max(0.0, pen->penWidth) : 2.0;
     QRectF r = FShapeGeometry::grown(pen->path.boundingRect(), grow).toRectF();
     if (transformMatrix) r = FShapeGeometry::mappedBox(*transformMatrix, r);
     return DirtyRect::fromRect(r);

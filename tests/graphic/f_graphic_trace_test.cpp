@@ -131,6 +131,7 @@ TEST_F(FGraphicTraceTest, PaintingReplaysPointsWithStickySizeColourAndAlpha) {
     EXPECT_NEAR(qAlpha(mid), 127, 2);
     EXPECT_EQ(qGreen(mid), 0);
     EXPECT_EQ(qAlpha(img.pixel(100, 103)), 0);
+    EXPECT_EQ(t->getGraphicColor(), qRgba(255, 0, 0, 255));  // painting leaves the colour alone
 
     t->visible = false;
     EXPECT_EQ(qAlpha(paint(*t).pixel(100, 100)), 0);
