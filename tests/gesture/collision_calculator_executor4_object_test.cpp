@@ -13,6 +13,7 @@
 #include "graphic/f_graphic_manager.h"
 #include "graphic/f_graphic_pentagon.h"
 #include "graphic/f_graphic_quadrilateral.h"
+#include "graphic/f_graphic_text.h"
 #include "graphic/f_graphic_triangle.h"
 #include "model/f_global_data_manager.h"
 #include "model/f_userinfo.h"
@@ -221,6 +222,10 @@ TEST_F(CollisionWorkerTest, EveryShapeKindAnswersWithItsOwnRectangleTest) {
     auto hexagon = std::make_shared<FGraphicHexagon>();
     hexagon->setPathPoint(rel(620, 210), rel(680, 210), rel(700, 250), rel(680, 290), rel(620, 290),
                           rel(600, 250));
+    // A text box of about 50 x 20 pixels at (810, 10); its box is measured when it is painted.
+    auto text = std::make_shared<FGraphicText>();
+    text->modify({{"text", "Erase"}, {"fontSize", 0.02}});
+    text->setPosition(0.81, 0.01);
 
     struct Case {
         const char* name;
@@ -240,6 +245,9 @@ TEST_F(CollisionWorkerTest, EveryShapeKindAnswersWithItsOwnRectangleTest) {
         {"quadrilateral, empty middle", quad, {445, 245, 455, 255}, false},
         {"pentagon vertex", pentagon, {645, 5, 655, 15}, true},
         {"hexagon vertex", hexagon, {675, 205, 685, 215}, true},
+        {"text corner", text, {805, 5, 815, 15}, true},
+        {"text, inside its box", text, {820, 14, 824, 18}, true},
+        {"text, below its box", text, {820, 40, 830, 50}, false},
     };
     // Bounds are measured on the paths as last painted.
     QImage canvas(1000, 1000, QImage::Format_ARGB32_Premultiplied);
