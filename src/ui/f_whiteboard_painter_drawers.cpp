@@ -15,7 +15,9 @@
 #include "painter/f_action_drawer/f_action_line_drawer.h"
 #include "painter/f_action_drawer/f_action_modify_graphic_drawer.h"
 #include "painter/f_action_drawer/f_action_parallelogram_drawer.h"
+#include "painter/f_action_drawer/f_action_rect_erasure_drawer.h"
 #include "painter/f_action_drawer/f_action_rhombus_drawer.h"
+#include "painter/f_action_drawer/f_action_select_drawer.h"
 #include "painter/f_action_drawer/f_action_trace_drawer.h"
 #include "painter/f_action_drawer/f_action_transform_graphic_drawer.h"
 #include "ui/f_whiteboard_painter.h"
@@ -25,6 +27,7 @@ void FWhiteBoardPainter::makeDrawers() {
     drawers.push_back(std::make_unique<FActionLineDrawer>(this));
     drawers.push_back(std::make_unique<FActionArrowLineDrawer>(this));
     drawers.push_back(std::make_unique<FActionClearAllDrawer>(this));
+    drawers.push_back(std::make_unique<FActionRectErasureDrawer>(this));
     drawers.push_back(std::make_unique<FActionDeleteDrawer>(this));
     drawers.push_back(std::make_unique<FActionParallelogramDrawer>(this));
     drawers.push_back(std::make_unique<FActionCapsuleDrawer>(this));
@@ -34,6 +37,7 @@ void FWhiteBoardPainter::makeDrawers() {
     drawers.push_back(std::make_unique<FActionDrawTriangleDrawer>(this));
     drawers.push_back(std::make_unique<FActionDrawRectDrawer>(this));
     drawers.push_back(std::make_unique<FActionDrawPentagonDrawer>(this));
+    drawers.push_back(std::make_unique<FActionSelectDrawer>(this));
     drawers.push_back(std::make_unique<FActionTransformGraphicDrawer>(this));
     drawers.push_back(std::make_unique<FActionModifyGraphicDrawer>(this));
     drawers.push_back(std::make_unique<FActionCopyDrawer>(this));

@@ -118,6 +118,15 @@ struct DrawerRig {
     }
 
     void send(const KIVDrawerMessagePtr& message) { painter.onDoingMessage(message); }
+    // Straight to the drawer of the id, past the painter's own checks.
+    void sendToDrawer(const KIVDrawerMessagePtr& message) {
+        for (const auto& drawer : painter.drawers) {
+            if (drawer->handles(message->messageType)) {
+                drawer->doingWithMessage(message);
+                return;
+            }
+        }
+    }
 
     // The content picture's pixel (the layer is read, which closes any recording).
     QColor contentPixel(int x, int y) { return painter.contentLayer->getImage().pixelColor(x, y); }

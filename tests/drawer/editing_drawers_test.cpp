@@ -8,12 +8,19 @@
 #include "action/f_action_copy.h"
 #include "action/f_action_delete.h"
 #include "action/f_action_modify_graphic.h"
+#include "action/f_action_rect_erasure.h"
+#include "action/f_action_select.h"
 #include "action/f_action_transform_graphic.h"
 #include "drawer/drawer_test_support.h"
+#include "graphic/f_graphic_dash_line.h"
+#include "graphic/f_graphic_path_rect.h"
+#include "graphic/f_graphic_round_rect.h"
 #include "graphic/f_graphic_selected.h"
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_copy_msg.h"
 #include "message/kiv_drawer_message_type.h"
+#include "message/kiv_rect_erasure_msg.h"
+#include "model/f_userinfo.h"
 #include "painter/f_action_drawer/f_action_arrow_line_drawer.h"
 #include "painter/f_action_drawer/f_action_capsule_drawer.h"
 #include "painter/f_action_drawer/f_action_clear_all_drawer.h"
@@ -28,7 +35,9 @@
 #include "painter/f_action_drawer/f_action_modify_graphic_drawer.h"
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
 #include "painter/f_action_drawer/f_action_parallelogram_drawer.h"
+#include "painter/f_action_drawer/f_action_rect_erasure_drawer.h"
 #include "painter/f_action_drawer/f_action_rhombus_drawer.h"
+#include "painter/f_action_drawer/f_action_select_drawer.h"
 #include "painter/f_action_drawer/f_action_trace_drawer.h"
 #include "painter/f_action_drawer/f_action_transform_graphic_drawer.h"
 
@@ -46,13 +55,17 @@ struct Expect {
     bool redraw = false;              // a full-redraw request instead
     List graphics = List::empty;
     List overlay = List::empty;
-    bool liveIsFrame = false;
+    bool live = false;  // the step shows the action's own live graphic (Made::live)
     bool isDelete = false;
 };
 
 struct Made {
     KIVDrawerMessagePtr message;
     SpyState* spy = nullptr;
+    // The graphic a step with a live graphic shows: the frame, the lasso, the eraser or its area.
+    FGraphicPtr live;
+    // The area the step repaints when it is not the update's (the selection frame's bound).
+    std::optional<DirtyRect> area;
 };
 
 template <class A>
@@ -60,10 +73,36 @@ Made simple(DrawerRig& rig, int id, bool remote = false) {
     auto action = std::make_shared<Spy<A>>(rig.page);
     auto message = std::make_shared<FSimpleDrawerMsg>(id, action);
     message->isRemote = remote;
+    Made made{message, action.get()};
     if constexpr (std::is_same_v<A, FActionTransformGraphic> || std::is_same_v<A, FActionModifyGraphic>) {
         action->selectedUI = std::make_shared<FGraphicSelected>();
+        made.live = action->selectedUI;
     }
-    return {message, action.get()};
+    if constexpr (std::is_same_v<A, FActionSelect>) {
+        action->lassoLine = std::make_shared<FGraphicDashLine>();
+        action->selectedUI = std::make_shared<FGraphicSelected>();
+        made.live = action->lassoLine;
+        if (id == KIVDrawerMessageType::selected_selected || id == KIVDrawerMessageType::selected_unselect) {
+            made.area = action->selectedUI->getBound();
+        }
+    }
+    return made;
+}
+
+Made erasure(DrawerRig& rig, int id) {
+    auto action = std::make_shared<Spy<FActionRectErasure>>(rig.page);
+    Made made{std::make_shared<KIVRectErasureMsg>(id, action), action.get()};
+    made.live = id == KIVDrawerMessageType::recterasure_doing
+                    ? std::shared_ptr<FGraphic>(action->eraserCursor)
+                    : std::shared_ptr<FGraphic>(action->erasedArea);
+    if (id == KIVDrawerMessageType::receerasure_drawnecreat) {
+        // A peer's erasure names what it hid; applying it hides that and repaints its place.
+        auto peer = FUserInfo::create("peer", FRoleType::participant, "Peer");
+        peer->isRemoteMode = true;
+        action->userInfo = peer;
+        action->erasedGraphics = {rig.add(box(QRectF(10, 10, 10, 10)))};
+    }
+    return made;
 }
 
 Made copyEnd(DrawerRig& rig, int id) {
@@ -84,7 +123,7 @@ const QList<FGraphicPtr>* listIn(DrawerRig& rig, List list) {
         case List::empty:
             break;
     }
-    return nullptr;
+    return FRedrawModel::emptyList().get();
 }
 
 struct Row {
@@ -104,7 +143,34 @@ std::vector<Row> editingRows() {
         return [id](DrawerRig& r) { return simple<FActionModifyGraphic>(r, id); };
     };
     const auto copy = [](int id) { return [id](DrawerRig& r) { return simple<FActionCopy>(r, id); }; };
+    const auto sel = [](int id) { return [id](DrawerRig& r) { return simple<FActionSelect>(r, id); }; };
+    const auto er = [](int id) { return [id](DrawerRig& r) { return erasure(r, id); }; };
     return {
+        {T::recterasure_start, er(T::recterasure_start), {"start", {}}},
+        // The eraser repaints in z order with the name labels: the drawing list.
+        {T::recterasure_doing,
+         er(T::recterasure_doing),
+         {"doing", FT::doing, false, List::drawing, List::empty, true}},
+        {T::recterasure_end,
+         er(T::recterasure_end),
+         {"end", FT::end, false, List::drawing, List::empty, true}},
+        {T::receerasure_drawnecreat,
+         er(T::receerasure_drawnecreat),
+         {"", FT::reCreate, false, List::drawing, List::empty, true}},
+        {T::recterasure_undo,
+         er(T::recterasure_undo),
+         {"undo", FT::undo, false, List::drawing, List::empty, true}},
+        {T::recterasure_redo,
+         er(T::recterasure_redo),
+         {"redo", FT::redo, false, List::drawing, List::empty, true}},
+        {T::recterasure_doing_object_immediately, er(T::recterasure_doing_object_immediately), {"", {}}},
+        {T::selected_start, sel(T::selected_start), {"", {}}},
+        {T::selected_doing,
+         sel(T::selected_doing),
+         {"doing", FT::doing, false, List::empty, List::labels, true}},
+        {T::selected_end, sel(T::selected_end), {"end", FT::end}},
+        {T::selected_selected, sel(T::selected_selected), {"", FT::selected, false, List::drawing}},
+        {T::selected_unselect, sel(T::selected_unselect), {"", FT::unSelected, false, List::drawing}},
         {T::clear_all, clear(T::clear_all), {"end", {}, true}},
         {T::clear_undo, clear(T::clear_undo), {"undo", {}, true}},
         {T::clear_redo, clear(T::clear_redo), {"end", {}, true}},
@@ -146,7 +212,10 @@ std::vector<Row> editingRows() {
 
 class EditingDrawersTest : public ::testing::Test {
 protected:
-    void SetUp() override { GlobalDataManager::resetForTest(); }
+    void SetUp() override {
+        GlobalDataManager::resetForTest();
+        KIVDrawerMessageType::initialize();
+    }
     void TearDown() override { GlobalDataManager::resetForTest(); }
 };
 
@@ -179,12 +248,13 @@ TEST_F(EditingDrawersTest, EachIdReachesItsUpdateAndItsRepaint) {
         } else {
             EXPECT_EQ(task.overlayGraphics.get(), listIn(rig, e.overlay)) << name.toStdString();
         }
-        EXPECT_EQ(task.liveGraphic != nullptr, e.liveIsFrame) << name.toStdString();
+        EXPECT_EQ(task.liveGraphic, e.live ? made.live : nullptr) << name.toStdString();
         EXPECT_EQ(task.isDelete, e.isDelete) << name.toStdString();
         EXPECT_FALSE(task.isRemote) << name.toStdString();
         EXPECT_EQ(task.page, rig.page) << name.toStdString();
         EXPECT_EQ(task.paint, QPainter::CompositionMode_Source) << name.toStdString();
-        EXPECT_EQ(task.dirtyRects, std::vector<DirtyRect>{DirtyRect(10, 10, 20, 20)}) << name.toStdString();
+        EXPECT_EQ(task.dirtyRects, std::vector<DirtyRect>{made.area.value_or(DirtyRect(10, 10, 20, 20))})
+            << name.toStdString();
     }
 }
 
@@ -231,6 +301,14 @@ TEST_F(EditingDrawersTest, AreasAreWidenedByVisibleLabelsAtTheirSteps) {
         {T::copy_undo, false, false},
         {T::delete_end, false, false},
         {T::delete_undo, true, false},
+        {T::selected_doing, false, false},
+        {T::selected_doing, true, true},
+        {T::selected_end, false, true},
+        {T::selected_selected, false, true},
+        {T::selected_unselect, false, true},
+        {T::recterasure_doing, true, false},
+        {T::recterasure_end, false, false},
+        {T::receerasure_drawnecreat, false, false},
     };
     for (const Case& c : cases) {
         DrawerRig rig;
@@ -245,10 +323,12 @@ TEST_F(EditingDrawersTest, AreasAreWidenedByVisibleLabelsAtTheirSteps) {
         const std::string name =
             KIVDrawerMessageType::nameOf(c.id).toStdString() + (c.remote ? " remote" : "");
         ASSERT_EQ(rig.screen.tasks.size(), 1u) << name;
-        const auto expected = c.widened ? DirtyRect(10, 10, 160, 90) : DirtyRect(10, 10, 20, 20);
+        const DirtyRect own = made.area.value_or(DirtyRect(10, 10, 20, 20));
+        const DirtyRect expected = c.widened ? own.united(DirtyRect(150, 80, 160, 90)) : own;
         EXPECT_EQ(rig.screen.tasks[0].dirtyRects, std::vector<DirtyRect>{expected}) << name;
         EXPECT_EQ(rig.screen.tasks[0].isRemote,
-                  c.remote && (c.id == T::transformgraphic_doing || c.id == T::modifygraphic_doing))
+                  c.remote && (c.id == T::transformgraphic_doing || c.id == T::modifygraphic_doing ||
+                               c.id == T::selected_doing))
             << name;
     }
 }
@@ -258,11 +338,12 @@ TEST_F(EditingDrawersTest, DrawersStandInTheirFixedOrderAndShareNoId) {
     const std::vector<std::type_index> order{
         typeid(FActionTraceDrawer),         typeid(FActionLineDrawer),
         typeid(FActionArrowLineDrawer),     typeid(FActionClearAllDrawer),
-        typeid(FActionDeleteDrawer),        typeid(FActionParallelogramDrawer),
-        typeid(FActionCapsuleDrawer),       typeid(FActionRhombusDrawer),
-        typeid(FActionHexagonDrawer),       typeid(FActionDrawCircleDrawer),
-        typeid(FActionDrawTriangleDrawer),  typeid(FActionDrawRectDrawer),
-        typeid(FActionDrawPentagonDrawer),  typeid(FActionTransformGraphicDrawer),
+        typeid(FActionRectErasureDrawer),   typeid(FActionDeleteDrawer),
+        typeid(FActionParallelogramDrawer), typeid(FActionCapsuleDrawer),
+        typeid(FActionRhombusDrawer),       typeid(FActionHexagonDrawer),
+        typeid(FActionDrawCircleDrawer),    typeid(FActionDrawTriangleDrawer),
+        typeid(FActionDrawRectDrawer),      typeid(FActionDrawPentagonDrawer),
+        typeid(FActionSelectDrawer),        typeid(FActionTransformGraphicDrawer),
         typeid(FActionModifyGraphicDrawer), typeid(FActionCopyDrawer),
     };
     std::vector<std::type_index> actual;
@@ -385,6 +466,52 @@ TEST_F(EditingDrawersTest, ReRecordingAddsTheVisibleGraphicsOverTheContent) {
     EXPECT_EQ(rig.contentPixel(25, 5), QColor(Qt::white));
     EXPECT_EQ(rig.contentPixel(45, 5), QColor(Qt::blue));
     EXPECT_EQ(rig.contentPixel(100, 50), QColor(Qt::white)) << "the old content stays";
+}
+
+}  // namespace
+
+namespace {
+
+// Applying the hits repaints the page on screen, whichever page the erasure was made on (the painter
+// itself lets through only messages of the page on screen; the drawer does not rely on it).
+TEST_F(EditingDrawersTest, ErasureHitsRepaintThePageOnScreen) {
+    DrawerRig rig;
+    auto other = FPage::create();
+    auto action = std::make_shared<FActionRectErasure>(other);
+    auto peer = FUserInfo::create("peer", FRoleType::participant, "Peer");
+    peer->isRemoteMode = true;
+    action->userInfo = peer;
+    auto hit = box(QRectF(10, 10, 10, 10));
+    other->graphicManager->addGraphic(hit);
+    action->erasedGraphics = {hit};
+    rig.sendToDrawer(std::make_shared<KIVRectErasureMsg>(T::receerasure_drawnecreat, action));
+    ASSERT_EQ(rig.screen.tasks.size(), 1u);
+    EXPECT_EQ(rig.screen.tasks[0].graphics.get(), rig.drawingList());
+    EXPECT_EQ(rig.screen.tasks[0].page, other);
+    EXPECT_FALSE(hit->visible);
+
+    rig.screen.pageManager.reset();
+    hit->visible = true;
+    rig.sendToDrawer(std::make_shared<KIVRectErasureMsg>(T::receerasure_drawnecreat, action));
+    ASSERT_EQ(rig.screen.tasks.size(), 2u);
+    EXPECT_TRUE(rig.screen.tasks[1].graphics->isEmpty());
+}
+
+// Unselecting hides the frame before the page is re-recorded; without a frame nothing happens.
+TEST_F(EditingDrawersTest, UnselectHidesTheFrameAndNeedsOne) {
+    DrawerRig rig;
+    auto select = std::make_shared<FActionSelect>(rig.page);
+    rig.send(std::make_shared<FSimpleDrawerMsg>(T::selected_unselect, select));
+    rig.send(std::make_shared<FSimpleDrawerMsg>(T::selected_unselect));
+    rig.send(std::make_shared<FSimpleDrawerMsg>(T::selected_selected, select));
+    EXPECT_EQ(rig.screen.requests(), 0);
+
+    auto frame = std::make_shared<FGraphicSelected>();
+    select->selectedUI = frame;
+    rig.send(std::make_shared<FSimpleDrawerMsg>(T::selected_unselect, select));
+    EXPECT_FALSE(frame->visible);
+    ASSERT_EQ(rig.screen.tasks.size(), 1u);
+    EXPECT_EQ(rig.screen.tasks[0].drawerType, FDrawerType::unSelected);
 }
 
 }  // namespace
