@@ -9,11 +9,14 @@
 #include <memory>
 #include <vector>
 
+#include "action/f_action_draw_trace.h"
 #include "graphic/f_graphic.h"
 #include "graphic/f_graphic_manager.h"
 #include "graphic/f_graphic_trace.h"
 #include "graphic/pen/pen_point.h"
 #include "graphic/pen/pen_type.h"
+#include "message/kiv_drawer_draw_trace_msg.h"
+#include "message/kiv_drawer_message_type.h"
 #include "message/queue/f_simple_message_queue.h"
 #include "model/f_global_data_manager.h"
 #include "page/f_page.h"
@@ -100,19 +103,22 @@ struct Board {
     }
 };
 
-// The end of one more stroke: recorded into the content over what is there, then the end frame.
+// The end of one more stroke, from its end message to the frame that shows the content holding it:
+// the trace drawer ends the stroke, records it alone into the content and posts the end task.
 void BM_EndOneMoreStroke(benchmark::State& state) {
     Board board(static_cast<int>(state.range(0)));
     int next = 1'000'000;
     for (auto _ : state) {
+        state.PauseTiming();
         auto g = stroke(next++);
+        g->kind = FGraphic::kindInProgress;
         board.page->graphicManager->addGraphic(g);
-        auto& content = board.painter.contentLayer->getCanvas(true);
-        g->draw(content);
-        board.painter.contentLayer->getImage();
-        board.screen.setupRectList({}, FDrawerType::end, g, QPainter::CompositionMode_Source, false,
-                                   FActionNormalDrawer::nameLabelsOf(board.page),
-                                   FActionNormalDrawer::inProgressListOf(board.page), board.page, false);
+        auto action = std::make_shared<FActionDrawTrace>(board.page);
+        action->graphic = g;
+        state.ResumeTiming();
+        board.painter.requestDraw(
+            std::make_shared<KIVDrawerDrawTraceMsg>(KIVDrawerMessageType::drawtrace_end, action));
+        board.painter.messageQueue->_loop();
         board.screen.frame(board.painter);
         benchmark::DoNotOptimize(board.screen.target.constBits());
     }
