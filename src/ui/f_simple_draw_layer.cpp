@@ -24,7 +24,13 @@ void FSimpleDrawLayer::ensureImage() {
 }
 
 QPainter& FSimpleDrawLayer::getCanvas(bool shouldAddRecord) {
-    canvas.reset();
+    // A recording still open is completed, not dropped: the entering draw leaves the content open
+    // for its first read, and a drawer recording a finished graphic before that read must add to
+    // it rather than start from nothing.
+    if (canvas) {
+        canvas.reset();
+        hasPicture = true;
+    }
     ensureImage();
     if (!shouldAddRecord || !hasPicture) {
         picture.fill(Qt::transparent);

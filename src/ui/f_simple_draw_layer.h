@@ -14,8 +14,8 @@ public:
     FSimpleDrawLayer(const FSimpleDrawLayer&) = delete;
     FSimpleDrawLayer& operator=(const FSimpleDrawLayer&) = delete;
 
-    // Starts a new recording: the layer is cleared unless `shouldAddRecord` and a picture exists, in
-    // which case the recording starts from the old picture. The canvas stays valid until the next
+    // Starts a new recording: the layer is cleared unless `shouldAddRecord` and a picture exists (a
+    // recording still open counts as finished), in which case it starts from the old picture. The canvas stays valid until the next
     // getCanvas or getImage of this layer.
     QPainter& getCanvas(bool shouldAddRecord = true);
     // Ends the recording in progress (starting one from the old picture when none ever was) and

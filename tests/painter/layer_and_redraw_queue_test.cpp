@@ -77,3 +77,11 @@ TEST(FSimpleDrawLayerTest, NeverEmptyAndReplayKeepsTheOldPicture) {
     layer.getCanvas(false);
     EXPECT_EQ(layer.getImage().pixel(1, 1), 0u);
 }
+
+TEST(FSimpleDrawLayerTest, ARecordingLeftOpenIsKeptByTheNextReplay) {
+    FSimpleDrawLayer layer(20, 10);
+    layer.getCanvas(true).fillRect(QRectF(0, 0, 5, 5), Qt::red);  // never read
+    layer.getCanvas(true).fillRect(QRectF(10, 0, 5, 5), Qt::blue);
+    EXPECT_EQ(layer.getImage().pixel(1, 1), kRed);
+    EXPECT_EQ(layer.getImage().pixel(11, 1), kBlue);
+}
