@@ -87,6 +87,9 @@ struct Board {
         auto& data = GlobalDataManager::instance();
         data.drawerWidth = static_cast<int>(kCanvas.width());
         data.drawerHeight = static_cast<int>(kCanvas.height());
+        // Whiteboard pixels are canvas pixels: strokes 4 pixels wide.
+        data.boardWidth = data.drawerWidth;
+        data.boardHeight = data.drawerHeight;
         screen.pageManager = std::make_shared<FPageManager>(1920, 1080);
         screen.pageManager->addPage(page);
         screen.pageManager->selectPage(0);

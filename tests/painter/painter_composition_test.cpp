@@ -4,7 +4,10 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "action/f_action_draw_trace.h"
+#include "graphic/f_graphic_trace.h"
 #include "message/f_simple_drawer_msg.h"
+#include "message/kiv_drawer_draw_trace_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "message/kiv_page_msg.h"
 #include "message/queue/f_simple_message_queue.h"
@@ -304,6 +307,52 @@ TEST_F(PainterCompositionTest, PictureBackgroundOfThePageOnScreenIsDrawnOnceDeco
     ASSERT_TRUE(testsupport::waitUntil([&] { return picture->image.has_value(); }));
     EXPECT_EQ(picture->painter, nullptr);
     EXPECT_TRUE(rig.painter.messageQueue->queue.empty());
+}
+
+// A real stroke through its drawer on the transparent start-up background: ended into the
+// content, undone away, redone back under the graphic drawn after it.
+TEST_F(PainterCompositionTest, StrokeEndUndoRedoThroughTheTraceDrawer) {
+    // Pen widths are in whiteboard pixels: make them canvas pixels.
+    GlobalDataManager::instance().boardWidth = 200;
+    GlobalDataManager::instance().boardHeight = 100;
+    PainterRig rig;
+    auto trace = std::make_shared<FGraphicTrace>();
+    trace->gid = QStringLiteral("t1");
+    trace->setCanvasSize(200, 100);
+    trace->setPen(PenType::NORMALPEN);
+    trace->setPenColor(Qt::black);
+    trace->setPenSize(6);
+    QList<PenPoint> points;
+    for (int i = 0; i <= 8; ++i) points.append(PenPoint(QPointF(0.1 + i * 0.1, 0.2), 1000 + i * 20));
+    trace->setPointList(points);
+    trace->kind = FGraphic::kindInProgress;
+    rig.add(trace);
+    auto action = std::make_shared<FActionDrawTrace>(rig.page);
+    action->graphic = trace;
+    const auto send = [&](int type) {
+        rig.painter.requestDraw(std::make_shared<KIVDrawerDrawTraceMsg>(type, action));
+        rig.drain();
+        return rig.frame();
+    };
+    const auto inked = [](const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y)) > 200; };
+
+    const QImage ended = send(KIVDrawerMessageType::drawtrace_end);
+    EXPECT_TRUE(inked(ended, 40, 20));
+    EXPECT_TRUE(inked(rig.painter.contentLayer->getImage(), 40, 20));
+
+    rig.add(box(QRectF(90, 10, 20, 20), Qt::red));  // above the stroke
+    rig.fullRedraw();
+    const QImage undone = send(KIVDrawerMessageType::drawtrace_undo);
+    EXPECT_FALSE(inked(undone, 40, 20));
+    EXPECT_EQ(undone.pixel(100, 20), kRed);
+
+    const QImage redone = send(KIVDrawerMessageType::drawtrace_redo);
+    EXPECT_TRUE(inked(redone, 40, 20));
+    EXPECT_EQ(redone.pixel(100, 20), kRed);
+    const QImage full = rig.fullRedraw();
+    for (const QPoint p : {QPoint(40, 20), QPoint(100, 20), QPoint(150, 60)}) {
+        EXPECT_EQ(redone.pixel(p), full.pixel(p)) << p.x() << "," << p.y();
+    }
 }
 
 TEST_F(PainterCompositionTest, StepNamesInTheRepaintLog) {
