@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <functional>
 
@@ -17,6 +19,8 @@
 #include "graphic/f_graphic_pentagon.h"
 #include "graphic/f_graphic_quadrilateral.h"
 #include "graphic/f_graphic_selected.h"
+#include "graphic/f_graphic_text.h"
+#include "graphic/f_graphic_trace.h"
 #include "graphic/f_graphic_triangle.h"
 #include "message/kiv_drawer_message_type.h"
 
@@ -106,15 +110,33 @@ protected:
                                  rel(150, 200));
                  return g;
              }},
+            {"text",
+             [] {
+                 auto g = std::make_shared<FGraphicText>();
+                 g->modify({{"text", "Ab"}, {"fontSize", 0.06}, {"color", "#000000"}});
+                 g->setPosition(0.16, 0.17);
+                 return g;
+             }},
+            {"trace",
+             [] {
+                 auto g = std::make_shared<FGraphicTrace>();
+                 g->setPenSize(3);
+                 g->setPointList({PenPoint(rel(150, 150)), PenPoint(rel(200, 200)), PenPoint(rel(250, 250))});
+                 g->setTransformedPointList();
+                 g->kind = FGraphic::kindFinishedTrace;
+                 return g;
+             }},
         };
     }
 
     std::unique_ptr<EditingBoard> board;
 };
 
+// A zigzag across the middle of the families, from left of them to right of them.
 std::vector<QPointF> horizontalStroke() {
     std::vector<QPointF> pts;
-    for (double x = 105; x <= 305; x += 20) pts.emplace_back(x, 200);
+    int i = 0;
+    for (double x = 105; x <= 305; x += 20) pts.emplace_back(x, (i++ % 2) ? 205 : 195);
     return pts;
 }
 
@@ -136,6 +158,11 @@ TEST_F(SelectTest, EveryFamilyIsCaughtByACrossingSegmentOrByTheClosedLoop) {
         for (const Run& run : runs) {
             SetUp();
             FGraphicPtr g = makeGraphic();
+            // Sizes that hit tests read (text extent, paths) come from the last paint.
+            QImage image(1000, 1000, QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&image);
+            g->draw(painter);
+            painter.end();
             g->gid = "g";
             g->userInfo = board->me->clone();
             board->page->graphicManager->addGraphic(g);
