@@ -48,7 +48,11 @@ CollisionCalculatorExecutor4Object::CollisionCalculatorExecutor4Object(std::vect
 CollisionCalculatorExecutor4Object::CollisionCalculatorExecutor4Object(TracePoints traces,
                                                                        const std::shared_ptr<FPage>& p)
     : tracePoints(std::move(traces)), mapForm(true), page(p) {
-    for (const auto& entry : tracePoints) graphics.push_back(entry.first);
+    for (size_t i = 0; i < tracePoints.size(); ++i) {
+        graphics.push_back(tracePoints[i].first);
+        // The first entry of a trace wins, as a walk over the list would find it.
+        traceIndex.emplace(tracePoints[i].first.get(), i);
+    }
     _buildSpatialCache();
 }
 
@@ -221,14 +225,10 @@ void CollisionCalculatorExecutor4Object::_performPreciseCollisionCheck(const FGr
 
 void CollisionCalculatorExecutor4Object::_dealTraceCollision(const FGraphicPtr& g, const DirtyRect& r) {
     if (!mapForm) return;
-    const std::vector<QPointF>* points = nullptr;
-    for (const auto& entry : tracePoints) {
-        if (entry.first == g) {
-            points = &entry.second;
-            break;
-        }
-    }
-    if (!points || points->empty()) return;
+    const auto found = traceIndex.find(g.get());
+    if (found == traceIndex.end()) return;
+    const std::vector<QPointF>* points = &tracePoints[found->second].second;
+    if (points->empty()) return;
     if (!isLocalAuthor(*g, localUserNumber())) return;
     if (!g->getBound().overlaps(r)) return;
     const QSizeF size = g->canvasSize();

@@ -5,11 +5,11 @@
 #include <QPointF>
 #include <QSet>
 #include <QString>
-
 #include <deque>
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -64,6 +64,8 @@ private:
     bool isRunning = false;
     std::vector<FGraphicPtr> graphics;
     TracePoints tracePoints;
+    // Trace -> its entry in tracePoints: a candidate's points are found without walking every trace.
+    std::unordered_map<const FGraphic*, size_t> traceIndex;
     bool mapForm = false;
     // Hits in the order recorded, with their ids for the "once" rule.
     std::vector<FGraphicPtr> deletedGraphics;
