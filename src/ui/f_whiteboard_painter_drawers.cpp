@@ -10,6 +10,7 @@
 #include "painter/f_action_drawer/f_action_draw_circle_drawer.h"
 #include "painter/f_action_drawer/f_action_draw_pentagon_drawer.h"
 #include "painter/f_action_drawer/f_action_draw_rect_drawer.h"
+#include "painter/f_action_drawer/f_action_draw_text_drawer.h"
 #include "painter/f_action_drawer/f_action_draw_triangle_drawer.h"
 #include "painter/f_action_drawer/f_action_hexagon_drawer.h"
 #include "painter/f_action_drawer/f_action_line_drawer.h"
@@ -37,6 +38,7 @@ void FWhiteBoardPainter::makeDrawers() {
     drawers.push_back(std::make_unique<FActionDrawTriangleDrawer>(this));
     drawers.push_back(std::make_unique<FActionDrawRectDrawer>(this));
     drawers.push_back(std::make_unique<FActionDrawPentagonDrawer>(this));
+    drawers.push_back(std::make_unique<FActionDrawTextDrawer>(this));
     drawers.push_back(std::make_unique<FActionSelectDrawer>(this));
     drawers.push_back(std::make_unique<FActionTransformGraphicDrawer>(this));
     drawers.push_back(std::make_unique<FActionModifyGraphicDrawer>(this));

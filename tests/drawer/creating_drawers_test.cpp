@@ -11,6 +11,7 @@
 #include "action/f_action_draw_pentagon.h"
 #include "action/f_action_draw_rect.h"
 #include "action/f_action_draw_rhombus.h"
+#include "action/f_action_draw_text.h"
 #include "action/f_action_draw_triangle.h"
 #include "drawer/drawer_test_support.h"
 #include "message/kiv_drawer_draw_arrow_line_msg.h"
@@ -22,6 +23,7 @@
 #include "message/kiv_drawer_draw_pentagon_msg.h"
 #include "message/kiv_drawer_draw_rect_msg.h"
 #include "message/kiv_drawer_draw_rhombus_msg.h"
+#include "message/kiv_drawer_draw_text_msg.h"
 #include "message/kiv_drawer_draw_triangle_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
@@ -160,6 +162,38 @@ TEST_F(CreatingDrawersTest, EachShapeIdReachesItsUpdateAndItsStep) {
                 << name;
             EXPECT_EQ(task.page, rig.page) << name;
         }
+    }
+}
+
+// The text has the shapes' end, undo, redo and name-label steps; its end records the text and the
+// shown labels into the content picture.
+TEST_F(CreatingDrawersTest, TextIdsReachTheShapeStepsOfAText) {
+    struct Case {
+        int id;
+        const char* update;
+        FT step;
+        bool live;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {T::drawtext, "end", FT::end, true, true},
+        {T::drawtextundo, "undo", FT::undo, false, false},
+        {T::drawtextredo, "redo", FT::redo, false, false},
+        {T::drawtext_namelabel_add, "", FT::addName, false, false},
+    };
+    for (const Case& c : cases) {
+        DrawerRig rig;
+        rig.label(QRectF(150, 80, 10, 10));
+        rig.fillContent(Qt::white);
+        auto action = std::make_shared<Spy<FActionDrawText>>(rig.page);
+        action->graphic = std::make_shared<FGraphicText>();
+        const std::string name = KIVDrawerMessageType::nameOf(c.id).toStdString();
+        rig.send(std::make_shared<KIVDrawerDrawTextMsg>(c.id, KIVDrawerDrawTextData{action}));
+        EXPECT_EQ(action->calls.join(','), c.update) << name;
+        ASSERT_EQ(rig.screen.tasks.size(), 1u) << name;
+        EXPECT_EQ(rig.screen.tasks[0].drawerType, c.step) << name;
+        EXPECT_EQ(rig.screen.tasks[0].liveGraphic, c.live ? action->graphic : nullptr) << name;
+        EXPECT_EQ(rig.contentPixel(155, 85), c.recorded ? QColor(Qt::blue) : QColor(Qt::white)) << name;
     }
 }
 

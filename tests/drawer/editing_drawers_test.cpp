@@ -29,6 +29,7 @@
 #include "painter/f_action_drawer/f_action_draw_circle_drawer.h"
 #include "painter/f_action_drawer/f_action_draw_pentagon_drawer.h"
 #include "painter/f_action_drawer/f_action_draw_rect_drawer.h"
+#include "painter/f_action_drawer/f_action_draw_text_drawer.h"
 #include "painter/f_action_drawer/f_action_draw_triangle_drawer.h"
 #include "painter/f_action_drawer/f_action_hexagon_drawer.h"
 #include "painter/f_action_drawer/f_action_line_drawer.h"
@@ -336,15 +337,25 @@ TEST_F(EditingDrawersTest, AreasAreWidenedByVisibleLabelsAtTheirSteps) {
 TEST_F(EditingDrawersTest, DrawersStandInTheirFixedOrderAndShareNoId) {
     DrawerRig rig;
     const std::vector<std::type_index> order{
-        typeid(FActionTraceDrawer),         typeid(FActionLineDrawer),
-        typeid(FActionArrowLineDrawer),     typeid(FActionClearAllDrawer),
-        typeid(FActionRectErasureDrawer),   typeid(FActionDeleteDrawer),
-        typeid(FActionParallelogramDrawer), typeid(FActionCapsuleDrawer),
-        typeid(FActionRhombusDrawer),       typeid(FActionHexagonDrawer),
-        typeid(FActionDrawCircleDrawer),    typeid(FActionDrawTriangleDrawer),
-        typeid(FActionDrawRectDrawer),      typeid(FActionDrawPentagonDrawer),
-        typeid(FActionSelectDrawer),        typeid(FActionTransformGraphicDrawer),
-        typeid(FActionModifyGraphicDrawer), typeid(FActionCopyDrawer),
+        typeid(FActionTraceDrawer),
+        typeid(FActionLineDrawer),
+        typeid(FActionArrowLineDrawer),
+        typeid(FActionClearAllDrawer),
+        typeid(FActionRectErasureDrawer),
+        typeid(FActionDeleteDrawer),
+        typeid(FActionParallelogramDrawer),
+        typeid(FActionCapsuleDrawer),
+        typeid(FActionRhombusDrawer),
+        typeid(FActionHexagonDrawer),
+        typeid(FActionDrawCircleDrawer),
+        typeid(FActionDrawTriangleDrawer),
+        typeid(FActionDrawRectDrawer),
+        typeid(FActionDrawPentagonDrawer),
+        typeid(FActionDrawTextDrawer),
+        typeid(FActionSelectDrawer),
+        typeid(FActionTransformGraphicDrawer),
+        typeid(FActionModifyGraphicDrawer),
+        typeid(FActionCopyDrawer),
     };
     std::vector<std::type_index> actual;
     for (const auto& drawer : rig.painter.drawers) actual.emplace_back(typeid(*drawer));
