@@ -84,8 +84,10 @@ FPagePtr FPageManager::generatePage() {
 }
 
 void FPageManager::release() {
+    // Every page, loaded or not, gives up the painter: a page shown without being reloaded (the
+    // start-up page) would otherwise keep painting into the next manager's page.
     for (const auto& page : pages) {
-        if (page && page->isLoaded) {
+        if (page) {
             page->unload();
         }
     }

@@ -45,7 +45,7 @@ public:
     // Removes the first occurrence.
     void removeListener(FOnPageListener* listener);
     [[nodiscard]] bool holdsPage(const FPagePtr& page) const;
-    // Every loaded page is unloaded, then the list is emptied; index and listeners stay.
+    // Every page is unloaded (gives up the painter), then the list is emptied; index and listeners stay.
     void release();
 
     // FActionListener: forwarded to every page listener, in order.

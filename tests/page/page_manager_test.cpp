@@ -128,9 +128,12 @@ TEST(FPageManagerTest, ReleaseUnloadsLoadedPagesAndEmptiesTheList) {
     manager.addPage(hidden);
     manager.selectPage(0);
     shown->reload();
+    FWhiteBoardPainter painter;
+    hidden->setPainter(&painter);  // shown once without a reload
     manager.release();
     EXPECT_TRUE(manager.pages.empty());
     EXPECT_FALSE(shown->isLoaded);
+    EXPECT_EQ(hidden->painter, nullptr);
     EXPECT_EQ(manager.currentPageIndex, 0);
 }
 
