@@ -185,7 +185,9 @@ std::optional<DirtyRect> FActionRectErasure::updateDoing() {
     actionLock.synchronized([&] {
         if (eraserPoints.isEmpty()) return;
         const QPointF last = eraserPoints.back();
-        eraserRects.append(r);
+        // The outline's own place is erased as it is; the 5 px margin is only for the repaint, so
+        // nothing beyond the eraser's edge is hit.
+        eraserRects.append(cursorRect());
         dirtyTotal = uniteDirty(dirtyTotal, r);
         const QList<DirtyRect> rects = eraserRects;
         eraserRects.clear();

@@ -172,6 +172,23 @@ TEST_F(RectErasureTest, ADragErasesOnlyTheLocalUsersGraphicsAlongItsWholePath) {
     EXPECT_FALSE(e->erasedArea->rects.isEmpty());
 }
 
+TEST_F(RectErasureTest, NothingBeyondTheEraserEdgeIsHit) {
+    // Its corner lies 3 px right of the rectangle at canvas (200, 100): inside the repaint margin.
+    auto near = square("near", 216, 100);
+    auto e = erasure();
+    e->start(QPointF(110, 120));
+    drawerRun(e);
+    e->doing(QPointF(210, 120));
+    const auto area = drawerRun(e);
+    e->doing(QPointF(310, 120));
+    drawerRun(e);
+    e->end();
+    drawerRun(e);
+    EXPECT_TRUE(near->visible);
+    ASSERT_EQ(area.size(), 1u);
+    EXPECT_EQ(area[0], DirtyRect(87, 83, 113, 117).grown(5));  // the repaint keeps its margin
+}
+
 TEST_F(RectErasureTest, StepThresholdSizeAndNothingHit) {
     auto e = erasure();
     e->setErasureSize(26.7, 34.2);
