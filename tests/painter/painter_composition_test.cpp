@@ -215,8 +215,17 @@ TEST_F(PainterCompositionTest, AnIdADrawerRegisteredNeverReachesThePaintersOwnHa
     rig.painter.onDoingMessage(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::redraw));
     EXPECT_EQ(seen->handled, 1);
     EXPECT_EQ(rig.screen.redrawRequests, before);
-    rig.painter.onDoingMessage(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::enter_draw));
-    EXPECT_EQ(rig.screen.redrawRequests, before + 1);
+    // Without such a drawer, each of the full-redraw ids asks the screen for one.
+    for (const int id : {KIVDrawerMessageType::first_draw, KIVDrawerMessageType::enter_draw}) {
+        rig.painter.onDoingMessage(std::make_shared<FSimpleDrawerMsg>(id));
+    }
+    EXPECT_EQ(rig.screen.redrawRequests, before + 2);
+    // A page-manager swap: the layers follow the canvas size, then everything is redrawn.
+    rig.painter.contentLayer->resizeLayer(10, 10);
+    rig.painter.relayoutDrawer();
+    rig.drain();
+    EXPECT_EQ(rig.screen.redrawRequests, before + 3);
+    EXPECT_EQ(rig.painter.contentLayer->width, 200);
 }
 
 TEST_F(PainterCompositionTest, PageResetEmptiesThePageAndRedrawsItInFull) {
