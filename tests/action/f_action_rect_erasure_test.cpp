@@ -261,3 +261,23 @@ TEST_F(RectErasureTest, APeersErasureHidesAndAddsWhatItsRecordNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RectErasureTest, AClickThroughThePaintersOwnDrawerErasesAndUndoes) {
+    auto hit = square("hit", 100, 100);
+    auto e = erasure();
+    e->start(QPointF(110, 120));
+    e->end();
+    board->drain();
+    EXPECT_FALSE(hit->visible);
+    EXPECT_TRUE(board->inHistory(e));
+    ASSERT_TRUE(board->page->actionManager->undoAction().success);
+    board->drain();
+    EXPECT_TRUE(hit->visible);
+    ASSERT_TRUE(board->page->actionManager->redoAction().success);
+    board->drain();
+    EXPECT_FALSE(hit->visible);
+}
+
+}  // namespace
