@@ -269,3 +269,26 @@ TEST_F(SelectTest, FrameKindHitCodesAndTheZOrderOfTheSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SelectTest, ALassoThroughThePaintersOwnDrawer) {
+    auto b = board->box("b", {100, 100, 100, 100});
+    auto s = lasso(kLoopAround, false);
+    board->drain();  // the doing steps draw the smoothed loop
+    EXPECT_FALSE(s->lassoLine->isEmpty());
+    s->end();
+    ASSERT_EQ(s->selectedList, QList<FGraphicPtr>{b});
+    auto frame = std::make_shared<FGraphicSelected>();
+    frame->setCircleRadius();
+    frame->setSelectedRect(b->getBound());
+    s->setSelectedUI(frame);
+    s->selected();
+    board->drain();
+    EXPECT_TRUE(frame->visible);
+    s->unSelect();
+    board->drain();
+    EXPECT_FALSE(frame->visible);  // the unselect step hides the frame
+}
+
+}  // namespace
