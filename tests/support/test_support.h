@@ -7,8 +7,9 @@
 
 namespace testsupport {
 
-// Runs the event loop until `condition` holds or `timeoutMs` pass; returns whether it held.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 2000);
+// Runs the event loop until `condition` holds or `timeoutMs` pass; returns whether it held. The
+// default is generous because CI runs the suites in parallel, under sanitizers, on a loaded machine.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 
 // Captures the board's log lines (qDebug and friends) while alive.
 class LogCapture {
