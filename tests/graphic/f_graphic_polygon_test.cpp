@@ -94,7 +94,7 @@ TEST_F(PolygonTest, FillStylesPaintOutlineHalfAndOpaqueArea) {
     }
 }
 
-TEST_F(PolygonTest, BoundsGrowByTheOutlineAndTrackTheVerticesAsSpecified) {
+TEST_F(PolygonTest, BoundsGrowByTheOutlineAndTrackTheVertices) {
     auto t = triangle(FShapeTransparentType::fullyTransparent);
     expectRectNear(t->getBound(), DirtyRect(-5, 95, 205, 305));  // 2.5 widths, at once
 
