@@ -320,3 +320,39 @@ TEST(LineTest, CrossPointsOfInfiniteLinesAndOnThisSegment) {
 }
 
 }  // namespace
+
+TEST_F(FGraphicTraceTest, FinishingALiveStrokeUsesThePointerUpPointOnlyWithTheBezierPen) {
+    // A live stroke fed through the pen as the freehand action does, then finished at pointer-up.
+    auto live = [](PenType kind) {
+        auto t = trace({}, kind);
+        t->moveTo(px(0, 0));
+        t->pen->lineTo(px(20, 0));
+        t->pen->lineTo(px(40, 0));
+        t->pen->lineTo(px(60, 0));
+        return t;
+    };
+    const PenPoint up = px(80, 10);
+
+    // Bezier: the pointer-up point closes the stroke; without one the stroke ends at its last point.
+    auto withUp = live(PenType::NORMALPEN);
+    withUp->end(up);
+    const QPainterPath& a = withUp->pen->path;
+    EXPECT_EQ(a.elementAt(a.elementCount() - 1).type, ET::LineToElement);
+    EXPECT_EQ(a.currentPosition(), QPointF(80, 10));
+    // Only the path changed: a later live step still continues from the last input point.
+    EXPECT_EQ(static_cast<NormalBezierPen*>(withUp->pen.get())->lastPoint->point, QPointF(60, 0));
+
+    auto withoutUp = live(PenType::NORMALPEN);
+    withoutUp->end(std::nullopt);
+    EXPECT_EQ(withoutUp->pen->path.currentPosition(), QPointF(60, 0));
+
+    // Fountain: the tail is built from the nibs alone, so the pointer-up point changes nothing.
+    auto fountainUp = live(PenType::FOUNTAINPEN_WITHSPEED);
+    auto fountainPlain = live(PenType::FOUNTAINPEN_WITHSPEED);
+    const qsizetype before = fountainUp->pen->lastToDrawPaths.size();
+    fountainUp->end(up);
+    fountainPlain->end(std::nullopt);
+    EXPECT_GT(fountainUp->pen->lastToDrawPaths.size(), before);  // the tail was added
+    EXPECT_EQ(fountainUp->pen->path, fountainPlain->pen->path);
+    EXPECT_LT(fountainUp->pen->path.boundingRect().bottom(), 10);
+}

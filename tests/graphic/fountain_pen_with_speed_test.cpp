@@ -199,3 +199,21 @@ TEST_F(FountainPenTest, TraceFillsOverlappingPiecesWithoutHoles) {
 }
 
 }  // namespace
+
+TEST_F(FountainPenTest, EndFillsTheTurnBeforeTheTailWhenTheLastPieceTurned) {
+    // Straight on: every piece starts and ends on the same vertex pair, so the end adds the tail only.
+    stroke({px(100, 100), px(140, 100), px(180, 100), px(220, 100)});
+    EXPECT_EQ(pen.lastToDrawPaths.size(), 4);  // nib, two bands, tail
+
+    // A right turn at the third point: the last piece starts on the pair facing right and ends on
+    // the pair facing down, so the whole drawn nib (at the midpoint (180, 120)) is filled first.
+    stroke({px(100, 100), px(140, 100), px(180, 100), px(180, 140)});
+    ASSERT_EQ(pen.lastToDrawPaths.size(), 5);  // nib, two bands, turn triangle, tail
+    EXPECT_EQ(std::make_pair(pen.startLineIndex0, pen.startLineIndex1), std::make_pair(0, 1));
+    EXPECT_EQ(std::make_pair(pen.endLineIndex0, pen.endLineIndex1), std::make_pair(2, 0));
+    const QRectF turn = pen.lastToDrawPaths[3].boundingRect();
+    EXPECT_NEAR(turn.left(), 175, 1e-9);
+    EXPECT_NEAR(turn.top(), 115, 1e-9);
+    EXPECT_NEAR(turn.right(), 180.75, 1e-9);
+    EXPECT_NEAR(turn.bottom(), 123.25, 1e-9);
+}
