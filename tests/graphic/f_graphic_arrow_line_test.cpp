@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "graphic/f_graphic_line.h"
 #include "graphic/f_graphic_shapes_fixture.h"
 #include "platform/wb_matrix.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -57,6 +60,68 @@ TEST_F(ArrowLineTest, SolidSingleGeometryOfWidthThree) {
     EXPECT_NEAR(head.top(), 93.245, 1e-3);
     EXPECT_NEAR(head.bottom(), 106.755, 1e-3);
     EXPECT_NEAR(head.right(), 200, 1e-9);
+}
+
+// Width 3 along +x from (100, 100) to (200, 100): head length L = 2.6 x 3 x sqrt(3) = 13.51, the
+// head corners lie L cos 30 = 11.70 behind the tip and L sin 30 = 6.755 to either side.
+TEST_F(ArrowLineTest, DoubleAndHollowHeadsByKind) {
+    const double l = FGraphicArrowLine::headLength(3);
+    const double back = l * std::cos(M_PI / 6);
+    const double side = l * std::sin(M_PI / 6);
+    const QPointF s(100, 100);
+    const QPointF e(200, 100);
+    const QPointF startUp(100 + back, 100 - side), startDown(100 + back, 100 + side);
+    const QPointF endUp(200 - back, 100 - side), endDown(200 - back, 100 + side);
+    struct Case {
+        LineType type;
+        double shaftFrom, shaftTo;
+        std::vector<QPointF> head;  // the head path's elements in order
+        WbPaint::Style headStyle;
+    };
+    const std::vector<Case> cases{
+        // Closed triangles (the close returns to the tip), the shaft stopping L - 5 short of each tip.
+        {LineType::SOLID_DOUBLE,
+         100 + (l - 5),
+         200 - (l - 5),
+         {s, startUp, startDown, s, e, endDown, endUp, e},
+         WbPaint::Style::Fill},
+        // Open V's stroked with the shaft's width over the full segment.
+        {LineType::HOLLOW_SINGLE, 100, 200, {endDown, e, endUp}, WbPaint::Style::Stroke},
+        {LineType::HOLLOW_DOUBLE,
+         100,
+         200,
+         {startUp, s, startDown, endDown, e, endUp},
+         WbPaint::Style::Stroke},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(LineTypes::toString(c.type).toStdString());
+        auto a = makeArrow(c.type, 3, rel(100, 100), rel(200, 100));
+        a->lineTo();
+        const QRectF shaft = a->linePath.boundingRect();
+        EXPECT_NEAR(shaft.left(), c.shaftFrom, 1e-9);
+        EXPECT_NEAR(shaft.right(), c.shaftTo, 1e-9);
+        ASSERT_EQ(a->headPath.elementCount(), static_cast<int>(c.head.size()));
+        for (int i = 0; i < a->headPath.elementCount(); ++i) {
+            EXPECT_NEAR(a->headPath.elementAt(i).x, c.head[i].x(), 1e-9) << i;
+            EXPECT_NEAR(a->headPath.elementAt(i).y, c.head[i].y(), 1e-9) << i;
+        }
+        EXPECT_EQ(a->headPaint.style, c.headStyle);
+        EXPECT_FLOAT_EQ(a->headPaint.strokeWidth, 3);
+    }
+}
+
+TEST_F(ArrowLineTest, AKindThatIsNoArrowLogsAndKeepsThePathsItHad) {
+    auto a = makeArrow(LineType::SOLID_SINGLE, 3, rel(100, 100), rel(200, 100));
+    a->lineTo();
+    const QPainterPath shaft = a->linePath;
+    const QPainterPath head = a->headPath;
+    a->lineType = LineType::RHOMBUS;
+    a->setPathPoint(1, rel(300, 200));
+    testsupport::LogCapture log;
+    a->lineTo();
+    EXPECT_TRUE(log.contains(QStringLiteral("错误的箭头类型!!")));
+    EXPECT_EQ(a->linePath, shaft);
+    EXPECT_EQ(a->headPath, head);
 }
 
 TEST_F(ArrowLineTest, HeadsAreFilledAgainAfterAHollowKind) {
