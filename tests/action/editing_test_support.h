@@ -1,9 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QLineF>
 #include <QPainterPath>
 #include <QRectF>
-
 #include <memory>
 #include <stdexcept>
 
@@ -107,9 +108,10 @@ struct EditingBoard : actiontest::Board {
     }
 
     // A box given in pixels, filed on the page.
-    std::shared_ptr<Box> box(const QString& gid, QRectF px, const FUserInfoPtr& author = nullptr, int type = 16) {
-        auto b = std::make_shared<Box>(QRectF(px.x() / 1000, px.y() / 1000, px.width() / 1000, px.height() / 1000),
-                                       type);
+    std::shared_ptr<Box> box(const QString& gid, QRectF px, const FUserInfoPtr& author = nullptr,
+                             int type = 16) {
+        auto b = std::make_shared<Box>(
+            QRectF(px.x() / 1000, px.y() / 1000, px.width() / 1000, px.height() / 1000), type);
         b->gid = gid;
         b->userInfo = author ? author : me->clone();
         b->setCanvasSize(1920, 1080);
@@ -117,7 +119,8 @@ struct EditingBoard : actiontest::Board {
         return b;
     }
 
-    std::shared_ptr<Label> label(const QString& gid, const QString& target, const FUserInfoPtr& author = nullptr) {
+    std::shared_ptr<Label> label(const QString& gid, const QString& target,
+                                 const FUserInfoPtr& author = nullptr) {
         auto l = std::make_shared<Label>();
         l->gid = gid;
         l->targetGid = target;
@@ -139,6 +142,21 @@ struct EditingBoard : actiontest::Board {
         }
         return false;
     }
+};
+
+// Every test on a fresh board, with the board model and the action factory reset around it.
+class EditingFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GlobalDataManager::resetForTest();
+        FActionAppGenerator::resetForTest();
+        board = std::make_unique<EditingBoard>();
+    }
+    void TearDown() override {
+        board.reset();
+        GlobalDataManager::resetForTest();
+    }
+    std::unique_ptr<EditingBoard> board;
 };
 
 }  // namespace editingtest

@@ -14,19 +14,7 @@ using T = KIVDrawerMessageType;
 
 namespace {
 
-class ClearAllTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        GlobalDataManager::resetForTest();
-        FActionAppGenerator::resetForTest();
-        board = std::make_unique<EditingBoard>();
-    }
-    void TearDown() override {
-        board.reset();
-        GlobalDataManager::resetForTest();
-    }
-    std::unique_ptr<EditingBoard> board;
-};
+class ClearAllTest : public EditingFixture {};
 
 TEST_F(ClearAllTest, EachClearTypeWithUndoAndRedo) {
     struct Case {

@@ -1,8 +1,8 @@
 #include "action/f_action_copy.h"
 
-#include <QRegularExpression>
-
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include "action/editing_test_support.h"
 #include "action/f_action_manager.h"
@@ -14,19 +14,7 @@ using T = KIVDrawerMessageType;
 
 namespace {
 
-class CopyTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        GlobalDataManager::resetForTest();
-        FActionAppGenerator::resetForTest();
-        board = std::make_unique<EditingBoard>();
-    }
-    void TearDown() override {
-        board.reset();
-        GlobalDataManager::resetForTest();
-    }
-    std::unique_ptr<EditingBoard> board;
-};
+class CopyTest : public EditingFixture {};
 
 // What the selected-graphic controller does for a copy.
 std::shared_ptr<FActionCopy> copyOf(EditingBoard& board, QList<FGraphicPtr> sources) {

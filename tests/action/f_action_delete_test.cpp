@@ -11,19 +11,7 @@ using T = KIVDrawerMessageType;
 
 namespace {
 
-class DeleteTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        GlobalDataManager::resetForTest();
-        FActionAppGenerator::resetForTest();
-        board = std::make_unique<EditingBoard>();
-    }
-    void TearDown() override {
-        board.reset();
-        GlobalDataManager::resetForTest();
-    }
-    std::unique_ptr<EditingBoard> board;
-};
+class DeleteTest : public EditingFixture {};
 
 TEST_F(DeleteTest, DeleteOfTwoGraphicsHidesBothAndUndoShowsThem) {
     auto a = board->box("a", {0, 0, 10, 10});

@@ -11,21 +11,11 @@ using T = KIVDrawerMessageType;
 
 namespace {
 
-class ModifyTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        GlobalDataManager::resetForTest();
-        FActionAppGenerator::resetForTest();
-        board = std::make_unique<EditingBoard>();
-    }
-    void TearDown() override {
-        board.reset();
-        GlobalDataManager::resetForTest();
-    }
-    std::unique_ptr<EditingBoard> board;
-};
+class ModifyTest : public EditingFixture {};
 
-bool contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool contains(const std::vector<int>& ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 TEST_F(ModifyTest, RecolourWithUndoRedoAndABadMapLeavesTheGraphicAlone) {
     auto a = board->box("a", {0, 0, 10, 10});

@@ -24,19 +24,13 @@ namespace {
 
 QPointF rel(double x, double y) { return {x / 1000, y / 1000}; }
 
-class RectErasureTest : public ::testing::Test {
+class RectErasureTest : public EditingFixture {
 protected:
     void SetUp() override {
-        GlobalDataManager::resetForTest();
-        FActionAppGenerator::resetForTest();
-        board = std::make_unique<EditingBoard>();
+        EditingFixture::SetUp();
         // The canvas sits at (10, 20) in the window; the eraser gets window positions.
         GlobalDataManager::instance().canvasOffsetX = 10;
         GlobalDataManager::instance().canvasOffsetY = 20;
-    }
-    void TearDown() override {
-        board.reset();
-        GlobalDataManager::resetForTest();
     }
 
     // An outlined square of side 40 with its top-left corner at (x, y), drawer pixels.
@@ -106,8 +100,6 @@ protected:
         }
         return areas;
     }
-
-    std::unique_ptr<EditingBoard> board;
 };
 
 TEST_F(RectErasureTest, AQuickClickErasesWhatLiesUnderItWithItsLabelAndUndoRedoSwapThem) {

@@ -31,18 +31,8 @@ namespace {
 
 QPointF rel(double x, double y) { return {x / 1000, y / 1000}; }
 
-class SelectTest : public ::testing::Test {
+class SelectTest : public EditingFixture {
 protected:
-    void SetUp() override {
-        GlobalDataManager::resetForTest();
-        FActionAppGenerator::resetForTest();
-        board = std::make_unique<EditingBoard>();
-    }
-    void TearDown() override {
-        board.reset();
-        GlobalDataManager::resetForTest();
-    }
-
     // A lasso as the select gesture drives it: not filed, not sent, one doing per point.
     std::shared_ptr<FActionSelect> lasso(const std::vector<QPointF>& points, bool finish = true) {
         auto s = board->make<FActionSelect>(FActionType::action_select);
@@ -128,8 +118,6 @@ protected:
              }},
         };
     }
-
-    std::unique_ptr<EditingBoard> board;
 };
 
 // A zigzag across the middle of the families, from left of them to right of them.

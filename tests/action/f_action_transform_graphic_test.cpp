@@ -15,18 +15,8 @@ using T = KIVDrawerMessageType;
 
 namespace {
 
-class TransformTest : public ::testing::Test {
+class TransformTest : public EditingFixture {
 protected:
-    void SetUp() override {
-        GlobalDataManager::resetForTest();
-        FActionAppGenerator::resetForTest();
-        board = std::make_unique<EditingBoard>();
-    }
-    void TearDown() override {
-        board.reset();
-        GlobalDataManager::resetForTest();
-    }
-
     // Starts a transform of `graphics` and feeds it the steps, running the drawer side after each
     // as the drawer would, then ends it.
     std::shared_ptr<FActionTransformGraphic> drag(QList<FGraphicPtr> graphics, TransformType type,
@@ -45,8 +35,6 @@ protected:
         board->takePosted();
         return t;
     }
-
-    std::unique_ptr<EditingBoard> board;
 };
 
 QRectF px(const std::shared_ptr<Box>& b) { return b->pixelRect(); }
@@ -65,8 +53,10 @@ TEST_F(TransformTest, TranslateScaleRotateWithUndoAndRedo) {
         glm::dmat4 m;
         QRectF expected;
     };
-    const glm::dmat4 scale2 = WbMatrix::translation(100, 100) * WbMatrix::scaling(2, 2) * WbMatrix::translation(-100, -100);
-    const glm::dmat4 quarter = WbMatrix::translation(150, 125) * WbMatrix::rotation(M_PI / 2) * WbMatrix::translation(-150, -125);
+    const glm::dmat4 scale2 =
+        WbMatrix::translation(100, 100) * WbMatrix::scaling(2, 2) * WbMatrix::translation(-100, -100);
+    const glm::dmat4 quarter =
+        WbMatrix::translation(150, 125) * WbMatrix::rotation(M_PI / 2) * WbMatrix::translation(-150, -125);
     const Case cases[] = {
         {"translate", TransformType::translate, WbMatrix::translation(30, -20), {130, 80, 100, 50}},
         {"scale", TransformType::scale, scale2, {100, 100, 200, 100}},
@@ -98,7 +88,8 @@ TEST_F(TransformTest, TranslateScaleRotateWithUndoAndRedo) {
 TEST_F(TransformTest, TextsAreOnlyMovedAndMarginsFollowTheStep) {
     auto shape = board->box("s", {100, 100, 100, 100});
     auto text = board->box("t", {300, 100, 100, 50}, nullptr, 30);
-    const glm::dmat4 scale2 = WbMatrix::translation(100, 100) * WbMatrix::scaling(2, 2) * WbMatrix::translation(-100, -100);
+    const glm::dmat4 scale2 =
+        WbMatrix::translation(100, 100) * WbMatrix::scaling(2, 2) * WbMatrix::translation(-100, -100);
 
     auto t = board->make<FActionTransformGraphic>(7);
     t->graphics = {shape, text};
@@ -166,9 +157,9 @@ TEST_F(TransformTest, UnusableStepsNeverReachTheGraphics) {
     auto b = board->box("b", {100, 100, 100, 50});
     const double inf = std::numeric_limits<double>::infinity();
     const glm::dmat4 steps[] = {
-        WbMatrix::scaling(inf, 1),                  // a factor divided by a zero edge
-        WbMatrix::scaling(std::nan(""), 1),         //
-        WbMatrix::scaling(0, 1),                    // an edge collapsed: could never be undone
+        WbMatrix::scaling(inf, 1),           // a factor divided by a zero edge
+        WbMatrix::scaling(std::nan(""), 1),  //
+        WbMatrix::scaling(0, 1),             // an edge collapsed: could never be undone
     };
     auto t = board->make<FActionTransformGraphic>(7);
     t->graphics = {b};
@@ -191,7 +182,8 @@ TEST_F(TransformTest, CanvasRefitRebuildsAppliedTransformsOnly) {
     auto& gdm = GlobalDataManager::instance();
     auto a = board->box("a", {100, 100, 100, 50});
     auto text = board->box("t", {400, 100, 100, 50}, nullptr, 30);
-    const glm::dmat4 scale2 = WbMatrix::translation(100, 100) * WbMatrix::scaling(2, 2) * WbMatrix::translation(-100, -100);
+    const glm::dmat4 scale2 =
+        WbMatrix::translation(100, 100) * WbMatrix::scaling(2, 2) * WbMatrix::translation(-100, -100);
     auto move = drag({a, text}, TransformType::translate, {WbMatrix::translation(100, 0)});
     auto grow = drag({a, text}, TransformType::scale, {scale2});
     auto undone = drag({a}, TransformType::translate, {WbMatrix::translation(0, 300)});

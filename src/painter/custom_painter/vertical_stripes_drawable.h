@@ -1,21 +1,12 @@
 #pragma once
 
-#include "painter/custom_painter/abs_bg_drawable.h"
+#include "painter/custom_painter/stripes_drawable.h"
 
 // Twenty-one vertical rules evenly spread over the canvas.
-class VerticalStripesDrawable : public AbsBgDrawable {
+class VerticalStripesDrawable : public StripesDrawable {
 public:
-    VerticalStripesDrawable();
-
-    void draw(QPainter& canvas, const QSizeF& size) override;
     [[nodiscard]] int getType() const override;
-    void setLineColor(const QColor& color) override;
 
-    double strokeWidth;
-    WbPaint linePaint;
-    double cachedWidth = -1;
-    double cachedHeight = -1;
-
-private:
-    void drawLines(QPainter& canvas, const QSizeF& size) const;
+protected:
+    void drawLines(QPainter& canvas, const QSizeF& size) const override;
 };

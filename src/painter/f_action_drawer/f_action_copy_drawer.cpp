@@ -74,11 +74,7 @@ void FActionCopyDrawer::doingWithCopyUndo(const KIVDrawerMessagePtr& message) {
     if (!action) {
         return;
     }
-    const auto page = action->getPage();
-    if (const auto area = action->updateUndo()) {
-        postRect(*area, FDrawerType::undo, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page),
-                 page);
-    }
+    postUndoRedo(action->updateUndo(), FDrawerType::undo, action->getPage());
 }
 
 void FActionCopyDrawer::doingWithCopyRedo(const KIVDrawerMessagePtr& message) {
@@ -86,9 +82,5 @@ void FActionCopyDrawer::doingWithCopyRedo(const KIVDrawerMessagePtr& message) {
     if (!action) {
         return;
     }
-    const auto page = action->getPage();
-    if (const auto area = action->updateRedo()) {
-        postRect(*area, FDrawerType::redo, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page),
-                 page);
-    }
+    postUndoRedo(action->updateRedo(), FDrawerType::redo, action->getPage());
 }

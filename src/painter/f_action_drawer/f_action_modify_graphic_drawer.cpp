@@ -64,11 +64,7 @@ void FActionModifyGraphicDrawer::doingWithModifyUndo(const KIVDrawerMessagePtr& 
     if (!action) {
         return;
     }
-    const auto page = action->getPage();
-    if (const auto area = action->updateUndo()) {
-        postRect(*area, FDrawerType::undo, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page),
-                 page);
-    }
+    postUndoRedo(action->updateUndo(), FDrawerType::undo, action->getPage());
 }
 
 void FActionModifyGraphicDrawer::doingWithModifyRedo(const KIVDrawerMessagePtr& message) {
@@ -76,9 +72,5 @@ void FActionModifyGraphicDrawer::doingWithModifyRedo(const KIVDrawerMessagePtr& 
     if (!action) {
         return;
     }
-    const auto page = action->getPage();
-    if (const auto area = action->updateRedo()) {
-        postRect(*area, FDrawerType::redo, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page),
-                 page);
-    }
+    postUndoRedo(action->updateRedo(), FDrawerType::redo, action->getPage());
 }

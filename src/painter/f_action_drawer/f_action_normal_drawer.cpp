@@ -123,6 +123,15 @@ void FActionNormalDrawer::reRecordNameLabels(const std::shared_ptr<FPage>& page)
     layer.getImage();
 }
 
+void FActionNormalDrawer::postUndoRedo(const std::optional<DirtyRect>& area, FDrawerType drawerType,
+                                       const std::shared_ptr<FPage>& page,
+                                       std::shared_ptr<FGraphic> liveGraphic) {
+    if (area) {
+        postRect(*area, drawerType, std::move(liveGraphic), false, FRedrawModel::emptyList(),
+                 drawingListOf(page), page);
+    }
+}
+
 void FActionNormalDrawer::postRect(const DirtyRect& area, FDrawerType drawerType,
                                    std::shared_ptr<FGraphic> liveGraphic, bool isRemote,
                                    FGraphicListRef overlayGraphics, FGraphicListRef graphics,

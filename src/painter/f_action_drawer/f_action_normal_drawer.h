@@ -68,6 +68,10 @@ protected:
     void postRects(std::vector<DirtyRect> areas, FDrawerType drawerType,
                    std::shared_ptr<FGraphic> liveGraphic, bool isRemote, FGraphicListRef overlayGraphics,
                    FGraphicListRef graphics, std::shared_ptr<FPage> page, bool isDelete = false);
+    // Repaints the area an undo or redo step returned (none: nothing to do) over the page's drawing
+    // list, in z order.
+    void postUndoRedo(const std::optional<DirtyRect>& area, FDrawerType drawerType,
+                      const std::shared_ptr<FPage>& page, std::shared_ptr<FGraphic> liveGraphic = nullptr);
     // A full rebuild of the layers from the selected page at the next paint.
     void requestFullRedraw();
 };

@@ -112,11 +112,8 @@ void FActionRectErasureDrawer::doingWithRectErasureUndo(const KIVDrawerMessagePt
     if (!action) {
         return;
     }
-    const auto page = action->getPage();
-    if (const auto area = action->updateUndo()) {
-        postRect(*area, FDrawerType::undo, action->erasedArea, false, FRedrawModel::emptyList(),
-                 drawingListOf(page), page);
-    }
+    const auto area = action->updateUndo();
+    postUndoRedo(area, FDrawerType::undo, action->getPage(), action->erasedArea);
 }
 
 void FActionRectErasureDrawer::doingWithRectErasureRedo(const KIVDrawerMessagePtr& message) {
@@ -124,9 +121,6 @@ void FActionRectErasureDrawer::doingWithRectErasureRedo(const KIVDrawerMessagePt
     if (!action) {
         return;
     }
-    const auto page = action->getPage();
-    if (const auto area = action->updateRedo()) {
-        postRect(*area, FDrawerType::redo, action->erasedArea, false, FRedrawModel::emptyList(),
-                 drawingListOf(page), page);
-    }
+    const auto area = action->updateRedo();
+    postUndoRedo(area, FDrawerType::redo, action->getPage(), action->erasedArea);
 }

@@ -107,11 +107,7 @@ void FActionTransformGraphicDrawer::doingWithTransformGraphicUndo(const KIVDrawe
     if (!action) {
         return;
     }
-    const auto page = action->getPage();
-    if (const auto area = action->updateUndo()) {
-        postRect(*area, FDrawerType::undo, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page),
-                 page);
-    }
+    postUndoRedo(action->updateUndo(), FDrawerType::undo, action->getPage());
 }
 
 void FActionTransformGraphicDrawer::doingWithTransformGraphicRedo(const KIVDrawerMessagePtr& message) {
@@ -119,9 +115,5 @@ void FActionTransformGraphicDrawer::doingWithTransformGraphicRedo(const KIVDrawe
     if (!action) {
         return;
     }
-    const auto page = action->getPage();
-    if (const auto area = action->updateRedo()) {
-        postRect(*area, FDrawerType::redo, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page),
-                 page);
-    }
+    postUndoRedo(action->updateRedo(), FDrawerType::redo, action->getPage());
 }
