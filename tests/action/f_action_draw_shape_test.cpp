@@ -298,6 +298,33 @@ TEST_F(DrawShapeTest, EachKindDrawsUndoesAndRedoesThroughItsOwnMessages) {
     }
 }
 
+// A page that is not on screen has no painter: its messages go nowhere, but the drag must still
+// build the shape, its label and its history entry, or the page would come back without it.
+TEST_F(DrawShapeTest, APageWithoutPainterStillGetsTheWholeShape) {
+    board->page->painter = nullptr;
+    for (const Member& m : members()) {
+        SCOPED_TRACE(m.name);
+        auto a = make(m);
+        ASSERT_TRUE(a);
+        a->start(at(m.start, m.start));
+        EXPECT_TRUE(a->graphic->inProgress);
+        a->doing(endAt(m.end));
+        ASSERT_TRUE(a->updateDoing().has_value());
+        expectGeometry(a->graphic, m.want);
+        const qint64 up = later();
+        a->end();
+        EXPECT_FALSE(a->graphic->inProgress);
+        EXPECT_EQ(a->state, FAction::kStateEnded);
+        EXPECT_TRUE(inHistory(a));
+        ASSERT_TRUE(a->nameLabel);
+        EXPECT_TRUE(a->nameLabel->visible);
+        EXPECT_EQ(a->nameLabel->ts, up);
+        EXPECT_TRUE(onPage(a->graphic));
+    }
+    board->page->painter = &board->painter;
+    EXPECT_TRUE(board->takePosted().empty());
+}
+
 TEST_F(DrawShapeTest, MessagesCarryTheActionAndTheAuthorsRemoteFlag) {
     const Member& circleMember = members()[2];
     auto a = make(circleMember);
