@@ -18,6 +18,20 @@ void AbsBgDrawable::fillBackground(QPainter& canvas, const QSizeF& size) const {
     canvas.restore();
 }
 
+void AbsBgDrawable::clearAndFill(QPainter& canvas, const QSizeF& size) const {
+    const QRectF area(QPointF(0, 0), size);
+    canvas.save();
+    canvas.setCompositionMode(QPainter::CompositionMode_Clear);
+    canvas.fillRect(area, Qt::transparent);
+    canvas.restore();
+    if (GlobalDataManager::instance().isInfinity) return;
+    canvas.save();
+    canvas.setClipRect(area);
+    canvas.setCompositionMode(QPainter::CompositionMode_Source);
+    canvas.fillRect(area, bgColor);
+    canvas.restore();
+}
+
 WbPaint AbsBgDrawable::strokePaint(const QColor& color, double width) {
     return WbPaint::stroke(color, width, Qt::FlatCap, Qt::MiterJoin);
 }

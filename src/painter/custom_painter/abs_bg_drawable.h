@@ -33,6 +33,9 @@ protected:
 
     // Fills the whole canvas area with the background colour, replacing what is there.
     void fillBackground(QPainter& canvas, const QSizeF& size) const;
+    // Clears the layer, then fills it with the background colour on a bounded board; an infinite
+    // board stays transparent.
+    void clearAndFill(QPainter& canvas, const QSizeF& size) const;
     // Antialiased butt-capped stroke, the look every pattern line has.
     [[nodiscard]] static WbPaint strokePaint(const QColor& color, double width);
     // A straight dashed line beginning with a dash; draws nothing when a length is not positive.

@@ -19,19 +19,7 @@ void DotDrawable::draw(QPainter& canvas, const QSizeF& size) {
     drawDots(canvas, size);
 }
 
-void DotDrawable::drawBackground(QPainter& canvas, const QSizeF& size) const {
-    const QRectF area(QPointF(0, 0), size);
-    canvas.save();
-    canvas.setCompositionMode(QPainter::CompositionMode_Clear);
-    canvas.fillRect(area, Qt::transparent);
-    canvas.restore();
-    if (GlobalDataManager::instance().isInfinity) return;
-    canvas.save();
-    canvas.setClipRect(area);
-    canvas.setCompositionMode(QPainter::CompositionMode_Source);
-    canvas.fillRect(area, bgColor);
-    canvas.restore();
-}
+void DotDrawable::drawBackground(QPainter& canvas, const QSizeF& size) const { clearAndFill(canvas, size); }
 
 void DotDrawable::drawDots(QPainter& canvas, const QSizeF& size) const {
     if (GlobalDataManager::instance().isInfinity) return;

@@ -1,7 +1,6 @@
 #include "painter/custom_painter/empty_bg_drawable.h"
 
 #include "model/f_constants.h"
-#include "model/f_global_data_manager.h"
 
 EmptyBgDrawable::EmptyBgDrawable() : AbsBgDrawable(DefaultBgColors::DarkBgColor(), QColor(0, 0, 0)) {}
 
@@ -13,15 +12,5 @@ void EmptyBgDrawable::draw(QPainter& canvas, const QSizeF& size) {
         cachedHeight = static_cast<int>(size.height());
     }
     if (cachedWidth == 0 || cachedHeight == 0) return;
-    const QRectF area(QPointF(0, 0), size);
-    canvas.save();
-    canvas.setCompositionMode(QPainter::CompositionMode_Clear);
-    canvas.fillRect(area, Qt::transparent);
-    canvas.restore();
-    if (GlobalDataManager::instance().isInfinity) return;
-    canvas.save();
-    canvas.setClipRect(area);
-    canvas.setCompositionMode(QPainter::CompositionMode_Source);
-    canvas.fillRect(area, bgColor);
-    canvas.restore();
+    clearAndFill(canvas, size);
 }
