@@ -294,9 +294,11 @@ TEST_F(PainterCompositionTest, PictureBackgroundOfThePageOnScreenIsDrawnOnceDeco
         PainterRig rig;
         auto picture = std::make_shared<FPagePathBitmapDrawable>();
         picture->localPath = path;
+        // Counted from before the change: the queue may already hand out the decoded picture's
+        // message while the test waits for the decode.
+        const int before = rig.screen.redrawRequests;
         rig.page->setBackground(picture);
         ASSERT_TRUE(testsupport::waitUntil([&] { return picture->image.has_value(); }));
-        const int before = rig.screen.redrawRequests;
         rig.drain();
         EXPECT_EQ(rig.screen.redrawRequests, before + 1);
         const QImage frame = rig.frame();
