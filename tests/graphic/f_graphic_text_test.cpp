@@ -8,6 +8,7 @@
 #include "graphic/f_graphic_app_generator.h"
 #include "model/f_global_data_manager.h"
 #include "platform/wb_matrix.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -32,20 +33,7 @@ protected:
         img.fill(Qt::transparent);
         return img;
     }
-    static QRect paintedBox(const QImage& img) {
-        int l = img.width(), t = img.height(), r = -1, b = -1;
-        for (int y = 0; y < img.height(); ++y) {
-            for (int x = 0; x < img.width(); ++x) {
-                if (qAlpha(img.pixel(x, y)) > 40) {
-                    l = std::min(l, x);
-                    t = std::min(t, y);
-                    r = std::max(r, x);
-                    b = std::max(b, y);
-                }
-            }
-        }
-        return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
-    }
+    static QRect paintedBox(const QImage& img) { return testsupport::paintedBox(img); }
 };
 
 TEST_F(TextGraphicTest, BoundHoldsThePaintedGlyphsAndMatchesThePaintCache) {

@@ -1,29 +1,13 @@
-#include <QImage>
-#include <QPainter>
+#include "platform/wb_text_layout.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/wb_text_layout.h"
+#include <QImage>
+#include <QPainter>
 
-namespace {
+#include "support/test_support.h"
 
-// Bounding box of the pixels that were painted (alpha above a small threshold).
-QRect paintedBox(const QImage& img) {
-    int l = img.width(), t = img.height(), r = -1, b = -1;
-    for (int y = 0; y < img.height(); ++y) {
-        for (int x = 0; x < img.width(); ++x) {
-            if (qAlpha(img.pixel(x, y)) > 40) {
-                l = std::min(l, x);
-                t = std::min(t, y);
-                r = std::max(r, x);
-                b = std::max(b, y);
-            }
-        }
-    }
-    return r < 0 ? QRect() : QRect(QPoint(l, t), QPoint(r, b));
-}
-
-}  // namespace
+using testsupport::paintedBox;
 
 TEST(WbTextLayoutTest, MeasuredBoxHoldsThePaintedGlyphs) {
     struct Case {

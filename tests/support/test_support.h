@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 namespace testsupport {
@@ -10,6 +11,9 @@ namespace testsupport {
 // Runs the event loop until `condition` holds or `timeoutMs` pass; returns whether it held. The
 // default is generous because CI runs the suites in parallel, under sanitizers, on a loaded machine.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+
+// Bounding box of the pixels that were painted (alpha above a small threshold); empty when none.
+QRect paintedBox(const QImage& img);
 
 // Captures the board's log lines (qDebug and friends) while alive.
 class LogCapture {

@@ -1,6 +1,7 @@
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "graphic/f_graphic.h"
@@ -23,7 +24,8 @@ FGraphicListRef listOf(const std::shared_ptr<FPage>& page, GraphicList FGraphicM
     return FGraphicListRef(manager, &((*manager).*member));
 }
 
-void drawVisible(QPainter& canvas, const GraphicList& graphics) {
+template <class List>
+void drawVisible(QPainter& canvas, const List& graphics) {
     for (const auto& g : graphics) {
         if (g && g->visible) {
             g->draw(canvas);
@@ -84,43 +86,34 @@ std::vector<DirtyRect> FActionNormalDrawer::visibleLabelBounds(const std::shared
     return bounds;
 }
 
-void FActionNormalDrawer::recordIntoContent(const std::vector<std::shared_ptr<FGraphic>>& graphics) {
+void FActionNormalDrawer::paintOverContent(const std::function<void(QPainter&)>& paintStep) {
     if (!whiteboardPainter || !whiteboardPainter->contentLayer) {
         return;
     }
     FSimpleDrawLayer& layer = *whiteboardPainter->contentLayer;
-    QPainter& canvas = layer.getCanvas();
-    for (const auto& g : graphics) {
-        if (g && g->visible) {
-            g->draw(canvas);
-        }
-    }
+    paintStep(layer.getCanvas());
     layer.getImage();
+}
+
+void FActionNormalDrawer::recordIntoContent(const std::vector<std::shared_ptr<FGraphic>>& graphics) {
+    paintOverContent([&](QPainter& canvas) { drawVisible(canvas, graphics); });
 }
 
 void FActionNormalDrawer::reRecord(const std::shared_ptr<FPage>& page) {
-    if (!whiteboardPainter || !whiteboardPainter->contentLayer) {
-        return;
-    }
-    FSimpleDrawLayer& layer = *whiteboardPainter->contentLayer;
-    QPainter& canvas = layer.getCanvas();
-    if (page && page->graphicManager) {
-        drawVisible(canvas, page->graphicManager->drawingList);
-        drawVisible(canvas, page->graphicManager->nameLabels);
-    }
-    layer.getImage();
+    paintOverContent([&](QPainter& canvas) {
+        if (page && page->graphicManager) {
+            drawVisible(canvas, page->graphicManager->drawingList);
+            drawVisible(canvas, page->graphicManager->nameLabels);
+        }
+    });
 }
 
 void FActionNormalDrawer::reRecordNameLabels(const std::shared_ptr<FPage>& page) {
-    if (!whiteboardPainter || !whiteboardPainter->contentLayer) {
-        return;
-    }
-    FSimpleDrawLayer& layer = *whiteboardPainter->contentLayer;
-    QPainter& canvas = layer.getCanvas();
-    if (page && page->graphicManager) {
-        drawVisible(canvas, page->graphicManager->nameLabels);
-    }
-    layer.getImage();
+    paintOverContent([&](QPainter& canvas) {
+        if (page && page->graphicManager) {
+            drawVisible(canvas, page->graphicManager->nameLabels);
+        }
+    });
 }
 
 void FActionNormalDrawer::postUndoRedo(const std::optional<DirtyRect>& area, FDrawerType drawerType,
