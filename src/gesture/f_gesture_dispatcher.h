@@ -5,6 +5,8 @@
 
 #include "gesture/f_gesture.h"
 
+class QObject;
+class FPage;
 class FUserInfo;
 
 // A user's tools: one gesture per tool index, and the index of the active one.
@@ -26,4 +28,13 @@ public:
 
     // The gesture at currentEnableGestureIndex, or none when the index is outside the list.
     [[nodiscard]] FGesturePtr activeGesture() const;
+
+    // Attaches the page to every gesture, then to every pre-gesture.
+    void attachPage(const std::shared_ptr<FPage>& page);
+    // Switches the tool; true when the gesture at `index` was activated.
+    bool setActiveGesture(int index);
+    // Stops and disables the active gesture; its index stays current.
+    void stopGesture();
+    // Routes one event: pre-gestures first, then the active gesture and its children.
+    bool onTouchEvent(const PointerEvent& event, QObject* context = nullptr);
 };
