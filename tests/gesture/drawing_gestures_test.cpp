@@ -21,6 +21,7 @@
 #include "graphic/f_graphic_trace.h"
 #include "graphic/f_graphic_type.h"
 #include "graphic/pen/pen_type.h"
+#include "support/test_support.h"
 
 using namespace gesturetest;
 using K = PointerEvent::Kind;
@@ -301,6 +302,70 @@ TEST(DrawingGesturesTest, AnEraserDragEndsExactlyOnceHoweverItEnds) {
         eraser->stop();
         EXPECT_EQ(first->state, FAction::kStateEnded);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The content picture built step by step from the gestures' messages equals painting the page's
+// graphics afresh.
+TEST(DrawingGesturesTest, TheContentAfterDrawingMatchesAFullRedrawOfThePage) {
+    GestureRig rig;
+    rig.painter.contentLayer->getCanvas(false).fillRect(QRectF(0, 0, 400, 200), Qt::white);
+    ASSERT_TRUE(rig.dispatcher.setActiveGesture(3));
+    auto pen = rig.gesture<FGestureTrace>(3);
+    pen->color = Qt::blue;
+    pen->size = 6;
+    rig.down(40, 40);
+    for (int i = 1; i <= 20; ++i) rig.move(40 + 8 * i, 40 + 3 * i);
+    rig.up(200, 100);
+    rig.drain();
+    ASSERT_TRUE(rig.dispatcher.setActiveGesture(9));
+    auto circle = rig.gesture<FGestureTrace>(9);
+    circle->color = Qt::darkGreen;
+    circle->size = 4;
+    rig.drag({250, 100}, {350, 100});
+    rig.drain();
+
+    QImage expected(400, 200, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::white);
+    {
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (const auto& g : rig.page->graphicManager->drawingList) g->draw(p);
+    }
+    const QImage content = rig.painter.contentLayer->getImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(content.size(), expected.size());
+    int differing = 0, painted = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            const QColor a = content.pixelColor(x, y), b = expected.pixelColor(x, y);
+            painted += b != QColor(Qt::white);
+            differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 60;
+        }
+    }
+    EXPECT_GT(painted, 500);
+    EXPECT_LT(differing, painted / 50) << differing << " of " << painted;
+}
+
+TEST(DrawingGesturesTest, AnEraserClickOnAShapeHidesIt) {
+    GestureRig rig;
+    ASSERT_TRUE(rig.dispatcher.setActiveGesture(11));
+    rig.drag({100, 50}, {160, 110});
+    rig.drain();
+    auto rect = rig.graphics().at(0);
+    ASSERT_TRUE(rig.dispatcher.setActiveGesture(1));
+    // On the left side of the outline.
+    rig.down(100, 80);
+    rig.up(100, 80);
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        rig.drain();
+        return !rect->visible;
+    }));
+    rig.drain();
+    EXPECT_EQ(rig.history().back()->getType(), FActionType::action_recterasure);
+    EXPECT_EQ(rig.sentTypes().back(), FActionType::action_recterasure);
 }
 
 }  // namespace
