@@ -143,6 +143,11 @@ void RedisSession::run() {
         if (state_ == State::connected && fds[1].revents) onReaderReadable();
         if (state_ == State::connected && fds[2].revents) onNoticeReadable();
         if (state_ == State::disconnected && Clock::now() >= nextAttempt_) attempt();
+        // A server that stopped answering never closes our sockets: ask it now and then.
+        if (state_ == State::connected && Clock::now() - lastPing_ > std::chrono::seconds(5)) {
+            lastPing_ = Clock::now();
+            if (!cmd_.run({"PING"})) connectionLost(cmd_.error());
+        }
     }
     dropLinks();
 }
@@ -216,6 +221,7 @@ void RedisSession::start() {
 void RedisSession::attempt() {
     if (connectAll()) {
         state_ = State::connected;
+        lastPing_ = Clock::now();
         failedAttempts_ = 0;
         lostPosted_ = false;
         postStatus(2);

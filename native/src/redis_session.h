@@ -106,6 +106,7 @@ private:
     std::string lastId_ = "0-0";
     int failedAttempts_ = 0;
     std::chrono::steady_clock::time_point nextAttempt_;
+    std::chrono::steady_clock::time_point lastPing_;
     std::deque<Outgoing> pending_;
     RedisLink cmd_, reader_, notice_;
 };

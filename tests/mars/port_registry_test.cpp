@@ -205,3 +205,16 @@ TEST(MarsPortReader, EventTextThatIsNoObjectBecomesAnEmptyObject) {
         EXPECT_TRUE(log.contains(QString::fromStdString("Callback received: updateCanvasSize, " + c.json + ", true")));
     }
 }
+
+TEST_F(PortFixture, OneMessagePerEventLoopTurnLetsOtherEventsIn) {
+    std::vector<std::string> order;
+    port = PortRegistry::instance().open(&receiver, [&](PortMessage& m) {
+        const int64_t code = std::get<PortStatus>(m).code;
+        order.push_back("m" + std::to_string(code));
+        // Work queued while the first message is handled must not wait for the whole burst.
+        if (code == 1) QMetaObject::invokeMethod(&receiver, [&] { order.push_back("other"); }, Qt::QueuedConnection);
+    });
+    for (int code = 1; code <= 4; ++code) api->post_status(port, code);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return order.size() == 5; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"m1", "m2", "other", "m3", "m4"}));
+}
