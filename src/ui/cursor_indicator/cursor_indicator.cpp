@@ -1,5 +1,6 @@
 #include "ui/cursor_indicator/cursor_indicator.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include "model/f_global_data_manager.h"
@@ -25,6 +26,15 @@ CursorIndicator::CursorIndicator(const ScreenCursorState& state, const LocalCurs
     connect(&local_, &LocalCursorController::positionChanged, this, repaint);
     connect(&peer_, &CursorController::positionChanged, this, repaint);
     connect(&peer_, &CursorController::visibleChanged, this, repaint);
+    if (parent) {
+        setGeometry(parent->rect());
+        parent->installEventFilter(this);
+    }
+}
+
+bool CursorIndicator::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
 }
 
 std::optional<QRectF> CursorIndicator::dotRect(bool laserMode, bool localVisible, QPointF localPosition,

@@ -12,7 +12,8 @@ class LocalCursorController;
 class ScreenCursorState;
 
 // The laser-dot layer of the screen: in laser mode the local dot under the mouse, otherwise the
-// peer's dot where its records put it. It covers the window and lets every pointer event through.
+// peer's dot where its records put it. It covers its parent (the window) and lets every pointer
+// event through.
 class CursorIndicator : public QWidget {
     Q_OBJECT
 
@@ -29,6 +30,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Keeps the layer over the whole parent.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     const ScreenCursorState& state_;
