@@ -254,8 +254,12 @@ void FSimpleLoader4Remote::applyStatus(const ordered_json& status, const std::sh
     }
 
     auto& pages = manager->pages;
+    // Removed pages stay alive until the selection below, so the listeners are told which page
+    // left the screen.
+    std::vector<FPagePtr> removed;
     for (auto i = static_cast<std::ptrdiff_t>(pages.size()) - 1; i >= 0; --i) {
         if (!pages[static_cast<size_t>(i)] || !entries.count(pages[static_cast<size_t>(i)]->id)) {
+            removed.push_back(pages[static_cast<size_t>(i)]);
             pages.erase(pages.begin() + i);
         }
     }

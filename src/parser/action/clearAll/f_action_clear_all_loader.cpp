@@ -22,15 +22,16 @@ FActionPtr FActionClearAllLoader::loadChildToAction4Remote(const ordered_json& r
         for (const auto& entry : *list) {
             if (!entry.is_string()) continue;
             const QString id = entry.get<QString>();
+            // Records list the labels too; each graphic is taken once.
             if (auto g = graphicOf(page, id)) {
-                hidden.append(g);
+                if (!hidden.contains(g)) hidden.append(g);
             } else {
                 WbLog::log(QStringLiteral("---f FActionClearAllLoader: no graphic ") + id);
             }
             if (page->graphicManager) {
                 for (const FGraphicPtr& d : page->graphicManager->drawingList) {
                     if (d && d->targetGid == id) {
-                        hidden.append(d);
+                        if (!hidden.contains(d)) hidden.append(d);
                         break;
                     }
                 }
