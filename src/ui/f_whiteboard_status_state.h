@@ -32,6 +32,8 @@ class FGestureDispatcher;
 class FPage;
 class FPageManager;
 class FWhiteBoardPainter;
+class PopupLayer;
+class SelectedGraphicController;
 
 // The state of the whiteboard screen, one per window: it owns the pages, the painter and the local
 // user, fits the canvas into the window, routes the pointer to the local user's tools and paces the
@@ -97,10 +99,6 @@ public:
     static constexpr int kEdgeExitUpDelayMs = 100;
     // The window size must rest this long before the canvas is re-fitted.
     static constexpr int kResizeSettleMs = 150;
-    // Tool indices of the gestures the pointer routing treats specially.
-    static constexpr int kEraserToolIndex = 1;
-    static constexpr int kTextToolIndex = 13;
-    static constexpr int kSelectToolIndex = 14;
 
     // Seams to the other groups; each is none until that group installs it.
     // Host callback: method name and message value.
@@ -218,7 +216,19 @@ public:
     // Cursor and laser members
 
     // ---------------------------------------------------------------------------------------------
-    // Selected-graphic popup members
+    // Selected-graphic popup members (f_whiteboard_status_popups.cpp)
+
+    // The controller of the floating toolbar and colour popups of a selection.
+    std::unique_ptr<SelectedGraphicController> selectedGraphicController;
+    // The three popup layers, above every other layer: toolbar, colour panel, colour wheel.
+    PopupLayer* toolbarLayer = nullptr;
+    PopupLayer* colorPanelLayer = nullptr;
+    PopupLayer* colorWheelLayer = nullptr;
+
+    // Hands the layer keys to the controller after the next frame (once the layers are mounted).
+    void didChangeDependencies();
+    // Makes the layers over the screen widget and has them follow the controller's states.
+    void buildPopupLayers();
 
 signals:
     // After each painted frame of the canvas.
@@ -254,4 +264,6 @@ private:
     bool offscreenFrameQueued = false;
     std::map<int, PointerTrack> downPointers;
     std::map<int, PointerTrack> exitedPointers;
+    std::vector<std::pair<int, int>> popupWatches;  // (state index, watch id)
+    void unwatchPopups();
 };

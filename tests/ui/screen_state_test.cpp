@@ -185,7 +185,9 @@ TEST_F(PointerRouting, InfiniteBoardHasNoEdgeExit) {
 TEST_F(PointerRouting, TextToolDownTellsTheHost) {
     std::vector<QString> methods;
     s.hostCallback = [&](const QString& m, const ordered_json&) { methods.push_back(m); };
-    rig.recordingTool(FWhiteBoardStatusState::kTextToolIndex);
+    s.userManager.setDispatcherUserInfo(rig.window->canvas(), s.selectedGraphicController.get());
+    s.localDispatcher()->attachPage(s.currentPage);
+    ASSERT_TRUE(s.localDispatcher()->setActiveGesture(13));
     s.onPointerDown(pointer(Kind::down, 100, 100));
     ASSERT_EQ(methods.size(), 1u);
     EXPECT_EQ(methods[0], "textInputCallback");
