@@ -418,8 +418,14 @@ void FWhiteBoardStatusState::onFrameTick() {
         frameTimer.stop();
         isProcessingRedraw = false;
     } else if (redrawTasks.framePending()) {
-        // A frame that is still owed (an update Qt folded away, a hidden window) is asked again.
-        requestFrame();
+        // A window that gets no paint (minimised, covered) must not hold back the layer work of the
+        // steps: after a while the owed frame is painted off screen.
+        if (!pendingFrameClock.isValid()) pendingFrameClock.start();
+        if (pendingFrameClock.elapsed() > kOwedFrameMs) {
+            paintOffscreen();
+        } else {
+            requestFrame();
+        }
     }
 }
 
@@ -437,13 +443,18 @@ void FWhiteBoardStatusState::requestFrame() {
             canvas->update();
             return;
         }
-        const double dpr = getDevicePixelRatio();
-        QImage image((canvasSize * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        paintCanvas(p);
+        paintOffscreen();
     });
+}
+
+void FWhiteBoardStatusState::paintOffscreen() {
+    if (canvasSize.isEmpty() || !whiteboardPainter) return;
+    const double dpr = getDevicePixelRatio();
+    QImage image((canvasSize * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paintCanvas(p);
 }
 
 void FWhiteBoardStatusState::paintCanvas(QPainter& canvasPainter) {
@@ -456,6 +467,7 @@ void FWhiteBoardStatusState::paintCanvas(QPainter& canvasPainter) {
     });
     // A paint that did not reach the painter's clearing must not hold the queue for ever.
     if (redrawTasks.framePending()) redrawTasks.onFramePainted();
+    pendingFrameClock.invalidate();
     Scheduler::instance().frameDrawn();
     emit framePainted();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QPointF>
@@ -97,6 +98,8 @@ public:
     static constexpr std::size_t kMaxRedrawBacklog = 8;
     static constexpr int kFrameIntervalMs = 16;
     static constexpr int kEdgeExitUpDelayMs = 100;
+    // A frame owed this long to a window that does not paint is painted off screen.
+    static constexpr int kOwedFrameMs = 100;
     // The window size must rest this long before the canvas is re-fitted.
     static constexpr int kResizeSettleMs = 150;
 
@@ -253,6 +256,7 @@ private:
     // Makes the canvas paint the repaint fields: a widget update, or an off-screen paint while the
     // canvas cannot paint (so the layer work of the step still happens).
     void requestFrame();
+    void paintOffscreen();
     void recenterCanvas();
     [[nodiscard]] bool isOwner() const;
 
@@ -261,6 +265,7 @@ private:
     QWidget* canvas = nullptr;
     QTimer frameTimer;
     QTimer resizeSettleTimer;
+    QElapsedTimer pendingFrameClock;
     bool offscreenFrameQueued = false;
     std::map<int, PointerTrack> downPointers;
     std::map<int, PointerTrack> exitedPointers;
