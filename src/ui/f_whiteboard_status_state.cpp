@@ -336,11 +336,16 @@ void FWhiteBoardStatusState::fireExitUp(int pointer) {
 
 void FWhiteBoardStatusState::onPointerUp(const PointerEvent& event) {
     guarded("pointer up", [&] {
-        if (!isToolActive) return;
-        // An up after an edge exit: the stroke ends at the edge first, then the real up follows.
-        fireExitUp(event.pointer);
+        // The pointer is up whether or not a tool is still active, so a later move of the same id
+        // is never taken for a drag.
         downPointers.erase(event.pointer);
         isPointerDown = !downPointers.empty();
+        if (!isToolActive) {
+            exitedPointers.erase(event.pointer);
+            return;
+        }
+        // An up after an edge exit: the stroke ends at the edge first, then the real up follows.
+        fireExitUp(event.pointer);
         routeToDispatcher(event, false);
         afterActiveToolUp();
     });
@@ -398,6 +403,8 @@ void FWhiteBoardStatusState::setupRedrawCallback() {
 }
 
 void FWhiteBoardStatusState::requestResizeFrame() {
+    // The canvas widget follows canvasSize, whoever changed it (a window event, the host).
+    recenterCanvas();
     redrawTasks.requestResize();
     requestFrame();
 }
