@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QPointF>
@@ -32,6 +33,8 @@ class FGestureDispatcher;
 class FPage;
 class FPageManager;
 class FWhiteBoardPainter;
+class PopupLayer;
+class SelectedGraphicController;
 
 // The state of the whiteboard screen, one per window: it owns the pages, the painter and the local
 // user, fits the canvas into the window, routes the pointer to the local user's tools and paces the
@@ -95,12 +98,10 @@ public:
     static constexpr std::size_t kMaxRedrawBacklog = 8;
     static constexpr int kFrameIntervalMs = 16;
     static constexpr int kEdgeExitUpDelayMs = 100;
+    // A frame owed this long to a window that does not paint is painted off screen.
+    static constexpr int kOwedFrameMs = 100;
     // The window size must rest this long before the canvas is re-fitted.
     static constexpr int kResizeSettleMs = 150;
-    // Tool indices of the gestures the pointer routing treats specially.
-    static constexpr int kEraserToolIndex = 1;
-    static constexpr int kTextToolIndex = 13;
-    static constexpr int kSelectToolIndex = 14;
 
     // Seams to the other groups; each is none until that group installs it.
     // Host callback: method name and message value.
@@ -218,7 +219,19 @@ public:
     // Cursor and laser members
 
     // ---------------------------------------------------------------------------------------------
-    // Selected-graphic popup members
+    // Selected-graphic popup members (f_whiteboard_status_popups.cpp)
+
+    // The controller of the floating toolbar and colour popups of a selection.
+    std::unique_ptr<SelectedGraphicController> selectedGraphicController;
+    // The three popup layers, above every other layer: toolbar, colour panel, colour wheel.
+    PopupLayer* toolbarLayer = nullptr;
+    PopupLayer* colorPanelLayer = nullptr;
+    PopupLayer* colorWheelLayer = nullptr;
+
+    // Hands the layer keys to the controller after the next frame (once the layers are mounted).
+    void didChangeDependencies();
+    // Makes the layers over the screen widget and has them follow the controller's states.
+    void buildPopupLayers();
 
 signals:
     // After each painted frame of the canvas.
@@ -243,6 +256,7 @@ private:
     // Makes the canvas paint the repaint fields: a widget update, or an off-screen paint while the
     // canvas cannot paint (so the layer work of the step still happens).
     void requestFrame();
+    void paintOffscreen();
     void recenterCanvas();
     [[nodiscard]] bool isOwner() const;
 
@@ -251,7 +265,10 @@ private:
     QWidget* canvas = nullptr;
     QTimer frameTimer;
     QTimer resizeSettleTimer;
+    QElapsedTimer pendingFrameClock;
     bool offscreenFrameQueued = false;
     std::map<int, PointerTrack> downPointers;
     std::map<int, PointerTrack> exitedPointers;
+    std::vector<std::pair<int, int>> popupWatches;  // (state index, watch id)
+    void unwatchPopups();
 };
