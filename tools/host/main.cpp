@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTextStream>
@@ -235,6 +236,11 @@ int main(int argc, char* argv[]) {
     } else {
         HostWindow window(connection, defaults);
         window.resize(900, 640);
+        // Beside the board, which opens at the top left.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            window.move(area.right() - window.width() + 1, area.top());
+        }
         window.show();
         if (parser.isSet(joinOption) || parser.isSet(localOption))
             QObject::connect(&connection, &HostConnection::connected, &window, [&window] { window.join(); });
