@@ -83,14 +83,15 @@ void FWhiteBoardStatusState::attachWidgets(QWidget* screenWidget, QWidget* canva
 // Lifecycle
 
 void FWhiteBoardStatusState::initState() {
-    // The host channel and its resize callback are installed by the toolbar group.
     registerGestureSet();
+    setupCallback([this](double, double) { requestResizeFrame(); });
     FActionType::initialize();
     FGraphicType::initialize();
     KIVDrawerMessageType::initialize();
     WBBgType::base = 2;
     WBBgType::picture = 99;
     WBBgType::initialized();
+    initProps();
     if (!FImageConstants::setRotateBitmap()) {
         WbLog::log("---f rotation handle picture not loaded");
     }

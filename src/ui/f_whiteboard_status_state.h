@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "action/f_clear_all_enum.h"
 #include "gesture/pointer_event.h"
 #include "graphic/f_shape_transparent_type.h"
 #include "graphic/line_type.h"
@@ -33,6 +34,8 @@ class FGestureDispatcher;
 class FPage;
 class FPageManager;
 class FWhiteBoardPainter;
+class HostChannel;
+class PelmoraPlugin;
 class PopupLayer;
 class SelectedGraphicController;
 
@@ -211,6 +214,49 @@ public:
 
     // ---------------------------------------------------------------------------------------------
     // Toolbar bridge members (f_whiteboard_status_toolbar.cpp)
+
+    // The channel the program's states listen on; without one a state gets a channel that has no
+    // host (its callbacks are dropped with a log). main() installs the local socket.
+    static std::function<std::shared_ptr<HostChannel>()> hostChannelFactory;
+    // Set before initState to drive the state from elsewhere (tests use an in-memory channel).
+    std::shared_ptr<HostChannel> hostChannel;
+    std::shared_ptr<PelmoraPlugin> pelmoraPlugin;
+    // Runs for the host's "WindowResized" on an infinite board.
+    std::function<void(double width, double height)> resizeCallback;
+    // Server host of the session, replaced by "JoinWhiteBoard".
+    QString marsHost;
+    // Session hooks the remote-session group installs; none means no session, and nothing is sent.
+    std::function<void(const QString& marsHost)> sessionJoiner;
+    std::function<void()> sessionLeaver;
+    std::function<void()> screenSourceSender;
+    // Cursor hooks the cursor group installs: laser mode on, and laser mode and tool cursor off.
+    std::function<void()> laserModeEnabler;
+    std::function<void()> customCursorDisabler;
+
+    // Makes the plugin over `hostChannel` (or the factory's channel) and installs the command
+    // handling; `onResize` serves "WindowResized".
+    void setupCallback(std::function<void(double width, double height)> onResize);
+    // One host command, in arrival order; a failure is logged and changes nothing more.
+    void onHostCommand(const QString& type, const QString& message);
+    void initProps();
+
+    void selectPenTool();
+    void selectMarkerPenTool();
+    void selectLineTool();
+    void selectTextTool();
+    void selectEraserTool();
+    void selectSelectTool();
+    void updatePenToolProps();
+    void updateMarkerPenToolProps();
+    void updateLineToolProps();
+    void updateShapeToolProps();
+    void updateTextToolProps();
+    void stopActiveGesture();
+    void finishTextGesture();
+    void undo();
+    void redo();
+    // The local user's graphics by default; a host may name another reach.
+    void clearAll(FClearAllEnum clearType = FClearAllEnum::selfType);
 
     // ---------------------------------------------------------------------------------------------
     // Remote session members (f_whiteboard_status_mars.cpp)
