@@ -1,11 +1,21 @@
 #include <QApplication>
-#include <QWidget>
+#include <QStringList>
+
+#include "action/f_action_type.h"
+#include "app/my_app.h"
+#include "message/kiv_drawer_message_type.h"
+#include "platform/wb_resources.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Whiteboard"));
-    window.resize(1600, 900);
-    window.show();
+    // Touch and stylus arrive as their own events; mouse events made up from them are not wanted.
+    QApplication::setAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents, false);
+    QApplication::setAttribute(Qt::AA_SynthesizeMouseForUnhandledTabletEvents, false);
+    WbResources::ensureLoaded();
+    KIVDrawerMessageType::initialize();
+    FActionType::initialize();
+    // The tool cursors are registered by the cursor group when it starts.
+    MyApp root(QCoreApplication::arguments().mid(1));
+    root.show();
     return app.exec();
 }

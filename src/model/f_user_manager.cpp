@@ -2,6 +2,7 @@
 
 #include "gesture/f_gesture.h"
 #include "gesture/f_gesture_dispatcher.h"
+#include "model/f_global_data_manager.h"
 
 namespace {
 UserManager::GestureSetFactory& gestureSetFactory() {
@@ -41,6 +42,20 @@ void UserManager::_initGestureDispatcher(QObject* context, FGestureDispatcher& d
     for (const auto& gesture : factory(context, controller)) {
         dispatcher.addGesture(gesture);
     }
+}
+
+std::shared_ptr<FGestureDispatcher> UserManager::joinWhiteBoard(const std::shared_ptr<FUserInfo>& user,
+                                                                QObject* context,
+                                                                SelectedGraphicController* controller) {
+    std::shared_ptr<FGestureDispatcher> previous = currentUserInfo ? currentUserInfo->gestureDispatcher : nullptr;
+    if (previous) {
+        // Ends whatever the old tool had running (a stroke, an open text, a selection).
+        previous->stopGesture();
+    }
+    if (user) currentUserInfo = user;
+    GlobalDataManager::instance().currentUserInfo = currentUserInfo;
+    setDispatcherUserInfo(context, controller);
+    return previous == currentUserInfo->gestureDispatcher ? nullptr : previous;
 }
 
 void UserManager::setGestureSetFactory(GestureSetFactory factory) {

@@ -39,6 +39,13 @@ public:
     void _initGestureDispatcher(QObject* context, FGestureDispatcher& dispatcher,
                                 SelectedGraphicController* controller);
 
+    // "JoinWhiteBoard": `user` becomes the current user (here and in GlobalDataManager) and its
+    // dispatcher gets the tool gestures. The previous user's dispatcher is stopped and returned, so
+    // the caller drops it from its registered dispatchers; dispatchers do not pile up over
+    // Join/Leave cycles. Null when there was none.
+    std::shared_ptr<FGestureDispatcher> joinWhiteBoard(const std::shared_ptr<FUserInfo>& user, QObject* context,
+                                                       SelectedGraphicController* controller);
+
     static void setGestureSetFactory(GestureSetFactory factory);
     [[nodiscard]] static bool hasGestureSetFactory();
 };

@@ -1,0 +1,209 @@
+// From one pointer move to the frame that repaints its dirty area, through the gestures: a live
+// pen stroke and a dragged selection, on pages of N finished strokes. Neither may grow much with N.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "action/f_action_app_generator.h"
+#include "action/f_action_select.h"
+#include "action/f_action_type.h"
+#include "gesture/f_gesture_dispatcher.h"
+#include "gesture/f_gesture_select.h"
+#include "gesture/f_gesture_set.h"
+#include "gesture/f_gesture_trace.h"
+#include "gesture/tool_index.h"
+#include "graphic/f_graphic.h"
+#include "graphic/f_graphic_manager.h"
+#include "graphic/f_graphic_selected.h"
+#include "graphic/f_graphic_trace.h"
+#include "graphic/pen/pen_point.h"
+#include "graphic/pen/pen_type.h"
+#include "message/kiv_drawer_message_type.h"
+#include "message/queue/f_simple_message_queue.h"
+#include "model/f_global_data_manager.h"
+#include "model/f_userinfo.h"
+#include "page/f_page.h"
+#include "page/f_page_manager.h"
+#include "painter/custom_painter/empty_bg_drawable.h"
+#include "ui/f_redraw_task_queue.h"
+#include "ui/f_whiteboard_painter.h"
+#include "ui/f_whiteboard_status_interface.h"
+
+namespace {
+
+constexpr QSizeF kCanvas(1280, 720);
+
+// The screen side: the real redraw-task queue, painting into an image.
+class BenchScreen : public FWhiteBoardStatusInterface {
+public:
+    std::shared_ptr<FPageManager> pageManager;
+    FRedrawTaskQueue redraws;
+    QImage target{kCanvas.toSize(), QImage::Format_ARGB32_Premultiplied};
+
+    [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
+    [[nodiscard]] QSizeF getCanvasSize() const override { return kCanvas; }
+    void setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
+                       std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint, bool isRemote,
+                       FGraphicListRef overlayGraphics, FGraphicListRef graphics, std::shared_ptr<FPage> page,
+                       bool isDelete) override {
+        redraws.push(FRedrawTask{std::move(dirtyRects), drawerType, std::move(liveGraphic), paint, isRemote,
+                                 std::move(overlayGraphics), std::move(graphics), std::move(page), isDelete});
+    }
+    void setupRedrawCallback() override { redraws.requestFullRedraw(); }
+    void clearRepaintFields() override { redraws.onFramePainted(); }
+
+    // Paints every waiting task, as the screen's 16 ms loop would frame by frame.
+    void frames(FWhiteBoardPainter& painter) {
+        do {
+            redraws.takeNext();
+            QPainter p(&target);
+            painter.getPainter(redraws.redrawModel, redraws.shouldRedraw, redraws.shouldResize)->paint(p, kCanvas);
+        } while (redraws.size() > 0);
+    }
+};
+
+// A finished 30-point stroke, placed by `seed` over the whole canvas.
+FGraphicTracePtr stroke(int seed) {
+    auto g = std::make_shared<FGraphicTrace>();
+    g->gid = QStringLiteral("s%1").arg(seed);
+    g->setCanvasSize(static_cast<int>(kCanvas.width()), static_cast<int>(kCanvas.height()));
+    g->setPen(PenType::NORMALPEN);
+    g->setPenColor(Qt::black);
+    g->setPenSize(4);
+    const double x = (seed * 37 % 1000) / 1000.0 * 0.9;
+    const double y = (seed * 91 % 1000) / 1000.0 * 0.9;
+    QList<PenPoint> points;
+    for (int i = 0; i < 30; ++i) {
+        points.append(PenPoint(QPointF(x + i * 0.003, y + 0.02 * std::sin(i * 0.5)), 1000 + i * 16));
+    }
+    g->setPointList(points);
+    g->setTransformedPointList();
+    g->kind = FGraphic::kindFinishedTrace;
+    return g;
+}
+
+struct Board {
+    BenchScreen screen;
+    FWhiteBoardPainter painter;
+    FPagePtr page = FPage::create();
+    FGestureDispatcher dispatcher;
+    qint64 time = 1000;
+
+    explicit Board(int strokes) {
+        auto& data = GlobalDataManager::instance();
+        data.drawerWidth = static_cast<int>(kCanvas.width());
+        data.drawerHeight = static_cast<int>(kCanvas.height());
+        data.boardWidth = data.drawerWidth;
+        data.boardHeight = data.drawerHeight;
+        data.canvasOffsetX = 0;
+        data.canvasOffsetY = 0;
+        screen.pageManager = std::make_shared<FPageManager>(1920, 1080);
+        screen.pageManager->addPage(page);
+        screen.pageManager->selectPage(0);
+        page->setPainter(&painter);
+        painter.setWhiteboardStatus(&screen);
+        screen.redraws.requestResize();
+        screen.frames(painter);
+        page->setBackground(std::make_shared<EmptyBgDrawable>());
+        painter.messageQueue->_loop();
+        for (int i = 0; i < strokes; ++i) page->graphicManager->addGraphic(stroke(i));
+        screen.redraws.requestFullRedraw();
+        screen.frames(painter);
+
+        auto me = FUserInfo::create("me", FRoleType::owner, "Me");
+        data.currentUserInfo = me;
+        dispatcher.userInfo = me;
+        for (const auto& g : GestureSet::build(nullptr, nullptr)) dispatcher.addGesture(g);
+        dispatcher.attachPage(page);
+    }
+
+    void send(PointerEvent::Kind kind, QPointF at) {
+        PointerEvent e;
+        e.kind = kind;
+        e.position = at;
+        time += 16;
+        e.timeStamp = time;
+        dispatcher.onTouchEvent(e);
+    }
+    // The drawer queue's pass, then the frames of the tasks it posted.
+    void paint() {
+        painter.messageQueue->_loop();
+        screen.frames(painter);
+    }
+};
+
+void BM_LiveStrokeMove(benchmark::State& state) {
+    Board board(static_cast<int>(state.range(0)));
+    board.dispatcher.setActiveGesture(ToolIndices::codeOf(ToolIndex::multiTouch));
+    auto pen = std::dynamic_pointer_cast<FGestureTrace>(board.dispatcher.activeGesture());
+    pen->color = Qt::red;
+    pen->size = 4;
+    int step = 0;
+    const auto startStroke = [&] {
+        board.send(PointerEvent::Kind::down, {600, 300});
+        board.paint();
+    };
+    startStroke();
+    for (auto _ : state) {
+        // A stroke of bounded length, so every figure measures the same kind of move.
+        if (++step % 200 == 0) {
+            state.PauseTiming();
+            board.send(PointerEvent::Kind::up, {600, 300});
+            board.paint();
+            startStroke();
+            state.ResumeTiming();
+        }
+        const double t = (step % 200) * 0.2;
+        board.send(PointerEvent::Kind::move, {600 + 100 * std::sin(t), 300 + 60 * std::cos(t * 1.3)});
+        board.paint();
+        benchmark::DoNotOptimize(board.screen.target.constBits());
+    }
+}
+
+void BM_SelectionDrag(benchmark::State& state) {
+    Board board(static_cast<int>(state.range(0)));
+    board.dispatcher.setActiveGesture(ToolIndices::codeOf(ToolIndex::select));
+    auto select = std::dynamic_pointer_cast<FGestureSelect>(board.dispatcher.activeGesture());
+    // One stroke of the page, selected as a lasso would leave it.
+    auto lasso = std::dynamic_pointer_cast<FActionSelect>(FActionAppGenerator::generateActionWithUserInfo(
+        board.page, FActionType::action_select, select->userInfo));
+    lasso->sendToRemote = false;
+    lasso->selectedList.append(board.page->graphicManager->drawingList.front());
+    select->selectAction = lasso;
+    select->selectedGraphics();
+    board.paint();
+    const auto centre = select->frame()->getCornerPoint(8).value();
+    board.send(PointerEvent::Kind::down, centre);
+    board.paint();
+    int step = 0;
+    for (auto _ : state) {
+        // Back and forth, so the selection stays on the canvas.
+        const double dx = (step++ % 40 < 20) ? 3 : -3;
+        const QPointF at = select->frame()->getCornerPoint(8).value() + QPointF(dx, 0);
+        board.send(PointerEvent::Kind::move, at);
+        board.paint();
+        benchmark::DoNotOptimize(board.screen.target.constBits());
+    }
+    board.send(PointerEvent::Kind::up, select->frame()->getCornerPoint(8).value());
+}
+
+BENCHMARK(BM_LiveStrokeMove)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectionDrag)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    // The painter and the gestures log every step; writing that out would be most of what is measured.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <map>
+#include <memory>
+
+#include "api/cancel_token.h"
+#include "api/whiteboard_api_service.h"
+#include "page/interface/whiteboard_image_downloader.h"
+
+// Downloads background pictures into a cache directory, one file per URL. Downloads for different
+// keys (pages) run side by side; a new download for a key cancels the older one for the same key,
+// which then never reports.
+class WhiteboardRepository : public WhiteboardImageDownloader,
+                             public std::enable_shared_from_this<WhiteboardRepository> {
+public:
+    // Through the shared HTTP client unless another service is given.
+    explicit WhiteboardRepository(std::shared_ptr<WhiteboardApiService> apiService = nullptr);
+
+    // A larger body is refused.
+    static constexpr qint64 kMaxPictureBytes = 64LL * 1024 * 1024;
+
+    std::shared_ptr<WhiteboardApiService> apiService;
+    // The download in progress of the unkeyed requests.
+    CancelTokenPtr cancelToken;
+
+    // Unkeyed: all such downloads share one slot.
+    void downloadWhiteboardImage(const QString& url, const QString& directory, Callback callback) override;
+    void downloadWhiteboardImageFor(const QString& key, const QString& url, const QString& directory,
+                                    Callback callback);
+    // A downloader whose requests all use `key` (a page id).
+    [[nodiscard]] std::shared_ptr<WhiteboardImageDownloader> forPage(const QString& key);
+
+    // Lower-case hexadecimal MD5 of the UTF-8 bytes.
+    [[nodiscard]] static QString md5Hash(const QString& text);
+    // md5(url) "." suffix; the suffix is 1 to 8 letters or digits after the last "." of the URL's
+    // path, else "png" (a URL is outside input: nothing of it may steer the file elsewhere).
+    [[nodiscard]] static QString cacheFileName(const QString& url);
+    // Only http and https are fetched.
+    [[nodiscard]] static bool isAllowedUrl(const QString& url);
+
+private:
+    std::map<QString, CancelTokenPtr> keyedTokens;
+};

@@ -1,0 +1,91 @@
+#include "mars/mars_port_reader.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/port_registry.h"
+#include "platform/wb_log.h"
+#include "quor_api.h"
+
+namespace {
+
+ordered_json parseObjectOrThrow(const std::string& text) {
+    ordered_json value = ordered_json::parse(text);
+    if (!value.is_object()) throw std::runtime_error("not a JSON object");
+    return value;
+}
+
+}  // namespace
+
+const char* MarsPortReader::typeName(const PortMessage& message) {
+    if (std::holds_alternative<PortEvent>(message)) return "event";
+    if (std::holds_alternative<PortStatus>(message)) return "status";
+    return "bytes";
+}
+
+ordered_json MarsPortReader::parseObject(const std::string& text) {
+    try {
+        return parseObjectOrThrow(text);
+    } catch (const std::exception& e) {
+        WbLog::log(QStringLiteral("Error parsing update content: ") + QString::fromUtf8(e.what()));
+        return ordered_json::object();
+    }
+}
+
+MarsNativeEvent MarsPortReader::readEvent(const PortEvent& event) {
+    MarsNativeEvent out;
+    out.kind = event.kind;
+    out.text = event.json;
+    out.flag = event.flag;
+    WbLog::log(QStringLiteral("Callback received: %1, %2, %3")
+                   .arg(QString::fromStdString(event.kind), QString::fromStdString(event.json),
+                        event.flag ? QStringLiteral("true") : QStringLiteral("false")));
+    if (!event.json.empty()) out.object = parseObject(event.json);
+    return out;
+}
+
+std::optional<MarsHistory> MarsPortReader::readHistory(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < sizeof(MessageContentPair)) {
+        WbLog::log(QStringLiteral("Invalid message length: %1").arg(bytes.size()));
+        return std::nullopt;
+    }
+    // A zero-filled copy of the first 32 bytes, so the record is aligned whatever the buffer is.
+    MessageContentPair record;
+    std::memset(&record, 0, sizeof record);
+    std::memcpy(&record, bytes.data(), sizeof record);
+
+    if (!record.syncContents && record.syncCount > 0) {
+        WbLog::log(QStringLiteral("Invalid syncContents pointer with count %1").arg(record.syncCount));
+        return std::nullopt;
+    }
+    if (record.syncCount < 0 || record.syncCount > PortRegistry::kMaxSyncCount) {
+        WbLog::log(QStringLiteral("Invalid syncCount: %1").arg(record.syncCount));
+        return std::nullopt;
+    }
+
+    MarsHistory history;
+    history.fetchType = record.fetchType;
+    const std::string update = record.updateContent ? record.updateContent : "";
+    // The texts themselves can be megabytes; their count and the status tell what arrived.
+    WbLog::log(QStringLiteral("History received: fetchType %1, %2 sync content(s), update content: %3")
+                   .arg(record.fetchType)
+                   .arg(record.syncCount)
+                   .arg(QString::fromStdString(update)));
+    if (!update.empty()) history.status = parseObject(update);
+
+    history.envelopes.reserve(std::size_t(record.syncCount));
+    for (int64_t i = 0; i < record.syncCount; ++i) {
+        const char* text = record.syncContents[i];
+        if (!text) {
+            WbLog::log(QStringLiteral("Skipped empty sync content at index %1").arg(i));
+            continue;
+        }
+        try {
+            history.envelopes.push_back(parseObjectOrThrow(text));
+        } catch (const std::exception& e) {
+            WbLog::log(QStringLiteral("Error parsing sync content \"%1\": %2")
+                           .arg(QString::fromUtf8(text), QString::fromUtf8(e.what())));
+        }
+    }
+    return history;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/json_qstring.h"
+#include "platform/port_message.h"
+
+// A native event with its JSON text decoded (an empty object when the text is empty or not an
+// object).
+struct MarsNativeEvent {
+    std::string kind;
+    std::string text;
+    bool flag = false;
+    ordered_json object = ordered_json::object();
+};
+
+// A history delivery: the status record (empty object for none) and the action envelopes that
+// decoded, in their order.
+struct MarsHistory {
+    int64_t fetchType = 0;
+    ordered_json status = ordered_json::object();
+    std::vector<ordered_json> envelopes;
+};
+
+// Turns what the library posted into checked values, logging what it drops. Nothing here trusts
+// the library: short records, missing arrays, absurd counts and bad texts are refused or skipped.
+class MarsPortReader {
+public:
+    // "event", "status" or "bytes", for the raw message line.
+    [[nodiscard]] static const char* typeName(const PortMessage& message);
+
+    [[nodiscard]] static MarsNativeEvent readEvent(const PortEvent& event);
+
+    // None when the record is refused.
+    [[nodiscard]] static std::optional<MarsHistory> readHistory(const std::vector<uint8_t>& bytes);
+
+    // A JSON object, or an empty object with "Error parsing update content: ..." logged.
+    [[nodiscard]] static ordered_json parseObject(const std::string& text);
+};

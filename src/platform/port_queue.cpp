@@ -1,0 +1,84 @@
+#include "platform/port_queue.h"
+
+#include <QMetaObject>
+
+#include <exception>
+
+#include "platform/wb_log.h"
+
+PortQueue::PortQueue(int32_t id, QObject* receiver, Handler handler, Limits limits)
+    : id_(id), limits_(limits), handler_(std::move(handler)), receiver_(receiver) {}
+
+void PortQueue::connectReceiver() {
+    std::weak_ptr<PortQueue> weak = weak_from_this();
+    // Direct: runs inside the receiver's destructor, before any poster could reach it again.
+    QObject::connect(receiver_, &QObject::destroyed, [weak] {
+        if (auto self = weak.lock()) self->close();
+    });
+}
+
+bool PortQueue::push(PortMessage message, std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    if (!receiver_) return false;
+    if (queue_.size() >= limits_.maxMessages || queuedBytes_ + bytes > limits_.maxBytes) {
+        ++dropped_;
+        // One line per power of two keeps a flooding library from flooding the log as well.
+        if ((dropped_ & (dropped_ - 1)) == 0)
+            WbLog::log(QStringLiteral("Port %1 full, dropped %2 message(s)").arg(id_).arg(dropped_));
+        return false;
+    }
+    queue_.push_back(Entry{std::move(message), bytes});
+    queuedBytes_ += bytes;
+    scheduleLocked();
+    return true;
+}
+
+void PortQueue::scheduleLocked() {
+    if (wakePending_ || !receiver_) return;
+    wakePending_ = true;
+    std::weak_ptr<PortQueue> weak = weak_from_this();
+    QMetaObject::invokeMethod(
+        receiver_,
+        [weak] {
+            if (auto self = weak.lock()) self->drainOne();
+        },
+        Qt::QueuedConnection);
+}
+
+void PortQueue::drainOne() {
+    PortMessage message;
+    {
+        std::lock_guard lock(mutex_);
+        wakePending_ = false;
+        if (queue_.empty() || !receiver_) return;
+        message = std::move(queue_.front().message);
+        queuedBytes_ -= queue_.front().bytes;
+        queue_.pop_front();
+        if (!queue_.empty()) scheduleLocked();
+    }
+    // An error ends the handling of this one message; the next one is handled as usual.
+    try {
+        if (handler_) handler_(message);
+    } catch (const std::exception& e) {
+        WbLog::log(QStringLiteral("Unhandled error in port message: %1").arg(QString::fromUtf8(e.what())));
+    } catch (...) {
+        WbLog::log(QStringLiteral("Unhandled error in port message: unknown error"));
+    }
+}
+
+void PortQueue::close() {
+    std::lock_guard lock(mutex_);
+    receiver_ = nullptr;
+    queue_.clear();
+    queuedBytes_ = 0;
+}
+
+std::size_t PortQueue::pending() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+}
+
+uint64_t PortQueue::dropped() const {
+    std::lock_guard lock(mutex_);
+    return dropped_;
+}

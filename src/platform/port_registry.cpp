@@ -1,0 +1,135 @@
+#include "platform/port_registry.h"
+
+#include <cstring>
+#include <exception>
+
+#include "platform/wb_log.h"
+
+static_assert(sizeof(MessageContentPair) == 32, "the history record is 32 bytes");
+
+namespace {
+
+int32_t cPostEvent(int32_t port, const char* kind, const char* json, int32_t flag) {
+    try {
+        return PortRegistry::instance().postEvent(port, kind, json, flag);
+    } catch (...) {
+        return 0;
+    }
+}
+
+int32_t cPostStatus(int32_t port, int64_t code) {
+    try {
+        return PortRegistry::instance().postStatus(port, code);
+    } catch (...) {
+        return 0;
+    }
+}
+
+int32_t cPostBytes(int32_t port, const uint8_t* data, int64_t length) {
+    try {
+        return PortRegistry::instance().postBytes(port, data, length);
+    } catch (...) {
+        return 0;
+    }
+}
+
+void cLog(const char* line) {
+    try {
+        if (line) WbLog::log(line);
+    } catch (...) {
+    }
+}
+
+const QuorApi kApi{sizeof(QuorApi), QUOR_API_VERSION, cPostEvent, cPostStatus, cPostBytes, cLog};
+
+}  // namespace
+
+PortRegistry& PortRegistry::instance() {
+    // Never destroyed: library threads may still post while the process exits.
+    static PortRegistry* registry = new PortRegistry;
+    return *registry;
+}
+
+const QuorApi* PortRegistry::api() { return &kApi; }
+
+int32_t PortRegistry::open(QObject* receiver, PortQueue::Handler handler, PortQueue::Limits limits) {
+    std::lock_guard lock(mutex_);
+    const int32_t id = nextId_++;
+    auto queue = std::make_shared<PortQueue>(id, receiver, std::move(handler), limits);
+    queue->connectReceiver();
+    ports_[id] = queue;
+    return id;
+}
+
+void PortRegistry::close(int32_t id) {
+    std::shared_ptr<PortQueue> queue;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = ports_.find(id);
+        if (it == ports_.end()) return;
+        queue = it->second;
+        ports_.erase(it);
+    }
+    queue->close();
+}
+
+std::shared_ptr<PortQueue> PortRegistry::find(int32_t id) const {
+    std::lock_guard lock(mutex_);
+    auto it = ports_.find(id);
+    return it == ports_.end() ? nullptr : it->second;
+}
+
+int32_t PortRegistry::postEvent(int32_t port, const char* kind, const char* json, int32_t flag) {
+    if (!kind) return 0;
+    auto queue = find(port);
+    if (!queue) return 0;
+    PortEvent event{kind, json ? json : "", flag != 0};
+    const std::size_t bytes = event.kind.size() + event.json.size();
+    return queue->push(std::move(event), bytes) ? 1 : 0;
+}
+
+int32_t PortRegistry::postStatus(int32_t port, int64_t code) {
+    auto queue = find(port);
+    if (!queue) return 0;
+    return queue->push(PortStatus{code}, sizeof(PortStatus)) ? 1 : 0;
+}
+
+int32_t PortRegistry::postBytes(int32_t port, const uint8_t* data, int64_t length) {
+    if (!data || length < 0) return 0;
+    auto queue = find(port);
+    if (!queue) return 0;
+    PortBytes bytes;
+    bytes.data.assign(data, data + length);
+    std::size_t total = bytes.data.size();
+    if (length >= int64_t(sizeof(MessageContentPair))) {
+        MessageContentPair record;
+        std::memcpy(&record, data, sizeof record);
+        if (record.syncCount < 0 || record.syncCount > kMaxSyncCount) {
+            WbLog::log(QStringLiteral("Refused history record with count %1").arg(record.syncCount));
+            return 0;
+        }
+        // The library may free its texts as soon as we return: copy them and point the record here.
+        auto arena = std::make_unique<PortHistoryArena>();
+        if (record.syncContents) {
+            arena->texts.resize(std::size_t(record.syncCount));
+            arena->pointers.resize(std::size_t(record.syncCount), nullptr);
+            for (int64_t i = 0; i < record.syncCount; ++i) {
+                const char* text = record.syncContents[i];
+                if (!text) continue;
+                arena->texts[std::size_t(i)] = text;
+                total += arena->texts[std::size_t(i)].size() + sizeof(char*);
+            }
+            for (int64_t i = 0; i < record.syncCount; ++i)
+                if (record.syncContents[i]) arena->pointers[std::size_t(i)] = arena->texts[std::size_t(i)].c_str();
+            record.syncContents = arena->pointers.data();
+        }
+        if (record.updateContent) {
+            arena->update = record.updateContent;
+            total += arena->update.size();
+            record.updateContent = arena->update.c_str();
+        }
+        std::memcpy(bytes.data.data(), &record, sizeof record);
+        bytes.arena = std::move(arena);
+    }
+    return queue->push(std::move(bytes), total) ? 1 : 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+#include "platform/json_qstring.h"
+
+// One frame of the host channel: a newline-terminated compact JSON object.
+//   call  {"t":"call","id":N,"method":M,"args":{...}}
+//   reply {"t":"reply","id":N,"result":...}
+//   error {"t":"error","id":N,"code":C,"message":T}
+struct HostFrame {
+    enum class Kind { call = 0, reply = 1, error = 2 };
+
+    Kind kind = Kind::call;
+    ordered_json id;  // an integer; null in an error frame that answers no call
+    QString method;
+    ordered_json args = ordered_json::object();
+    ordered_json result;
+    QString code;
+    QString message;
+};
+
+// Reading and writing the frames of the host channel. Pure functions, shared by the board and
+// the host tool.
+class HostFrameCodec {
+public:
+    // Longest line either side accepts (a snapshot's background picture travels inside one).
+    static constexpr qsizetype maxLineBytes = qsizetype(64) * 1024 * 1024;
+
+    struct ParseResult {
+        std::optional<HostFrame> frame;
+        // Why the line is not a frame (empty when it is one).
+        QString error;
+        // The line's "id" when it had an integer one, so an error frame can answer it; else null.
+        ordered_json id;
+    };
+
+    // One line without its '\n' (a trailing '\r' is ignored). Never throws.
+    [[nodiscard]] static ParseResult parse(const QByteArray& line);
+
+    // Compact JSON and a '\n'.
+    [[nodiscard]] static QByteArray encode(const HostFrame& frame);
+    [[nodiscard]] static QByteArray call(qint64 id, const QString& method, const ordered_json& args);
+    [[nodiscard]] static QByteArray reply(const ordered_json& id, const ordered_json& result);
+    [[nodiscard]] static QByteArray error(const ordered_json& id, const QString& code,
+                                          const QString& message);
+};

@@ -1,0 +1,145 @@
+#include "plugins/local_socket_host_channel.h"
+
+#include <QLocalSocket>
+
+#include "platform/wb_log.h"
+#include "plugins/host_frame_codec.h"
+
+LocalSocketHostChannel::LocalSocketHostChannel(QObject* parent)
+    : QObject(parent), reader_(HostFrameCodec::maxLineBytes) {
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&server_, &QLocalServer::newConnection, this, &LocalSocketHostChannel::onNewConnection);
+}
+
+LocalSocketHostChannel::~LocalSocketHostChannel() {
+    if (host_) host_->abort();
+    server_.close();
+}
+
+QString LocalSocketHostChannel::defaultServerName() {
+    const QString fromEnv = qEnvironmentVariable("PELMORA_PLUGIN_SOCKET");
+    return fromEnv.isEmpty() ? QStringLiteral("pelmora_plugin") : fromEnv;
+}
+
+bool LocalSocketHostChannel::listen(const QString& name) {
+    // Listening with access options replaces whatever file is in the way, a live board's socket
+    // too; so ask first whether someone answers there.
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    if (probe.waitForConnected(300)) {
+        probe.abort();
+        WbLog::log(QStringLiteral("---f host channel name in use by another board, no host: ") + name);
+        return false;
+    }
+    // Nobody answers: whatever is there was left behind by a board that ended without closing it.
+    QLocalServer::removeServer(name);
+    if (server_.listen(name)) {
+        WbLog::log(QStringLiteral("---f host channel listening: ") + server_.fullServerName());
+        return true;
+    }
+    WbLog::log(QStringLiteral("---f host channel cannot listen on ") + name + QStringLiteral(": ") +
+               server_.errorString());
+    return false;
+}
+
+void LocalSocketHostChannel::setCallHandler(CallHandler handler) { handler_ = std::move(handler); }
+
+bool LocalSocketHostChannel::invokeMethod(const QString& method, const ordered_json& args) {
+    if (!host_) {
+        WbLog::log(QStringLiteral("---f no host, callback dropped: ") + method);
+        return false;
+    }
+    write(HostFrameCodec::call(nextCallId_++, method, args));
+    return true;
+}
+
+void LocalSocketHostChannel::onNewConnection() {
+    while (QLocalSocket* socket = server_.nextPendingConnection()) {
+        if (host_) {
+            WbLog::log(QStringLiteral("---f second host refused"));
+            socket->write(HostFrameCodec::error(nullptr, QStringLiteral("busy"),
+                                                QStringLiteral("another host is connected")));
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            socket->disconnectFromServer();
+            continue;
+        }
+        host_ = socket;
+        reader_ = HostLineReader(HostFrameCodec::maxLineBytes);
+        connect(socket, &QLocalSocket::readyRead, this, &LocalSocketHostChannel::onReadyRead);
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            if (host_ == socket) {
+                host_ = nullptr;
+                WbLog::log(QStringLiteral("---f host disconnected"));
+                emit hostDisconnected();
+            }
+            socket->deleteLater();
+        });
+        WbLog::log(QStringLiteral("---f host connected"));
+        emit hostConnected();
+        // Bytes may have come with the connection.
+        if (socket->bytesAvailable() > 0) onReadyRead();
+    }
+}
+
+void LocalSocketHostChannel::onReadyRead() {
+    // A command that spins the event loop must not read the next frame inside this one.
+    if (reading_) return;
+    reading_ = true;
+    while (host_ && host_->bytesAvailable() > 0) {
+        QPointer<QLocalSocket> socket = host_;
+        const QByteArray bytes = socket->readAll();
+        reader_.feed(
+            bytes,
+            [this, &socket](const QByteArray& line) {
+                if (socket == host_) handleLine(line);
+            },
+            [this] {
+                WbLog::log(QStringLiteral("---f host frame longer than 64 MiB dropped"));
+                write(HostFrameCodec::error(nullptr, QStringLiteral("tooLong"),
+                                            QStringLiteral("frame longer than 67108864 bytes")));
+            });
+    }
+    reading_ = false;
+}
+
+void LocalSocketHostChannel::handleLine(const QByteArray& line) {
+    if (line.trimmed().isEmpty()) return;
+    HostFrameCodec::ParseResult parsed = HostFrameCodec::parse(line);
+    if (!parsed.frame) {
+        WbLog::log(QStringLiteral("---f bad host frame dropped: ") + parsed.error);
+        write(HostFrameCodec::error(parsed.id, QStringLiteral("badFrame"), parsed.error));
+        return;
+    }
+    // Replies and errors answer our callbacks, which wait for nothing.
+    if (parsed.frame->kind != HostFrame::Kind::call) return;
+
+    const ordered_json id = parsed.frame->id;
+    bool answered = false;
+    HostChannel::Responder respond = [this, id, &answered](const HostReply& reply) {
+        if (answered) return;
+        answered = true;
+        if (reply.errorCode)
+            write(HostFrameCodec::error(id, *reply.errorCode, reply.errorMessage));
+        else
+            write(HostFrameCodec::reply(id, nullptr));
+        // The host hears back before the command runs.
+        if (host_) host_->flush();
+    };
+    if (!handler_) {
+        respond(
+            HostReply::error(QStringLiteral("notReady"), QStringLiteral("the board takes no commands yet")));
+        return;
+    }
+    try {
+        handler_(HostCall{parsed.frame->method, parsed.frame->args}, respond);
+    } catch (const std::exception& e) {
+        WbLog::log(QStringLiteral("An error occurred: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        WbLog::log(QStringLiteral("An error occurred: unknown error in a host call"));
+    }
+    if (!answered) respond(HostReply::ok());
+}
+
+void LocalSocketHostChannel::write(const QByteArray& frame) {
+    if (host_) host_->write(frame);
+}

@@ -1,0 +1,200 @@
+// The screen state's page members: the page manager it shows, page selection, availability
+// reports for the host, the dark-background test, default backgrounds and the PNG export.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "action/f_action_manager.h"
+#include "gesture/f_gesture.h"
+#include "gesture/f_gesture_dispatcher.h"
+#include "message/f_simple_drawer_msg.h"
+#include "message/kiv_drawer_message_type.h"
+#include "message/kiv_page_change_data.h"
+#include "message/kiv_page_msg.h"
+#include "model/f_constants.h"
+#include "model/f_global_data_manager.h"
+#include "page/f_page.h"
+#include "page/f_page_manager.h"
+#include "painter/custom_painter/dot_drawable.h"
+#include "painter/custom_painter/empty_bg_drawable.h"
+#include "platform/wb_log.h"
+#include "ui/f_whiteboard_painter.h"
+#include "ui/f_whiteboard_status_state.h"
+
+namespace {
+QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+}  // namespace
+
+void FWhiteBoardStatusState::initPageManager() {
+    auto manager = std::make_shared<FPageManager>(1920, 1080);
+    manager->pageListeners.push_back(this);
+    manager->generatePage();
+    // Stored first: the selection below reaches onPageSelected, which reads it.
+    pageManager = manager;
+    manager->selectPage(0);
+}
+
+void FWhiteBoardStatusState::changePageManager(const std::shared_ptr<FPageManager>& newManager) {
+    if (!newManager) {
+        WbLog::log("---f changePageManager without a page manager, ignored");
+        return;
+    }
+    // A stroke or selection in progress belongs to a page that is about to be released.
+    for (const auto& dispatcher : gestureDispatchers) {
+        if (!dispatcher) continue;
+        if (const auto gesture = dispatcher->activeGesture()) gesture->stop();
+    }
+    if (pageManager && pageManager != newManager) {
+        pageManager->removeListener(this);
+        pageManager->release();
+    }
+    // A history whose selected index lies outside its pages would leave a blank board on which no
+    // tool works until the next status; its first page is shown instead.
+    if (!newManager->getActivePage() && !newManager->pages.empty()) {
+        WbLog::log("---f page manager without a selected page: the first page is selected");
+        newManager->selectPage(0);
+    }
+    pageManager = newManager;
+    if (std::find(newManager->pageListeners.begin(), newManager->pageListeners.end(), this) ==
+        newManager->pageListeners.end()) {
+        newManager->pageListeners.push_back(this);
+    }
+    if (pageManagerSwitchListener) pageManagerSwitchListener->onPageManagerChange();
+    currentPage = newManager->getActivePage();
+    for (const auto& dispatcher : gestureDispatchers) {
+        if (dispatcher) dispatcher->attachPage(currentPage);
+    }
+    if (currentPage) {
+        currentPage->setPainter(whiteboardPainter);
+        currentPage->reload();
+    }
+    if (whiteboardPainter) {
+        whiteboardPainter->requestDraw(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::first_draw));
+    }
+}
+
+void FWhiteBoardStatusState::onPageManagerChangedFromHistoryData(const std::shared_ptr<FPageManager>& manager) {
+    changePageManager(manager);
+    if (currentPage && currentPage->actionManager) currentPage->actionManager->forceUpdateActionStatus();
+}
+
+void FWhiteBoardStatusState::onPageSelected(const std::shared_ptr<FPage>& oldPage,
+                                            const std::shared_ptr<FPage>& newPage) {
+    currentPage = newPage;
+    for (const auto& dispatcher : gestureDispatchers) {
+        if (!dispatcher) continue;
+        if (const auto gesture = dispatcher->activeGesture()) gesture->stop();
+        dispatcher->attachPage(newPage);
+    }
+    if (!whiteboardPainter) return;
+    auto data = std::make_shared<KIVPageChangeData>();
+    data->oldPage = oldPage;
+    data->newPage = newPage;
+    whiteboardPainter->requestDraw(std::make_shared<KIVPageMsg>(KIVDrawerMessageType::fpage_change, data));
+    whiteboardPainter->updateClearItemStatus();
+    whiteboardPainter->updateUndoRedoItemStatusByForce();
+    changeAutoColorByBgType();
+}
+
+void FWhiteBoardStatusState::onPageUndoEnable(const std::shared_ptr<FPage>& page, bool enabled) {
+    if (!pageManager || !page || page != pageManager->getActivePage()) return;
+    WbLog::log(QStringLiteral("UndoEnable:") + flag(enabled));
+    sendHostCallback(QStringLiteral("undoEnableCompleteCallback"), enabled);
+}
+
+void FWhiteBoardStatusState::onPageRedoEnable(const std::shared_ptr<FPage>& page, bool enabled) {
+    if (!pageManager || !page || page != pageManager->getActivePage()) return;
+    WbLog::log(QStringLiteral("RedoEnable:") + flag(enabled));
+    sendHostCallback(QStringLiteral("redoEnableCompleteCallback"), enabled);
+}
+
+void FWhiteBoardStatusState::onPageClearEnable(const std::shared_ptr<FPage>& page, bool enabled) {
+    if (!pageManager || !page || page != pageManager->getActivePage()) return;
+    WbLog::log(QStringLiteral("ClearEnable:") + flag(enabled));
+    sendHostCallback(QStringLiteral("clearEnableCompleteCallback"), enabled);
+}
+
+void FWhiteBoardStatusState::onPageManagerChange() {
+    if (!whiteboardPainter) return;
+    whiteboardPainter->relayoutDrawer();
+    whiteboardPainter->updateClearItemStatus();
+    whiteboardPainter->updateUndoRedoItemStatusByForce();
+    changeAutoColorByBgType();
+}
+
+void FWhiteBoardStatusState::changeAutoColorByBgType() {
+    const auto page = pageManager ? pageManager->getActivePage() : nullptr;
+    if (!page) return;
+    const auto* dots = dynamic_cast<const DotDrawable*>(page->bgDrawable.get());
+    if (dots == nullptr) return;
+    isDarkMode = dots->getBgColor().rgba() == DefaultBgColors::DarkBgColor().rgba();
+    WbLog::log(QStringLiteral("isDarkMode:") + flag(isDarkMode));
+    sendHostCallback(QStringLiteral("bgColorChangeCallback"), isDarkMode);
+}
+
+void FWhiteBoardStatusState::setDefaultPageBgDrawable() {
+    setPageBackgroundDrawable(GlobalDataManager::instance().isInfinity ? WBBgType::empty : WBBgType::dot);
+}
+
+void FWhiteBoardStatusState::setPageBackgroundDrawable(int type) {
+    if (!pageManager || pageManager->pages.empty() || !pageManager->pages.front()) return;
+    FPageBgDrawablePtr background;
+    if (type == WBBgType::dot) {
+        auto dots = std::make_shared<DotDrawable>();
+        dots->bgColor = DefaultBgColors::DarkBgColor();
+        dots->bgDotColor = DefaultBgColors::DotColor();
+        background = dots;
+    } else if (type == WBBgType::empty) {
+        background = std::make_shared<EmptyBgDrawable>();
+    } else {
+        return;
+    }
+    pageManager->pages.front()->setBackground(background);
+}
+
+std::optional<QString> FWhiteBoardStatusState::exportSinglePage(const QString& filePath,
+                                                                const std::optional<QImage>& background) {
+    const auto page = pageManager ? pageManager->getActivePage() : nullptr;
+    if (!page) {
+        WbLog::log("---f snapshot failed: no page on screen");
+        return std::nullopt;
+    }
+    // The path comes from outside: a relative one would land wherever the process happens to run.
+    if (filePath.isEmpty() || !QDir::isAbsolutePath(filePath)) {
+        WbLog::log(QStringLiteral("---f snapshot failed: not an absolute path: ") + filePath);
+        return std::nullopt;
+    }
+    const auto& data = GlobalDataManager::instance();
+    QImage image = page->snapShotToImage(data.drawerWidth, data.drawerHeight, background);
+    if (image.isNull()) {
+        WbLog::log("---f snapshot failed: the page could not be rendered");
+        return std::nullopt;
+    }
+    const auto saved = _saveImageAsPNG(std::move(image), filePath);
+    if (!saved) return std::nullopt;
+    sendHostCallback(QStringLiteral("snapShotSaveSucCallback"), *saved);
+    return saved;
+}
+
+std::optional<QString> FWhiteBoardStatusState::_saveImageAsPNG(QImage image, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        WbLog::log(QStringLiteral("---f snapshot failed: cannot write ") + path + QStringLiteral(": ") +
+                   file.errorString());
+        return std::nullopt;
+    }
+    const bool encoded = image.save(&file, "PNG");
+    image = QImage();
+    if (!encoded) {
+        file.cancelWriting();
+        WbLog::log(QStringLiteral("---f snapshot failed: PNG encoding of ") + path);
+        return std::nullopt;
+    }
+    if (!file.commit()) {
+        WbLog::log(QStringLiteral("---f snapshot failed: cannot write ") + path + QStringLiteral(": ") +
+                   file.errorString());
+        return std::nullopt;
+    }
+    return path;
+}

@@ -1,0 +1,541 @@
+#include "ui/f_whiteboard_status_state.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+#include "action/f_action.h"
+#include "action/f_action_manager.h"
+#include "action/f_action_type.h"
+#include "action/f_auto_change_graphic_frame_interface.h"
+#include "gesture/f_gesture.h"
+#include "gesture/f_gesture_dispatcher.h"
+#include "graphic/f_graphic_manager.h"
+#include "graphic/f_graphic_type.h"
+#include "message/f_simple_drawer_msg.h"
+#include "message/kiv_drawer_message_type.h"
+#include "message/queue/f_simple_message_queue.h"
+#include "model/f_constants.h"
+#include "model/f_global_data_manager.h"
+#include "model/f_image_constants.h"
+#include "model/f_userinfo.h"
+#include "page/f_page.h"
+#include "page/f_page_manager.h"
+#include "platform/run_later.h"
+#include "platform/wb_log.h"
+#include "ui/f_whiteboard_painter.h"
+
+namespace {
+
+// Every entry from outside (pointer, timer, window event) stops an exception here.
+template <typename Fn>
+void guarded(const char* where, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        WbLog::log(QStringLiteral("---f %1 failed: %2").arg(QLatin1String(where), QString::fromUtf8(e.what())));
+    } catch (...) {
+        WbLog::log(QStringLiteral("---f %1 failed").arg(QLatin1String(where)));
+    }
+}
+
+}  // namespace
+
+FWhiteBoardStatusState::FWhiteBoardStatusState(QStringList args, QObject* parent)
+    : QObject(parent), arguments(std::move(args)) {
+    frameTimer.setInterval(kFrameIntervalMs);
+    connect(&frameTimer, &QTimer::timeout, this, [this] { guarded("redraw frame", [this] { onFrameTick(); }); });
+    resizeSettleTimer.setSingleShot(true);
+    resizeSettleTimer.setInterval(kResizeSettleMs);
+    connect(&resizeSettleTimer, &QTimer::timeout, this,
+            [this] { guarded("window resized", [this] { onWindowResized(); }); });
+}
+
+FWhiteBoardStatusState::~FWhiteBoardStatusState() {
+    frameTimer.stop();
+    if (pageManager) {
+        pageManager->removeListener(this);
+        // Pages must not keep a pointer to the painter that goes with this state.
+        pageManager->release();
+    }
+    if (painter) painter->whiteboardStatus = nullptr;
+}
+
+void FWhiteBoardStatusState::attachWidgets(QWidget* screenWidget, QWidget* canvasWidget_) {
+    screen = screenWidget;
+    canvas = canvasWidget_;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Lifecycle
+
+void FWhiteBoardStatusState::initState() {
+    // The host channel and its resize callback are installed by the toolbar group.
+    FActionType::initialize();
+    FGraphicType::initialize();
+    KIVDrawerMessageType::initialize();
+    WBBgType::base = 2;
+    WBBgType::picture = 99;
+    WBBgType::initialized();
+    if (!FImageConstants::setRotateBitmap()) {
+        WbLog::log("---f rotation handle picture not loaded");
+    }
+
+    if (arguments.size() < 6) {
+        setupUserInfo(QStringLiteral("10001"), QStringLiteral("123456"), QStringLiteral("M"),
+                      QStringLiteral("123456789"), FRoleType::participant);
+    } else {
+        bool ok = false;
+        const int code = arguments.at(4).trimmed().toInt(&ok, 10);
+        auto role = ok ? FRoleTypes::fromIndex(code) : std::nullopt;
+        if (!role) {
+            // Only 0 and 1 are meaningful; anything else must not crash start-up.
+            WbLog::log(QStringLiteral("---f unknown role on the command line, taken as participant: ") +
+                       arguments.at(4));
+            role = FRoleType::participant;
+        }
+        setupUserInfo(arguments.at(0), arguments.at(1), arguments.at(2), arguments.at(3), *role);
+    }
+
+    pageManagerSwitchListener = this;
+    initPageManager();
+    setGestureDispatcher(localDispatcher());
+
+    painter = std::make_unique<FWhiteBoardPainter>(redrawTasks.redrawModel);
+    setWhiteboardPainter(painter.get());
+    whiteboardPainter->requestDraw(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::enter_draw));
+    // The peers' laser pointer starts listening in the cursor group.
+}
+
+void FWhiteBoardStatusState::dispose() {
+    frameTimer.stop();
+    resizeSettleTimer.stop();
+    isProcessingRedraw = false;
+}
+
+void FWhiteBoardStatusState::setupUserInfo(const QString& ownerVeskNumber, const QString& sessionId,
+                                           const QString& nickName, const QString& veskNumber,
+                                           FRoleType role) {
+    userManager.setCurrentUserInfo(nickName, veskNumber, role, sessionId, ownerVeskNumber);
+    GlobalDataManager::instance().currentUserInfo = userManager.currentUserInfo;
+    setGestureDispatcher(localDispatcher());
+}
+
+void FWhiteBoardStatusState::setGestureDispatcher(const std::shared_ptr<FGestureDispatcher>& dispatcher) {
+    if (!dispatcher) return;
+    if (std::find(gestureDispatchers.begin(), gestureDispatchers.end(), dispatcher) == gestureDispatchers.end()) {
+        gestureDispatchers.push_back(dispatcher);
+    }
+    if (currentPage) dispatcher->attachPage(currentPage);
+}
+
+std::shared_ptr<FGestureDispatcher> FWhiteBoardStatusState::localDispatcher() const {
+    return userManager.currentUserInfo ? userManager.currentUserInfo->gestureDispatcher : nullptr;
+}
+
+void FWhiteBoardStatusState::setWhiteboardPainter(FWhiteBoardPainter* p) {
+    whiteboardPainter = p;
+    if (currentPage) currentPage->setPainter(p);
+    if (p) p->setWhiteboardStatus(this);
+}
+
+bool FWhiteBoardStatusState::isWhiteboardReady() const {
+    return whiteboardPainter != nullptr && whiteboardPainter->messageQueue != nullptr &&
+           whiteboardPainter->messageQueue->isReading;
+}
+
+void FWhiteBoardStatusState::onWhiteboardRedraw() {
+    if (!whiteboardPainter) return;
+    whiteboardPainter->requestDraw(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::redraw, currentPage));
+    whiteboardPainter->updateClearItemStatus();
+    whiteboardPainter->updateUndoRedoItemStatusByForce();
+    changeAutoColorByBgType();
+}
+
+bool FWhiteBoardStatusState::isOwner() const {
+    const auto& user = GlobalDataManager::instance().currentUserInfo;
+    return user && user->roleType == FRoleType::owner;
+}
+
+// -------------------------------------------------------------------------------------------------
+// Layout
+
+QSizeF FWhiteBoardStatusState::fitCanvas(double w, double h, double ratio, bool infinite) {
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return QSizeF(0, 0);
+    if (infinite) return QSizeF(w, h);
+    if (!(ratio > 0) || !std::isfinite(ratio)) ratio = 16.0 / 9.0;
+    if (w / h > ratio) return QSizeF(ratio * h, h);
+    return QSizeF(w, w / ratio);
+}
+
+QSizeF FWhiteBoardStatusState::getWindowSize() const {
+    if (screen) return QSizeF(screen->size());
+    return canvasSize;
+}
+
+double FWhiteBoardStatusState::getDevicePixelRatio() const {
+    return screen ? screen->devicePixelRatioF() : 1.0;
+}
+
+QPointF FWhiteBoardStatusState::canvasOrigin() const {
+    const QSizeF window = getWindowSize();
+    return QPointF((window.width() - canvasSize.width()) * 0.5, (window.height() - canvasSize.height()) * 0.5);
+}
+
+void FWhiteBoardStatusState::recenterCanvas() {
+    if (!canvas) return;
+    const QPointF origin = canvasOrigin();
+    canvas->setGeometry(static_cast<int>(std::lround(origin.x())), static_cast<int>(std::lround(origin.y())),
+                        static_cast<int>(std::ceil(canvasSize.width())),
+                        static_cast<int>(std::ceil(canvasSize.height())));
+    // Keep the pointer mapping right while a resize settles; the painter's resize step sets the
+    // same values.
+    if (!canvasSize.isEmpty()) {
+        auto& data = GlobalDataManager::instance();
+        data.canvasOffsetX = origin.x();
+        data.canvasOffsetY = origin.y();
+    }
+}
+
+void FWhiteBoardStatusState::layoutIfNeeded() {
+    if (!canvasSize.isEmpty()) {
+        recenterCanvas();
+        return;
+    }
+    const QSizeF window = getWindowSize();
+    const QSizeF fitted = fitCanvas(window.width(), window.height(), boardAspectRatio,
+                                    GlobalDataManager::instance().isInfinity);
+    if (fitted.isEmpty()) return;
+    canvasSize = fitted;
+    recenterCanvas();
+    requestResizeFrame();
+}
+
+// -------------------------------------------------------------------------------------------------
+// Pointer routing
+
+void FWhiteBoardStatusState::routeToDispatcher(const PointerEvent& event, bool withContext) {
+    const auto dispatcher = localDispatcher();
+    if (!dispatcher) return;
+    dispatcher->onTouchEvent(event, withContext ? static_cast<QObject*>(canvas) : nullptr);
+}
+
+void FWhiteBoardStatusState::onPointerDown(const PointerEvent& event) {
+    guarded("pointer down", [&] {
+        if (!isToolActive || !isWhiteboardReady()) return;
+        // A newer down cancels what an earlier edge exit of this pointer still had pending.
+        if (auto it = exitedPointers.find(event.pointer); it != exitedPointers.end()) {
+            exitedPointers.erase(it);
+        }
+        PointerTrack& track = downPointers[event.pointer];
+        ++track.generation;
+        track.lastPosition = event.position;
+        track.timeStamp = event.timeStamp;
+        isPointerDown = true;
+        const auto dispatcher = localDispatcher();
+        if (dispatcher) {
+            const int active = dispatcher->currentEnableGestureIndex;
+            if (active == kTextToolIndex && dispatcher->activeGesture()) {
+                WbLog::log("---f FGestureTextInput Pointer down");
+                sendHostCallback(QStringLiteral("textInputCallback"), true);
+            } else if (active == kEraserToolIndex && dispatcher->activeGesture()) {
+                WbLog::log("---f FGestureRectErasure Pointer down");
+                if (toolCursorSetter) toolCursorSetter(QStringLiteral("eraserD"));
+            }
+        }
+        routeToDispatcher(event, true);
+    });
+}
+
+void FWhiteBoardStatusState::onPointerMove(const PointerEvent& event) {
+    guarded("pointer move", [&] {
+        if (!isToolActive) return;
+        auto it = downPointers.find(event.pointer);
+        if (it == downPointers.end()) return;
+        it->second.lastPosition = event.position;
+        it->second.timeStamp = event.timeStamp;
+        const auto& data = GlobalDataManager::instance();
+        if (data.isInfinity) {
+            routeToDispatcher(event, false);
+            return;
+        }
+        const double x = event.position.x();
+        const double y = event.position.y();
+        const double offX = data.canvasOffsetX;
+        const double offY = data.canvasOffsetY;
+        const double w = data.drawerWidth;
+        const double h = data.drawerHeight;
+        if (x <= offX + 1 || x >= offX + w + 1 || y <= offY + 1 || y >= offY + h + 1) {
+            onEdgeExit(event);
+            return;
+        }
+        routeToDispatcher(event, false);
+    });
+}
+
+void FWhiteBoardStatusState::onEdgeExit(const PointerEvent& event) {
+    const auto& data = GlobalDataManager::instance();
+    const double offX = data.canvasOffsetX;
+    const double offY = data.canvasOffsetY;
+    const double w = data.drawerWidth;
+    const double h = data.drawerHeight;
+    const double x = event.position.x();
+    const double y = event.position.y();
+    const double cx = x <= offX + 1 ? offX : (x >= offX + w + 1 ? offX + w : x);
+    const double cy = y <= offY + 1 ? offY : (y >= offY + h + 1 ? offY + h : y);
+
+    PointerTrack track = downPointers[event.pointer];
+    downPointers.erase(event.pointer);
+    isPointerDown = !downPointers.empty();
+
+    PointerEvent move = event;
+    move.kind = PointerEvent::Kind::move;
+    move.position = QPointF(cx, cy);
+    routeToDispatcher(move, false);
+
+    PointerEvent up = move;
+    up.kind = PointerEvent::Kind::up;
+    ++track.generation;
+    track.exitUpPending = true;
+    track.exitUp = up;
+    track.lastPosition = up.position;
+    const int generation = track.generation;
+    const int pointer = event.pointer;
+    exitedPointers[pointer] = track;
+    QTimer::singleShot(kEdgeExitUpDelayMs, this, [this, pointer, generation] {
+        guarded("edge exit", [&] {
+            auto it = exitedPointers.find(pointer);
+            if (it == exitedPointers.end() || it->second.generation != generation) return;
+            fireExitUp(pointer);
+        });
+    });
+}
+
+void FWhiteBoardStatusState::fireExitUp(int pointer) {
+    auto it = exitedPointers.find(pointer);
+    if (it == exitedPointers.end()) return;
+    const PointerEvent up = it->second.exitUp;
+    const bool pending = it->second.exitUpPending;
+    exitedPointers.erase(it);
+    if (pending) routeToDispatcher(up, false);
+}
+
+void FWhiteBoardStatusState::onPointerUp(const PointerEvent& event) {
+    guarded("pointer up", [&] {
+        if (!isToolActive) return;
+        // An up after an edge exit: the stroke ends at the edge first, then the real up follows.
+        fireExitUp(event.pointer);
+        downPointers.erase(event.pointer);
+        isPointerDown = !downPointers.empty();
+        routeToDispatcher(event, false);
+        afterActiveToolUp();
+    });
+}
+
+void FWhiteBoardStatusState::onPointerCancel(const PointerEvent& event) {
+    guarded("pointer cancel", [&] {
+        fireExitUp(event.pointer);
+        auto it = downPointers.find(event.pointer);
+        if (it == downPointers.end()) return;
+        PointerEvent up = event;
+        up.kind = PointerEvent::Kind::up;
+        up.position = it->second.lastPosition;
+        downPointers.erase(it);
+        isPointerDown = !downPointers.empty();
+        if (isToolActive) routeToDispatcher(up, false);
+    });
+}
+
+void FWhiteBoardStatusState::afterActiveToolUp() {
+    const auto dispatcher = localDispatcher();
+    if (!dispatcher || dispatcher->currentEnableGestureIndex != kEraserToolIndex) return;
+    runLater(this, [this] {
+        const auto d = localDispatcher();
+        if (!d || d->currentEnableGestureIndex != kEraserToolIndex || !d->activeGesture()) return;
+        WbLog::log("---f FGestureRectErasure Pointer Up");
+        if (toolCursorSetter) toolCursorSetter(QStringLiteral("eraser"));
+    });
+}
+
+// -------------------------------------------------------------------------------------------------
+// Redraw-task queue
+
+void FWhiteBoardStatusState::setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
+                                           std::shared_ptr<FGraphic> liveGraphic,
+                                           QPainter::CompositionMode paint, bool isRemote,
+                                           FGraphicListRef overlayGraphics, FGraphicListRef graphics,
+                                           std::shared_ptr<FPage> page, bool isDelete) {
+    redrawTasks.push(FRedrawTask{std::move(dirtyRects), drawerType, std::move(liveGraphic), paint, isRemote,
+                                 std::move(overlayGraphics), std::move(graphics), std::move(page), isDelete});
+    if (redrawTasks.size() > kMaxRedrawBacklog) {
+        // Painting a backlog task by task would lag seconds behind; one full redraw shows the same.
+        WbLog::log("---f redraw backlog replaced by a full redraw");
+        redrawTasks.requestFullRedraw();
+        requestFrame();
+    }
+    _processRedrawQueue();
+}
+
+void FWhiteBoardStatusState::setupRedrawCallback() {
+    redrawTasks.requestFullRedraw();
+    requestFrame();
+}
+
+void FWhiteBoardStatusState::requestResizeFrame() {
+    redrawTasks.requestResize();
+    requestFrame();
+}
+
+void FWhiteBoardStatusState::_processRedrawQueue() {
+    if (isProcessingRedraw) return;
+    isProcessingRedraw = true;
+    onFrameTick();
+    if (isProcessingRedraw) frameTimer.start();
+}
+
+void FWhiteBoardStatusState::onFrameTick() {
+    if (redrawTasks.takeNext(currentPage)) {
+        requestFrame();
+        return;
+    }
+    if (!redrawTasks.framePending() && redrawTasks.size() == 0) {
+        frameTimer.stop();
+        isProcessingRedraw = false;
+    } else if (redrawTasks.framePending()) {
+        // A frame that is still owed (an update Qt folded away, a hidden window) is asked again.
+        requestFrame();
+    }
+}
+
+void FWhiteBoardStatusState::requestFrame() {
+    if (canvas && canvas->isVisible() && !canvas->size().isEmpty()) {
+        canvas->update();
+        return;
+    }
+    if (offscreenFrameQueued) return;
+    offscreenFrameQueued = true;
+    runLater(this, [this] {
+        offscreenFrameQueued = false;
+        if (!redrawTasks.framePending() || canvasSize.isEmpty() || !whiteboardPainter) return;
+        if (canvas && canvas->isVisible() && !canvas->size().isEmpty()) {
+            canvas->update();
+            return;
+        }
+        const double dpr = getDevicePixelRatio();
+        QImage image((canvasSize * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        paintCanvas(p);
+    });
+}
+
+void FWhiteBoardStatusState::paintCanvas(QPainter& canvasPainter) {
+    guarded("paint", [&] {
+        if (!whiteboardPainter) return;
+        auto frame = whiteboardPainter->getPainter(redrawTasks.redrawModel, redrawTasks.shouldRedraw,
+                                                   redrawTasks.shouldResize);
+        frame->paint(canvasPainter, canvasSize);
+        ++framesPainted;
+    });
+    // A paint that did not reach the painter's clearing must not hold the queue for ever.
+    if (redrawTasks.framePending()) redrawTasks.onFramePainted();
+    emit framePainted();
+}
+
+void FWhiteBoardStatusState::clearRepaintFields() { redrawTasks.onFramePainted(); }
+
+// -------------------------------------------------------------------------------------------------
+// Whiteboard size
+
+void FWhiteBoardStatusState::setupScreenRadio(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        WbLog::log(QStringLiteral("---f whiteboard size ignored: %1 x %2").arg(width).arg(height));
+        return;
+    }
+    auto& data = GlobalDataManager::instance();
+    data.boardWidth = width;
+    data.boardHeight = height;
+    boardAspectRatio = static_cast<double>(width) / static_cast<double>(height);
+    const auto& user = data.currentUserInfo;
+    if (user && user->roleType == FRoleType::participant && data.isInfinity) {
+        allTransformBySizeChange(QStringLiteral("---f setupScreenRadio allTransformBySizeChange"));
+        data.remoteSizeChanged = true;
+        requestResizeFrame();
+    }
+}
+
+void FWhiteBoardStatusState::allTransformBySizeChange(const QString& logText) {
+    if (!pageManager) return;
+    const auto active = pageManager->getActivePage();
+    if (!active || !active->graphicManager) return;
+    WbLog::log(logText);
+    active->graphicManager->clearAllNameLabel();
+    for (const auto& page : pageManager->pages) {
+        if (!page || !page->actionManager) continue;
+        std::vector<FAutoChangeGraphicFrameInterface*> refit;
+        for (const auto& action : page->actionManager->getActions()) {
+            if (auto* frame = dynamic_cast<FAutoChangeGraphicFrameInterface*>(action.get())) refit.push_back(frame);
+        }
+        for (auto* frame : refit) frame->resetTransformState();
+        for (auto* frame : refit) frame->updateFrame4CanvasSizeChanged();
+    }
+}
+
+void FWhiteBoardStatusState::stopSelectionGestures() {
+    for (const auto& dispatcher : gestureDispatchers) {
+        if (!dispatcher || dispatcher->currentEnableGestureIndex != kSelectToolIndex) continue;
+        if (const auto gesture = dispatcher->activeGesture()) gesture->stop();
+    }
+}
+
+// -------------------------------------------------------------------------------------------------
+// Window events
+
+void FWhiteBoardStatusState::onWindowResize() {
+    // While the user drags, the canvas keeps its size and stays centred; it is re-fitted once the
+    // size rests.
+    recenterCanvas();
+    resizeSettleTimer.start();
+}
+
+void FWhiteBoardStatusState::onWindowResized() {
+    const QSizeF window = getWindowSize();
+    const bool infinite = GlobalDataManager::instance().isInfinity;
+    const QSizeF fitted = fitCanvas(window.width(), window.height(), boardAspectRatio, infinite);
+    if (fitted.isEmpty()) return;  // a minimised or empty window keeps the last canvas
+    canvasSize = fitted;
+    recenterCanvas();
+    if (isOwner() && infinite && canvasSizeSender) {
+        canvasSizeSender(static_cast<int>(window.width()), static_cast<int>(window.height()));
+    }
+    if (laserRescaler) laserRescaler(canvasSize.width(), canvasSize.height());
+    requestResizeFrame();
+}
+
+void FWhiteBoardStatusState::onWindowClose() {
+    guarded("window close", [this] {
+        WbLog::log("窗口即将关闭");
+        if (sessionCloser) sessionCloser();
+    });
+}
+
+// -------------------------------------------------------------------------------------------------
+// Seams
+
+void FWhiteBoardStatusState::sendHostCallback(const QString& method, const ordered_json& message) {
+    if (!hostCallback) {
+        WbLog::log(QStringLiteral("---f no host, callback dropped: ") + method);
+        return;
+    }
+    hostCallback(method, message);
+}
+
+void FWhiteBoardStatusState::sendActionDataAsync(const std::shared_ptr<FPage>& page,
+                                                 const std::shared_ptr<FAction>& action, qint64 timestampMs) {
+    if (!actionSender) return;  // no remote session: nothing is sent
+    actionSender(page, action, timestampMs);
+}

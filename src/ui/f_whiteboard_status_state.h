@@ -1,0 +1,257 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "gesture/pointer_event.h"
+#include "graphic/f_shape_transparent_type.h"
+#include "graphic/line_type.h"
+#include "graphic/pen/pen_type.h"
+#include "model/f_user_manager.h"
+#include "page/interface/f_on_page_listener.h"
+#include "page/interface/page_manager_switch_listener.h"
+#include "platform/json_qstring.h"
+#include "ui/f_redraw_task_queue.h"
+#include "ui/f_whiteboard_status_interface.h"
+
+class QPainter;
+class QWidget;
+class FAction;
+class FGestureDispatcher;
+class FPage;
+class FPageManager;
+class FWhiteBoardPainter;
+
+// The state of the whiteboard screen, one per window: it owns the pages, the painter and the local
+// user, fits the canvas into the window, routes the pointer to the local user's tools and paces the
+// partial repaints. Its members come in groups, each group in a source file of its own; other
+// groups reach the host, the remote session and the cursors only through the seams below, so the
+// state works (and is tested) without them.
+class FWhiteBoardStatusState : public QObject,
+                               public FWhiteBoardStatusInterface,
+                               public FOnPageListener,
+                               public PageManagerSwitchListener {
+    Q_OBJECT
+
+public:
+    // `arguments` is the command line without the program name.
+    explicit FWhiteBoardStatusState(QStringList arguments, QObject* parent = nullptr);
+    ~FWhiteBoardStatusState() override;
+    FWhiteBoardStatusState(const FWhiteBoardStatusState&) = delete;
+    FWhiteBoardStatusState& operator=(const FWhiteBoardStatusState&) = delete;
+
+    // ---------------------------------------------------------------------------------------------
+    // Screen state: fields, lifecycle, layout, pointer routing, redraw queue, window events
+    // (f_whiteboard_status_state.cpp)
+
+    // Every dispatcher registered with setGestureDispatcher, each once, never removed.
+    std::vector<std::shared_ptr<FGestureDispatcher>> gestureDispatchers;
+    std::shared_ptr<FPageManager> pageManager;
+    PageManagerSwitchListener* pageManagerSwitchListener = nullptr;
+    UserManager userManager;
+    std::shared_ptr<FPage> currentPage;
+    // The same object as `painter` once bound; none before.
+    FWhiteBoardPainter* whiteboardPainter = nullptr;
+    bool isToolActive = false;
+    // True while any pointer is down on the canvas (see downPointers).
+    bool isPointerDown = false;
+
+    // Tool properties, written by the host's tool commands.
+    LineType lineType = LineType::LINE;
+    QColor lineColor = QColor::fromRgba(0xFFF44336);
+    int lineStrokeWidth = 6;
+    FShapeTransparentType transparentType = FShapeTransparentType::fullyTransparent;
+    PenType penType = PenType::NORMALPEN;
+    QColor penColor = QColor(0, 0, 0);
+    int penStrokeWidth = 3;
+    int markerStrokeWidth = 2;
+    QColor markerColor = QColor::fromRgba(0xFF00BF50);
+    int textFontSize = 20;
+    QColor textColor = QColor(255, 255, 255);
+
+    double boardAspectRatio = 16.0 / 9.0;
+    // Logical pixels; zero until the first layout.
+    QSizeF canvasSize{0, 0};
+    std::unique_ptr<FWhiteBoardPainter> painter;
+    // Whether the page background is the dark colour (told to the host).
+    bool isDarkMode = true;
+    bool isProcessingRedraw = false;
+
+    // The redraw-task queue and the three repaint fields (redrawModel, shouldRedraw, shouldResize)
+    // that the next paint consumes.
+    FRedrawTaskQueue redrawTasks;
+    // More queued tasks than this are replaced by one full redraw.
+    static constexpr std::size_t kMaxRedrawBacklog = 8;
+    static constexpr int kFrameIntervalMs = 16;
+    static constexpr int kEdgeExitUpDelayMs = 100;
+    // The window size must rest this long before the canvas is re-fitted.
+    static constexpr int kResizeSettleMs = 150;
+    // Tool indices of the gestures the pointer routing treats specially.
+    static constexpr int kEraserToolIndex = 1;
+    static constexpr int kTextToolIndex = 13;
+    static constexpr int kSelectToolIndex = 14;
+
+    // Seams to the other groups; each is none until that group installs it.
+    // Host callback: method name and message value.
+    std::function<void(const QString& method, const ordered_json& message)> hostCallback;
+    // Remote session: an ended action to the peers; the owner's canvas size; closing the session.
+    std::function<void(const std::shared_ptr<FPage>&, const std::shared_ptr<FAction>&, qint64)> actionSender;
+    std::function<void(int width, int height)> canvasSizeSender;
+    std::function<void()> sessionCloser;
+    // Cursors: show the tool cursor registered under a key; re-scale the peers' laser pointer.
+    std::function<void(const QString& cursorKey)> toolCursorSetter;
+    std::function<void(double width, double height)> laserRescaler;
+
+    // The screen widget (window coordinates, size, repaints) and the canvas widget (the build
+    // context handed to the gestures); both own or outlive this state.
+    void attachWidgets(QWidget* screen, QWidget* canvas);
+    [[nodiscard]] QWidget* canvasWidget() const { return canvas; }
+
+    void initState();
+    void dispose();
+
+    void setupUserInfo(const QString& ownerVeskNumber, const QString& sessionId, const QString& nickName,
+                       const QString& veskNumber, FRoleType role);
+    // Appends the dispatcher unless registered, then attaches the page on screen to it.
+    void setGestureDispatcher(const std::shared_ptr<FGestureDispatcher>& dispatcher);
+    void setWhiteboardPainter(FWhiteBoardPainter* painter);
+    [[nodiscard]] bool isWhiteboardReady() const;
+    // The local user's dispatcher, or none.
+    [[nodiscard]] std::shared_ptr<FGestureDispatcher> localDispatcher() const;
+    void onWhiteboardRedraw();
+    // A new shared whiteboard size (from the peers); sizes <= 0 are ignored.
+    void setupScreenRadio(int width, int height);
+
+    // The canvas size for a window of W x H: the board's aspect ratio fitted in, or the whole
+    // window on an infinite board; zero for an empty window.
+    [[nodiscard]] static QSizeF fitCanvas(double windowWidth, double windowHeight, double aspectRatio,
+                                          bool infinite);
+    // The first layout: fits the canvas while it is still zero.
+    void layoutIfNeeded();
+    // The canvas widget's place in the window, centred.
+    [[nodiscard]] QPointF canvasOrigin() const;
+
+    // Pointer routing (window coordinates).
+    void onPointerDown(const PointerEvent& event);
+    void onPointerMove(const PointerEvent& event);
+    void onPointerUp(const PointerEvent& event);
+    // A lost pointer (touch cancel, lost grab) ends like an up at its last position.
+    void onPointerCancel(const PointerEvent& event);
+
+    // Paints one frame of the canvas (its paint event).
+    void paintCanvas(QPainter& canvas);
+    // Frames painted so far (tests and the benchmark read it).
+    int framesPainted = 0;
+
+    // Window events.
+    void onWindowResize();
+    void onWindowResized();
+    void onWindowClose();
+
+    // FWhiteBoardStatusInterface
+    [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
+    [[nodiscard]] QSizeF getCanvasSize() const override { return canvasSize; }
+    [[nodiscard]] QSizeF getWindowSize() const override;
+    [[nodiscard]] double getDevicePixelRatio() const override;
+    void setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
+                       std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint, bool isRemote,
+                       FGraphicListRef overlayGraphics, FGraphicListRef graphics, std::shared_ptr<FPage> page,
+                       bool isDelete = false) override;
+    void setupRedrawCallback() override;
+    void allTransformBySizeChange(const QString& logText) override;
+    void stopSelectionGestures() override;
+    void clearRepaintFields() override;
+
+    // Asks for a paint that goes through the painter's resize step.
+    void requestResizeFrame();
+    // Sends a host callback through the seam (logged and dropped without a host).
+    void sendHostCallback(const QString& method, const ordered_json& message);
+
+    // ---------------------------------------------------------------------------------------------
+    // Page members (f_whiteboard_status_page.cpp)
+
+    void initPageManager();
+    // Adopts a page manager built elsewhere (from the peers' history); the old one is released.
+    void changePageManager(const std::shared_ptr<FPageManager>& newManager);
+    void onPageManagerChangedFromHistoryData(const std::shared_ptr<FPageManager>& manager);
+    // Writes a PNG of the page on screen to the absolute `filePath`; the path on success, none on
+    // failure (then the host is not told).
+    std::optional<QString> exportSinglePage(const QString& filePath,
+                                            const std::optional<QImage>& background = std::nullopt);
+    // Written to a temporary file beside `path`, then renamed over it, so a reader never sees a
+    // half-written PNG; none on failure.
+    static std::optional<QString> _saveImageAsPNG(QImage image, const QString& path);
+
+    void changeAutoColorByBgType();
+    void setDefaultPageBgDrawable();
+    void setPageBackgroundDrawable(int type);
+
+    // FOnPageListener
+    void onPageSelected(const std::shared_ptr<FPage>& oldPage, const std::shared_ptr<FPage>& newPage) override;
+    void onPageUndoEnable(const std::shared_ptr<FPage>& page, bool enabled) override;
+    void onPageRedoEnable(const std::shared_ptr<FPage>& page, bool enabled) override;
+    void onPageClearEnable(const std::shared_ptr<FPage>& page, bool enabled) override;
+    // Goes to the remote session through actionSender; skipped without one.
+    void sendActionDataAsync(const std::shared_ptr<FPage>& page, const std::shared_ptr<FAction>& action,
+                             qint64 timestampMs) override;
+    // PageManagerSwitchListener
+    void onPageManagerChange() override;
+
+    // ---------------------------------------------------------------------------------------------
+    // Toolbar bridge members (f_whiteboard_status_toolbar.cpp)
+
+    // ---------------------------------------------------------------------------------------------
+    // Remote session members (f_whiteboard_status_mars.cpp)
+
+    // ---------------------------------------------------------------------------------------------
+    // Cursor and laser members
+
+    // ---------------------------------------------------------------------------------------------
+    // Selected-graphic popup members
+
+signals:
+    // After each painted frame of the canvas.
+    void framePainted();
+
+private:
+    struct PointerTrack {
+        QPointF lastPosition;
+        qint64 timeStamp = 0;
+        // Bumped to cancel a pending synthetic up (a newer down or up of the pointer).
+        int generation = 0;
+        bool exitUpPending = false;
+        PointerEvent exitUp;
+    };
+
+    void routeToDispatcher(const PointerEvent& event, bool withContext);
+    void onEdgeExit(const PointerEvent& event);
+    void fireExitUp(int pointer);
+    void afterActiveToolUp();
+    void _processRedrawQueue();
+    void onFrameTick();
+    // Makes the canvas paint the repaint fields: a widget update, or an off-screen paint while the
+    // canvas cannot paint (so the layer work of the step still happens).
+    void requestFrame();
+    void recenterCanvas();
+    [[nodiscard]] bool isOwner() const;
+
+    QStringList arguments;
+    QWidget* screen = nullptr;
+    QWidget* canvas = nullptr;
+    QTimer frameTimer;
+    QTimer resizeSettleTimer;
+    bool offscreenFrameQueued = false;
+    std::map<int, PointerTrack> downPointers;
+    std::map<int, PointerTrack> exitedPointers;
+};

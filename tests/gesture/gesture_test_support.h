@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QPointF>
+#include <memory>
+#include <vector>
+
+#include "action/action_test_support.h"
+#include "action/f_action_app_generator.h"
+#include "drawer/drawer_test_support.h"
+#include "gesture/f_gesture_dispatcher.h"
+#include "gesture/f_gesture_set.h"
+#include "gesture/pointer_event.h"
+#include "graphic/f_graphic_manager.h"
+#include "message/kiv_drawer_message_type.h"
+#include "message/queue/f_simple_message_queue.h"
+#include "model/f_global_data_manager.h"
+#include "model/f_userinfo.h"
+#include "platform/wb_clock.h"
+
+namespace gesturetest {
+
+// A 400 x 200 canvas at (10, 20) in the window, on a 400 x 200 board (size ratio 1), with a page on
+// a painter whose queue runs when a test calls drain(), a recording screen and a page listener
+// that records what is sent to the peers. The local user's dispatcher holds the full tool set.
+struct GestureRig {
+    static constexpr double kOffX = 10;
+    static constexpr double kOffY = 20;
+
+    drawertest::RecordingScreen screen;
+    FWhiteBoardPainter painter;
+    std::shared_ptr<FPageManager> pageManager = std::make_shared<FPageManager>(1920, 1080);
+    std::shared_ptr<actiontest::RecordingPageListener> listener =
+        std::make_shared<actiontest::RecordingPageListener>();
+    FPagePtr page;
+    FUserInfoPtr me = FUserInfo::create("me", FRoleType::owner, "Me");
+    FGestureDispatcher dispatcher;
+    qint64 time = 1000;
+
+    explicit GestureRig(bool withPainter = true) {
+        GlobalDataManager::resetForTest();
+        FActionAppGenerator::resetForTest();
+        FGraphicManager::resetColorIndexForTest();
+        KIVDrawerMessageType::initialize();
+        WbClock::setFixedForTest(1'700'000'000'000);
+        auto& g = GlobalDataManager::instance();
+        g.drawerWidth = 400;
+        g.drawerHeight = 200;
+        g.boardWidth = 400;
+        g.boardHeight = 200;
+        g.canvasOffsetX = kOffX;
+        g.canvasOffsetY = kOffY;
+        g.currentUserInfo = me;
+        screen.pageManager = pageManager;
+        pageManager->pageListeners.push_back(listener.get());
+        page = FPage::create();
+        page->id = QStringLiteral("P0");
+        pageManager->addPage(page);
+        page->actionManager->delegate = pageManager;
+        pageManager->selectPage(0);
+        painter.whiteboardStatus = &screen;
+        painter.messageQueue = std::make_unique<FSimpleMessageQueue>(&painter);
+        painter.contentLayer = std::make_shared<FSimpleDrawLayer>(400, 200);
+        if (withPainter) page->painter = &painter;
+        dispatcher.userInfo = me;
+        for (const auto& gesture : GestureSet::build(nullptr, nullptr)) dispatcher.addGesture(gesture);
+        dispatcher.attachPage(page);
+    }
+    ~GestureRig() {
+        page->graphicManager->clearAllNameLabel();
+        page->painter = nullptr;
+        WbClock::resetForTest();
+        GlobalDataManager::resetForTest();
+    }
+
+    template <class G>
+    std::shared_ptr<G> gesture(int index) {
+        return std::dynamic_pointer_cast<G>(dispatcher.gestures.at(static_cast<size_t>(index)));
+    }
+
+    // Events at canvas pixel (x, y); the rig adds the canvas offset.
+    bool send(PointerEvent::Kind kind, double x, double y, int pointer = 0,
+              PointerEvent::Device device = PointerEvent::Device::mouse, double pressure = 1.0) {
+        PointerEvent e;
+        e.kind = kind;
+        e.position = QPointF(x + kOffX, y + kOffY);
+        e.pointer = pointer;
+        time += 20;
+        e.timeStamp = time;
+        e.device = device;
+        e.pressure = pressure;
+        return dispatcher.onTouchEvent(e, nullptr);
+    }
+    bool down(double x, double y, int pointer = 0) { return send(PointerEvent::Kind::down, x, y, pointer); }
+    bool move(double x, double y, int pointer = 0) { return send(PointerEvent::Kind::move, x, y, pointer); }
+    bool up(double x, double y, int pointer = 0) { return send(PointerEvent::Kind::up, x, y, pointer); }
+    void drag(QPointF from, QPointF to, int pointer = 0) {
+        down(from.x(), from.y(), pointer);
+        move((from.x() + to.x()) / 2, (from.y() + to.y()) / 2, pointer);
+        move(to.x(), to.y(), pointer);
+        up(to.x(), to.y(), pointer);
+    }
+
+    // Hands every waiting message to the painter, as the consumer loop does.
+    void drain() {
+        auto& q = *painter.messageQueue;
+        while (!q.queue.empty()) {
+            auto m = q.queue.front();
+            q.queue.pop_front();
+            painter.onDoingMessage(m);
+        }
+    }
+
+    // The local user's actions in the history, in order.
+    [[nodiscard]] std::vector<FActionPtr> history() const { return page->actionManager->getActions(); }
+    [[nodiscard]] std::vector<int> sentTypes() const {
+        std::vector<int> types;
+        for (const auto& s : listener->sent) types.push_back(s.action->getType());
+        return types;
+    }
+    // The page's graphics without name labels and selection frames, in z order.
+    [[nodiscard]] std::vector<FGraphicPtr> graphics() const {
+        std::vector<FGraphicPtr> out;
+        for (const auto& g : page->graphicManager->drawingList) {
+            if (g->kind != FGraphic::kindNameLabel && g->getType() != 7) out.push_back(g);
+        }
+        return out;
+    }
+};
+
+}  // namespace gesturetest

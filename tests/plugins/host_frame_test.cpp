@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+#include "plugins/host_frame_codec.h"
+#include "plugins/host_line_reader.h"
+
+namespace {
+
+TEST(HostFrameCodec, ReadsTheThreeFrameKinds) {
+    auto call = HostFrameCodec::parse(R"({"t":"call","id":4,"method":"m","args":{"type":"tool_pen"}})");
+    ASSERT_TRUE(call.frame);
+    EXPECT_EQ(call.frame->kind, HostFrame::Kind::call);
+    EXPECT_EQ(call.frame->id, 4);
+    EXPECT_EQ(call.frame->method, "m");
+    EXPECT_EQ(call.frame->args["type"], "tool_pen");
+
+    auto reply = HostFrameCodec::parse("{\"t\":\"reply\",\"id\":7,\"result\":null}\r");
+    ASSERT_TRUE(reply.frame);
+    EXPECT_EQ(reply.frame->kind, HostFrame::Kind::reply);
+
+    auto error = HostFrameCodec::parse(R"({"t":"error","id":7,"code":"notImplemented","message":"x"})");
+    ASSERT_TRUE(error.frame);
+    EXPECT_EQ(error.frame->kind, HostFrame::Kind::error);
+    EXPECT_EQ(error.frame->code, "notImplemented");
+    // An error that answers no call carries a null id.
+    auto unanswered = HostFrameCodec::parse(R"({"t":"error","id":null,"code":"busy","message":"x"})");
+    ASSERT_TRUE(unanswered.frame);
+    EXPECT_TRUE(unanswered.frame->id.is_null());
+}
+
+TEST(HostFrameCodec, RefusesLinesThatAreNotFramesAndKeepsTheirId) {
+    struct Case {
+        const char* line;
+        bool hasId;
+    };
+    const std::vector<Case> cases = {
+        {"not json", false},
+        {"[1,2]", false},
+        {"\"text\"", false},
+        {R"({"id":3,"method":"m"})", true},
+        {R"({"t":"call","method":"m"})", false},
+        {R"({"t":"call","id":"3","method":"m"})", false},
+        {R"({"t":"call","id":3})", true},
+        {R"({"t":"call","id":3,"method":5})", true},
+        {R"({"t":"call","id":3,"method":"m","args":"type"})", true},
+        {R"({"t":"ping","id":3})", true},
+        {R"({"t":"reply","id":null})", false},
+        {R"({"t":"error"})", false},
+        {"{\"t\":\"call\",\"id\":3,\"method\":\"m\"", false},
+    };
+    for (const Case& c : cases) {
+        auto parsed = HostFrameCodec::parse(c.line);
+        EXPECT_FALSE(parsed.frame) << c.line;
+        EXPECT_FALSE(parsed.error.isEmpty()) << c.line;
+        EXPECT_EQ(parsed.id.is_null(), !c.hasId) << c.line;
+    }
+}
+
+TEST(HostFrameCodec, WritesOneCompactLinePerFrameThatReadsBack) {
+    ordered_json args = {{"message", "a\nb"}};
+    const QByteArray bytes = HostFrameCodec::call(9, "undoEnableCompleteCallback", args);
+    EXPECT_EQ(bytes.count('\n'), 1);
+    ASSERT_TRUE(bytes.endsWith('\n'));
+    EXPECT_EQ(bytes,
+              "{\"t\":\"call\",\"id\":9,\"method\":\"undoEnableCompleteCallback\","
+              "\"args\":{\"message\":\"a\\nb\"}}\n");
+    auto back = HostFrameCodec::parse(bytes.chopped(1));
+    ASSERT_TRUE(back.frame);
+    EXPECT_EQ(back.frame->args["message"], "a\nb");
+
+    EXPECT_EQ(HostFrameCodec::reply(2, nullptr), "{\"t\":\"reply\",\"id\":2,\"result\":null}\n");
+    EXPECT_EQ(HostFrameCodec::error(nullptr, "busy", "x"),
+              "{\"t\":\"error\",\"id\":null,\"code\":\"busy\",\"message\":\"x\"}\n");
+}
+
+TEST(HostLineReader, CutsLinesAcrossChunksAndDropsOversizedOnesWhole) {
+    HostLineReader reader(8);
+    std::vector<QByteArray> lines;
+    int overflows = 0;
+    auto feed = [&](const QByteArray& bytes) {
+        reader.feed(
+            bytes, [&](const QByteArray& l) { lines.push_back(l); }, [&] { ++overflows; });
+    };
+    feed("ab");
+    feed("c\nde\n\nf");
+    EXPECT_EQ(lines, (std::vector<QByteArray>{"abc", "de", ""}));
+    // "f" plus eight more bytes pass the cap: the whole line goes, over however many chunks.
+    feed("12345678");
+    feed("9999");
+    EXPECT_EQ(overflows, 1);
+    feed("99\nok\n");
+    EXPECT_EQ(overflows, 1);
+    EXPECT_EQ(lines.back(), "ok");
+    EXPECT_EQ(reader.pendingBytes(), 0);
+    // A line of exactly the cap is kept.
+    feed("12345678\n");
+    EXPECT_EQ(lines.back(), "12345678");
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include "plugins/local_socket_host_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QUuid>
+#include <memory>
+#include <vector>
+
+#include "plugins/host_frame_codec.h"
+#include "plugins/host_line_reader.h"
+#include "plugins/pelmora_plugin.h"
+#include "support/test_support.h"
+
+namespace {
+
+using testsupport::waitUntil;
+
+QString uniqueName() { return "wb-test-" + QUuid::createUuid().toString(QUuid::Id128).left(12); }
+
+// A host as a real client of the socket: writes lines, collects the frames it reads.
+class TestHost {
+public:
+    explicit TestHost(const QString& name) : reader_(HostFrameCodec::maxLineBytes) {
+        QObject::connect(&socket, &QLocalSocket::readyRead, [this] {
+            reader_.feed(
+                socket.readAll(),
+                [this](const QByteArray& line) {
+                    auto parsed = HostFrameCodec::parse(line);
+                    if (parsed.frame) frames.push_back(*parsed.frame);
+                },
+                [] {});
+        });
+        socket.connectToServer(name);
+    }
+    bool connected() {
+        return waitUntil([this] { return socket.state() == QLocalSocket::ConnectedState; });
+    }
+    void send(const QByteArray& bytes) {
+        socket.write(bytes);
+        socket.flush();
+    }
+    void command(int id, const QString& type, const QString& message = QString()) {
+        send(HostFrameCodec::call(id, "hostCommand", {{"type", type}, {"message", message}}));
+    }
+    bool waitFrames(size_t count) {
+        return waitUntil([&] { return frames.size() >= count; });
+    }
+
+    QLocalSocket socket;
+    std::vector<HostFrame> frames;
+
+private:
+    HostLineReader reader_;
+};
+
+struct SocketFixture : ::testing::Test {
+    QString name = uniqueName();
+    std::shared_ptr<LocalSocketHostChannel> channel = std::make_shared<LocalSocketHostChannel>();
+    PelmoraPlugin plugin{channel};
+    std::vector<QString> commands;
+
+    SocketFixture() {
+        plugin.callback = [this](const QString& type, const QString&) {
+            commands.push_back(type);
+            // A callback sent while the command runs reaches the host after the reply.
+            if (type == "tool_undo") plugin.undoEnableCompleteCallback(false);
+        };
+    }
+    void SetUp() override { ASSERT_TRUE(channel->listen(name)); }
+};
+
+TEST_F(SocketFixture, RepliesToACommandThenSendsItsCallbacksAsCalls) {
+    TestHost host(name);
+    ASSERT_TRUE(host.connected());
+    ASSERT_TRUE(waitUntil([&] { return channel->hasHost(); }));
+    host.command(11, "tool_undo");
+    ASSERT_TRUE(host.waitFrames(2));
+    EXPECT_EQ(host.frames[0].kind, HostFrame::Kind::reply);
+    EXPECT_EQ(host.frames[0].id, 11);
+    EXPECT_TRUE(host.frames[0].result.is_null());
+    EXPECT_EQ(host.frames[1].kind, HostFrame::Kind::call);
+    EXPECT_EQ(host.frames[1].method, "undoEnableCompleteCallback");
+    EXPECT_EQ(host.frames[1].args, (ordered_json{{"message", false}}));
+    EXPECT_EQ(commands, std::vector<QString>{"tool_undo"});
+
+    // The host's answers to callbacks are read and ignored.
+    host.send("{\"t\":\"reply\",\"id\":1,\"result\":null}\n{\"t\":\"error\",\"id\":1,\"code\":\"x\"}\n");
+    host.command(12, "tool_redo");
+    ASSERT_TRUE(host.waitFrames(3));
+    EXPECT_EQ(host.frames[2].id, 12);
+    EXPECT_EQ(commands.size(), 2u);
+}
+
+TEST_F(SocketFixture, BadLinesGetAnErrorFrameAndTheConnectionStays) {
+    testsupport::LogCapture log;
+    TestHost host(name);
+    ASSERT_TRUE(host.connected());
+    host.send("garbage\n{\"t\":\"call\",\"id\":5,\"method\":\"m\",\"args\":{\"type\":1}}\n\n");
+    host.command(6, "tool_eraser");
+    ASSERT_TRUE(host.waitFrames(3));
+    EXPECT_EQ(host.frames[0].kind, HostFrame::Kind::error);
+    EXPECT_EQ(host.frames[0].code, "badFrame");
+    EXPECT_TRUE(host.frames[0].id.is_null());
+    EXPECT_EQ(host.frames[1].kind, HostFrame::Kind::error);
+    EXPECT_EQ(host.frames[1].code, "badArgs");
+    EXPECT_EQ(host.frames[1].id, 5);
+    EXPECT_EQ(host.frames[2].kind, HostFrame::Kind::reply);
+    EXPECT_EQ(commands, std::vector<QString>{"tool_eraser"});
+    EXPECT_TRUE(log.contains("bad host frame dropped"));
+}
+
+TEST_F(SocketFixture, ALineOverTheCapIsDroppedAndTheNextFrameIsRead) {
+    TestHost host(name);
+    ASSERT_TRUE(host.connected());
+    QByteArray huge =
+        "{\"t\":\"call\",\"id\":1,\"method\":\"m\",\"args\":{\"type\":\"SnapShot\",\"message\":\"";
+    huge.append(QByteArray(HostFrameCodec::maxLineBytes, 'A'));
+    huge.append("\"}}\n");
+    host.send(huge);
+    host.command(2, "tool_select");
+    ASSERT_TRUE(host.waitFrames(2));
+    EXPECT_EQ(host.frames[0].code, "tooLong");
+    EXPECT_EQ(host.frames[1].kind, HostFrame::Kind::reply);
+    EXPECT_EQ(host.frames[1].id, 2);
+    EXPECT_EQ(commands, std::vector<QString>{"tool_select"});
+}
+
+TEST_F(SocketFixture, ASecondHostIsRefusedWhileTheFirstStays) {
+    TestHost first(name);
+    ASSERT_TRUE(first.connected());
+    ASSERT_TRUE(waitUntil([&] { return channel->hasHost(); }));
+    TestHost second(name);
+    ASSERT_TRUE(second.waitFrames(1));
+    EXPECT_EQ(second.frames[0].code, "busy");
+    EXPECT_TRUE(waitUntil([&] { return second.socket.state() == QLocalSocket::UnconnectedState; }));
+
+    first.command(3, "tool_pen", "{}");
+    ASSERT_TRUE(first.waitFrames(1));
+    EXPECT_EQ(first.frames[0].kind, HostFrame::Kind::reply);
+
+    // Once the first host leaves, another one may connect.
+    first.socket.disconnectFromServer();
+    ASSERT_TRUE(waitUntil([&] { return !channel->hasHost(); }));
+    TestHost third(name);
+    ASSERT_TRUE(third.connected());
+    EXPECT_TRUE(waitUntil([&] { return channel->hasHost(); }));
+}
+
+TEST_F(SocketFixture, ACallbackWithoutAHostIsDroppedWithALog) {
+    testsupport::LogCapture log;
+    EXPECT_FALSE(channel->invokeMethod("laserActiveCallback", {{"message", true}}));
+    EXPECT_TRUE(log.contains("callback dropped: laserActiveCallback"));
+}
+
+TEST(LocalSocketHostChannel, TakesOverAStaleSocketButNotALiveOne) {
+    const QString name = uniqueName();
+    // A file left where the socket goes, as a board that died leaves its socket.
+    const QString path = QDir(QDir::tempPath()).filePath(name);
+    {
+        QFile stale(path);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
+    LocalSocketHostChannel first;
+    ASSERT_TRUE(first.listen(name));
+    LocalSocketHostChannel second;
+    EXPECT_FALSE(second.listen(name));
+    EXPECT_TRUE(first.isListening());
+}
+
+TEST(LocalSocketHostChannel, NameComesFromTheEnvironmentWhenSet) {
+    qunsetenv("PELMORA_PLUGIN_SOCKET");
+    EXPECT_EQ(LocalSocketHostChannel::defaultServerName(), "pelmora_plugin");
+    qputenv("PELMORA_PLUGIN_SOCKET", "board-two");
+    EXPECT_EQ(LocalSocketHostChannel::defaultServerName(), "board-two");
+    qunsetenv("PELMORA_PLUGIN_SOCKET");
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "action/f_action_manager.h"
+#include "graphic/f_graphic.h"
+#include "graphic/f_graphic_manager.h"
+#include "graphic/f_graphic_type.h"
+#include "model/f_constants.h"
+#include "page/f_page.h"
+#include "page/f_page_manager.h"
+#include "painter/custom_painter/dot_drawable.h"
+#include "painter/custom_painter/grid_drawable.h"
+#include "screen_test_support.h"
+#include "ui/f_whiteboard_painter.h"
+
+using screentest::ScreenRig;
+
+namespace {
+
+// A filled rectangle in drawer pixels, counting its paints.
+class Box : public FGraphic {
+public:
+    Box(QRectF r, QColor c) : rect(r), color(c) { gid = QStringLiteral("box_%1").arg(++counter); }
+    QRectF rect;
+    QColor color;
+    int draws = 0;
+    static inline int counter = 0;
+    [[nodiscard]] int getType() const override { return FGraphicType::typeQuadrilateral; }
+    void onDraw(QPainter& canvas) override {
+        ++draws;
+        canvas.fillRect(rect, color);
+    }
+    [[nodiscard]] DirtyRect getBound() override { return DirtyRect::fromRect(rect); }
+};
+
+struct HostLog {
+    std::vector<std::pair<QString, ordered_json>> calls;
+    void attach(FWhiteBoardStatusState& s) {
+        s.hostCallback = [this](const QString& m, const ordered_json& v) { calls.emplace_back(m, v); };
+    }
+    [[nodiscard]] int count(const QString& method) const {
+        int n = 0;
+        for (const auto& c : calls) n += c.first == method ? 1 : 0;
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST(RedrawPacing, TasksArePaintedOneFramePerTaskInOrder) {
+    ScreenRig rig(QSize(400, 225));
+    ASSERT_TRUE(rig.settled());
+    auto& s = rig.state();
+    auto a = std::make_shared<Box>(QRectF(10, 10, 20, 20), Qt::red);
+    auto b = std::make_shared<Box>(QRectF(50, 10, 20, 20), Qt::blue);
+    std::vector<int> order;
+    QObject::connect(&s, &FWhiteBoardStatusState::framePainted, &s, [&] {
+        if (a->draws > 0 && (order.empty() || order.back() != 1) && b->draws == 0) order.push_back(1);
+        if (b->draws > 0 && (order.empty() || order.back() != 2)) order.push_back(2);
+    });
+    const int before = s.framesPainted;
+    const auto empty = FRedrawModel::emptyList();
+    s.setupRectList({DirtyRect(0, 0, 40, 40)}, FDrawerType::doing, a, QPainter::CompositionMode_SourceOver,
+                    false, empty, empty, s.currentPage);
+    s.setupRectList({DirtyRect(0, 0, 80, 40)}, FDrawerType::doing, b, QPainter::CompositionMode_SourceOver,
+                    false, empty, empty, s.currentPage);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return b->draws > 0 && !s.isProcessingRedraw; }));
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_GE(s.framesPainted - before, 2);
+    EXPECT_EQ(a->draws, 1);  // each task's live graphic is painted in its own frame only
+}
+
+TEST(RedrawPacing, ABacklogCollapsesIntoOneFullRedraw) {
+    ScreenRig rig(QSize(400, 225));
+    ASSERT_TRUE(rig.settled());
+    auto& s = rig.state();
+    auto box = std::make_shared<Box>(QRectF(10, 10, 20, 20), Qt::red);
+    s.currentPage->graphicManager->addGraphic(box);
+    const auto empty = FRedrawModel::emptyList();
+    const int before = s.framesPainted;
+    for (int i = 0; i < 40; ++i) {
+        auto live = std::make_shared<Box>(QRectF(i, 50, 5, 5), Qt::green);
+        s.setupRectList({DirtyRect(0, 0, 50, 60)}, FDrawerType::doing, live,
+                        QPainter::CompositionMode_SourceOver, false, empty, empty, s.currentPage);
+    }
+    EXPECT_LE(s.redrawTasks.size(), FWhiteBoardStatusState::kMaxRedrawBacklog);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !s.isProcessingRedraw; }));
+    EXPECT_LT(s.framesPainted - before, 12);
+    EXPECT_GE(box->draws, 1);  // the full redraw painted the page's graphics
+}
+
+TEST(Pages, StartUpHasOneSelectedPageAndSwitchingMovesThePainter) {
+    ScreenRig rig(QSize(400, 225));
+    ASSERT_TRUE(rig.settled());
+    auto& s = rig.state();
+    auto tool = rig.recordingTool();
+    auto first = s.currentPage;
+    auto second = s.pageManager->generatePage();
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(s.pageManager->selectPage(1));
+    EXPECT_EQ(s.currentPage, second);
+    EXPECT_EQ(tool->page, second);
+    EXPECT_GE(tool->stops, 1);  // work in progress on the old page is cut short
+    ASSERT_TRUE(testsupport::waitUntil([&] { return second->painter == s.whiteboardPainter; }));
+    EXPECT_EQ(first->painter, nullptr);
+}
+
+TEST(Pages, AvailabilityReachesTheHostOnlyForThePageOnScreen) {
+    ScreenRig rig(QSize(400, 225));
+    auto& s = rig.state();
+    HostLog host;
+    host.attach(s);
+    auto other = s.pageManager->generatePage();
+    s.onPageUndoEnable(other, true);
+    s.onPageRedoEnable(other, true);
+    s.onPageClearEnable(other, true);
+    EXPECT_TRUE(host.calls.empty());
+    s.onPageUndoEnable(s.currentPage, true);
+    s.onPageClearEnable(s.currentPage, false);
+    ASSERT_EQ(host.calls.size(), 2u);
+    EXPECT_EQ(host.calls[0].first, "undoEnableCompleteCallback");
+    EXPECT_EQ(host.calls[0].second, true);
+    EXPECT_EQ(host.calls[1].first, "clearEnableCompleteCallback");
+    EXPECT_EQ(host.calls[1].second, false);
+}
+
+TEST(Pages, DarkBackgroundTestLooksAtDotBackgroundsOnly) {
+    ScreenRig rig(QSize(400, 225));
+    auto& s = rig.state();
+    HostLog host;
+    host.attach(s);
+    struct Case {
+        std::function<FPageBgDrawablePtr()> make;
+        bool sent;
+        bool dark;
+    } cases[] = {
+        {[] {
+             auto d = std::make_shared<DotDrawable>();
+             d->bgColor = QColor(0x56, 0x56, 0x57);
+             return d;
+         },
+         true, true},
+        {[] {
+             auto d = std::make_shared<DotDrawable>();
+             d->bgColor = QColor(0xF1, 0xF3, 0xF6);
+             return d;
+         },
+         true, false},
+        {[] { return std::make_shared<GridDrawable>(); }, false, false},
+    };
+    for (const auto& c : cases) {
+        host.calls.clear();
+        s.isDarkMode = true;
+        s.currentPage->bgDrawable = c.make();
+        s.changeAutoColorByBgType();
+        ASSERT_EQ(host.count("bgColorChangeCallback"), c.sent ? 1 : 0);
+        EXPECT_EQ(s.isDarkMode, c.sent ? c.dark : true);
+        if (c.sent) EXPECT_EQ(host.calls.back().second, c.dark);
+    }
+}
+
+TEST(Pages, DefaultBackgroundGoesToTheFirstPage) {
+    for (const bool infinite : {false, true}) {
+        ScreenRig rig(QSize(400, 225), infinite);
+        auto& s = rig.state();
+        s.pageManager->generatePage();
+        s.pageManager->selectPage(1);
+        s.setDefaultPageBgDrawable();
+        const auto& bg = s.pageManager->pages.front()->bgDrawable;
+        ASSERT_TRUE(bg);
+        if (infinite) {
+            EXPECT_EQ(bg->getType(), WBBgType::empty);
+        } else {
+            ASSERT_EQ(bg->getType(), WBBgType::dot);
+            EXPECT_EQ(bg->getBgColor().rgba(), DefaultBgColors::DarkBgColor().rgba());
+        }
+    }
+}
+
+TEST(Pages, AManagerWithoutSelectionShowsItsFirstPage) {
+    ScreenRig rig(QSize(400, 225));
+    auto& s = rig.state();
+    auto tool = rig.recordingTool();
+    auto old = s.pageManager;
+    auto fresh = std::make_shared<FPageManager>(1920, 1080);
+    fresh->generatePage();
+    fresh->generatePage();
+    ASSERT_FALSE(fresh->getActivePage());
+    s.onPageManagerChangedFromHistoryData(fresh);
+    EXPECT_EQ(s.pageManager, fresh);
+    EXPECT_EQ(s.currentPage, fresh->pages.front());
+    EXPECT_EQ(tool->page, fresh->pages.front());
+    EXPECT_EQ(fresh->pages.front()->painter, s.whiteboardPainter);
+    EXPECT_TRUE(old->pages.empty());  // released
+    EXPECT_GE(tool->stops, 1);
+}
+
+class Snapshot : public ::testing::Test {
+protected:
+    ScreenRig rig{QSize(400, 225)};
+    FWhiteBoardStatusState& s = rig.state();
+    QTemporaryDir dir;
+    HostLog host;
+
+    void SetUp() override {
+        ASSERT_TRUE(rig.settled());
+        ASSERT_TRUE(dir.isValid());
+        host.attach(s);
+        s.currentPage->graphicManager->addGraphic(std::make_shared<Box>(QRectF(10, 20, 30, 40), Qt::red));
+    }
+};
+
+TEST_F(Snapshot, WritesAPngOfTheCanvasSizeAndTellsTheHost) {
+    const QString path = dir.filePath("shot.png");
+    const auto result = s.exportSinglePage(path);
+    ASSERT_EQ(result, path);
+    QImage png(path);
+    ASSERT_FALSE(png.isNull());
+    EXPECT_EQ(png.size(), QSize(400, 225));
+    EXPECT_EQ(QColor(png.pixel(20, 30)), QColor(Qt::red));
+    EXPECT_NE(QColor(png.pixel(100, 100)), QColor(Qt::red));
+    ASSERT_EQ(host.count("snapShotSaveSucCallback"), 1);
+    EXPECT_EQ(host.calls.back().second.get<QString>(), path);
+    // Only the PNG itself is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"shot.png"});
+}
+
+TEST_F(Snapshot, ABackgroundPictureIsStretchedUnderTheGraphics) {
+    QImage bg(2, 2, QImage::Format_ARGB32);
+    bg.fill(QColor(0, 0, 255));
+    const QString path = dir.filePath("bg.png");
+    ASSERT_TRUE(s.exportSinglePage(path, bg));
+    QImage png(path);
+    EXPECT_EQ(QColor(png.pixel(300, 200)), QColor(0, 0, 255));
+    EXPECT_EQ(QColor(png.pixel(20, 30)), QColor(Qt::red));
+}
+
+TEST_F(Snapshot, FailuresWriteNothingAndAreNotReportedAsSuccess) {
+    const QString cases[] = {
+        "relative/shot.png",
+        "",
+        dir.filePath("missing-folder/shot.png"),
+        dir.path(),  // a directory
+    };
+    for (const auto& path : cases) {
+        EXPECT_FALSE(s.exportSinglePage(path)) << path.toStdString();
+    }
+    EXPECT_EQ(host.count("snapShotSaveSucCallback"), 0);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing-folder")));
+    // An existing file is replaced whole.
+    const QString path = dir.filePath("old.png");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a png");
+    }
+    ASSERT_TRUE(s.exportSinglePage(path));
+    EXPECT_FALSE(QImage(path).isNull());
+}

@@ -1,0 +1,248 @@
+// wbhost: a host application for the whiteboard board, by hand (a window of controls) or by
+// script (for tests and automation). See docs/host-channel.md.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTextStream>
+#include <QTimer>
+#include <QUuid>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "host_connection.h"
+#include "host_script.h"
+#include "host_window.h"
+
+namespace {
+
+void printLine(const QString& text) { std::cout << text.toStdString() << std::endl; }
+
+QString findBoard(const QString& given) {
+    if (!given.isEmpty()) return given;
+    const QString env = qEnvironmentVariable("WB_BOARD");
+    if (!env.isEmpty()) return env;
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString& candidate :
+         {here.filePath("whiteboard-board"), here.filePath("../../src/whiteboard-board"),
+          here.filePath("../src/whiteboard-board")}) {
+        if (QFileInfo(candidate).isExecutable()) return QFileInfo(candidate).canonicalFilePath();
+    }
+    return QStandardPaths::findExecutable("whiteboard-board");
+}
+
+// Processes this tool started, ended when it ends.
+struct Children {
+    QProcess board;
+    QProcess redis;
+
+    ~Children() {
+        for (QProcess* p : {&board, &redis}) {
+            if (p->state() == QProcess::NotRunning) continue;
+            p->terminate();
+            if (!p->waitForFinished(3000)) {
+                p->kill();
+                p->waitForFinished(1000);
+            }
+        }
+    }
+};
+
+// A session server of our own on a free loopback port, for a board that should join at once.
+QString startLocalRedis(QProcess& redis) {
+    const QString server = QStandardPaths::findExecutable("redis-server");
+    if (server.isEmpty()) return QString();
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return QString();
+    const quint16 port = probe.serverPort();
+    probe.close();
+    redis.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    redis.setStandardOutputFile(QProcess::nullDevice());
+    redis.start(server,
+                {"--port", QString::number(port), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no"});
+    if (!redis.waitForStarted(3000)) return QString();
+    return QStringLiteral("127.0.0.1:%1").arg(port);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    bool scriptMode = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--script") scriptMode = true;
+    // Script mode needs no display.
+    std::unique_ptr<QCoreApplication> app;
+    if (scriptMode)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("wbhost"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Drives a whiteboard board over its host channel."));
+    parser.addHelpOption();
+    QCommandLineOption socketOption(
+        "socket", "Connect to the board listening on NAME instead of starting one.", "NAME");
+    QCommandLineOption boardOption("board", "Board executable to start (default: found next to this tool).",
+                                   "PATH");
+    QCommandLineOption scriptOption("script", "Run the script FILE (\"-\" for standard input) and exit.",
+                                    "FILE");
+    QCommandLineOption joinOption("join", "Join a session as soon as the board is connected.");
+    QCommandLineOption localOption("local-session",
+                                   "Start a session server on a free loopback port and use it to join.");
+    QCommandLineOption sessionOption("session", "Session id for Join.", "ID", "local");
+    QCommandLineOption nameOption("name", "Name for Join.", "NAME", "Host");
+    QCommandLineOption numberOption("number", "Own number for Join.", "NUMBER", "1001");
+    QCommandLineOption ownerNumberOption("owner-number", "Owner's number for Join.", "NUMBER", "1001");
+    QCommandLineOption participantOption("participant", "Join as a participant (default: owner).");
+    QCommandLineOption infiniteOption("infinite", "Join an infinite board (default: bounded).");
+    QCommandLineOption marsHostOption("mars-host", "Session server host:port for Join.", "HOST");
+    QCommandLineOption timeoutOption("connect-timeout", "Milliseconds to keep trying to connect.", "MS",
+                                     "10000");
+    parser.addOptions({socketOption, boardOption, scriptOption, joinOption, localOption, sessionOption,
+                       nameOption, numberOption, ownerNumberOption, participantOption, infiniteOption,
+                       marsHostOption, timeoutOption});
+    parser.addPositionalArgument("board-args", "Arguments for a board this tool starts (after --).");
+    parser.process(*app);
+
+    auto children = std::make_unique<Children>();
+    QString socketName = parser.value(socketOption);
+    if (socketName.isEmpty()) {
+        const QString board = findBoard(parser.value(boardOption));
+        if (board.isEmpty()) {
+            std::cerr << "wbhost: no board executable found (use --board or --socket)" << std::endl;
+            return 2;
+        }
+        socketName = QStringLiteral("wbhost-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PELMORA_PLUGIN_SOCKET"), socketName);
+        children->board.setProcessEnvironment(env);
+        // The board's log lines go to this tool's standard error.
+        children->board.setProcessChannelMode(QProcess::ForwardedChannels);
+        children->board.start(board, parser.positionalArguments());
+        if (!children->board.waitForStarted(5000)) {
+            std::cerr << "wbhost: cannot start " << board.toStdString() << std::endl;
+            return 2;
+        }
+        QObject::connect(&children->board, &QProcess::finished, app.get(), [](int code) {
+            std::cerr << "wbhost: the board ended (" << code << ")" << std::endl;
+        });
+    }
+
+    HostWindow::JoinDefaults defaults;
+    defaults.sessionId = parser.value(sessionOption);
+    defaults.nickName = parser.value(nameOption);
+    defaults.number = parser.value(numberOption);
+    defaults.ownerNumber = parser.value(ownerNumberOption);
+    defaults.owner = !parser.isSet(participantOption);
+    defaults.infinite = parser.isSet(infiniteOption);
+    defaults.marsHost = parser.value(marsHostOption);
+    if (parser.isSet(localOption) && defaults.marsHost.isEmpty()) {
+        defaults.marsHost = startLocalRedis(children->redis);
+        if (defaults.marsHost.isEmpty())
+            std::cerr << "wbhost: no redis-server, the board joins without a session server" << std::endl;
+    }
+
+    HostConnection connection;
+    const int connectTimeout = parser.value(timeoutOption).toInt();
+    int exitCode = 0;
+
+    if (scriptMode) {
+        auto script = std::make_unique<HostScript>(
+            [&connection](const QString& type, const QString& message) {
+                connection.sendCommand(type, message);
+            },
+            printLine);
+        QObject::connect(&connection, &HostConnection::callbackReceived, script.get(),
+                         &HostScript::onCallback);
+        QObject::connect(&connection, &HostConnection::errorReceived,
+                         [](const ordered_json& id, const QString& code, const QString& message) {
+                             printLine(QStringLiteral("!! error ") + code + QStringLiteral(" (call ") +
+                                       QString::fromStdString(id.dump()) + "): " + message);
+                         });
+        QObject::connect(script.get(), &HostScript::finished, app.get(),
+                         [](int code) { QCoreApplication::exit(code); });
+        QObject::connect(&connection, &HostConnection::connectFailed, app.get(), [](const QString& reason) {
+            printLine(QStringLiteral("!! cannot connect: ") + reason);
+            QCoreApplication::exit(2);
+        });
+        QObject::connect(&connection, &HostConnection::disconnected, app.get(), [&script] {
+            if (script->isFinished()) return;
+            printLine(QStringLiteral("!! the board closed the channel"));
+            QCoreApplication::exit(3);
+        });
+
+        // Lines are held until the board is connected.
+        auto held = std::make_shared<QStringList>();
+        auto inputEnded = std::make_shared<bool>(false);
+        auto feed = [&connection, &script, held, inputEnded](const QString& line, bool end) {
+            if (!connection.isConnected()) {
+                if (end)
+                    *inputEnded = true;
+                else
+                    held->append(line);
+                return;
+            }
+            if (end)
+                script->endInput();
+            else
+                script->appendLine(line);
+        };
+        QObject::connect(&connection, &HostConnection::connected, script.get(), [&script, held, inputEnded] {
+            printLine(QStringLiteral("-- connected"));
+            for (const QString& line : *held) script->appendLine(line);
+            held->clear();
+            if (*inputEnded) script->endInput();
+        });
+        if (defaults.marsHost.size() > 0) printLine(QStringLiteral("-- session server ") + defaults.marsHost);
+
+        const QString file = parser.value(scriptOption);
+        if (file == "-") {
+            // Standard input is read line by line as it comes, so a test can write the next line
+            // after acting on what the board reported.
+            QObject* target = script.get();
+            std::thread([target, feed] {
+                std::string line;
+                while (std::getline(std::cin, line)) {
+                    const QString text = QString::fromStdString(line);
+                    QMetaObject::invokeMethod(
+                        target, [feed, text] { feed(text, false); }, Qt::QueuedConnection);
+                }
+                QMetaObject::invokeMethod(
+                    target, [feed] { feed(QString(), true); }, Qt::QueuedConnection);
+            }).detach();
+        } else {
+            QFile in(file);
+            if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+                std::cerr << "wbhost: cannot read " << file.toStdString() << std::endl;
+                return 2;
+            }
+            QTextStream stream(&in);
+            while (!stream.atEnd()) held->append(stream.readLine());
+            *inputEnded = true;
+        }
+        connection.connectTo(socketName, connectTimeout);
+        exitCode = app->exec();
+        script.reset();
+    } else {
+        HostWindow window(connection, defaults);
+        window.resize(900, 640);
+        window.show();
+        if (parser.isSet(joinOption) || parser.isSet(localOption))
+            QObject::connect(&connection, &HostConnection::connected, &window, [&window] { window.join(); });
+        connection.connectTo(socketName, connectTimeout);
+        exitCode = app->exec();
+    }
+    children.reset();
+    // The standard-input reader may still be blocked in a read.
+    std::fflush(stdout);
+    std::_Exit(exitCode);
+}
