@@ -5,6 +5,7 @@
 #include "app/my_app.h"
 #include "message/kiv_drawer_message_type.h"
 #include "platform/wb_resources.h"
+#include "ui/cursor_indicator/custom_cursor_manager.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -14,7 +15,7 @@ int main(int argc, char* argv[]) {
     WbResources::ensureLoaded();
     KIVDrawerMessageType::initialize();
     FActionType::initialize();
-    // The tool cursors are registered by the cursor group when it starts.
+    CustomCursorManager::registerToolCursors();
     MyApp root(QCoreApplication::arguments().mid(1));
     root.show();
     return app.exec();

@@ -7,8 +7,8 @@
 
 namespace {
 
-TEST(TimerSourceTest, EventLoopTimersFireCancelAndMayDropTheirOwnHandle) {
-    TimerSource& timers = TimerSource::qt();
+TEST(TimerSourceTest, QtTimersFireCancelAndMayDropTheirOwnHandle) {
+    TimerSource& timers = TimerSource::standard();
     int singles = 0;
     int cancelled = 0;
     int ticks = 0;
@@ -24,6 +24,30 @@ TEST(TimerSourceTest, EventLoopTimersFireCancelAndMayDropTheirOwnHandle) {
     EXPECT_FALSE(dropped->isActive());
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(cancelled, 0);
+}
+
+}  // namespace
+
+#include "platform/manual_scheduler.h"
+
+namespace {
+
+TEST(TimerSourceTest, StandardTimersRunOnAnInstalledScheduler) {
+    ManualScheduler scheduler;
+    Scheduler::setInstance(&scheduler);
+    int ticks = 0;
+    int singles = 0;
+    auto periodic = TimerSource::standard().startPeriodic(10, [&] { ++ticks; });
+    auto single = TimerSource::standard().startSingleShot(25, [&] { ++singles; });
+    scheduler.advance(35);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(singles, 1);
+    EXPECT_FALSE(single->isActive());
+    periodic.reset();
+    scheduler.advance(100);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(scheduler.pendingTimers(), 0u);
+    Scheduler::setInstance(nullptr);
 }
 
 }  // namespace
