@@ -24,9 +24,15 @@
 #include "page/interface/f_on_page_listener.h"
 #include "page/interface/page_manager_switch_listener.h"
 #include "platform/json_qstring.h"
+#include "ui/cursor_indicator/cursor_controller.h"
+#include "ui/cursor_indicator/local_cursor_controller.h"
+#include "ui/cursor_indicator/screen_cursor_state.h"
 #include "ui/f_redraw_task_queue.h"
 #include "ui/f_whiteboard_status_interface.h"
+#include "utils/alert_message.h"
 
+class AlertBanner;
+class CursorIndicator;
 class QPainter;
 class QWidget;
 class FAction;
@@ -262,7 +268,40 @@ public:
     // Remote session members (f_whiteboard_status_mars.cpp)
 
     // ---------------------------------------------------------------------------------------------
-    // Cursor and laser members
+    // Cursor and laser members (f_whiteboard_status_cursor.cpp)
+
+    LocalCursorController localCursorController;
+    CursorController cursorController;
+    // The tool cursor, laser mode and the local laser's tracking (currentCursor, isLaserMode,
+    // isLocalLaserVisible, isCustomCursorShown, lastSentLaserPosition, laserSettleTimer).
+    ScreenCursorState cursorState{localCursorController, cursorController};
+    // Hands a laser record's JSON text to the remote session; none without a session.
+    std::function<void(const std::string& json)> laserSender;
+    // The banner's close button asks the remote session to dismiss its alert; without one the
+    // banner just hides.
+    std::function<void()> alertDismisser;
+
+    // Installs the cursor seams, the canvas's mouse region, the banner and the laser-dot layer,
+    // and starts the peers' laser pointer (from initState).
+    void initCursors();
+    void disposeCursors();
+    // The tool cursor registered under the key ("select", "text", "eraser", "eraserD", "pen",
+    // "shape").
+    [[nodiscard]] QCursor toolCursor(const QString& key) const;
+    void _updateCursorByDiy(const QCursor& cursor);
+    void disableCustomCursor();
+    void enableCustomCursor();
+    void _updateCursor(const QCursor& cursor);
+    void _handleCursorMovement(QPointF windowPoint, const QString& kind);
+    void _sendRemoteData(QPointF windowPoint, const QString& kind);
+    void _resetTracking();
+    CursorIndicator* _buildCursorIndicator(QWidget* parent);
+    // The canvas's mouse region: "Enter", "Exit" and hover "Move" (window coordinates).
+    void onCanvasMouseRegion(const QString& kind, QPointF windowPoint);
+    // Shows the warning banner with the message, or hides it.
+    void showAlertBanner(const std::optional<AlertMessage>& message);
+    [[nodiscard]] AlertBanner* alertBannerWidget() const { return alertBanner; }
+    [[nodiscard]] CursorIndicator* cursorIndicatorWidget() const { return cursorIndicator; }
 
     // ---------------------------------------------------------------------------------------------
     // Selected-graphic popup members (f_whiteboard_status_popups.cpp)
@@ -313,6 +352,9 @@ private:
     QTimer resizeSettleTimer;
     QElapsedTimer pendingFrameClock;
     bool offscreenFrameQueued = false;
+    // Children of the screen widget (owned by it).
+    AlertBanner* alertBanner = nullptr;
+    CursorIndicator* cursorIndicator = nullptr;
     std::map<int, PointerTrack> downPointers;
     std::map<int, PointerTrack> exitedPointers;
     std::vector<std::pair<int, int>> popupWatches;  // (state index, watch id)
