@@ -229,7 +229,7 @@ void FGraphicTrace::transformPoints() {
         return;
     }
     if (!hasCanvasSize()) return;  // pixels are meaningless: the last bake stays
-    bakedMatrix = transformMatrix;
+    bakedMatrix = std::make_unique<glm::dmat4>(*transformMatrix);
     bakedSize = canvasSize();
 }
 

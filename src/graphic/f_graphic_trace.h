@@ -80,8 +80,9 @@ private:
     [[nodiscard]] QRectF pathBox() const;
 
     // Hit tests map the points through the matrix of the last transformEnd, at the canvas size it was
-    // baked with: one matrix instead of a second copy of every point.
-    std::optional<glm::dmat4> bakedMatrix;
+    // baked with: one matrix instead of a second copy of every point (held apart: most strokes are
+    // never moved, and a matrix is 128 bytes).
+    std::unique_ptr<glm::dmat4> bakedMatrix;
     QSizeF bakedSize;
     // The box of the stroke as last painted piece by piece (the pen's path then holds one piece);
     // none while the pen's path is the whole stroke.
