@@ -35,7 +35,7 @@ public:
         ++draws;
         canvas.fillRect(rect, color);
     }
-    [[nodiscard]] DirtyRect getBound() override { return DirtyRect::fromRect(rect); }
+    [[nodiscard]] DirtyRect getBound() const override { return DirtyRect::fromRect(rect); }
 };
 
 inline std::shared_ptr<BoxGraphic> box(QRectF r, QColor c, int type = FGraphicType::typeQuadrilateral) {
