@@ -22,6 +22,7 @@
 #include "action/f_action_type.h"
 #include "graphic/f_graphic.h"
 #include "graphic/f_graphic_manager.h"
+#include "graphic/f_graphic_selected.h"
 #include "graphic/f_graphic_trace.h"
 #include "graphic/pen/pen_point.h"
 #include "graphic/pen/pen_type.h"
@@ -125,6 +126,9 @@ struct Board {
         }
         screen.redraws.requestFullRedraw();
         screen.frames(painter);
+        // A board in use: the first repaints after a background change cover the whole board (the
+        // dirty-rectangle generations start from it); they are behind it here.
+        for (int i = 0; i < 3; ++i) (void)painter.getCurrentDirtyRectsByRect(DirtyRect(0, 0, 1, 1));
     }
     ~Board() { page->setPainter(nullptr); }
 
@@ -209,6 +213,7 @@ void BM_DragStepOfOneStroke(benchmark::State& state) {
     drag->sendToRemote = false;
     drag->graphics = {board.middle()};
     drag->transType = TransformType::translate;
+    drag->selectedUI = std::make_shared<FGraphicSelected>();
     drag->start();
     board.show();
     double dx = 1;
