@@ -69,11 +69,26 @@ void SelectedGraphicController::onSelected(const std::shared_ptr<FActionSelect>&
     showToolbar(selection);
     if (!toolbarKey || !selection) return;
     allSameCategory.set(areAllTypesSame(selection->selectedList));
-    onColorClick = [this, selection] { showColorPanel(selection); };
-    onTopClick = [this, selection, gesture] { topItemClick(selection, gesture); };
-    onBottomClick = [this, selection, gesture] { bottomItemClick(selection, gesture); };
-    onCopyClick = [this, selection, gesture] { copyItemClick(selection, gesture); };
-    onDeleteClick = [this, selection, gesture] { deleteItemClick(selection, gesture); };
+    // A command ends the selection, which unbinds the commands while one of them runs: each works
+    // on copies of what its closure holds.
+    using Command = void (SelectedGraphicController::*)(const std::shared_ptr<FActionSelect>&, FGestureSelect*);
+    const auto bind = [this, selection, gesture](Command command) {
+        return [this, selection, gesture, command] {
+            SelectedGraphicController* const self = this;
+            const std::shared_ptr<FActionSelect> s = selection;
+            FGestureSelect* const g = gesture;
+            (self->*command)(s, g);
+        };
+    };
+    onColorClick = [this, selection] {
+        SelectedGraphicController* const self = this;
+        const std::shared_ptr<FActionSelect> s = selection;
+        self->showColorPanel(s);
+    };
+    onTopClick = bind(&SelectedGraphicController::topItemClick);
+    onBottomClick = bind(&SelectedGraphicController::bottomItemClick);
+    onCopyClick = bind(&SelectedGraphicController::copyItemClick);
+    onDeleteClick = bind(&SelectedGraphicController::deleteItemClick);
 }
 
 void SelectedGraphicController::onUnSelect(const std::shared_ptr<FActionSelect>& selection) {
