@@ -13,6 +13,7 @@
 #include "action/f_action_rect_erasure.h"
 #include "action/f_action_type.h"
 #include "graphic/f_graphic_app_generator.h"
+#include "graphic/f_graphic_name_label.h"
 #include "graphic/f_graphic_text.h"
 #include "graphic/f_graphic_trace.h"
 
@@ -168,6 +169,23 @@ TEST_F(CrossAuthorVisibilityTest, AnErasureUndoneAfterItsGraphicsCreationWasUndo
     EXPECT_FALSE(text->graphic->visible);
     redo(text);
     EXPECT_TRUE(text->graphic->visible);
+}
+
+TEST_F(CrossAuthorVisibilityTest, ALabelShownAgainIsNotHeldByAnOldClearAll) {
+    // A clear-all lets its labels go from its list after its first step; a label shown later must
+    // come back after any later hide is undone.
+    auto label = std::make_shared<FGraphicNameLabel>();
+    label->gid = QStringLiteral("label");
+    label->userInfo = board->me;
+    board->page->graphicManager->addGraphic(label);
+    auto clear = clearAllBy(board->me);
+    EXPECT_FALSE(label->visible);
+    clear->graphics.removeOne(label);
+    label->show();
+    auto del = deleteBy(peer, label);
+    EXPECT_FALSE(label->visible);
+    undo(del);
+    EXPECT_TRUE(label->visible);
 }
 
 }  // namespace
