@@ -273,7 +273,9 @@ void BM_FullRedraw(benchmark::State& state) {
     }
 }
 
-void sizes(benchmark::internal::Benchmark* b) { b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond); }
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+}
 BENCHMARK(BM_UndoRedoOneStroke)->Apply(sizes);
 BENCHMARK(BM_DeleteOneStroke)->Apply(sizes);
 BENCHMARK(BM_RectErasure)->Apply(sizes);
