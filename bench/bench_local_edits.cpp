@@ -138,8 +138,9 @@ struct Board {
         screen.frames(painter);
         benchmark::DoNotOptimize(screen.target.constBits());
     }
-    // A stroke in the middle of the drawing order, where an edit has strokes under and over it.
-    FGraphicTracePtr middle() const { return strokes[strokes.size() / 2]; }
+    // A stroke near the middle of the drawing order, where an edit has strokes under and over it,
+    // at the same place for every N (places repeat every 1,000 strokes).
+    FGraphicTracePtr middle() const { return strokes[strokes.size() / 2 / 1000 * 1000 + 50]; }
     template <class A>
     std::shared_ptr<A> action(int type) {
         return std::dynamic_pointer_cast<A>(
@@ -213,7 +214,9 @@ void BM_DragStepOfOneStroke(benchmark::State& state) {
     drag->sendToRemote = false;
     drag->graphics = {board.middle()};
     drag->transType = TransformType::translate;
+    // The selection frame around the stroke, as the selection leaves it.
     drag->selectedUI = std::make_shared<FGraphicSelected>();
+    drag->selectedUI->setSelectedRect(board.middle()->getBound());
     drag->start();
     board.show();
     double dx = 1;
@@ -270,7 +273,9 @@ void BM_FullRedraw(benchmark::State& state) {
     }
 }
 
-void sizes(benchmark::internal::Benchmark* b) { b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond); }
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+}
 BENCHMARK(BM_UndoRedoOneStroke)->Apply(sizes);
 BENCHMARK(BM_DeleteOneStroke)->Apply(sizes);
 BENCHMARK(BM_RectErasure)->Apply(sizes);

@@ -13,12 +13,12 @@
 #include "action/f_action_modify_graphic.h"
 #include "action/f_action_rect_erasure.h"
 #include "action/f_action_transform_graphic.h"
-#include "message/kiv_copy_msg.h"
-#include "message/kiv_drawer_draw_trace_msg.h"
 #include "graphic/f_graphic.h"
 #include "graphic/f_graphic_manager.h"
 #include "graphic/f_graphic_type.h"
 #include "message/f_simple_drawer_msg.h"
+#include "message/kiv_copy_msg.h"
+#include "message/kiv_drawer_draw_trace_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "message/kiv_drawer_send_action_msg.h"
 #include "message/kiv_page_msg.h"
@@ -446,7 +446,8 @@ std::vector<DirtyRect> FWhiteBoardPainter::changedLabelAreas() const {
         }
     }
     const auto find = [](const auto& list, const FGraphicPtr& g) {
-        return std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.first.get() == g.get(); });
+        return std::find_if(list.begin(), list.end(),
+                            [&](const auto& e) { return e.first.get() == g.get(); });
     };
     for (const auto& [label, bound] : paintedLabels) {
         const auto it = find(now, label);
@@ -513,12 +514,13 @@ void FWhiteBoardPainter::resizeDraw(const QSizeF& size, QPainter& canvas) {
 std::optional<QRectF> FWhiteBoardPainter::repaintRegion(const FRedrawModel& model) const {
     if (!model.area) return std::nullopt;
     const DirtyRect& a = *model.area;
-    if (!std::isfinite(a.left) || !std::isfinite(a.top) || !std::isfinite(a.right) || !std::isfinite(a.bottom)) {
+    if (!std::isfinite(a.left) || !std::isfinite(a.top) || !std::isfinite(a.right) ||
+        !std::isfinite(a.bottom)) {
         return std::nullopt;
     }
-    // Whole pixels, with a margin for antialiasing that reaches past a bound.
+    // Whole pixels, with a margin for antialiasing and caps that reach past a bound.
     const QRectF whole(QPointF(0, 0), canvasSize);
-    const QRect aligned = a.grown(2).toRectF().toAlignedRect();
+    const QRect aligned = a.grown(4).toRectF().toAlignedRect();
     const QRectF region = QRectF(aligned).intersected(whole);
     if (region.isEmpty()) return QRectF();
     return region;
@@ -551,15 +553,19 @@ void FWhiteBoardPainter::rerecordContent(QPainter& canvas, const FRedrawModel& m
     canvas.drawImage(QPointF(0, 0), contentLayer->getImage());
 }
 
-void FWhiteBoardPainter::drawMeeting(QPainter& canvas, const FGraphicListRef& list, const DirtyRect& region,
+void FWhiteBoardPainter::drawMeeting(QPainter& canvas, const FGraphicListRef& list, const DirtyRect& area,
                                      bool skipInProgress) {
     if (!list) return;
+    // A stroke's antialiased edge and caps can reach a few pixels past its bound: a graphic that
+    // nearly meets the area may still paint into it.
+    const DirtyRect region = area.grown(4);
     const auto page = getCurrentPage();
     FGraphicManager* manager = page ? page->graphicManager.get() : nullptr;
     if (manager && list.get() == &manager->drawingList) {
         auto& index = manager->spatialIndex;
         // Graphics filed behind the manager's back (tests fill the lists directly) are caught here.
-        if (index.size() != static_cast<std::size_t>(manager->drawingList.size() - manager->nameLabels.size())) {
+        if (index.size() !=
+            static_cast<std::size_t>(manager->drawingList.size() - manager->nameLabels.size())) {
             index.rebuild(manager->drawingList);
         }
         for (FGraphic* g : index.query(region)) {

@@ -3,10 +3,10 @@
 #include <QStringList>
 #include <memory>
 
+#include "action/f_action_app_generator.h"
 #include "action/f_action_listener.h"
 #include "action/f_action_manager.h"
 #include "action/f_action_type.h"
-#include "action/f_action_app_generator.h"
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "model/f_global_data_manager.h"
@@ -22,12 +22,17 @@ namespace {
 class RecordingListener : public FActionListener {
 public:
     QStringList events;
-    void onUndoActionChanged(const std::shared_ptr<FPage>& page, bool) override { events << "undo:" + page->id; }
-    void onRedoActionChanged(const std::shared_ptr<FPage>& page, bool) override { events << "redo:" + page->id; }
+    void onUndoActionChanged(const std::shared_ptr<FPage>& page, bool) override {
+        events << "undo:" + page->id;
+    }
+    void onRedoActionChanged(const std::shared_ptr<FPage>& page, bool) override {
+        events << "redo:" + page->id;
+    }
     void onClearStatusChanged(const std::shared_ptr<FPage>& page, bool) override {
         events << "clear:" + page->id;
     }
-    void onSendAction2Remote(const std::shared_ptr<FPage>&, const std::shared_ptr<FAction>&, qint64) override {}
+    void onSendAction2Remote(const std::shared_ptr<FPage>&, const std::shared_ptr<FAction>&,
+                             qint64) override {}
 };
 
 // An action of a page that is not on screen posts the availability updates (a peer's record applied
@@ -44,8 +49,8 @@ TEST(AvailabilityMessagesTest, AnActionOfAnotherPageUpdatesThePageSelectedWhenHa
         auto listener = std::make_shared<RecordingListener>();
         rig.page->actionManager->delegate = listener;
         other->actionManager->delegate = listener;
-        auto action = FActionAppGenerator::generateActionWithUserInfo(other, FActionType::action_normal_trace,
-                                                                      GlobalDataManager::instance().currentUserInfo);
+        auto action = FActionAppGenerator::generateActionWithUserInfo(
+            other, FActionType::action_normal_trace, GlobalDataManager::instance().currentUserInfo);
         ASSERT_TRUE(action);
 
         const struct {

@@ -45,7 +45,8 @@ TEST(NameLabelPaintTest, EveryFramePaintsTheLabelOnceOverEverything) {
             {"trace doing", FDrawerType::doing, stroke, FRedrawModel::emptyList(), labels},
             {"modify", FDrawerType::modify, nullptr, drawing, labels},
             {"undo", FDrawerType::undo, nullptr, drawing, FRedrawModel::emptyList()},
-            {"plain start", FDrawerType::start, nullptr, FRedrawModel::emptyList(), FRedrawModel::emptyList()},
+            {"plain start", FDrawerType::start, nullptr, FRedrawModel::emptyList(),
+             FRedrawModel::emptyList()},
         };
         for (const auto& c : cases) {
             rig.fullRedraw();

@@ -61,22 +61,47 @@ constexpr int kHeight = 300;
 constexpr qint64 kStartMs = 1'700'000'000'000;
 constexpr const char* kShownUndone = "is shown although its creation is undone";
 
-enum class OpKind { trace, shape, text, transform, modify, copy, remove, erase, clearAll, undo, redo, expire };
+enum class OpKind {
+    trace,
+    shape,
+    text,
+    transform,
+    modify,
+    copy,
+    remove,
+    erase,
+    clearAll,
+    undo,
+    redo,
+    expire
+};
 
 const char* nameOf(OpKind k) {
     switch (k) {
-        case OpKind::trace: return "trace";
-        case OpKind::shape: return "shape";
-        case OpKind::text: return "text";
-        case OpKind::transform: return "transform";
-        case OpKind::modify: return "modify";
-        case OpKind::copy: return "copy";
-        case OpKind::remove: return "delete";
-        case OpKind::erase: return "erase";
-        case OpKind::clearAll: return "clearAll";
-        case OpKind::undo: return "undo";
-        case OpKind::redo: return "redo";
-        case OpKind::expire: return "expireLabels";
+        case OpKind::trace:
+            return "trace";
+        case OpKind::shape:
+            return "shape";
+        case OpKind::text:
+            return "text";
+        case OpKind::transform:
+            return "transform";
+        case OpKind::modify:
+            return "modify";
+        case OpKind::copy:
+            return "copy";
+        case OpKind::remove:
+            return "delete";
+        case OpKind::erase:
+            return "erase";
+        case OpKind::clearAll:
+            return "clearAll";
+        case OpKind::undo:
+            return "undo";
+        case OpKind::redo:
+            return "redo";
+        case OpKind::expire:
+            return "expireLabels";
     }
     return "?";
 }
@@ -130,9 +155,9 @@ std::vector<Op> generate(std::uint32_t seed, int steps) {
         int weight;
     };
     static const Weight weights[] = {
-        {OpKind::trace, 20}, {OpKind::shape, 12}, {OpKind::text, 6},     {OpKind::transform, 10},
-        {OpKind::modify, 6}, {OpKind::copy, 5},   {OpKind::remove, 6},   {OpKind::erase, 5},
-        {OpKind::clearAll, 3}, {OpKind::undo, 14}, {OpKind::redo, 8},    {OpKind::expire, 4},
+        {OpKind::trace, 20},   {OpKind::shape, 12}, {OpKind::text, 6},   {OpKind::transform, 10},
+        {OpKind::modify, 6},   {OpKind::copy, 5},   {OpKind::remove, 6}, {OpKind::erase, 5},
+        {OpKind::clearAll, 3}, {OpKind::undo, 14},  {OpKind::redo, 8},   {OpKind::expire, 4},
     };
     int total = 0;
     for (const auto& w : weights) total += w.weight;
@@ -320,15 +345,17 @@ private:
             const auto it = creators.find(g->gid);
             if (it == creators.end()) continue;
             const auto* q = queueOf(it->second.second);
-            const bool applied = q && std::find(q->undoList.begin(), q->undoList.end(), it->second.first) !=
-                                          q->undoList.end();
+            const bool applied =
+                q && std::find(q->undoList.begin(), q->undoList.end(), it->second.first) != q->undoList.end();
             if (!applied) return g->gid.toStdString() + " " + kShownUndone;
         }
         return std::nullopt;
     }
     FPagePtr page() { return rig->page; }
 
-    QString newId(const char* prefix) { return QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(++nextId); }
+    QString newId(const char* prefix) {
+        return QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(++nextId);
+    }
 
     template <class A>
     std::shared_ptr<A> make(int code, int author) {
@@ -341,7 +368,9 @@ private:
         return action;
     }
 
-    FUserActionQueue* queueOf(int author) { return page()->actionManager->findQueue(authors[author]->veskNumber); }
+    FUserActionQueue* queueOf(int author) {
+        return page()->actionManager->findQueue(authors[author]->veskNumber);
+    }
 
     static double unit(std::uint32_t v) { return (v % 10000) / 10000.0; }
     // A relative point well inside the board.
@@ -374,7 +403,9 @@ private:
         for (const auto& g : graphics().drawingList) {
             if (g->kind == FGraphic::kindNameLabel) continue;
             const DirtyRect b = g->getBound();
-            const auto round = [](double v) { return std::isfinite(v) ? static_cast<int>(std::lround(v)) : -99999; };
+            const auto round = [](double v) {
+                return std::isfinite(v) ? static_cast<int>(std::lround(v)) : -99999;
+            };
             states[g->gid] = {g->visible, round(b.left), round(b.top), round(b.right), round(b.bottom)};
         }
         return states;
@@ -384,11 +415,14 @@ private:
         const int a = op.author;
         const auto& p = op.p;
         switch (op.kind) {
-            case OpKind::trace: drawTrace(a, p);
+            case OpKind::trace:
+                drawTrace(a, p);
                 return std::nullopt;
-            case OpKind::shape: drawShape(a, p);
+            case OpKind::shape:
+                drawShape(a, p);
                 return std::nullopt;
-            case OpKind::text: drawText(a, p);
+            case OpKind::text:
+                drawText(a, p);
                 return std::nullopt;
             case OpKind::transform: {
                 const auto chosen = pick(p[0], p[1]);
@@ -399,10 +433,12 @@ private:
                 t->start();
                 const int steps = 1 + static_cast<int>(p[2] % 3);
                 for (int i = 0; i < steps; ++i) {
-                    t->doing(WbMatrix::translation(static_cast<double>(p[3] % 41) - 20, static_cast<double>(p[2] % 31) - 15));
+                    t->doing(WbMatrix::translation(static_cast<double>(p[3] % 41) - 20,
+                                                   static_cast<double>(p[2] % 31) - 15));
                     // A single graphic dragged is shown exactly as a full redraw would show it.
                     if (chosen.size() == 1) {
-                        if (auto failure = settleAndCompare("drag step " + std::to_string(i + 1))) return failure;
+                        if (auto failure = settleAndCompare("drag step " + std::to_string(i + 1)))
+                            return failure;
                     } else {
                         rig->drain();
                     }
@@ -472,9 +508,11 @@ private:
                 c->end();
                 return std::nullopt;
             }
-            case OpKind::undo: undo(a);
+            case OpKind::undo:
+                undo(a);
                 return std::nullopt;
-            case OpKind::redo: redo(a);
+            case OpKind::redo:
+                redo(a);
                 return std::nullopt;
             case OpKind::expire: {
                 now += 4000;
@@ -525,7 +563,8 @@ private:
         qint64 t = now;
         action->start(PenPoint(at, t));
         const int steps = 3 + static_cast<int>(p[3] % 8);
-        const QPointF step((static_cast<double>(p[2] % 21) - 10) / 400, (static_cast<double>(p[3] % 21) - 10) / 300);
+        const QPointF step((static_cast<double>(p[2] % 21) - 10) / 400,
+                           (static_cast<double>(p[3] % 21) - 10) / 300);
         for (int i = 0; i < steps; ++i) {
             at += step + QPointF(0.01, 0.0);
             t += 20;
@@ -537,8 +576,8 @@ private:
 
     void drawShape(int a, const std::uint32_t* p) {
         const bool circle = p[3] % 2;
-        auto shape = std::dynamic_pointer_cast<FGraphicClosedShape>(
-            FGraphicAppGenerator::generateGraphic(circle ? FGraphicType::typeCircle : FGraphicType::typeQuadrilateral));
+        auto shape = std::dynamic_pointer_cast<FGraphicClosedShape>(FGraphicAppGenerator::generateGraphic(
+            circle ? FGraphicType::typeCircle : FGraphicType::typeQuadrilateral));
         if (!shape) return;
         shape->gid = newId(circle ? "circle" : "rect");
         shape->userInfo = authors[a];
@@ -546,7 +585,8 @@ private:
         shape->setStrokeSize(2 + p[2] % 5);
         shape->setStrokeColor(p[2] % 2 ? QColor(Qt::black) : QColor(0, 120, 200));
         graphics().addGraphic(shape);
-        auto action = make<FActionDrawShape>(circle ? FActionType::action_drawcircle : FActionType::action_drawrect, a);
+        auto action =
+            make<FActionDrawShape>(circle ? FActionType::action_drawcircle : FActionType::action_drawrect, a);
         if (!action) return;
         action->graphic = shape;
         creators[shape->gid] = {action, a};
@@ -560,7 +600,8 @@ private:
     }
 
     void drawText(int a, const std::uint32_t* p) {
-        auto text = std::dynamic_pointer_cast<FGraphicText>(FGraphicAppGenerator::generateGraphic(FGraphicType::typeText));
+        auto text = std::dynamic_pointer_cast<FGraphicText>(
+            FGraphicAppGenerator::generateGraphic(FGraphicType::typeText));
         if (!text) return;
         text->gid = newId("text");
         text->userInfo = authors[a];
@@ -598,7 +639,8 @@ private:
                 std::fprintf(stderr, "\n");
             }
         }
-        if (const auto diff = difference(last, full)) return step + ": the screen differs from a full redraw: " + *diff;
+        if (const auto diff = difference(last, full))
+            return step + ": the screen differs from a full redraw: " + *diff;
         if (const auto diff = difference(plain, full)) {
             return step + ": a repaint with nothing pending differs from a full redraw: " + *diff;
         }
@@ -645,14 +687,15 @@ private:
         }
         if (count == 0) return std::nullopt;
         std::ostringstream out;
-        out << count << " pixels in " << box.width() << " x " << box.height() << " at (" << box.x() << ", " << box.y()
-            << ")";
+        out << count << " pixels in " << box.width() << " x " << box.height() << " at (" << box.x() << ", "
+            << box.y() << ")";
         return out.str();
     }
 };
 
 // The first failure of a sequence, or none.
-std::optional<std::string> failureOf(const std::vector<Op>& ops, std::uint32_t seed, bool anyOrder, bool checkOutcome) {
+std::optional<std::string> failureOf(const std::vector<Op>& ops, std::uint32_t seed, bool anyOrder,
+                                     bool checkOutcome) {
     RandomBoard board;
     for (std::size_t i = 0; i < ops.size(); ++i) {
         if (auto failure = board.run(ops[i])) return "step " + std::to_string(i + 1) + ": " + *failure;
@@ -662,8 +705,8 @@ std::optional<std::string> failureOf(const std::vector<Op>& ops, std::uint32_t s
 
 // The kind of a failure, so that shrinking keeps the failure it started from.
 std::string kindOf(const std::string& failure) {
-    for (const char* kind : {kShownUndone, "differs from a full redraw", "only author", "another author touched",
-                             "is still shown", "did not give the picture back"}) {
+    for (const char* kind : {kShownUndone, "differs from a full redraw", "only author",
+                             "another author touched", "is still shown", "did not give the picture back"}) {
         if (failure.find(kind) != std::string::npos) return kind;
     }
     return failure;
@@ -671,7 +714,8 @@ std::string kindOf(const std::string& failure) {
 
 // Drops steps while the sequence still fails the same way, bounded so a long run shrinks in
 // reasonable time.
-std::vector<Op> shrink(std::vector<Op> ops, std::uint32_t seed, bool anyOrder, bool checkOutcome, const std::string& kind) {
+std::vector<Op> shrink(std::vector<Op> ops, std::uint32_t seed, bool anyOrder, bool checkOutcome,
+                       const std::string& kind) {
     int budget = 400;
     for (std::size_t chunk = std::max<std::size_t>(1, ops.size() / 2); chunk >= 1 && budget > 0; chunk /= 2) {
         for (std::size_t start = 0; start < ops.size() && budget > 0;) {
@@ -729,7 +773,8 @@ void runSeeds(bool anyOrder, bool checkOutcome) {
         const bool dumping = std::getenv("WB_RANDOM_DUMP") != nullptr;
         const auto shortest = dumping ? ops : shrink(ops, seed, anyOrder, checkOutcome, kindOf(*failure));
         std::ostringstream out;
-        out << "seed " << seed << " failed: " << *failure << "\nshortened to " << shortest.size() << " steps:";
+        out << "seed " << seed << " failed: " << *failure << "\nshortened to " << shortest.size()
+            << " steps:";
         for (const Op& op : shortest) out << "\n  " << describe(op);
         if (const auto again = dumping ? failure : failureOf(shortest, seed, anyOrder, checkOutcome)) {
             out << "\nwhich fails with: " << *again;
@@ -738,13 +783,16 @@ void runSeeds(bool anyOrder, bool checkOutcome) {
         if (only >= 0) break;
     }
     if (stoppedByHistory > 0) {
-        std::fprintf(stderr, "%d of %d runs stopped where an undone graphic was shown again\n", stoppedByHistory, seeds);
+        std::fprintf(stderr, "%d of %d runs stopped where an undone graphic was shown again\n",
+                     stoppedByHistory, seeds);
     }
 }
 
 // Every step, and every undo and redo of the whole history afterwards, shows what a full redraw
 // shows, and no author's undo or redo changes what only others touched.
-TEST(RandomBoardTest, IncrementalRepaintsMatchAFullRedrawAndHistoriesStayPerAuthor) { runSeeds(false, false); }
+TEST(RandomBoardTest, IncrementalRepaintsMatchAFullRedrawAndHistoriesStayPerAuthor) {
+    runSeeds(false, false);
+}
 
 // Undoing everything, in any interleaving of the authors, must also empty the page, and redoing it
 // give the picture back: a graphic is shown only while its creation is applied and nothing applied

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QRect>
-
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -124,7 +123,6 @@ void FActionNormalDrawer::paintOverContent(const std::function<void(QPainter&)>&
 void FActionNormalDrawer::recordIntoContent(const std::vector<std::shared_ptr<FGraphic>>& graphics) {
     paintOverContent([&](QPainter& canvas) { drawVisible(canvas, graphics); });
 }
-
 
 void FActionNormalDrawer::postUndoRedo(const std::optional<DirtyRect>& area, FDrawerType drawerType,
                                        const std::shared_ptr<FPage>& page,
