@@ -164,11 +164,17 @@ TEST(ToolbarBridge, ToolCommandsChooseTheToolAndWriteItsProperties) {
         if (row.color == 0) continue;
         auto* trace = rig.trace();
         ASSERT_NE(trace, nullptr);
-        if (row.alpha >= 0) EXPECT_EQ(trace->alpha, row.alpha);
-        if (row.penType >= 0) EXPECT_EQ(trace->penType, row.penType);
+        if (row.alpha >= 0) {
+            EXPECT_EQ(trace->alpha, row.alpha);
+        }
+        if (row.penType >= 0) {
+            EXPECT_EQ(trace->penType, row.penType);
+        }
         EXPECT_EQ(trace->color.rgba(), row.color);
         EXPECT_EQ(trace->size, row.size);
-        if (row.fill) EXPECT_EQ(trace->transparentType, *row.fill);
+        if (row.fill) {
+            EXPECT_EQ(trace->transparentType, *row.fill);
+        }
         if (row.arrowKind) {
             auto* arrow = dynamic_cast<FGestureDrawArrowLine*>(trace);
             ASSERT_NE(arrow, nullptr);
