@@ -8,6 +8,7 @@
 #include "plugins/local_socket_host_channel.h"
 #include "ui/f_whiteboard_status_state.h"
 #include "ui/gesture_set_registration.h"
+#include "ui/cursor_indicator/custom_cursor_manager.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -17,7 +18,6 @@ int main(int argc, char* argv[]) {
     WbResources::ensureLoaded();
     KIVDrawerMessageType::initialize();
     FActionType::initialize();
-    // The tool cursors are registered by the cursor group when it starts.
     registerGestureSet();
     // The host drives the board over a local socket ($PELMORA_PLUGIN_SOCKET or "pelmora_plugin").
     FWhiteBoardStatusState::hostChannelFactory = [] {
@@ -25,6 +25,7 @@ int main(int argc, char* argv[]) {
         channel->listen();
         return std::shared_ptr<HostChannel>(channel);
     };
+    CustomCursorManager::registerToolCursors();
     MyApp root(QCoreApplication::arguments().mid(1));
     root.show();
     return app.exec();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QPointF>
@@ -23,9 +24,15 @@
 #include "page/interface/f_on_page_listener.h"
 #include "page/interface/page_manager_switch_listener.h"
 #include "platform/json_qstring.h"
+#include "ui/cursor_indicator/cursor_controller.h"
+#include "ui/cursor_indicator/local_cursor_controller.h"
+#include "ui/cursor_indicator/screen_cursor_state.h"
 #include "ui/f_redraw_task_queue.h"
 #include "ui/f_whiteboard_status_interface.h"
+#include "utils/alert_message.h"
 
+class AlertBanner;
+class CursorIndicator;
 class QPainter;
 class QWidget;
 class FAction;
@@ -35,6 +42,8 @@ class FPageManager;
 class FWhiteBoardPainter;
 class HostChannel;
 class PelmoraPlugin;
+class PopupLayer;
+class SelectedGraphicController;
 
 // The state of the whiteboard screen, one per window: it owns the pages, the painter and the local
 // user, fits the canvas into the window, routes the pointer to the local user's tools and paces the
@@ -98,12 +107,10 @@ public:
     static constexpr std::size_t kMaxRedrawBacklog = 8;
     static constexpr int kFrameIntervalMs = 16;
     static constexpr int kEdgeExitUpDelayMs = 100;
+    // A frame owed this long to a window that does not paint is painted off screen.
+    static constexpr int kOwedFrameMs = 100;
     // The window size must rest this long before the canvas is re-fitted.
     static constexpr int kResizeSettleMs = 150;
-    // Tool indices of the gestures the pointer routing treats specially.
-    static constexpr int kEraserToolIndex = 1;
-    static constexpr int kTextToolIndex = 13;
-    static constexpr int kSelectToolIndex = 14;
 
     // Seams to the other groups; each is none until that group installs it.
     // Host callback: method name and message value.
@@ -261,10 +268,55 @@ public:
     // Remote session members (f_whiteboard_status_mars.cpp)
 
     // ---------------------------------------------------------------------------------------------
-    // Cursor and laser members
+    // Cursor and laser members (f_whiteboard_status_cursor.cpp)
+
+    LocalCursorController localCursorController;
+    CursorController cursorController;
+    // The tool cursor, laser mode and the local laser's tracking (currentCursor, isLaserMode,
+    // isLocalLaserVisible, isCustomCursorShown, lastSentLaserPosition, laserSettleTimer).
+    ScreenCursorState cursorState{localCursorController, cursorController};
+    // Hands a laser record's JSON text to the remote session; none without a session.
+    std::function<void(const std::string& json)> laserSender;
+    // The banner's close button asks the remote session to dismiss its alert; without one the
+    // banner just hides.
+    std::function<void()> alertDismisser;
+
+    // Installs the cursor seams, the canvas's mouse region, the banner and the laser-dot layer,
+    // and starts the peers' laser pointer (from initState).
+    void initCursors();
+    void disposeCursors();
+    // The tool cursor registered under the key ("select", "text", "eraser", "eraserD", "pen",
+    // "shape").
+    [[nodiscard]] QCursor toolCursor(const QString& key) const;
+    void _updateCursorByDiy(const QCursor& cursor);
+    void disableCustomCursor();
+    void enableCustomCursor();
+    void _updateCursor(const QCursor& cursor);
+    void _handleCursorMovement(QPointF windowPoint, const QString& kind);
+    void _sendRemoteData(QPointF windowPoint, const QString& kind);
+    void _resetTracking();
+    CursorIndicator* _buildCursorIndicator(QWidget* parent);
+    // The canvas's mouse region: "Enter", "Exit" and hover "Move" (window coordinates).
+    void onCanvasMouseRegion(const QString& kind, QPointF windowPoint);
+    // Shows the warning banner with the message, or hides it.
+    void showAlertBanner(const std::optional<AlertMessage>& message);
+    [[nodiscard]] AlertBanner* alertBannerWidget() const { return alertBanner; }
+    [[nodiscard]] CursorIndicator* cursorIndicatorWidget() const { return cursorIndicator; }
 
     // ---------------------------------------------------------------------------------------------
-    // Selected-graphic popup members
+    // Selected-graphic popup members (f_whiteboard_status_popups.cpp)
+
+    // The controller of the floating toolbar and colour popups of a selection.
+    std::unique_ptr<SelectedGraphicController> selectedGraphicController;
+    // The three popup layers, above every other layer: toolbar, colour panel, colour wheel.
+    PopupLayer* toolbarLayer = nullptr;
+    PopupLayer* colorPanelLayer = nullptr;
+    PopupLayer* colorWheelLayer = nullptr;
+
+    // Hands the layer keys to the controller after the next frame (once the layers are mounted).
+    void didChangeDependencies();
+    // Makes the layers over the screen widget and has them follow the controller's states.
+    void buildPopupLayers();
 
 signals:
     // After each painted frame of the canvas.
@@ -289,6 +341,7 @@ private:
     // Makes the canvas paint the repaint fields: a widget update, or an off-screen paint while the
     // canvas cannot paint (so the layer work of the step still happens).
     void requestFrame();
+    void paintOffscreen();
     void recenterCanvas();
     [[nodiscard]] bool isOwner() const;
 
@@ -297,7 +350,13 @@ private:
     QWidget* canvas = nullptr;
     QTimer frameTimer;
     QTimer resizeSettleTimer;
+    QElapsedTimer pendingFrameClock;
     bool offscreenFrameQueued = false;
+    // Children of the screen widget (owned by it).
+    AlertBanner* alertBanner = nullptr;
+    CursorIndicator* cursorIndicator = nullptr;
     std::map<int, PointerTrack> downPointers;
     std::map<int, PointerTrack> exitedPointers;
+    std::vector<std::pair<int, int>> popupWatches;  // (state index, watch id)
+    void unwatchPopups();
 };
