@@ -235,9 +235,6 @@ public:
     std::function<void(const QString& marsHost)> sessionJoiner;
     std::function<void()> sessionLeaver;
     std::function<void()> screenSourceSender;
-    // Cursor hooks the cursor group installs: laser mode on, and laser mode and tool cursor off.
-    std::function<void()> laserModeEnabler;
-    std::function<void()> customCursorDisabler;
 
     // Makes the plugin over `hostChannel` (or the factory's channel) and installs the command
     // handling; `onResize` serves "WindowResized".

@@ -32,6 +32,7 @@
 #include "plugins/in_memory_host_channel.h"
 #include "plugins/pelmora_plugin.h"
 #include "ui/f_whiteboard_painter.h"
+#include "ui/f_whiteboard_selected_graphic.h"
 #include "ui/f_whiteboard_status_state.h"
 
 std::function<std::shared_ptr<HostChannel>()> FWhiteBoardStatusState::hostChannelFactory;
@@ -215,7 +216,8 @@ void FWhiteBoardStatusState::onHostCommand(const QString& type, const QString& m
                                       !owner, *ownerNumber, *sessionId);
         GlobalDataManager::instance().isInfinity = infinite;
         setDefaultPageBgDrawable();
-        const auto previous = userManager.joinWhiteBoard(user, canvasWidget(), nullptr);
+        const auto previous =
+            userManager.joinWhiteBoard(user, canvasWidget(), selectedGraphicController.get());
         if (previous) {
             // The old user's tools must not keep following the page.
             gestureDispatchers.erase(
@@ -243,7 +245,7 @@ void FWhiteBoardStatusState::onHostCommand(const QString& type, const QString& m
     if (type == "tool_mouse") {
         isToolActive = false;
         if (auto dispatcher = localDispatcher()) dispatcher->stopGesture();
-        if (customCursorDisabler) customCursorDisabler();
+        disableCustomCursor();
         return;
     }
     if (type == "tool_pen" || type == "tool_highlightpen" || type == "tool_shape" || type == "tool_text") {
@@ -280,7 +282,7 @@ void FWhiteBoardStatusState::onHostCommand(const QString& type, const QString& m
         // A stroke in progress would lose its pointer-up once the tools are off.
         stopActiveGesture();
         isToolActive = false;
-        if (laserModeEnabler) laserModeEnabler();
+        enableCustomCursor();
         return;
     }
     if (type == "tool_eraser") {

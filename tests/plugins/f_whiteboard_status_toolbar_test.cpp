@@ -51,7 +51,7 @@ struct Rig {
     std::vector<std::pair<int, int>> sentSizes;
     std::vector<std::shared_ptr<FAction>> sentActions;
     std::vector<QString> joins;
-    int leaves = 0, lasers = 0, screenSources = 0, cursorOffs = 0;
+    int leaves = 0, screenSources = 0;
 
     Rig() {
         GlobalDataManager::resetForTest();
@@ -60,15 +60,16 @@ struct Rig {
         window = std::make_unique<FWhiteboardStatus>(QStringList{});
         FWhiteBoardStatusState::hostChannelFactory = nullptr;
         auto& s = state();
-        s.toolCursorSetter = [this](const QString& key) { cursors.push_back(key); };
+        s.toolCursorSetter = [this, shown = s.toolCursorSetter](const QString& key) {
+            cursors.push_back(key);
+            if (shown) shown(key);
+        };
         s.canvasSizeSender = [this](int w, int h) { sentSizes.emplace_back(w, h); };
         s.actionSender = [this](const std::shared_ptr<FPage>&, const std::shared_ptr<FAction>& a, qint64) {
             sentActions.push_back(a);
         };
         s.sessionJoiner = [this](const QString& host) { joins.push_back(host); };
         s.sessionLeaver = [this] { ++leaves; };
-        s.laserModeEnabler = [this] { ++lasers; };
-        s.customCursorDisabler = [this] { ++cursorOffs; };
         s.screenSourceSender = [this] { ++screenSources; };
         window->resize(800, 500);
         window->show();
@@ -164,11 +165,17 @@ TEST(ToolbarBridge, ToolCommandsChooseTheToolAndWriteItsProperties) {
         if (row.color == 0) continue;
         auto* trace = rig.trace();
         ASSERT_NE(trace, nullptr);
-        if (row.alpha >= 0) EXPECT_EQ(trace->alpha, row.alpha);
-        if (row.penType >= 0) EXPECT_EQ(trace->penType, row.penType);
+        if (row.alpha >= 0) {
+            EXPECT_EQ(trace->alpha, row.alpha);
+        }
+        if (row.penType >= 0) {
+            EXPECT_EQ(trace->penType, row.penType);
+        }
         EXPECT_EQ(trace->color.rgba(), row.color);
         EXPECT_EQ(trace->size, row.size);
-        if (row.fill) EXPECT_EQ(trace->transparentType, *row.fill);
+        if (row.fill) {
+            EXPECT_EQ(trace->transparentType, *row.fill);
+        }
         if (row.arrowKind) {
             auto* arrow = dynamic_cast<FGestureDrawArrowLine*>(trace);
             ASSERT_NE(arrow, nullptr);
@@ -206,9 +213,14 @@ TEST(ToolbarBridge, MouseAndLaserTurnTheToolsOffAndEndAStrokeInProgress) {
     Rig rig;
     rig.join();
     rig.send("tool_laserpen");
-    EXPECT_EQ(rig.lasers, 1);
+    EXPECT_TRUE(rig.state().cursorState.isLaserMode);
+    rig.send("tool_pen", "{}");
+    EXPECT_FALSE(rig.state().cursorState.isLaserMode);
+    EXPECT_TRUE(rig.state().isToolActive);
+    rig.send("tool_laserpen");
     rig.send("tool_mouse");
-    EXPECT_EQ(rig.cursorOffs, 1);
+    EXPECT_FALSE(rig.state().cursorState.isLaserMode);
+    EXPECT_FALSE(rig.state().isToolActive);
     rig.send("LeaveWhiteBoard");
     EXPECT_EQ(rig.leaves, 2);  // the join left nothing behind, the leave ended the session
 }

@@ -124,8 +124,11 @@ void HostScript::step() {
         switch (line->kind) {
             case Line::Kind::command:
                 received_.clear();
+                // A snapshot's picture would flood the output.
                 print_(QStringLiteral("-> ") + line->name +
-                       (line->message.isEmpty() ? "" : ' ' + line->message));
+                       (line->message.isEmpty()      ? QString()
+                        : line->message.size() > 300 ? ' ' + line->message.left(300) + "..."
+                                                     : ' ' + line->message));
                 send_(line->name, line->message);
                 break;
             case Line::Kind::sleep:

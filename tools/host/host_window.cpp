@@ -163,8 +163,12 @@ QWidget* HostWindow::buildActionBox() {
     auto* grid = new QGridLayout(box);
     undo_ = button(QStringLiteral("Undo"), box);
     redo_ = button(QStringLiteral("Redo"), box);
-    clear_ = button(QStringLiteral("Clear mine"), box);
-    clear_->setToolTip(QStringLiteral("clears the local user's own graphics on the page"));
+    clear_ = button(QStringLiteral("Clear"), box);
+    clear_->setToolTip(QStringLiteral("clears the graphics of the chosen authors on the page"));
+    clearType_ = new QComboBox(box);
+    clearType_->addItem(QStringLiteral("mine"), QStringLiteral("self"));
+    clearType_->addItem(QStringLiteral("others'"), QStringLiteral("other"));
+    clearType_->addItem(QStringLiteral("everybody's"), QStringLiteral("all"));
     // The board says when each is possible.
     undo_->setEnabled(false);
     redo_->setEnabled(false);
@@ -172,16 +176,19 @@ QWidget* HostWindow::buildActionBox() {
     grid->addWidget(undo_, 0, 0);
     grid->addWidget(redo_, 0, 1);
     grid->addWidget(clear_, 0, 2);
+    grid->addWidget(clearType_, 0, 3);
     connect(undo_, &QPushButton::clicked, this, [this] { send(QStringLiteral("tool_undo")); });
     connect(redo_, &QPushButton::clicked, this, [this] { send(QStringLiteral("tool_redo")); });
-    connect(clear_, &QPushButton::clicked, this, [this] { send(QStringLiteral("tool_clear")); });
+    connect(clear_, &QPushButton::clicked, this, [this] {
+        send(QStringLiteral("tool_clear"), {{"clearType", clearType_->currentData().toString()}});
+    });
 
     bgImage_ = new QLineEdit(box);
     bgImage_->setPlaceholderText(QStringLiteral("optional background picture for the snapshot"));
     auto* pick = button(QStringLiteral("..."), box);
     auto* snap = button(QStringLiteral("Snapshot..."), box);
-    grid->addWidget(bgImage_, 1, 0, 1, 2);
-    grid->addWidget(pick, 1, 2);
+    grid->addWidget(bgImage_, 1, 0, 1, 3);
+    grid->addWidget(pick, 1, 3);
     grid->addWidget(snap, 2, 0);
     connect(pick, &QPushButton::clicked, this, [this] {
         const QString file =
@@ -193,7 +200,7 @@ QWidget* HostWindow::buildActionBox() {
 
     auto* source = button(QStringLiteral("New screen source"), box);
     source->setToolTip(QStringLiteral("empties the page on screen and tells the peers"));
-    grid->addWidget(source, 2, 1, 1, 2);
+    grid->addWidget(source, 2, 1, 1, 3);
     connect(source, &QPushButton::clicked, this, [this] { send(QStringLiteral("ChangeScreenSource")); });
 
     resizeWidth_ = new QSpinBox(box);
@@ -205,7 +212,7 @@ QWidget* HostWindow::buildActionBox() {
     resize->setToolTip(QStringLiteral("infinite board only"));
     grid->addWidget(resizeWidth_, 3, 0);
     grid->addWidget(resizeHeight_, 3, 1);
-    grid->addWidget(resize, 3, 2);
+    grid->addWidget(resize, 3, 2, 1, 2);
     connect(resize, &QPushButton::clicked, this, [this] {
         send(QStringLiteral("WindowResized"),
              {{"width", resizeWidth_->value()}, {"height", resizeHeight_->value()}});

@@ -63,6 +63,7 @@ private:
     QPushButton* undo_ = nullptr;
     QPushButton* redo_ = nullptr;
     QPushButton* clear_ = nullptr;
+    QComboBox* clearType_ = nullptr;
     QLineEdit* bgImage_ = nullptr;
     QSpinBox* resizeWidth_ = nullptr;
     QSpinBox* resizeHeight_ = nullptr;
