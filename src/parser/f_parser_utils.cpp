@@ -62,10 +62,10 @@ std::vector<double> ParserUtils::matrixToFloatArray(const glm::dmat4& matrix) {
             truncated(matrix[1][1], k12), truncated(matrix[3][0], k12), truncated(matrix[3][1], k12)};
 }
 
-ordered_json ParserUtils::penPoint2FloatArray(const QList<PenPoint>& points) {
+ordered_json ParserUtils::penPoint2FloatArray(const PenPointList& points) {
     ordered_json out = ordered_json::array();
     out.get_ref<ordered_json::array_t&>().reserve(static_cast<std::size_t>(points.size()));
-    for (const PenPoint& p : points) {
+    for (const PenPoint p : points) {
         ordered_json entry = ordered_json::array({truncated(p.point.x(), 1e4), truncated(p.point.y(), 1e4)});
         if (p.pressure && *p.pressure > 0) entry.push_back(*p.pressure);
         out.push_back(std::move(entry));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphic/pen/pen_point.h"
+#include "graphic/pen/pen_point_list.h"
 #include "platform/json_qstring.h"
 
 // Value parsing shared by the record readers and the graphics' property maps.
@@ -24,5 +25,5 @@ public:
     [[nodiscard]] static std::vector<double> matrixToFloatArray(const glm::dmat4& matrix);
     // One [x, y] or [x, y, pressure] list per point; x and y truncated toward zero to 4 decimals,
     // the pressure only when it is set and positive.
-    [[nodiscard]] static ordered_json penPoint2FloatArray(const QList<PenPoint>& points);
+    [[nodiscard]] static ordered_json penPoint2FloatArray(const PenPointList& points);
 };

@@ -150,7 +150,7 @@ void SelectedGraphicController::hideToolbar(const std::shared_ptr<FActionSelect>
     hideColorPanel(selection);
 }
 
-void SelectedGraphicController::showColorPanel(std::shared_ptr<FActionSelect> selection) {
+void SelectedGraphicController::showColorPanel(const std::shared_ptr<FActionSelect>& selection) {
     if (!selection || !selection->selectedUI || !toolbarKey || !colorPanelKey) return;
     onColorPicked = [this, selection](const QColor& c) { makeModifyAction(selection, c); };
     onShowColorWheel = [this] { showColorWheel(); };
@@ -242,7 +242,7 @@ void SelectedGraphicController::makeModifyAction(const std::shared_ptr<FActionSe
     toolbarState.set(toolbarState.value().copyWith(color));
 }
 
-void SelectedGraphicController::zOrderCommand(std::shared_ptr<FActionSelect> selection,
+void SelectedGraphicController::zOrderCommand(const std::shared_ptr<FActionSelect>& selection,
                                               FGestureSelect* gesture, bool toFront) {
     if (!selection) return;
     const auto page = selection->getPage();
@@ -258,16 +258,16 @@ void SelectedGraphicController::zOrderCommand(std::shared_ptr<FActionSelect> sel
     if (gesture) gesture->unSelectedAll();
 }
 
-void SelectedGraphicController::topItemClick(std::shared_ptr<FActionSelect> selection, FGestureSelect* gesture) {
+void SelectedGraphicController::topItemClick(const std::shared_ptr<FActionSelect>& selection, FGestureSelect* gesture) {
     zOrderCommand(selection, gesture, true);
 }
 
-void SelectedGraphicController::bottomItemClick(std::shared_ptr<FActionSelect> selection,
+void SelectedGraphicController::bottomItemClick(const std::shared_ptr<FActionSelect>& selection,
                                                 FGestureSelect* gesture) {
     zOrderCommand(selection, gesture, false);
 }
 
-void SelectedGraphicController::deleteItemClick(std::shared_ptr<FActionSelect> selection,
+void SelectedGraphicController::deleteItemClick(const std::shared_ptr<FActionSelect>& selection,
                                                 FGestureSelect* gesture) {
     if (!selection) return;
     auto d = std::dynamic_pointer_cast<FActionDelete>(FActionAppGenerator::generateActionWithUserInfo(
@@ -281,7 +281,7 @@ void SelectedGraphicController::deleteItemClick(std::shared_ptr<FActionSelect> s
     if (gesture) gesture->unSelectedAll();
 }
 
-void SelectedGraphicController::copyItemClick(std::shared_ptr<FActionSelect> selection, FGestureSelect* gesture) {
+void SelectedGraphicController::copyItemClick(const std::shared_ptr<FActionSelect>& selection, FGestureSelect* gesture) {
     if (!selection || selection->selectedList.isEmpty()) return;
     const auto page = selection->getPage();
     if (!page) return;

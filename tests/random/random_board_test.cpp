@@ -752,20 +752,12 @@ void runSeeds(bool anyOrder, bool checkOutcome) {
     const int steps = envInt("WB_RANDOM_STEPS", kDefaultSteps);
     const int only = envInt("WB_RANDOM_SEED", -1);
     int failures = 0;
-    int stoppedByHistory = 0;
     for (int s = 0; s < seeds && failures < 3; ++s) {
         const auto seed = static_cast<std::uint32_t>(only >= 0 ? only : 1000 + s);
         const char* replay = std::getenv("WB_RANDOM_REPLAY");
         const auto ops = replay && *replay ? parse(replay) : generate(seed, steps);
         const auto failure = failureOf(ops, seed, anyOrder, checkOutcome);
         if (!failure) {
-            if (only >= 0) break;
-            continue;
-        }
-        // Without the outcome checks, a run that meets the history's known cross-author fault stops
-        // there and counts as passed (the disabled test below checks it).
-        if (!checkOutcome && failure->find(kShownUndone) != std::string::npos) {
-            ++stoppedByHistory;
             if (only >= 0) break;
             continue;
         }
@@ -782,10 +774,6 @@ void runSeeds(bool anyOrder, bool checkOutcome) {
         ADD_FAILURE() << out.str();
         if (only >= 0) break;
     }
-    if (stoppedByHistory > 0) {
-        std::fprintf(stderr, "%d of %d runs stopped where an undone graphic was shown again\n",
-                     stoppedByHistory, seeds);
-    }
 }
 
 // Every step, and every undo and redo of the whole history afterwards, shows what a full redraw
@@ -796,9 +784,8 @@ TEST(RandomBoardTest, IncrementalRepaintsMatchAFullRedrawAndHistoriesStayPerAuth
 
 // Undoing everything, in any interleaving of the authors, must also empty the page, and redoing it
 // give the picture back: a graphic is shown only while its creation is applied and nothing applied
-// hides it. That needs the history to follow the rule across authors (an author undoing a graphic
-// another author then deleted brings it back today); enable this once it does.
-TEST(RandomBoardTest, DISABLED_UndoingEverythingInAnyOrderEmptiesThePageAndRedoingRestoresIt) {
+// hides it.
+TEST(RandomBoardTest, UndoingEverythingInAnyOrderEmptiesThePageAndRedoingRestoresIt) {
     runSeeds(true, true);
 }
 

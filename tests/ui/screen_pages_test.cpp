@@ -34,7 +34,7 @@ public:
         ++draws;
         canvas.fillRect(rect, color);
     }
-    [[nodiscard]] DirtyRect getBound() override { return DirtyRect::fromRect(rect); }
+    [[nodiscard]] DirtyRect getBound() const override { return DirtyRect::fromRect(rect); }
 };
 
 struct HostLog {
