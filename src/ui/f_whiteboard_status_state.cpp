@@ -84,7 +84,6 @@ void FWhiteBoardStatusState::attachWidgets(QWidget* screenWidget, QWidget* canva
 
 void FWhiteBoardStatusState::initState() {
     // The host channel and its resize callback are installed by the toolbar group.
-    registerGestureSet();
     FActionType::initialize();
     FGraphicType::initialize();
     KIVDrawerMessageType::initialize();
@@ -95,6 +94,8 @@ void FWhiteBoardStatusState::initState() {
         WbLog::log("---f rotation handle picture not loaded");
     }
 
+    // The tools that "JoinWhiteBoard" gives the local user.
+    registerGestureSet();
     if (arguments.size() < 6) {
         setupUserInfo(QStringLiteral("10001"), QStringLiteral("123456"), QStringLiteral("M"),
                       QStringLiteral("123456789"), FRoleType::participant);
