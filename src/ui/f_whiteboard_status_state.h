@@ -26,6 +26,8 @@
 #include "ui/f_redraw_task_queue.h"
 #include "ui/f_whiteboard_status_interface.h"
 
+class PopupLayer;
+class SelectedGraphicController;
 class QPainter;
 class QWidget;
 class FAction;
@@ -33,8 +35,6 @@ class FGestureDispatcher;
 class FPage;
 class FPageManager;
 class FWhiteBoardPainter;
-class PopupLayer;
-class SelectedGraphicController;
 
 // The state of the whiteboard screen, one per window: it owns the pages, the painter and the local
 // user, fits the canvas into the window, routes the pointer to the local user's tools and paces the
@@ -260,6 +260,9 @@ private:
     void recenterCanvas();
     [[nodiscard]] bool isOwner() const;
 
+    std::vector<std::pair<int, int>> popupWatches;  // (state index, watch id)
+    void unwatchPopups();
+
     QStringList arguments;
     QWidget* screen = nullptr;
     QWidget* canvas = nullptr;
@@ -269,6 +272,4 @@ private:
     bool offscreenFrameQueued = false;
     std::map<int, PointerTrack> downPointers;
     std::map<int, PointerTrack> exitedPointers;
-    std::vector<std::pair<int, int>> popupWatches;  // (state index, watch id)
-    void unwatchPopups();
 };
