@@ -26,11 +26,11 @@
 #include "ui/f_redraw_task_queue.h"
 #include "ui/f_whiteboard_status_interface.h"
 
-class PopupLayer;
-class SelectedGraphicController;
 class QPainter;
 class QWidget;
 class FAction;
+class PopupLayer;
+class SelectedGraphicController;
 class FGestureDispatcher;
 class FPage;
 class FPageManager;
