@@ -83,19 +83,19 @@ void FWhiteBoardStatusState::attachWidgets(QWidget* screenWidget, QWidget* canva
 // Lifecycle
 
 void FWhiteBoardStatusState::initState() {
-    // The host channel and its resize callback are installed by the toolbar group.
+    registerGestureSet();
+    setupCallback([this](double, double) { requestResizeFrame(); });
     FActionType::initialize();
     FGraphicType::initialize();
     KIVDrawerMessageType::initialize();
     WBBgType::base = 2;
     WBBgType::picture = 99;
     WBBgType::initialized();
+    initProps();
     if (!FImageConstants::setRotateBitmap()) {
         WbLog::log("---f rotation handle picture not loaded");
     }
 
-    // The tools that "JoinWhiteBoard" gives the local user.
-    registerGestureSet();
     if (arguments.size() < 6) {
         setupUserInfo(QStringLiteral("10001"), QStringLiteral("123456"), QStringLiteral("M"),
                       QStringLiteral("123456789"), FRoleType::participant);
@@ -119,13 +119,14 @@ void FWhiteBoardStatusState::initState() {
     painter = std::make_unique<FWhiteBoardPainter>(redrawTasks.redrawModel);
     setWhiteboardPainter(painter.get());
     whiteboardPainter->requestDraw(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::enter_draw));
-    // The peers' laser pointer starts listening in the cursor group.
+    initCursors();
 }
 
 void FWhiteBoardStatusState::dispose() {
     frameTimer.stop();
     resizeSettleTimer.stop();
     isProcessingRedraw = false;
+    disposeCursors();
 }
 
 void FWhiteBoardStatusState::setupUserInfo(const QString& ownerVeskNumber, const QString& sessionId,
@@ -264,6 +265,11 @@ void FWhiteBoardStatusState::onPointerDown(const PointerEvent& event) {
 
 void FWhiteBoardStatusState::onPointerMove(const PointerEvent& event) {
     guarded("pointer move", [&] {
+        // In laser mode a drag only moves the laser.
+        if (cursorState.isLaserMode) {
+            _handleCursorMovement(event.position, QStringLiteral("Move"));
+            return;
+        }
         if (!isToolActive) return;
         auto it = downPointers.find(event.pointer);
         if (it == downPointers.end()) return;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "action/f_clear_all_enum.h"
 #include "gesture/pointer_event.h"
 #include "graphic/f_shape_transparent_type.h"
 #include "graphic/line_type.h"
@@ -23,18 +24,26 @@
 #include "page/interface/f_on_page_listener.h"
 #include "page/interface/page_manager_switch_listener.h"
 #include "platform/json_qstring.h"
+#include "ui/cursor_indicator/cursor_controller.h"
+#include "ui/cursor_indicator/local_cursor_controller.h"
+#include "ui/cursor_indicator/screen_cursor_state.h"
 #include "ui/f_redraw_task_queue.h"
 #include "ui/f_whiteboard_status_interface.h"
+#include "utils/alert_message.h"
 
+class AlertBanner;
+class CursorIndicator;
 class QPainter;
 class QWidget;
 class FAction;
-class PopupLayer;
-class SelectedGraphicController;
 class FGestureDispatcher;
 class FPage;
 class FPageManager;
 class FWhiteBoardPainter;
+class HostChannel;
+class PelmoraPlugin;
+class PopupLayer;
+class SelectedGraphicController;
 
 // The state of the whiteboard screen, one per window: it owns the pages, the painter and the local
 // user, fits the canvas into the window, routes the pointer to the local user's tools and paces the
@@ -212,11 +221,87 @@ public:
     // ---------------------------------------------------------------------------------------------
     // Toolbar bridge members (f_whiteboard_status_toolbar.cpp)
 
+    // The channel the program's states listen on; without one a state gets a channel that has no
+    // host (its callbacks are dropped with a log). main() installs the local socket.
+    static std::function<std::shared_ptr<HostChannel>()> hostChannelFactory;
+    // Set before initState to drive the state from elsewhere (tests use an in-memory channel).
+    std::shared_ptr<HostChannel> hostChannel;
+    std::shared_ptr<PelmoraPlugin> pelmoraPlugin;
+    // Runs for the host's "WindowResized" on an infinite board.
+    std::function<void(double width, double height)> resizeCallback;
+    // Server host of the session, replaced by "JoinWhiteBoard".
+    QString marsHost;
+    // Session hooks the remote-session group installs; none means no session, and nothing is sent.
+    std::function<void(const QString& marsHost)> sessionJoiner;
+    std::function<void()> sessionLeaver;
+    std::function<void()> screenSourceSender;
+    // Cursor hooks the cursor group installs: laser mode on, and laser mode and tool cursor off.
+    std::function<void()> laserModeEnabler;
+    std::function<void()> customCursorDisabler;
+
+    // Makes the plugin over `hostChannel` (or the factory's channel) and installs the command
+    // handling; `onResize` serves "WindowResized".
+    void setupCallback(std::function<void(double width, double height)> onResize);
+    // One host command, in arrival order; a failure is logged and changes nothing more.
+    void onHostCommand(const QString& type, const QString& message);
+    void initProps();
+
+    void selectPenTool();
+    void selectMarkerPenTool();
+    void selectLineTool();
+    void selectTextTool();
+    void selectEraserTool();
+    void selectSelectTool();
+    void updatePenToolProps();
+    void updateMarkerPenToolProps();
+    void updateLineToolProps();
+    void updateShapeToolProps();
+    void updateTextToolProps();
+    void stopActiveGesture();
+    void finishTextGesture();
+    void undo();
+    void redo();
+    // The local user's graphics by default; a host may name another reach.
+    void clearAll(FClearAllEnum clearType = FClearAllEnum::selfType);
+
     // ---------------------------------------------------------------------------------------------
     // Remote session members (f_whiteboard_status_mars.cpp)
 
     // ---------------------------------------------------------------------------------------------
-    // Cursor and laser members
+    // Cursor and laser members (f_whiteboard_status_cursor.cpp)
+
+    LocalCursorController localCursorController;
+    CursorController cursorController;
+    // The tool cursor, laser mode and the local laser's tracking (currentCursor, isLaserMode,
+    // isLocalLaserVisible, isCustomCursorShown, lastSentLaserPosition, laserSettleTimer).
+    ScreenCursorState cursorState{localCursorController, cursorController};
+    // Hands a laser record's JSON text to the remote session; none without a session.
+    std::function<void(const std::string& json)> laserSender;
+    // The banner's close button asks the remote session to dismiss its alert; without one the
+    // banner just hides.
+    std::function<void()> alertDismisser;
+
+    // Installs the cursor seams, the canvas's mouse region, the banner and the laser-dot layer,
+    // and starts the peers' laser pointer (from initState).
+    void initCursors();
+    void disposeCursors();
+    // The tool cursor registered under the key ("select", "text", "eraser", "eraserD", "pen",
+    // "shape").
+    [[nodiscard]] QCursor toolCursor(const QString& key) const;
+    void _updateCursorByDiy(const QCursor& cursor);
+    void disableCustomCursor();
+    void enableCustomCursor();
+    void _updateCursor(const QCursor& cursor);
+    void _handleCursorMovement(QPointF windowPoint, const QString& kind);
+    void _sendRemoteData(QPointF windowPoint, const QString& kind);
+    void _resetTracking();
+    CursorIndicator* _buildCursorIndicator(QWidget* parent);
+    // The canvas's mouse region: "Enter", "Exit" and hover "Move" (window coordinates).
+    void onCanvasMouseRegion(const QString& kind, QPointF windowPoint);
+    // Shows the warning banner with the message, or hides it.
+    void showAlertBanner(const std::optional<AlertMessage>& message);
+    [[nodiscard]] AlertBanner* alertBannerWidget() const { return alertBanner; }
+    [[nodiscard]] CursorIndicator* cursorIndicatorWidget() const { return cursorIndicator; }
 
     // ---------------------------------------------------------------------------------------------
     // Selected-graphic popup members (f_whiteboard_status_popups.cpp)
@@ -270,6 +355,9 @@ private:
     QTimer resizeSettleTimer;
     QElapsedTimer pendingFrameClock;
     bool offscreenFrameQueued = false;
+    // Children of the screen widget (owned by it).
+    AlertBanner* alertBanner = nullptr;
+    CursorIndicator* cursorIndicator = nullptr;
     std::map<int, PointerTrack> downPointers;
     std::map<int, PointerTrack> exitedPointers;
 };
