@@ -342,6 +342,9 @@ private:
     void recenterCanvas();
     [[nodiscard]] bool isOwner() const;
 
+    std::vector<std::pair<int, int>> popupWatches;  // (state index, watch id)
+    void unwatchPopups();
+
     QStringList arguments;
     QWidget* screen = nullptr;
     QWidget* canvas = nullptr;
@@ -354,6 +357,4 @@ private:
     CursorIndicator* cursorIndicator = nullptr;
     std::map<int, PointerTrack> downPointers;
     std::map<int, PointerTrack> exitedPointers;
-    std::vector<std::pair<int, int>> popupWatches;  // (state index, watch id)
-    void unwatchPopups();
 };

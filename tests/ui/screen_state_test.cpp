@@ -241,3 +241,24 @@ TEST(WhiteboardSize, TheOwnerOfAnInfiniteBoardSendsItsCanvasSizeAfterAResize) {
     EXPECT_EQ(sent.back(), QSize(1000, 600));
     EXPECT_EQ(rig.state().canvasSize, QSizeF(1000, 600));
 }
+
+TEST_F(PointerRouting, TwoFingersOnTheCanvasAreTwoPointersAndNoMouseEvents) {
+    auto* canvas = rig.window->canvas();
+    static QPointingDevice* touchscreen = QTest::createTouchDevice();
+    QTest::touchEvent(canvas, touchscreen).press(0, QPoint(50, 50)).press(1, QPoint(200, 50));
+    QTest::touchEvent(canvas, touchscreen).move(0, QPoint(60, 55)).move(1, QPoint(210, 60));
+    QTest::touchEvent(canvas, touchscreen).release(0, QPoint(60, 55)).stationary(1);
+    QTest::touchEvent(canvas, touchscreen).move(1, QPoint(220, 70));
+    QTest::touchEvent(canvas, touchscreen).release(1, QPoint(220, 70));
+    QCoreApplication::processEvents();
+    std::map<int, std::vector<Kind>> byPointer;
+    for (const auto& seen : tool->seen) {
+        byPointer[seen.event.pointer].push_back(seen.event.kind);
+        EXPECT_EQ(seen.event.device, PointerEvent::Device::touch);
+    }
+    ASSERT_EQ(byPointer.size(), 2u);  // no mouse pointer made up from the touches
+    const auto first = byPointer.begin()->second;
+    const auto second = std::next(byPointer.begin())->second;
+    EXPECT_EQ(first, (std::vector<Kind>{Kind::down, Kind::move, Kind::up}));
+    EXPECT_EQ(second, (std::vector<Kind>{Kind::down, Kind::move, Kind::move, Kind::up}));
+}
