@@ -1,5 +1,7 @@
 #include "ui/f_whiteboard.h"
 
+#include <QCursor>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -81,7 +83,11 @@ bool FWhiteBoard::event(QEvent* e) {
                 return true;
             }
             if (type != QEvent::MouseMove && me->button() != Qt::LeftButton) return QWidget::event(e);
-            if (type == QEvent::MouseMove && !(me->buttons() & Qt::LeftButton)) return QWidget::event(e);
+            if (type == QEvent::MouseMove && !(me->buttons() & Qt::LeftButton)) {
+                // A hover: the mouse region of the laser pointer.
+                state->onCanvasMouseRegion(QStringLiteral("Move"), me->position() + origin);
+                return QWidget::event(e);
+            }
             PointerEvent ev;
             ev.kind = type == QEvent::MouseButtonPress
                           ? PointerEvent::Kind::down
@@ -146,6 +152,12 @@ bool FWhiteBoard::event(QEvent* e) {
             e->accept();
             return true;
         }
+        case QEvent::Enter:
+            state->onCanvasMouseRegion(QStringLiteral("Enter"), static_cast<QEnterEvent*>(e)->position() + origin);
+            return QWidget::event(e);
+        case QEvent::Leave:
+            state->onCanvasMouseRegion(QStringLiteral("Exit"), QPointF(mapFromGlobal(QCursor::pos())) + origin);
+            return QWidget::event(e);
         default:
             return QWidget::event(e);
     }

@@ -22,6 +22,20 @@ QString what(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 }  // namespace
 
+void FWhiteBoardStatusState::initMarsSession() {
+    sessionJoiner = [this](const QString&) { initMarsConnect(); };
+    sessionLeaver = [this] { endMarsConnect(); };
+    sessionCloser = [this] { endMarsConnect(); };
+    screenSourceSender = [this] { changeScreenSource(); };
+    actionSender = [this](const std::shared_ptr<FPage>&, const std::shared_ptr<FAction>& action, qint64 ts) {
+        sendActionDataAsync(action, ts);
+    };
+    canvasSizeSender = [this](int width, int height) { sendWBCanvasSizeAsync(width, height, 1); };
+    laserSender = [this](const std::string& json) { sendLaserData(json); };
+    alertDismisser = [this] { dismissAlert(); };
+    if (!remoteLaserSink) remoteLaserSink = [this](const std::string& json) { cursorController.addData(json); };
+}
+
 void FWhiteBoardStatusState::initMarsConnect() {
     try {
         // A second join without a leave: the earlier session ends first, so it sends nothing more.
@@ -88,12 +102,6 @@ void FWhiteBoardStatusState::initMarsConnect() {
                                     user->sessionId, user->ownerVeskNumber, marsHost);
         }
         marsConnection->setMoreInfo(200, GlobalDataManager::instance().isInfinity ? 1 : 0);
-
-        actionSender = [this](const std::shared_ptr<FPage>&, const std::shared_ptr<FAction>& action, qint64 ts) {
-            sendActionDataAsync(action, ts);
-        };
-        canvasSizeSender = [this](int width, int height) { sendWBCanvasSizeAsync(width, height, 1); };
-        sessionCloser = [this] { endMarsConnect(); };
 
         marsConnection->startConnection();
 
@@ -171,12 +179,12 @@ void FWhiteBoardStatusState::changeScreenSource() {
 
 void FWhiteBoardStatusState::onSomeCallback(const QString& text) {
     alertMessage = AlertMessage::warning(text);
-    emit alertMessageChanged();
+    showAlertBanner(alertMessage);
 }
 
 void FWhiteBoardStatusState::dismissAlert() {
     alertMessage.reset();
-    emit alertMessageChanged();
+    showAlertBanner(alertMessage);
 }
 
 void FWhiteBoardStatusState::handleMarsPortMessage(PortMessage& message) {

@@ -33,6 +33,6 @@ public:
     [[nodiscard]] static QNetworkInformation* loadDefaultBackend();
     // Qt's network information when `loader` gives one, else the interface poll (every `pollMs`).
     [[nodiscard]] static std::unique_ptr<NetworkInfoSource> create(BackendLoader loader = &loadDefaultBackend,
-                                                                   TimerSource& timers = TimerSource::qt(),
+                                                                   TimerSource& timers = TimerSource::standard(),
                                                                    int pollMs = 5000);
 };

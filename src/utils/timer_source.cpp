@@ -1,63 +1,75 @@
 #include "utils/timer_source.h"
 
-#include <QPointer>
-#include <QTimer>
+#include <memory>
 
-#include <exception>
-
-#include "platform/wb_log.h"
+#include "platform/scheduler.h"
 
 namespace {
 
-class QtTimerHandle final : public TimerHandle {
+// Timers on the board's scheduler (Qt's timers in the program, a test's manual clock when one is
+// installed); a periodic timer re-arms a single shot before each tick.
+class SchedulerTimerHandle final : public TimerHandle {
 public:
-    QtTimerHandle(int ms, bool periodic, std::function<void()> fn) : timer_(new QTimer) {
-        timer_->setSingleShot(!periodic);
-        timer_->setInterval(ms < 0 ? 0 : ms);
-        QObject::connect(timer_, &QTimer::timeout, timer_, [fn = std::move(fn)] {
-            // A timer is an entry from the event loop: nothing may escape into it.
-            try {
-                fn();
-            } catch (const std::exception& e) {
-                WbLog::log(QStringLiteral("timer callback failed: ") + QString::fromUtf8(e.what()));
-            } catch (...) {
-                WbLog::log("timer callback failed");
-            }
-        });
-        timer_->start();
+    SchedulerTimerHandle(int ms, bool periodic, std::function<void()> fn)
+        : state_(std::make_shared<State>()) {
+        state_->scheduler = &Scheduler::instance();
+        state_->ms = ms < 0 ? 0 : ms;
+        state_->periodic = periodic;
+        state_->fn = std::move(fn);
+        arm(state_);
     }
-
-    ~QtTimerHandle() override {
-        if (timer_) {
-            timer_->stop();
-            // The handle may be dropped from inside the timer's own timeout.
-            timer_->deleteLater();
-        }
-    }
+    ~SchedulerTimerHandle() override { cancel(); }
 
     void cancel() override {
-        if (timer_) timer_->stop();
+        if (!state_->live) return;
+        state_->live = false;
+        state_->scheduler->cancel(state_->id);
     }
 
-    [[nodiscard]] bool isActive() const override { return timer_ && timer_->isActive(); }
+    [[nodiscard]] bool isActive() const override { return state_->live; }
 
 private:
-    QPointer<QTimer> timer_;
+    struct State {
+        Scheduler* scheduler = nullptr;
+        Scheduler::TimerId id = 0;
+        int ms = 0;
+        bool periodic = false;
+        bool live = true;
+        std::function<void()> fn;
+    };
+
+    static void arm(const std::shared_ptr<State>& state) {
+        std::weak_ptr<State> weak = state;
+        state->id = state->scheduler->singleShot(state->ms, [weak] {
+            const std::shared_ptr<State> s = weak.lock();
+            if (!s || !s->live) return;
+            if (s->periodic) {
+                arm(s);
+            } else {
+                s->live = false;
+            }
+            // Held here: the callback may drop the handle that owns the state.
+            const auto fn = s->fn;
+            fn();
+        });
+    }
+
+    std::shared_ptr<State> state_;
 };
 
-class QtTimerSource final : public TimerSource {
+class SchedulerTimerSource final : public TimerSource {
 public:
     std::unique_ptr<TimerHandle> startSingleShot(int ms, std::function<void()> fn) override {
-        return std::make_unique<QtTimerHandle>(ms, false, std::move(fn));
+        return std::make_unique<SchedulerTimerHandle>(ms, false, std::move(fn));
     }
     std::unique_ptr<TimerHandle> startPeriodic(int ms, std::function<void()> fn) override {
-        return std::make_unique<QtTimerHandle>(ms, true, std::move(fn));
+        return std::make_unique<SchedulerTimerHandle>(ms, true, std::move(fn));
     }
 };
 
 }  // namespace
 
-TimerSource& TimerSource::qt() {
-    static QtTimerSource source;
+TimerSource& TimerSource::standard() {
+    static SchedulerTimerSource source;
     return source;
 }

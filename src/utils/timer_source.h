@@ -11,8 +11,9 @@ public:
     [[nodiscard]] virtual bool isActive() const = 0;
 };
 
-// Where the laser, the peer glide and the toast get their timers: the event loop's timers in the
-// program, a manual clock in tests. Callbacks run on the GUI thread and may drop their own handle.
+// Where the laser, the peer glide, the toast and the interface poll get their timers: the board's
+// scheduler by default, or a manual clock handed in by a test. Callbacks run on the GUI thread and
+// may drop their own handle.
 class TimerSource {
 public:
     virtual ~TimerSource() = default;
@@ -20,6 +21,6 @@ public:
     [[nodiscard]] virtual std::unique_ptr<TimerHandle> startSingleShot(int ms, std::function<void()> fn) = 0;
     [[nodiscard]] virtual std::unique_ptr<TimerHandle> startPeriodic(int ms, std::function<void()> fn) = 0;
 
-    // The event loop's timers.
-    [[nodiscard]] static TimerSource& qt();
+    // Timers on the board's scheduler (Scheduler::instance() when each timer starts).
+    [[nodiscard]] static TimerSource& standard();
 };

@@ -28,7 +28,7 @@ void ToastUtils::showToast(QWidget* context) {
         isShown_ = true;
         overlayEntry_ = new ToastView(toastText(), context);
     }
-    TimerSource& timers = timers_ ? *timers_ : TimerSource::qt();
+    TimerSource& timers = timers_ ? *timers_ : TimerSource::standard();
     timer_ = timers.startSingleShot(kDurationMs, [] {
         removeEntry();
         timer_.reset();

@@ -22,7 +22,7 @@ public:
     [[nodiscard]] static bool isToastShown();
     [[nodiscard]] static ToastView* toastEntry();
 
-    // Replaces the timers (tests); null restores the event loop's.
+    // Replaces the timers (tests); null restores the standard ones.
     static void setTimerSourceForTest(TimerSource* timers);
     // Removes the toast at once (tests).
     static void resetForTest();

@@ -30,6 +30,7 @@ struct MarsStateFixture : ::testing::Test {
         state->userManager.setCurrentUserInfo("小红", "200", role, "s-9", "100");
         GlobalDataManager::instance().currentUserInfo = state->userManager.currentUserInfo;
         state->marsHost = "127.0.0.1:6390";
+        state->initMarsSession();
         state->marsConnectionFactory = [missing] {
             return std::make_unique<MarsConnection>(fakemars::resolver(missing));
         };

@@ -27,6 +27,7 @@ TEST(ScreenSession, ActionsTravelBothWaysAndLeavingStopsSending) {
         if (live) applied.push_back(envelope.value("n", ""));
     };
 
+    state.initMarsSession();
     state.initMarsConnect();
     ASSERT_TRUE(state.marsConnection);
     ASSERT_TRUE(testsupport::waitUntil([&] { return state.connectionStatus == ConnectionStatus::connected; }));

@@ -20,7 +20,7 @@ class CursorController : public QObject {
     Q_OBJECT
 
 public:
-    explicit CursorController(TimerSource& timers = TimerSource::qt(), QObject* parent = nullptr);
+    explicit CursorController(TimerSource& timers = TimerSource::standard(), QObject* parent = nullptr);
     ~CursorController() override;
 
     // Decodes one record's JSON text and hands the map to the record listeners; text that does not

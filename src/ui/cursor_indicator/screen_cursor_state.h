@@ -20,7 +20,7 @@ class LocalCursorController;
 class ScreenCursorState {
 public:
     ScreenCursorState(LocalCursorController& localCursorController, CursorController& cursorController,
-                      TimerSource& timers = TimerSource::qt());
+                      TimerSource& timers = TimerSource::standard());
     ~ScreenCursorState();
 
     // A rebuild of the screen that repaints nothing (the canvas takes `currentCursor`).
