@@ -1,5 +1,7 @@
 #include "action/f_action.h"
 
+#include <atomic>
+
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "message/kiv_drawer_send_action_msg.h"
@@ -7,7 +9,14 @@
 #include "page/f_page.h"
 #include "ui/f_whiteboard_painter.h"
 
-FAction::FAction(const std::shared_ptr<FPage>& owner) : page(owner) {}
+namespace {
+std::uint64_t nextHiderKey() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+}  // namespace
+
+FAction::FAction(const std::shared_ptr<FPage>& owner) : page(owner), hiderKey(nextHiderKey()) {}
 
 FAction::~FAction() = default;
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -47,6 +48,8 @@ public:
     // The author key the history filed this action under (set by FActionManager::addAction), so
     // it is found again even when the author object changes afterwards.
     std::optional<QString> historyKey;
+    // Unique in the process: the key under which this action hides graphics (FGraphic::hideBy).
+    const std::uint64_t hiderKey;
 
     [[nodiscard]] std::shared_ptr<FPage> getPage() const { return page.lock(); }
     // The author's veskNumber, "" for an action without author.

@@ -56,7 +56,11 @@ void FActionClearAll::onRedo() {
 std::optional<DirtyRect> FActionClearAll::setVisible(bool visible) {
     std::optional<DirtyRect> r;
     for (const FGraphicPtr& g : graphics) {
-        g->visible = visible;
+        if (visible) {
+            g->unhideBy(hiderKey);
+        } else {
+            g->hideBy(hiderKey);
+        }
         r = uniteDirty(r, g->getBound());
     }
     if (!r) return std::nullopt;

@@ -7,6 +7,7 @@
 #include "message/kiv_drawer_message_type.h"
 #include "model/f_global_data_manager.h"
 #include "model/f_userinfo.h"
+#include "model/math_utils.h"
 #include "page/f_page.h"
 #include "platform/wb_matrix.h"
 
@@ -16,14 +17,25 @@ FActionCopy::FActionCopy(const std::shared_ptr<FPage>& p) : FAction(p) {
     boardSize = QSizeF(gdm.boardWidth, gdm.boardHeight);
 }
 
+void FActionCopy::rememberSourceTransform(const FGraphic& clone) {
+    std::optional<glm::dmat4> relative = clone.relativeMatrix;
+    if (!relative && clone.transformMatrix) {
+        const QSizeF s = clone.canvasSize();
+        relative = MathUtils::absoluteToRelativeMatrix(*clone.transformMatrix, s.width(), s.height());
+    }
+    sourceTransforms.push_back(relative);
+}
+
 void FActionCopy::setCopyList(const QList<FGraphicPtr>& sources) {
     copies.clear();
+    sourceTransforms.clear();
     const auto p = getPage();
     for (const FGraphicPtr& source : sources) {
         if (!source) continue;
         FGraphicPtr copy = source->clone();
         if (!copy) continue;
         copy->userInfo = userInfo;
+        rememberSourceTransform(*copy);
         copies.append(copy);
         if (p && p->graphicManager) p->graphicManager->addGraphic(copy);
     }
@@ -32,6 +44,7 @@ void FActionCopy::setCopyList(const QList<FGraphicPtr>& sources) {
 
 void FActionCopy::justSetCopyList(const QList<FGraphicPtr>& clones) {
     copies.clear();
+    sourceTransforms.clear();
     const auto p = getPage();
     const auto& gdm = GlobalDataManager::instance();
     const glm::dmat4 shift =
@@ -39,6 +52,7 @@ void FActionCopy::justSetCopyList(const QList<FGraphicPtr>& clones) {
     for (const FGraphicPtr& copy : clones) {
         if (!copy) continue;
         copy->userInfo = userInfo;
+        rememberSourceTransform(*copy);
         copy->transform(shift);
         copy->transformEnd();
         copies.append(copy);
@@ -80,18 +94,19 @@ std::optional<DirtyRect> FActionCopy::area() const {
 std::optional<DirtyRect> FActionCopy::updateEnd() { return area(); }
 
 std::optional<DirtyRect> FActionCopy::updateUndo() {
-    for (const FGraphicPtr& copy : copies) copy->visible = false;
+    for (const FGraphicPtr& copy : copies) copy->setCreationApplied(false);
     return area();
 }
 
 std::optional<DirtyRect> FActionCopy::updateRedo() {
-    for (const FGraphicPtr& copy : copies) copy->visible = true;
+    for (const FGraphicPtr& copy : copies) copy->setCreationApplied(true);
     return area();
 }
 
 void FActionCopy::release() {
     for (const FGraphicPtr& copy : copies) copy->release();
     copies.clear();
+    sourceTransforms.clear();
 }
 
 void FActionCopy::resetTransformState() {
@@ -112,7 +127,8 @@ void FActionCopy::updateFrame4CanvasSizeChanged() {
     }
     const auto p = getPage();
     const QString marker = QStringLiteral("_c_");
-    for (const FGraphicPtr& copy : copies) {
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        const FGraphicPtr& copy = copies[i];
         const auto cut = copy->gid.lastIndexOf(marker);
         if (cut >= 0) {
             const QString sourceId = copy->gid.left(cut);
@@ -120,8 +136,12 @@ void FActionCopy::updateFrame4CanvasSizeChanged() {
                 p && p->graphicManager ? p->graphicManager->getGraphicById(sourceId) : nullptr;
             // A copy whose source has left the page keeps its geometry.
             if (!source) continue;
-            if (source->transformMatrix) {
-                copy->transform(*source->transformMatrix);
+            const auto& kept = static_cast<size_t>(i) < sourceTransforms.size()
+                                   ? sourceTransforms[static_cast<size_t>(i)]
+                                   : std::optional<glm::dmat4>{};
+            if (kept) {
+                const QSizeF s = copy->canvasSize();
+                copy->transform(MathUtils::relativeToAbsoluteMatrix(*kept, s.width(), s.height()));
                 copy->transformEnd();
             }
         }

@@ -6,6 +6,9 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
 
 #include "action/f_action.h"
 #include "action/f_auto_change_graphic_frame_interface.h"
@@ -46,6 +49,12 @@ protected:
     void onAsync(const FActionArg& arg) override;
 
 private:
+    // Per copy, the transform its source had when it was copied (size-independent form). The re-fit
+    // after a canvas-size change rebuilds the copy from it: the source's own matrix is reset and
+    // rebuilt by its own actions at that time, in an order that need not put them first.
+    std::vector<std::optional<glm::dmat4>> sourceTransforms;
+    void rememberSourceTransform(const FGraphic& clone);
+
     void postCopyEnd();
     void post(int type);
     [[nodiscard]] std::optional<DirtyRect> area() const;

@@ -65,18 +65,18 @@ std::optional<DirtyRect> FActionDelete::updateEnd() {
     const auto r = area();
     const auto p = getPage();
     for (const FGraphicPtr& g : graphics) {
-        g->visible = false;
+        g->hideBy(hiderKey);
         if (isDeleteGraphic && p && p->graphicManager) p->graphicManager->removeGraphic(g);
     }
     return r;
 }
 
 std::optional<DirtyRect> FActionDelete::updateUndo() {
-    for (const FGraphicPtr& g : graphics) g->visible = true;
+    for (const FGraphicPtr& g : graphics) g->unhideBy(hiderKey);
     return area();
 }
 
 std::optional<DirtyRect> FActionDelete::updateRedo() {
-    for (const FGraphicPtr& g : graphics) g->visible = false;
+    for (const FGraphicPtr& g : graphics) g->hideBy(hiderKey);
     return area();
 }

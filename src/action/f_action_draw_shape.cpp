@@ -126,13 +126,13 @@ void FActionDrawShape::applyPendingInput() {
 
 std::optional<DirtyRect> FActionDrawShape::updateUndo() {
     if (!graphic) return std::nullopt;
-    graphic->visible = false;
+    graphic->setCreationApplied(false);
     return graphic->getBound();
 }
 
 std::optional<DirtyRect> FActionDrawShape::updateRedo() {
     if (!graphic) return std::nullopt;
-    graphic->visible = true;
+    graphic->setCreationApplied(true);
     return graphic->getBound();
 }
 

@@ -6,15 +6,23 @@
 #include "message/kiv_drawer_draw_text_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "model/f_userinfo.h"
+#include "model/utils.h"
 #include "page/f_page.h"
 #include "platform/wb_log.h"
 
 FActionDrawText::FActionDrawText(const std::shared_ptr<FPage>& page) : FAction(page) { sendToRemote = true; }
 
+namespace {
+std::optional<QPointF> usablePoint(double x, double y) {
+    if (!Utils::isUsableRelative(x) || !Utils::isUsableRelative(y)) return std::nullopt;
+    return QPointF(x, y);
+}
+}  // namespace
+
 std::optional<QPointF> FActionDrawText::startPointOf(const FActionArg& arg) {
     if (const auto* points = std::any_cast<std::map<QString, QPointF>>(&arg)) {
         const auto it = points->find(QStringLiteral("start"));
-        if (it != points->end()) return it->second;
+        if (it != points->end()) return usablePoint(it->second.x(), it->second.y());
         return std::nullopt;
     }
     if (const auto* map = std::any_cast<ordered_json>(&arg)) {
@@ -25,13 +33,13 @@ std::optional<QPointF> FActionDrawText::startPointOf(const FActionArg& arg) {
             const auto x = it->find("x");
             const auto y = it->find("y");
             if (x != it->end() && y != it->end() && x->is_number() && y->is_number()) {
-                return QPointF(x->get<double>(), y->get<double>());
+                if (const auto p = usablePoint(x->get<double>(), y->get<double>())) return p;
             }
         } else if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number()) {
-            return QPointF((*it)[0].get<double>(), (*it)[1].get<double>());
+            if (const auto p = usablePoint((*it)[0].get<double>(), (*it)[1].get<double>())) return p;
         }
         WbLog::log(QStringLiteral("FActionDrawText: \"start\" is not a point: ") +
-                   QString::fromStdString(it->dump()));
+                   QString::fromStdString(Utils::describeValue(*it)));
     }
     return std::nullopt;
 }
@@ -100,12 +108,12 @@ std::optional<DirtyRect> FActionDrawText::updateEnd() {
 
 std::optional<DirtyRect> FActionDrawText::updateUndo() {
     if (!graphic) return std::nullopt;
-    graphic->visible = false;
+    graphic->setCreationApplied(false);
     return graphic->getBound();
 }
 
 std::optional<DirtyRect> FActionDrawText::updateRedo() {
     if (!graphic) return std::nullopt;
-    graphic->visible = true;
+    graphic->setCreationApplied(true);
     return graphic->getBound();
 }

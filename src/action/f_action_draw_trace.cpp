@@ -148,19 +148,19 @@ std::optional<DirtyRect> FActionDrawTrace::graphicArea() const {
 
 std::optional<DirtyRect> FActionDrawTrace::updateUndo() {
     if (!graphic) return std::nullopt;
-    graphic->visible = false;
+    graphic->setCreationApplied(false);
     return graphicArea();
 }
 
 std::optional<DirtyRect> FActionDrawTrace::updateRedo() {
     if (!graphic) return std::nullopt;
-    graphic->visible = true;
+    graphic->setCreationApplied(true);
     return graphicArea();
 }
 
 std::optional<DirtyRect> FActionDrawTrace::updateInvalidate() {
     if (!graphic) return std::nullopt;
-    graphic->visible = false;
+    graphic->setCreationApplied(false);
     return graphicArea();
 }
 

@@ -1,6 +1,7 @@
 #include "action/f_action_rect_erasure.h"
 
 #include <cmath>
+#include <limits>
 
 #include "action/f_action_manager.h"
 #include "graphic/f_graphic_manager.h"
@@ -37,9 +38,7 @@ bool isShapeKind(int type) {
 
 std::vector<QPointF> tracePointsOf(const FGraphic& g) {
     std::vector<QPointF> points;
-    if (const auto* trace = dynamic_cast<const FGraphicTrace*>(&g)) {
-        for (const auto& p : trace->transformedPoints) points.push_back(p.point);
-    }
+    if (const auto* trace = dynamic_cast<const FGraphicTrace*>(&g)) points = trace->transformedPointList();
     return points;
 }
 
@@ -66,10 +65,23 @@ void FActionRectErasure::sendKIVDrawerMessage(int type) {
     requestDraw(msg);
 }
 
+namespace {
+// A size the int fields can hold; anything else (not finite, out of range) keeps the old one, as a
+// cast of it would be undefined.
+int truncatedOr(double v, int old) {
+    const double t = std::trunc(v);
+    if (!std::isfinite(t) || t < static_cast<double>(std::numeric_limits<int>::min()) ||
+        t > static_cast<double>(std::numeric_limits<int>::max())) {
+        return old;
+    }
+    return static_cast<int>(t);
+}
+}  // namespace
+
 void FActionRectErasure::setErasureSize(double width, double height) {
     actionLock.synchronized([&] {
-        eraserWidth = std::isfinite(width) ? static_cast<int>(std::trunc(width)) : eraserWidth;
-        eraserHeight = std::isfinite(height) ? static_cast<int>(std::trunc(height)) : eraserHeight;
+        eraserWidth = truncatedOr(width, eraserWidth);
+        eraserHeight = truncatedOr(height, eraserHeight);
     });
 }
 
@@ -238,7 +250,7 @@ std::optional<DirtyRect> FActionRectErasure::updateRectErasure() {
     if (erasedGraphics.isEmpty() && createdGraphics.isEmpty() && p && p->actionManager) {
         p->actionManager->removeAction(self());
     }
-    for (const FGraphicPtr& g : erasedGraphics) g->visible = false;
+    for (const FGraphicPtr& g : erasedGraphics) g->hideBy(hiderKey);
 
     std::optional<DirtyRect> area;
     for (const FGraphicPtr& g : createdGraphics) {
@@ -261,12 +273,16 @@ std::optional<DirtyRect> FActionRectErasure::showLists(bool createdVisible, bool
     if (createdGraphics.isEmpty() && erasedGraphics.isEmpty()) return std::nullopt;
     std::optional<DirtyRect> area;
     for (const FGraphicPtr& g : createdGraphics) {
-        g->visible = createdVisible;
+        g->setCreationApplied(createdVisible);
         const DirtyRect b = g->getBound();
         if (!b.isZero()) area = uniteDirty(area, b);
     }
     for (const FGraphicPtr& g : erasedGraphics) {
-        g->visible = erasedVisible;
+        if (erasedVisible) {
+            g->unhideBy(hiderKey);
+        } else {
+            g->hideBy(hiderKey);
+        }
         const DirtyRect b = g->getBound();
         if (!b.isZero()) area = uniteDirty(area, b);
     }

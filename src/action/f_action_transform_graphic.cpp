@@ -99,8 +99,8 @@ void FActionTransformGraphic::onDoing(const FActionArg& arg) {
 void FActionTransformGraphic::onEnd(const FActionArg&) {
     post(KIVDrawerMessageType::transformgraphic_end);
     if (!totalMatrix) {
-        // Nothing moved: not an undo step, and nothing for the peers to file either.
-        sendToRemote = false;
+        // Nothing moved: not an undo step. The peers still get the end, without a matrix, so every
+        // board closes the same gesture.
         const auto p = getPage();
         if (p && p->actionManager) p->actionManager->removeAction(self());
     }

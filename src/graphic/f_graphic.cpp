@@ -1,5 +1,6 @@
 #include "graphic/f_graphic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -28,9 +29,28 @@ void FGraphic::draw(QPainter& canvas) {
     canvas.restore();
 }
 
+void FGraphic::setCreationApplied(bool applied) {
+    creationApplied = applied;
+    refreshVisible();
+}
+
+void FGraphic::hideBy(std::uint64_t hiderKey) {
+    if (!isHiddenBy(hiderKey)) hiders.push_back(hiderKey);
+    refreshVisible();
+}
+
+void FGraphic::unhideBy(std::uint64_t hiderKey) {
+    std::erase(hiders, hiderKey);
+    refreshVisible();
+}
+
+bool FGraphic::isHiddenBy(std::uint64_t hiderKey) const {
+    return std::find(hiders.begin(), hiders.end(), hiderKey) != hiders.end();
+}
+
 void FGraphic::snapShot(QPainter& canvas) { draw(canvas); }
 
-FGraphicPtr FGraphic::clone() { return nullptr; }
+FGraphicPtr FGraphic::clone() const { return nullptr; }
 
 ordered_json FGraphic::getProps() const {
     ordered_json props = ordered_json::object();
@@ -47,7 +67,7 @@ std::optional<int> FGraphic::readIndexProp(const ordered_json& props) {
         return std::nullopt;
     }
     if (!it->is_number_integer()) {
-        throw std::invalid_argument("\"index\" is not an integer: " + it->dump());
+        throw std::invalid_argument("\"index\" is not an integer: " + Utils::describeValue(*it));
     }
     return Utils::_convertNumber<int>(*it);
 }
@@ -67,9 +87,9 @@ void FGraphic::transform(const glm::dmat4& m) {
     relativeMatrix = MathUtils::absoluteToRelativeMatrix(*transformMatrix, size.width(), size.height());
 }
 
-bool FGraphic::intersect(QPointF, QPointF) { return false; }
+bool FGraphic::intersect(QPointF, QPointF) const { return false; }
 
-bool FGraphic::intersectPath(const QPainterPath&) { return false; }
+bool FGraphic::intersectPath(const QPainterPath&) const { return false; }
 
 void FGraphic::setTransformMatrix(const std::optional<glm::dmat4>& matrix) {
     transformMatrix = matrix.value_or(glm::dmat4(1.0));
@@ -104,12 +124,12 @@ void FGraphic::setNameLabelStartPointF(double x, double y) { nameLabelStartPoint
 QString FGraphic::generateCloneGraphicId() {
     QString out;
     for (int i = 0; i < 3; ++i) {
-        out += QString::number(random.nextInt(25) + 65);
+        out += QString::number(WbRandom::shared().nextInt(25) + 65);
     }
     return out;
 }
 
-QString FGraphic::makeCloneGid() {
+QString FGraphic::makeCloneGid() const {
     return gid + QStringLiteral("_c_") + generateCloneGraphicId() + QStringLiteral("_") +
            QString::number(Utils::getCurrentTS() % 100);
 }
@@ -164,7 +184,7 @@ double FGraphic::toRelativeY(double pixelY) const {
 
 double FGraphic::sizeRadio() { return GlobalDataManager::instance().getSizeRadio(); }
 
-void FGraphic::copyBaseTo(FGraphic& copy) {
+void FGraphic::copyBaseTo(FGraphic& copy) const {
     copy.gid = makeCloneGid();
     copy.curWidth = curWidth;
     copy.curHeight = curHeight;

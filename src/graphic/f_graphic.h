@@ -6,8 +6,10 @@
 #include <QSizeF>
 #include <QString>
 #include <glm/mat4x4.hpp>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/dirty_rect.h"
 #include "platform/json_qstring.h"
@@ -33,7 +35,6 @@ public:
     static constexpr int kindInProgress = 2;
     static constexpr int kindNameLabel = 3;
 
-    WbRandom random;  // clone ids only
     QString gid;
     QString targetGid;  // on a name label: the gid of the labelled graphic
     std::shared_ptr<FUserInfo> userInfo;
@@ -56,9 +57,9 @@ public:
     // Painting for the PNG export; draw by default.
     virtual void snapShot(QPainter& canvas);
     // Drawer pixels, transform and stroke included: the dirty and hit rectangle.
-    [[nodiscard]] virtual DirtyRect getBound() = 0;
+    [[nodiscard]] virtual DirtyRect getBound() const = 0;
     // A new graphic of the same class with a clone id; none for the tool graphics.
-    [[nodiscard]] virtual FGraphicPtr clone();
+    [[nodiscard]] virtual FGraphicPtr clone() const;
     // {"index": index}; classes add their keys (colours as colour text).
     [[nodiscard]] virtual ordered_json getProps() const;
     // Applies a property map. Classes validate every key they read first and only then apply,
@@ -69,12 +70,24 @@ public:
     // Bakes transformMatrix into the class's transformed geometry.
     virtual void transformEnd() {}
     // Hit test of the point or segment a-b, drawer pixels. False for the tool graphics.
-    [[nodiscard]] virtual bool intersect(QPointF a, QPointF b);
+    [[nodiscard]] virtual bool intersect(QPointF a, QPointF b) const;
     // Whether the lasso path (drawer pixels) holds one of the transformed vertices.
-    [[nodiscard]] virtual bool intersectPath(const QPainterPath& path);
+    [[nodiscard]] virtual bool intersectPath(const QPainterPath& path) const;
     virtual void release() {}
     virtual void unload() {}
     virtual void reload() {}
+
+    // --- visibility decided by the history ---
+    // A graphic is shown only while the action that made it is applied and no applied hiding action
+    // (delete, clear-all, erasure) holds it. Each action sets its own part and `visible` follows, so
+    // undo and redo by different authors, in any order, give the same picture on every board.
+    // Writing `visible` directly stays possible for what the history does not track (labels, tools).
+    void setCreationApplied(bool applied);
+    // Idempotent: hiding twice by the same action needs one unhide.
+    void hideBy(std::uint64_t hiderKey);
+    void unhideBy(std::uint64_t hiderKey);
+    [[nodiscard]] bool isCreationApplied() const { return creationApplied; }
+    [[nodiscard]] bool isHiddenBy(std::uint64_t hiderKey) const;
 
     // --- shared helpers ---
     void setTransformMatrix(const std::optional<glm::dmat4>& matrix);
@@ -84,10 +97,10 @@ public:
     void updateTransformMatrix();
     virtual void setCanvasSize(int width, int height);
     void setNameLabelStartPointF(double x, double y);
-    // Three numbers 65..89 from `random`, written one after another (six digits).
-    [[nodiscard]] QString generateCloneGraphicId();
+    // Three numbers 65..89 from the process's random source, written one after another (six digits).
+    [[nodiscard]] static QString generateCloneGraphicId();
     // gid + "_c_" + generateCloneGraphicId() + "_" + (now ms % 100).
-    [[nodiscard]] QString makeCloneGid();
+    [[nodiscard]] QString makeCloneGid() const;
     // r times the larger column length of the matrix's 2 x 2 part.
     [[nodiscard]] static double mapRadius(const glm::dmat4& matrix, double r);
     static void debugMatrix(const glm::dmat4& matrix);
@@ -108,8 +121,13 @@ public:
     [[nodiscard]] static double sizeRadio();
 
 protected:
+    void refreshVisible() { visible = creationApplied && hiders.empty(); }
+
+    bool creationApplied = true;
+    std::vector<std::uint64_t> hiders;  // keys of the applied actions hiding this graphic
+
     // For clone(): the clone id, the canvas size and copies of both matrices.
-    void copyBaseTo(FGraphic& copy);
+    void copyBaseTo(FGraphic& copy) const;
     // The base key: "index" when present must be an integer (else std::invalid_argument).
     [[nodiscard]] static std::optional<int> readIndexProp(const ordered_json& props);
 };

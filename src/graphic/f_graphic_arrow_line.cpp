@@ -190,7 +190,7 @@ void FGraphicArrowLine::onDraw(QPainter& canvas) {
     headPaint.drawPath(canvas, headPath);
 }
 
-DirtyRect FGraphicArrowLine::getBound() {
+DirtyRect FGraphicArrowLine::getBound() const {
     QRectF b1 = linePath.boundingRect();
     QRectF b2 = headPath.boundingRect();
     double w = linePaint.strokeWidth;
@@ -202,7 +202,7 @@ DirtyRect FGraphicArrowLine::getBound() {
     return FShapeGeometry::grown(FShapeGeometry::unite(b1, b2), 2 * w);
 }
 
-FGraphicPtr FGraphicArrowLine::clone() {
+FGraphicPtr FGraphicArrowLine::clone() const {
     auto c = std::make_shared<FGraphicArrowLine>();
     c->gid = makeCloneGid();
     c->lineType = lineType;

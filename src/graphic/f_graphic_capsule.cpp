@@ -38,7 +38,7 @@ void FGraphicCapsule::onDraw(QPainter& canvas) {
     paintShape(canvas, path);
 }
 
-DirtyRect FGraphicCapsule::getBound() {
+DirtyRect FGraphicCapsule::getBound() const {
     QRectF b = path.boundingRect();
     double w = strokePaint.strokeWidth;
     if (transformMatrix) {
@@ -59,7 +59,7 @@ void FGraphicCapsule::transformEnd() {
                              box.height() / s.height());
 }
 
-FGraphicPtr FGraphicCapsule::clone() {
+FGraphicPtr FGraphicCapsule::clone() const {
     auto c = std::make_shared<FGraphicCapsule>();
     c->gid = makeCloneGid();
     c->setCanvasSize(curWidth, curHeight);
@@ -73,12 +73,12 @@ FGraphicPtr FGraphicCapsule::clone() {
     return c;
 }
 
-bool FGraphicCapsule::intersect(QPointF a, QPointF b) {
+bool FGraphicCapsule::intersect(QPointF a, QPointF b) const {
     const QPainterPath shape = roundedPath(transformedRect);
     return shape.contains(a) || shape.contains(b);
 }
 
-bool FGraphicCapsule::intersectPath(const QPainterPath& lasso) {
+bool FGraphicCapsule::intersectPath(const QPainterPath& lasso) const {
     return lasso.intersects(roundedPath(transformedRect));
 }
 

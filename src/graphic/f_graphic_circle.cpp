@@ -35,7 +35,7 @@ void FGraphicCircle::onDraw(QPainter& canvas) {
     paintShape(canvas, path);
 }
 
-DirtyRect FGraphicCircle::getBound() {
+DirtyRect FGraphicCircle::getBound() const {
     QRectF b = path.boundingRect();
     double w = strokePaint.strokeWidth;
     if (transformMatrix) {
@@ -57,7 +57,7 @@ void FGraphicCircle::transformEnd() {
     transformedCenterY = q.y() / s.height();
 }
 
-FGraphicPtr FGraphicCircle::clone() {
+FGraphicPtr FGraphicCircle::clone() const {
     auto c = std::make_shared<FGraphicCircle>();
     c->gid = makeCloneGid();
     c->setCircle(radius, centerX, centerY);
@@ -81,7 +81,7 @@ QPainterPath FGraphicCircle::transformedShape() const {
     return shape;
 }
 
-bool FGraphicCircle::intersect(QPointF a, QPointF b) {
+bool FGraphicCircle::intersect(QPointF a, QPointF b) const {
     const QSizeF s = canvasSize();
     const double m = std::min(s.width(), s.height());
     const double cx = transformedCenterX * s.width();
@@ -90,7 +90,7 @@ bool FGraphicCircle::intersect(QPointF a, QPointF b) {
     return MathUtils::isPointInCircle(a, cx, cy, r) || MathUtils::isPointInCircle(b, cx, cy, r);
 }
 
-bool FGraphicCircle::intersectPath(const QPainterPath& lasso) {
+bool FGraphicCircle::intersectPath(const QPainterPath& lasso) const {
     const QSizeF s = canvasSize();
     return lasso.contains(QPointF(transformedCenterX * s.width(), transformedCenterY * s.height()));
 }

@@ -34,11 +34,11 @@ public:
     [[nodiscard]] static int countRectCornersInPath(const QRectF& rect, const QPainterPath& path);
 
     void onDraw(QPainter& canvas) override;
-    [[nodiscard]] DirtyRect getBound() override;
+    [[nodiscard]] DirtyRect getBound() const override;
     void transformEnd() override;
-    [[nodiscard]] FGraphicPtr clone() override;
-    [[nodiscard]] bool intersect(QPointF a, QPointF b) override;
-    [[nodiscard]] bool intersectPath(const QPainterPath& lasso) override;
+    [[nodiscard]] FGraphicPtr clone() const override;
+    [[nodiscard]] bool intersect(QPointF a, QPointF b) const override;
+    [[nodiscard]] bool intersectPath(const QPainterPath& lasso) const override;
 
 private:
     [[nodiscard]] QPainterPath transformedShape() const;

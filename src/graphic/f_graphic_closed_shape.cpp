@@ -91,7 +91,7 @@ void FGraphicClosedShape::paintShape(QPainter& canvas, const QPainterPath& shape
     }
 }
 
-void FGraphicClosedShape::copyStyleInto(FGraphicClosedShape& target) {
+void FGraphicClosedShape::copyStyleInto(FGraphicClosedShape& target) const {
     target.setStrokeColor(getStrokeColor());
     target.setStrokeSize(baseStrokeSize);
     target.setCanvasSize(curWidth, curHeight);

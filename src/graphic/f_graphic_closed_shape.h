@@ -42,7 +42,7 @@ protected:
     // path by fill style.
     void paintShape(QPainter& canvas, const QPainterPath& shape);
     // Copies colour, stroke size, canvas size and props into a clone; matrices are the caller's.
-    void copyStyleInto(FGraphicClosedShape& target);
+    void copyStyleInto(FGraphicClosedShape& target) const;
     // The hexagon lists "alpha" before "fill".
     bool alphaBeforeFill = false;
 };

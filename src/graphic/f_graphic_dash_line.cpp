@@ -53,7 +53,7 @@ void FGraphicDashLine::onDraw(QPainter& canvas) {
     if (!dashes.isEmpty()) outlinePaint.drawPath(canvas, dashes);
 }
 
-DirtyRect FGraphicDashLine::getBound() {
+DirtyRect FGraphicDashLine::getBound() const {
     const double w = outlinePaint.strokeWidth;
     return DirtyRect::fromRect(outlinePath.boundingRect()).grown(w);
 }

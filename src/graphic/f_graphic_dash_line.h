@@ -27,7 +27,7 @@ public:
     [[nodiscard]] bool isEmpty() const;
 
     void onDraw(QPainter& canvas) override;
-    [[nodiscard]] DirtyRect getBound() override;
+    [[nodiscard]] DirtyRect getBound() const override;
     void unload() override;
 };
 

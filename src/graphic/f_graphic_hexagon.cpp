@@ -10,7 +10,7 @@ void FGraphicHexagon::lineTo() { rebuildPath(); }
 
 bool FGraphicHexagon::isTouchRectIntersectWithLine(const QRectF& rect) const { return regionHitByPath(rect); }
 
-FGraphicPtr FGraphicHexagon::clone() {
+FGraphicPtr FGraphicHexagon::clone() const {
     auto c = std::make_shared<FGraphicHexagon>();
     c->gid = makeCloneGid();
     copyPolygonInto(*c);

@@ -21,7 +21,7 @@ public:
         return isTouchRectIntersectWithLine(r.toRectF());
     }
 
-    [[nodiscard]] FGraphicPtr clone() override;
+    [[nodiscard]] FGraphicPtr clone() const override;
 };
 
 using FGraphicHexagonPtr = std::shared_ptr<FGraphicHexagon>;

@@ -49,7 +49,7 @@ void FGraphicLine::onDraw(QPainter& canvas) {
     strokePaint.drawPath(canvas, path);
 }
 
-DirtyRect FGraphicLine::getBound() {
+DirtyRect FGraphicLine::getBound() const {
     QRectF b = path.boundingRect();
     double w = strokePaint.strokeWidth;
     if (transformMatrix) {
@@ -59,7 +59,7 @@ DirtyRect FGraphicLine::getBound() {
     return FShapeGeometry::grown(b, w);
 }
 
-FGraphicPtr FGraphicLine::clone() {
+FGraphicPtr FGraphicLine::clone() const {
     auto c = std::make_shared<FGraphicLine>();
     c->gid = makeCloneGid();
     copySegmentInto(*c);

@@ -27,8 +27,8 @@ public:
     void lineTo();
 
     void onDraw(QPainter& canvas) override;
-    [[nodiscard]] DirtyRect getBound() override;
-    [[nodiscard]] FGraphicPtr clone() override;
+    [[nodiscard]] DirtyRect getBound() const override;
+    [[nodiscard]] FGraphicPtr clone() const override;
     [[nodiscard]] ordered_json getProps() const override;
     void modify(const ordered_json& props) override;
 };

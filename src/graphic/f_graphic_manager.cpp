@@ -62,6 +62,7 @@ int FGraphicManager::addGraphic(const FGraphicPtr& graphic) {
             graphic->index = static_cast<int>(drawingList.size());
             drawingList.append(graphic);
         }
+        spatialIndex.insert(graphic);
         allGraphics.append(graphic);
     }
     return static_cast<int>(drawingList.size());
@@ -86,6 +87,7 @@ void FGraphicManager::removeGraphic(const FGraphicPtr& graphic) {
         drawingList.removeOne(graphic);
         allGraphics.removeOne(graphic);
     }
+    spatialIndex.remove(graphic.get());
     autoColorGraphics.removeOne(graphic);
 }
 
@@ -118,6 +120,7 @@ void FGraphicManager::bringToFront(const QList<FGraphicPtr>& graphics) {
             drawingList.append(g);
         }
     }
+    spatialIndex.resequence(drawingList);
 }
 
 void FGraphicManager::sendToBack(const QList<FGraphicPtr>& graphics) {
@@ -126,6 +129,7 @@ void FGraphicManager::sendToBack(const QList<FGraphicPtr>& graphics) {
             drawingList.prepend(g);
         }
     }
+    spatialIndex.resequence(drawingList);
 }
 
 void FGraphicManager::restoreOrder(const QList<FGraphicPtr>& graphics) {
@@ -134,6 +138,7 @@ void FGraphicManager::restoreOrder(const QList<FGraphicPtr>& graphics) {
         const int at = std::clamp(g->index, 0, static_cast<int>(drawingList.size()));
         drawingList.insert(at, g);
     }
+    spatialIndex.resequence(drawingList);
 }
 
 void FGraphicManager::bringToFrontTemporary(const QList<FGraphicPtr>& graphics) {
@@ -149,6 +154,7 @@ void FGraphicManager::bringToFrontTemporary(const QList<FGraphicPtr>& graphics) 
         drawingList.removeOne(g);
     }
     drawingList.append(collected);
+    spatialIndex.resequence(drawingList);
 }
 
 void FGraphicManager::restoreFromFront(const QList<FGraphicPtr>& graphics) {
@@ -167,6 +173,7 @@ void FGraphicManager::restoreFromFront(const QList<FGraphicPtr>& graphics) {
         }
         savedIndices.erase(g);
     }
+    spatialIndex.resequence(drawingList);
 }
 
 void FGraphicManager::clearRestoreFlags(const QList<FGraphicPtr>& graphics) {
@@ -247,6 +254,7 @@ void FGraphicManager::clearAllNameLabel() {
 
 void FGraphicManager::clearAll() {
     drawingList.clear();
+    spatialIndex.clear();
     inProgressList.clear();
     nameLabels.clear();
     allGraphics.clear();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "graphic/f_graphic.h"
+#include "graphic/graphic_spatial_index.h"
 #include "graphic/name_label_checker.h"
 
 class FPage;
@@ -33,6 +34,8 @@ public:
     std::weak_ptr<FPage> page;
     std::unique_ptr<NameLabelChecker> nameLabelChecker;
     std::map<FGraphicPtr, int> savedIndices;  // positions saved by bringToFrontTemporary
+    // The drawing list's graphics by place, for repaints of small areas.
+    GraphicSpatialIndex spatialIndex;
 
     // The name-label colours, given in turn to users across all pages.
     static const QStringList colors;

@@ -16,15 +16,21 @@
 
 namespace {
 
+// A point whose pixels would not be finite is no point: its bounds would poison every union.
+std::optional<QPointF> usable(double x, double y) {
+    if (!Utils::isUsableRelative(x) || !Utils::isUsableRelative(y)) return std::nullopt;
+    return QPointF(x, y);
+}
+
 std::optional<QPointF> pointFromJson(const ordered_json& v) {
     if (v.is_object()) {
         const auto x = v.find("x");
         const auto y = v.find("y");
         if (x != v.end() && y != v.end() && x->is_number() && y->is_number()) {
-            return QPointF(x->get<double>(), y->get<double>());
+            return usable(x->get<double>(), y->get<double>());
         }
     } else if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
-        return QPointF(v[0].get<double>(), v[1].get<double>());
+        return usable(v[0].get<double>(), v[1].get<double>());
     }
     return std::nullopt;
 }
@@ -105,21 +111,21 @@ void FGraphicNameLabel::modify(const ordered_json& props) {
             newColor = ColorText::parse(it->get<QString>());
         }
         if (!newColor) {
-            throw std::invalid_argument("name label \"color\" is not colour text: " + it->dump());
+            throw std::invalid_argument("name label \"color\" is not colour text: " + Utils::describeValue(*it));
         }
     }
     if (const auto it = props.find("name"); it != props.end()) {
-        newName = it->is_string() ? it->get<QString>() : QString::fromStdString(it->dump());
+        newName = it->is_string() ? it->get<QString>() : QString::fromStdString(Utils::describeValue(*it, 200));
     }
     if (const auto it = props.find("start"); it != props.end()) {
         newStart = pointFromJson(*it);
         if (!newStart) {
-            throw std::invalid_argument("name label \"start\" is not a point: " + it->dump());
+            throw std::invalid_argument("name label \"start\" is not a point: " + Utils::describeValue(*it));
         }
     }
     if (const auto it = props.find("ts"); it != props.end()) {
         if (!it->is_number_integer()) {
-            throw std::invalid_argument("name label \"ts\" is not an integer: " + it->dump());
+            throw std::invalid_argument("name label \"ts\" is not an integer: " + Utils::describeValue(*it));
         }
         newTs = Utils::_convertNumber<qint64>(*it);
     }
@@ -135,6 +141,10 @@ void FGraphicNameLabel::setPosition(double x, double y) {
 }
 
 void FGraphicNameLabel::show() {
+    // A label shown again starts afresh: a clear-all that once hid it (and let it go from its list)
+    // must not hold it hidden at some later unhide.
+    hiders.clear();
+    creationApplied = true;
     visible = true;
     ts = Utils::getCurrentTS();
 }
@@ -146,7 +156,7 @@ QRectF FGraphicNameLabel::unfittedRect() const {
     return QRectF(anchor.x() - w, anchor.y() - h, w, h);
 }
 
-DirtyRect FGraphicNameLabel::getBound() {
+DirtyRect FGraphicNameLabel::getBound() const {
     QRectF r = unfittedRect();
     if (screenRect) {
         const QRectF& s = *screenRect;

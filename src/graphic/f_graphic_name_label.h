@@ -29,7 +29,9 @@ public:
 
     QString name = QStringLiteral("unknown");
     QColor labelColor = QColor(0, 0, 0);
-    QPointF anchor{0.0, 0.0};
+    // Measuring fits the tag into the screen and the anchor keeps that fit, so a later measure (from
+    // any caller, a const query) finds the same place.
+    mutable QPointF anchor{0.0, 0.0};
     bool isDrawn = false;  // painted at least once: only painted labels expire
     qint64 ts = 0;         // ms of the last show or refresh
     std::optional<QRectF> screenRect;
@@ -57,7 +59,7 @@ public:
     void show();
 
     // The tag rectangle fitted into screenRect; fitting moves `anchor` with it.
-    [[nodiscard]] DirtyRect getBound() override;
+    [[nodiscard]] DirtyRect getBound() const override;
     void onDraw(QPainter& canvas) override;
     // Painted whatever the visibility.
     void snapShot(QPainter& canvas) override;

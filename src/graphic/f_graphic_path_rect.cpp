@@ -14,7 +14,7 @@ void FGraphicPathRect::onDraw(QPainter& canvas) {
     rects.clear();
 }
 
-DirtyRect FGraphicPathRect::getBound() {
+DirtyRect FGraphicPathRect::getBound() const {
     if (rects.isEmpty()) return {};
     DirtyRect u = DirtyRect::fromRect(rects.first());
     for (qsizetype i = 1; i < rects.size(); ++i) u = u.united(DirtyRect::fromRect(rects[i]));

@@ -26,7 +26,7 @@ public:
 
     void onDraw(QPainter& canvas) override;
     // The union of `rects`; (0, 0, 0, 0) when there are none.
-    [[nodiscard]] DirtyRect getBound() override;
+    [[nodiscard]] DirtyRect getBound() const override;
 };
 
 using FGraphicPathRectPtr = std::shared_ptr<FGraphicPathRect>;

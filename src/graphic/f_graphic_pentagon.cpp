@@ -11,7 +11,7 @@ void FGraphicPentagon::updateDrawingCoordinates() { rebuildPath(); }
 
 bool FGraphicPentagon::intersectRegion(const QRectF& rect) const { return regionHitByRayCasting(rect); }
 
-FGraphicPtr FGraphicPentagon::clone() {
+FGraphicPtr FGraphicPentagon::clone() const {
     auto c = std::make_shared<FGraphicPentagon>();
     c->gid = makeCloneGid();
     copyPolygonInto(*c);

@@ -40,7 +40,7 @@ void FGraphicPolygon::onDraw(QPainter& canvas) {
     paintShape(canvas, path);
 }
 
-DirtyRect FGraphicPolygon::getBound() {
+DirtyRect FGraphicPolygon::getBound() const {
     QRectF b = path.boundingRect();
     double w = strokePaint.strokeWidth;
     if (transformMatrix) {
@@ -69,7 +69,7 @@ std::vector<QPointF> FGraphicPolygon::transformedPixelPoints() const {
     return out;
 }
 
-bool FGraphicPolygon::intersect(QPointF a, QPointF b) {
+bool FGraphicPolygon::intersect(QPointF a, QPointF b) const {
     const auto p = transformedPixelPoints();
     QPainterPath shape;
     shape.setFillRule(Qt::WindingFill);
@@ -78,7 +78,7 @@ bool FGraphicPolygon::intersect(QPointF a, QPointF b) {
     return shape.contains(a) || shape.contains(b);
 }
 
-bool FGraphicPolygon::intersectPath(const QPainterPath& lasso) {
+bool FGraphicPolygon::intersectPath(const QPainterPath& lasso) const {
     for (const QPointF& p : transformedPixelPoints()) {
         if (lasso.contains(p)) return true;
     }
@@ -131,7 +131,7 @@ bool FGraphicPolygon::regionHitByPath(const QRectF& rect) const {
     return false;
 }
 
-void FGraphicPolygon::copyPolygonInto(FGraphicPolygon& target) {
+void FGraphicPolygon::copyPolygonInto(FGraphicPolygon& target) const {
     copyStyleInto(target);
     target.writeVertices(points);
     target.setTransformMatrix(transformMatrix);

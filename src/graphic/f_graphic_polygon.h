@@ -16,10 +16,10 @@ public:
     QPainterPath path;
 
     void onDraw(QPainter& canvas) override;
-    [[nodiscard]] DirtyRect getBound() override;
+    [[nodiscard]] DirtyRect getBound() const override;
     void transformEnd() override;
-    [[nodiscard]] bool intersect(QPointF a, QPointF b) override;
-    [[nodiscard]] bool intersectPath(const QPainterPath& lasso) override;
+    [[nodiscard]] bool intersect(QPointF a, QPointF b) const override;
+    [[nodiscard]] bool intersectPath(const QPainterPath& lasso) const override;
 
     // Writes both vertex lists (loaders use it with a record's list); a list of another length
     // than the polygon's is refused. The path is not rebuilt here.
@@ -35,7 +35,7 @@ protected:
     // The eraser test of the hexagon (path containment, parametric crossings).
     [[nodiscard]] bool regionHitByPath(const QRectF& rect) const;
     // Style, vertices, canvas size, matrices (identity where absent) and props into a clone.
-    void copyPolygonInto(FGraphicPolygon& target);
+    void copyPolygonInto(FGraphicPolygon& target) const;
 
 private:
     double boundFactor_;

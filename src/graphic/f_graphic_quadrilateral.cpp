@@ -11,7 +11,7 @@ void FGraphicQuadrilateral::updateDrawingCoordinates() { rebuildPath(); }
 
 bool FGraphicQuadrilateral::intersectRegion(const QRectF& rect) const { return regionHitByRayCasting(rect); }
 
-FGraphicPtr FGraphicQuadrilateral::clone() {
+FGraphicPtr FGraphicQuadrilateral::clone() const {
     auto c = std::make_shared<FGraphicQuadrilateral>();
     c->gid = makeCloneGid();
     copyPolygonInto(*c);

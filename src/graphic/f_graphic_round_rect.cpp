@@ -7,4 +7,4 @@ void FGraphicRoundRect::setRect(const QRectF& r) {
 
 void FGraphicRoundRect::onDraw(QPainter& canvas) { rectDrawer.draw(canvas); }
 
-DirtyRect FGraphicRoundRect::getBound() { return rect ? DirtyRect::fromRect(*rect) : DirtyRect{}; }
+DirtyRect FGraphicRoundRect::getBound() const { return rect ? DirtyRect::fromRect(*rect) : DirtyRect{}; }

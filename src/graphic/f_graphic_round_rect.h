@@ -20,7 +20,7 @@ public:
     void setRect(const QRectF& r);
     void onDraw(QPainter& canvas) override;
     // `rect`, or (0, 0, 0, 0) while none is set.
-    [[nodiscard]] DirtyRect getBound() override;
+    [[nodiscard]] DirtyRect getBound() const override;
 };
 
 using FGraphicRoundRectPtr = std::shared_ptr<FGraphicRoundRect>;

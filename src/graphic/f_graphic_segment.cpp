@@ -26,12 +26,12 @@ std::array<QPointF, 2> FGraphicSegment::transformedPixelPoints() const {
             QPointF(transformedPoints[1].x() * s.width(), transformedPoints[1].y() * s.height())};
 }
 
-bool FGraphicSegment::intersect(QPointF a, QPointF b) {
+bool FGraphicSegment::intersect(QPointF a, QPointF b) const {
     const auto p = transformedPixelPoints();
     return MathUtils::_intersect3(a, b, p[0], p[1]);
 }
 
-bool FGraphicSegment::intersectPath(const QPainterPath& lasso) {
+bool FGraphicSegment::intersectPath(const QPainterPath& lasso) const {
     const auto p = transformedPixelPoints();
     return lasso.contains(p[0]) || lasso.contains(p[1]);
 }

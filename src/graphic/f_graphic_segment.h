@@ -22,8 +22,8 @@ public:
     std::array<QPointF, 2> transformedPoints{};
 
     void transformEnd() override;
-    [[nodiscard]] bool intersect(QPointF a, QPointF b) override;
-    [[nodiscard]] bool intersectPath(const QPainterPath& lasso) override;
+    [[nodiscard]] bool intersect(QPointF a, QPointF b) const override;
+    [[nodiscard]] bool intersectPath(const QPainterPath& lasso) const override;
 
     // The eraser's test: an end point inside the rectangle (half-open) or a crossing of an edge.
     [[nodiscard]] bool isTouchRectIntersectWithLine(const QRectF& rect) const;

@@ -239,7 +239,7 @@ void FGraphicSelected::drawRotationHandle(QPainter& canvas) {
     }
 }
 
-DirtyRect FGraphicSelected::getBound() {
+DirtyRect FGraphicSelected::getBound() const {
     double minX = 10000, minY = 10000, maxX = -1, maxY = -1;
     for (int i = 0; i < 5; ++i) {
         minX = std::min(minX, transformedFramePoints[2 * i]);

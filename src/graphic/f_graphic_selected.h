@@ -55,7 +55,7 @@ public:
     void drawEdgeMidpointCircles(QPainter& canvas);
     void drawRotationHandle(QPainter& canvas);
 
-    [[nodiscard]] DirtyRect getBound() override;
+    [[nodiscard]] DirtyRect getBound() const override;
 
     // Distance setting of the knob from the top edge, shared by every frame; the selection
     // gesture sets it (30) before it lays a frame out.

@@ -6,6 +6,7 @@
 
 #include "model/color_text.h"
 #include "model/math_utils.h"
+#include "model/utils.h"
 #include "parser/f_parser_utils.h"
 #include "platform/wb_matrix.h"
 #include "platform/wb_text_layout.h"
@@ -15,8 +16,9 @@ namespace {
 std::optional<double> numberProp(const ordered_json& props, const char* key) {
     const auto it = props.find(key);
     if (it == props.end() || !it->is_number()) return std::nullopt;
+    // Relative units: a value whose pixels would not be finite is refused like a non-number.
     const double v = it->get<double>();
-    if (!std::isfinite(v)) return std::nullopt;
+    if (!Utils::isUsableRelative(v)) return std::nullopt;
     return v;
 }
 
@@ -52,7 +54,7 @@ void FGraphicText::onDraw(QPainter& canvas) {
 
 void FGraphicText::snapShot(QPainter& canvas) { draw(canvas); }
 
-DirtyRect FGraphicText::getBound() {
+DirtyRect FGraphicText::getBound() const {
     const WbTextLayout l = layout();
     const QRectF box(toPixel(QPointF(x, y)), l.size());
     if (!transformMatrix) return DirtyRect::fromRect(box);
@@ -78,7 +80,7 @@ std::array<QPointF, 4> FGraphicText::hitBox() const {
             p1 + QPointF(0.0, textHeight)};
 }
 
-bool FGraphicText::intersect(QPointF a, QPointF b) {
+bool FGraphicText::intersect(QPointF a, QPointF b) const {
     const auto box = hitBox();
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
@@ -88,7 +90,7 @@ bool FGraphicText::intersect(QPointF a, QPointF b) {
     return path.contains(a) || path.contains(b);
 }
 
-bool FGraphicText::intersectPath(const QPainterPath& lasso) {
+bool FGraphicText::intersectPath(const QPainterPath& lasso) const {
     for (const QPointF& p : hitBox()) {
         if (lasso.contains(p)) return true;
     }
@@ -114,7 +116,7 @@ bool FGraphicText::intersectRegion(const QRectF& r) const {
     return false;
 }
 
-FGraphicPtr FGraphicText::clone() {
+FGraphicPtr FGraphicText::clone() const {
     auto copy = std::make_shared<FGraphicText>();
     copyBaseTo(*copy);
     copy->text = text;

@@ -45,14 +45,14 @@ public:
     void onDraw(QPainter& canvas) override;
     // Paints as draw does: nothing unless visible.
     void snapShot(QPainter& canvas) override;
-    [[nodiscard]] DirtyRect getBound() override;
+    [[nodiscard]] DirtyRect getBound() const override;
     void transformEnd() override;
-    [[nodiscard]] bool intersect(QPointF a, QPointF b) override;
-    [[nodiscard]] bool intersectPath(const QPainterPath& lasso) override;
+    [[nodiscard]] bool intersect(QPointF a, QPointF b) const override;
+    [[nodiscard]] bool intersectPath(const QPainterPath& lasso) const override;
     // The eraser's test (drawer pixels, half-open corner test).
     [[nodiscard]] bool intersectRegion(const QRectF& rect) const;
     [[nodiscard]] bool intersectRegion(const DirtyRect& r) const { return intersectRegion(r.toRectF()); }
-    [[nodiscard]] FGraphicPtr clone() override;
+    [[nodiscard]] FGraphicPtr clone() const override;
     // Base keys plus "text", "fontSize", "color" ("#RRGGBB"), "x", "y".
     [[nodiscard]] ordered_json getProps() const override;
     // "index", "text" (string), "fontSize", "x", "y" (any number), "color" (colour text, or an

@@ -11,7 +11,7 @@ void FGraphicTriangle::updateDrawingCoordinates() { rebuildPath(); }
 
 bool FGraphicTriangle::intersectRegion(const QRectF& rect) const { return regionHitByRayCasting(rect); }
 
-FGraphicPtr FGraphicTriangle::clone() {
+FGraphicPtr FGraphicTriangle::clone() const {
     auto c = std::make_shared<FGraphicTriangle>();
     c->gid = makeCloneGid();
     copyPolygonInto(*c);

@@ -19,7 +19,7 @@ public:
     [[nodiscard]] bool intersectRegion(const QRectF& rect) const;
     [[nodiscard]] bool intersectRegion(const DirtyRect& r) const { return intersectRegion(r.toRectF()); }
 
-    [[nodiscard]] FGraphicPtr clone() override;
+    [[nodiscard]] FGraphicPtr clone() const override;
 };
 
 using FGraphicTrianglePtr = std::shared_ptr<FGraphicTriangle>;

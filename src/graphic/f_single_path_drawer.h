@@ -20,6 +20,9 @@ public:
     Pen* pen = nullptr;
 
     void draw(QPainter& canvas) const;
+    // Paints `piece` with this drawer's paint and no log lines: the trace paints its stroke piece by
+    // piece, and measuring each piece's length only for a log line cost a walk of every curve.
+    void drawPiece(QPainter& canvas, const QPainterPath& piece) const { paint.drawPath(canvas, piece); }
     // Logs "Path contains n points.", n being the sum over contours of floor(length / 10).
     static void printPathPoints(const QPainterPath& path);
 };

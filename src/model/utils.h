@@ -7,6 +7,7 @@
 #include <exception>
 #include <limits>
 #include <stdexcept>
+#include <cstddef>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -41,12 +42,28 @@ public:
     // number throws std::invalid_argument rather than going out as null.
     [[nodiscard]] static std::string convertComplexMapToJson(const ordered_json& map);
 
+    // A short prefix of the value's JSON text, for error messages: it writes at most about maxChars
+    // characters and walks no further, without recursion, so a value nested 100,000 deep or a huge
+    // list costs what the prefix costs.
+    [[nodiscard]] static std::string describeValue(const ordered_json& value, std::size_t maxChars = 60);
+
+    // Decoded values nested deeper than this are refused: copying, writing or comparing them is
+    // recursive in the JSON library.
+    static constexpr std::size_t kMaxNesting = 256;
+    // Whether the value has more than maxDepth levels of lists and maps (iterative).
+    [[nodiscard]] static bool nestedDeeperThan(const ordered_json& value, std::size_t maxDepth);
+
+    // Whether a coordinate or size in relative units stays finite, and inside the int range that the
+    // painting code converts to, once scaled to pixels (at most 100,000 canvases from the origin).
+    [[nodiscard]] static bool isUsableRelative(double v);
+
     // Euclidean distance; when all four coordinates are <= 1 they are taken as relative units
     // and scaled by the drawer size.
     [[nodiscard]] static double distanceOf(QPointF a, QPointF b);
 
 private:
     [[noreturn]] static void throwNotConvertible();
+    static void refuseTooDeep(const std::string& key, const ordered_json& value);
     static void checkEncodable(const ordered_json& value);
 };
 
@@ -115,18 +132,22 @@ T Utils::getValue(const ordered_json& map, const std::string& key, T defaultValu
             if (v.is_string()) {
                 return v.get<QString>();
             }
-            return QString::fromStdString(v.dump());
+            refuseTooDeep(key, v);
+            return QString::fromStdString(v.dump(-1, ' ', false, ordered_json::error_handler_t::replace));
         } else if constexpr (std::is_same_v<T, ordered_json>) {
-            return v.is_object() ? v : defaultValue;
+            if (!v.is_object()) return defaultValue;
+            refuseTooDeep(key, v);
+            return v;
         } else if constexpr (std::is_same_v<T, std::vector<ordered_json>>) {
             if (!v.is_array()) {
                 return defaultValue;
             }
+            refuseTooDeep(key, v);
             std::vector<ordered_json> out;
             out.reserve(v.size());
             for (const auto& element : v) {
                 if (!element.is_object()) {
-                    throw std::invalid_argument("list element is not a map: " + element.dump());
+                    throw std::invalid_argument("list element is not a map: " + describeValue(element));
                 }
                 out.push_back(element);
             }

@@ -127,6 +127,7 @@ void FSimpleLoader4Remote::applyEnvelope(const ordered_json& envelope, const FPa
         WbLog::log(prefixed(where, "fgraphic 创建失败了"));
     }
 
+    const FActionLoader::FreshGraphic fresh(graphic);
     const FActionPtr action = actionLoader ? actionLoader->load4Remote(page, actionMap) : nullptr;
     if (!action) {
         if (road == Road::history) {

@@ -1,6 +1,7 @@
 #include "platform/dirty_rect.h"
 
 #include <algorithm>
+#include <cmath>
 
 DirtyRect DirtyRect::fromRect(const QRectF& r) {
     const QRectF n = r.normalized();
@@ -15,7 +16,15 @@ DirtyRect DirtyRect::centered(QPointF c, double w, double h) {
     return {c.x() - w / 2.0, c.y() - h / 2.0, c.x() + w / 2.0, c.y() + h / 2.0};
 }
 
+bool DirtyRect::isFinite() const {
+    return std::isfinite(left) && std::isfinite(top) && std::isfinite(right) && std::isfinite(bottom);
+}
+
 DirtyRect DirtyRect::united(const DirtyRect& o) const {
+    // A rectangle with a non-finite edge is no area: min/max with NaN would keep or drop it
+    // depending on the order of the union.
+    if (!o.isFinite()) return *this;
+    if (!isFinite()) return o;
     return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
             std::max(bottom, o.bottom)};
 }
@@ -37,10 +46,12 @@ bool DirtyRect::overlaps(const DirtyRect& o) const {
 }
 
 std::optional<DirtyRect> uniteDirty(const std::optional<DirtyRect>& a, const std::optional<DirtyRect>& b) {
-    if (!a) {
-        return b;
+    const bool useA = a && a->isFinite();
+    const bool useB = b && b->isFinite();
+    if (!useA) {
+        return useB ? b : std::nullopt;
     }
-    if (!b) {
+    if (!useB) {
         return a;
     }
     return a->united(*b);

@@ -27,6 +27,9 @@ struct DirtyRect {
     // No area: right <= left or bottom <= top.
     [[nodiscard]] bool isEmpty() const { return !(right > left) || !(bottom > top); }
 
+    // All four edges finite.
+    [[nodiscard]] bool isFinite() const;
+    // Ignores a member with a non-finite edge (both non-finite: this one).
     [[nodiscard]] DirtyRect united(const DirtyRect& other) const;
     // Grown by d on every side.
     [[nodiscard]] DirtyRect grown(double d) const { return grown(d, d, d, d); }
@@ -42,6 +45,7 @@ struct DirtyRect {
     bool operator==(const DirtyRect&) const = default;
 };
 
-// The union of two optional rectangles: none only when both are none.
+// The union of two optional rectangles, ignoring members with a non-finite edge: none only when
+// neither is a finite rectangle.
 [[nodiscard]] std::optional<DirtyRect> uniteDirty(const std::optional<DirtyRect>& a,
                                                   const std::optional<DirtyRect>& b);

@@ -5,6 +5,26 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Qt sums advances in 26.6 fixed point, which wraps past about 33 million pixels (a line of a
+// million characters measures 0 or less). Long lines are measured in pieces and summed in double;
+// a piece never ends inside a surrogate pair.
+double lineWidth(const QFontMetricsF& fm, const QString& line) {
+    constexpr qsizetype kPiece = 4096;
+    if (line.size() <= kPiece) return fm.horizontalAdvance(line);
+    double width = 0.0;
+    for (qsizetype from = 0; from < line.size();) {
+        qsizetype n = std::min(kPiece, line.size() - from);
+        if (from + n < line.size() && line.at(from + n - 1).isHighSurrogate()) --n;
+        width += fm.horizontalAdvance(line.mid(from, n));
+        from += n;
+    }
+    return width;
+}
+
+}  // namespace
+
 WbTextLayout::WbTextLayout(const QString& text, double pixelSize, const QStringList& families,
                            std::optional<double> lineHeightFactor) {
     QString normalized = text;
@@ -38,7 +58,7 @@ WbTextLayout::WbTextLayout(const QString& text, double pixelSize, const QStringL
     }
 
     double widest = 0.0;
-    for (const QString& line : std::as_const(lines_)) widest = std::max(widest, fm.horizontalAdvance(line));
+    for (const QString& line : std::as_const(lines_)) widest = std::max(widest, lineWidth(fm, line));
     size_ = QSizeF(widest * scale_, lineStep_ * static_cast<double>(lines_.size()) * scale_);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QPainter>
+#include <QRectF>
 #include <QSizeF>
 #include <functional>
+#include <optional>
 #include <utility>
 
 // The paint object of one rebuild of the canvas: it clears the canvas, then runs the painter's
@@ -11,10 +13,13 @@ class FDrawPainter {
 public:
     using Routine = std::function<void(QPainter&, const QSizeF&)>;
 
-    explicit FDrawPainter(Routine routine) : routine(std::move(routine)) {}
+    // With a clip, the frame repaints only that area: the canvas keeps its other pixels.
+    explicit FDrawPainter(Routine routine, std::optional<QRectF> clip = std::nullopt)
+        : routine(std::move(routine)), clip(clip) {}
 
     void paint(QPainter& canvas, const QSizeF& size);
 
 private:
     Routine routine;
+    std::optional<QRectF> clip;
 };

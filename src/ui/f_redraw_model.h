@@ -2,7 +2,9 @@
 
 #include <QList>
 #include <memory>
+#include <optional>
 
+#include "platform/dirty_rect.h"
 #include "ui/f_drawer_type.h"
 
 class FGraphic;
@@ -23,6 +25,9 @@ public:
     std::shared_ptr<FGraphic> liveGraphic;
     FGraphicListRef overlayGraphics;
     bool isDelete;
+    // Where the step changed the picture (the union of the task's dirty rectangles); none: anywhere.
+    // Steps that re-record the content re-record only this area.
+    std::optional<DirtyRect> area;
 
     // A shared empty list, for steps that draw no graphics.
     [[nodiscard]] static FGraphicListRef emptyList();

@@ -1,5 +1,7 @@
 #include "ui/f_redraw_task.h"
 
 FRedrawModelPtr FRedrawTask::toRedrawModel() const {
-    return std::make_shared<FRedrawModel>(graphics, drawerType, liveGraphic, overlayGraphics, isDelete);
+    auto model = std::make_shared<FRedrawModel>(graphics, drawerType, liveGraphic, overlayGraphics, isDelete);
+    for (const DirtyRect& r : dirtyRects) model->area = uniteDirty(model->area, r);
+    return model;
 }

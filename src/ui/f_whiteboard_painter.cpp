@@ -5,7 +5,16 @@
 #include <cmath>
 
 #include "action/f_action.h"
+#include "action/f_action_copy.h"
+#include "action/f_action_draw_shape.h"
+#include "action/f_action_draw_text.h"
+#include "action/f_action_draw_trace.h"
 #include "action/f_action_manager.h"
+#include "action/f_action_modify_graphic.h"
+#include "action/f_action_rect_erasure.h"
+#include "action/f_action_transform_graphic.h"
+#include "message/kiv_copy_msg.h"
+#include "message/kiv_drawer_draw_trace_msg.h"
 #include "graphic/f_graphic.h"
 #include "graphic/f_graphic_manager.h"
 #include "graphic/f_graphic_type.h"
@@ -29,11 +38,14 @@ bool isTrace(const FGraphicPtr& g) { return isType(g, FGraphicType::typeTrace); 
 bool isEraserArea(const FGraphicPtr& g) { return isType(g, FGraphicType::typePathRect); }
 bool isEraserShape(const FGraphicPtr& g) { return isType(g, FGraphicType::typeRoundRect); }
 
-// FGraphic::draw skips hidden graphics, so drawing a list draws exactly its visible graphics.
+bool isLabel(const FGraphicPtr& g) { return g->kind == FGraphic::kindNameLabel; }
+
+// FGraphic::draw skips hidden graphics, so drawing a list draws exactly its visible graphics. Name
+// labels are left out: they are painted once, over everything, at the end of every frame.
 void drawList(QPainter& canvas, const FGraphicListRef& list, bool skipInProgress = false) {
     if (!list) return;
     for (const auto& g : *list) {
-        if (!g || (skipInProgress && g->inProgress)) continue;
+        if (!g || isLabel(g) || (skipInProgress && g->inProgress)) continue;
         g->draw(canvas);
     }
 }
@@ -46,6 +58,26 @@ void clearCanvas(QPainter& canvas, const QSizeF& size) {
 }
 
 QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+
+// The graphics whose geometry a drawer step of the action may have changed.
+QList<FGraphicPtr> geometryOf(const std::shared_ptr<FAction>& action) {
+    if (!action) return {};
+    if (const auto* a = dynamic_cast<const FActionDrawShape*>(action.get())) return {a->graphic};
+    if (const auto* a = dynamic_cast<const FActionDrawText*>(action.get())) return {a->graphic};
+    if (const auto* a = dynamic_cast<const FActionDrawTrace*>(action.get())) return {a->graphic};
+    if (const auto* a = dynamic_cast<const FActionTransformGraphic*>(action.get())) return a->graphics;
+    if (const auto* a = dynamic_cast<const FActionModifyGraphic*>(action.get())) return a->graphics;
+    if (const auto* a = dynamic_cast<const FActionCopy*>(action.get())) return a->copies;
+    if (const auto* a = dynamic_cast<const FActionRectErasure*>(action.get())) return a->createdGraphics;
+    return {};
+}
+
+std::vector<std::shared_ptr<FAction>> actionsOf(const KIVDrawerMessage& message) {
+    if (const auto* m = dynamic_cast<const KIVDrawerDrawTraceMsg*>(&message)) return m->actions;
+    if (const auto* m = dynamic_cast<const KIVCopyMsg*>(&message)) return m->actions;
+    if (auto action = message.getAction()) return {action};
+    return {};
+}
 
 }  // namespace
 
@@ -88,6 +120,8 @@ void FWhiteBoardPainter::doingOnEnterDraw() {
     }
     content.drawImage(QPointF(0, 0), bgLayer->getImage());
     if (page && page->graphicManager) {
+        // Every full redraw files the page's graphics afresh, whatever changed them meanwhile.
+        page->graphicManager->spatialIndex.rebuild(page->graphicManager->drawingList);
         const auto list = FActionNormalDrawer::drawingListOf(page);
         drawList(content, list);
         return;  // completed by the next read of the content layer
@@ -139,9 +173,17 @@ std::shared_ptr<FPage> FWhiteBoardPainter::getCurrentPage() const {
 // Messages
 
 bool FWhiteBoardPainter::isForAnotherPage(const KIVDrawerMessage& message) const {
-    if (message.messageType == KIVDrawerMessageType::update_graphic ||
-        message.messageType == KIVDrawerMessageType::send_remote_action) {
-        return false;
+    // Release and send act on the action itself; the availability updates act on the page selected
+    // when they are handled, whatever page the posting action belongs to.
+    switch (message.messageType) {
+        case KIVDrawerMessageType::update_graphic:
+        case KIVDrawerMessageType::send_remote_action:
+        case KIVDrawerMessageType::update_clear_item_status:
+        case KIVDrawerMessageType::update_undo_redo_item_status:
+        case KIVDrawerMessageType::update_undo_redo_item_status_by_force:
+            return false;
+        default:
+            break;
     }
     const auto action = message.getAction();
     if (!action) return false;
@@ -161,9 +203,16 @@ bool FWhiteBoardPainter::onDoingMessage(const KIVDrawerMessagePtr& message) {
                    KIVDrawerMessageType::nameOf(message->messageType));
         return false;
     }
+    // A drag's layers hold the page as it was when the drag began: anything else drawn meanwhile
+    // (a peer's stroke) must not be hidden under them.
+    if (dragLayer && message->messageType != KIVDrawerMessageType::transformgraphic_doing &&
+        message->messageType != KIVDrawerMessageType::transformgraphic_start) {
+        endDragLayer();
+    }
     for (const auto& drawer : drawers) {
         if (drawer->handles(message->messageType)) {
             drawer->doingWithMessage(message);
+            refileGeometry(*message);
             return true;
         }
     }
@@ -215,6 +264,15 @@ bool FWhiteBoardPainter::onDoingMessage(const KIVDrawerMessagePtr& message) {
             WbLog::log(QStringLiteral("---f no drawer for message ") +
                        KIVDrawerMessageType::nameOf(message->messageType) + QStringLiteral(", dropped"));
             return false;
+    }
+}
+
+void FWhiteBoardPainter::refileGeometry(const KIVDrawerMessage& message) {
+    const auto page = getCurrentPage();
+    if (!page || !page->graphicManager) return;
+    auto& index = page->graphicManager->spatialIndex;
+    for (const auto& action : actionsOf(message)) {
+        for (const auto& g : geometryOf(action)) index.update(g);
     }
 }
 
@@ -317,16 +375,32 @@ std::unique_ptr<FDrawPainter> FWhiteBoardPainter::getPainter(FRedrawModelPtr mod
     redrawModel = std::move(model);
     shouldRedraw = redraw_;
     shouldResize = resize;
+    // A partial repaint on a canvas that keeps its pixels touches only the area its step changed.
+    frameClip.reset();
+    if (redrawModel && !shouldRedraw && !shouldResize && !canvasSize.isEmpty() && whiteboardStatus &&
+        whiteboardStatus->keepsFramePixels()) {
+        frameClip = repaintRegion(*redrawModel);
+        // A label that appeared, went or moved since the last frame is repainted where it was and is,
+        // whatever area the step gave: labels are hidden and shown by steps that do not repaint them.
+        if (frameClip) {
+            const QRectF whole(QPointF(0, 0), canvasSize);
+            for (const DirtyRect& r : changedLabelAreas()) {
+                const QRectF grown = QRectF(r.grown(2).toRectF().toAlignedRect()).intersected(whole);
+                if (!grown.isEmpty()) frameClip = frameClip->isEmpty() ? grown : frameClip->united(grown);
+            }
+        }
+    }
     return std::make_unique<FDrawPainter>(
-        [this](QPainter& canvas, const QSizeF& size) { paintFrame(canvas, size); });
+        [this](QPainter& canvas, const QSizeF& size) { paintFrame(canvas, size); }, frameClip);
 }
 
 void FWhiteBoardPainter::paintFrame(QPainter& canvas, const QSizeF& size) {
     WbLog::log(QStringLiteral("-=-=-=-= redraw ") + flag(shouldRedraw) + QStringLiteral(" resize ") +
                flag(shouldResize) + QStringLiteral(" model ") + flag(redrawModel != nullptr));
     canvas.save();
-    canvas.setClipRect(QRectF(QPointF(0, 0), size));
+    canvas.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
     redraw(canvas, size);
+    frameClip.reset();
     redrawModel.reset();
     shouldRedraw = false;
     shouldResize = false;
@@ -348,6 +422,44 @@ void FWhiteBoardPainter::drawBackground(QPainter& canvas) {
 
 void FWhiteBoardPainter::redraw(QPainter& canvas, const QSizeF& size) {
     clearCanvas(canvas, size);
+    composeFrame(canvas, size);
+    drawNameLabels(canvas);
+}
+
+void FWhiteBoardPainter::drawNameLabels(QPainter& canvas) {
+    paintedLabels.clear();
+    const auto page = getCurrentPage();
+    if (!page || !page->graphicManager) return;
+    for (const auto& label : page->graphicManager->nameLabels) {
+        if (!label) continue;
+        label->draw(canvas);
+        if (label->visible) paintedLabels.emplace_back(label, label->getBound());
+    }
+}
+
+std::vector<DirtyRect> FWhiteBoardPainter::changedLabelAreas() const {
+    std::vector<DirtyRect> areas;
+    std::vector<std::pair<FGraphicPtr, DirtyRect>> now;
+    if (const auto page = getCurrentPage(); page && page->graphicManager) {
+        for (const auto& label : page->graphicManager->nameLabels) {
+            if (label && label->visible) now.emplace_back(label, label->getBound());
+        }
+    }
+    const auto find = [](const auto& list, const FGraphicPtr& g) {
+        return std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.first.get() == g.get(); });
+    };
+    for (const auto& [label, bound] : paintedLabels) {
+        const auto it = find(now, label);
+        if (it == now.end() || !(it->second == bound)) areas.push_back(bound);
+    }
+    for (const auto& [label, bound] : now) {
+        const auto it = find(paintedLabels, label);
+        if (it == paintedLabels.end() || !(it->second == bound)) areas.push_back(bound);
+    }
+    return areas;
+}
+
+void FWhiteBoardPainter::composeFrame(QPainter& canvas, const QSizeF& size) {
     if (!shouldResize && !canvasSize.isEmpty()) {
         if (shouldRedraw) {
             onStart();
@@ -398,14 +510,70 @@ void FWhiteBoardPainter::resizeDraw(const QSizeF& size, QPainter& canvas) {
     clearScreenRepaintFields();
 }
 
-void FWhiteBoardPainter::rerecordContent(QPainter& canvas, const FRedrawModel& model, bool withOverlay,
-                                         bool skipInProgress) {
+std::optional<QRectF> FWhiteBoardPainter::repaintRegion(const FRedrawModel& model) const {
+    if (!model.area) return std::nullopt;
+    const DirtyRect& a = *model.area;
+    if (!std::isfinite(a.left) || !std::isfinite(a.top) || !std::isfinite(a.right) || !std::isfinite(a.bottom)) {
+        return std::nullopt;
+    }
+    // Whole pixels, with a margin for antialiasing that reaches past a bound.
+    const QRectF whole(QPointF(0, 0), canvasSize);
+    const QRect aligned = a.grown(2).toRectF().toAlignedRect();
+    const QRectF region = QRectF(aligned).intersected(whole);
+    if (region.isEmpty()) return QRectF();
+    return region;
+}
+
+void FWhiteBoardPainter::rerecordContent(QPainter& canvas, const FRedrawModel& model, bool skipInProgress) {
     if (!contentLayer) return;
-    QPainter& content = contentLayer->getCanvas(false);
-    if (bgLayer) content.drawImage(QPointF(0, 0), bgLayer->getImage());
-    drawList(content, model.graphics, skipInProgress);
-    if (withOverlay) drawList(content, model.overlayGraphics);
+    const auto region = repaintRegion(model);
+    if (!region) {
+        QPainter& content = contentLayer->getCanvas(false);
+        if (bgLayer) content.drawImage(QPointF(0, 0), bgLayer->getImage());
+        drawList(content, model.graphics, skipInProgress);
+        canvas.drawImage(QPointF(0, 0), contentLayer->getImage());
+        return;
+    }
+    // Only the area the step changed is re-recorded, from the graphics that meet it; the rest of
+    // the content picture is already right.
+    if (!region->isEmpty()) {
+        const QImage* background = bgLayer ? &bgLayer->getImage() : nullptr;
+        QPainter& content = contentLayer->getCanvas(true);
+        content.save();
+        content.setClipRect(*region);
+        content.setCompositionMode(QPainter::CompositionMode_Clear);
+        content.fillRect(*region, Qt::transparent);
+        content.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (background) content.drawImage(QPointF(0, 0), *background);
+        drawMeeting(content, model.graphics, DirtyRect::fromRect(*region), skipInProgress);
+        content.restore();
+    }
     canvas.drawImage(QPointF(0, 0), contentLayer->getImage());
+}
+
+void FWhiteBoardPainter::drawMeeting(QPainter& canvas, const FGraphicListRef& list, const DirtyRect& region,
+                                     bool skipInProgress) {
+    if (!list) return;
+    const auto page = getCurrentPage();
+    FGraphicManager* manager = page ? page->graphicManager.get() : nullptr;
+    if (manager && list.get() == &manager->drawingList) {
+        auto& index = manager->spatialIndex;
+        // Graphics filed behind the manager's back (tests fill the lists directly) are caught here.
+        if (index.size() != static_cast<std::size_t>(manager->drawingList.size() - manager->nameLabels.size())) {
+            index.rebuild(manager->drawingList);
+        }
+        for (FGraphic* g : index.query(region)) {
+            if (!skipInProgress || !g->inProgress) g->draw(canvas);
+        }
+        return;
+    }
+    for (const auto& g : *list) {
+        if (!g || isLabel(g) || (skipInProgress && g->inProgress) || !g->visible) continue;
+        const DirtyRect b = g->getBound();
+        const bool meets = b.left <= region.right && region.left <= b.right && b.top <= region.bottom &&
+                           region.top <= b.bottom;
+        if (meets || !std::isfinite(b.left + b.top + b.right + b.bottom)) g->draw(canvas);
+    }
 }
 
 void FWhiteBoardPainter::compose(QPainter& canvas, const FRedrawModel& model) {
@@ -449,12 +617,16 @@ void FWhiteBoardPainter::_onDoingDraw(QPainter& canvas, const FRedrawModel& mode
     if (isTrace(model.liveGraphic)) {
         drawContent(canvas);
         drawList(canvas, model.graphics);
-        drawList(canvas, model.overlayGraphics);
         return;
     }
     if (isEraserShape(model.liveGraphic)) {
         drawBackground(canvas);
-        drawList(canvas, model.graphics);
+        // A frame clipped to the eraser's area needs only what meets that area.
+        if (frameClip) {
+            drawMeeting(canvas, model.graphics, DirtyRect::fromRect(*frameClip), false);
+        } else {
+            drawList(canvas, model.graphics);
+        }
         model.liveGraphic->draw(canvas);
         return;
     }
@@ -466,15 +638,14 @@ void FWhiteBoardPainter::_onEndDraw(QPainter& canvas, const FRedrawModel& model)
     if (isTrace(model.liveGraphic)) {
         drawContent(canvas);
         drawList(canvas, model.graphics);
-        drawList(canvas, model.overlayGraphics);
         return;
     }
     if (isEraserArea(model.liveGraphic)) {
-        rerecordContent(canvas, model, false);
+        rerecordContent(canvas, model);
         return;
     }
     if (model.isDelete) {
-        rerecordContent(canvas, model, false, true);
+        rerecordContent(canvas, model, true);
         return;
     }
     drawContent(canvas);
@@ -483,28 +654,89 @@ void FWhiteBoardPainter::_onEndDraw(QPainter& canvas, const FRedrawModel& model)
 void FWhiteBoardPainter::_onUndoDraw(QPainter& canvas, const FRedrawModel& model) {
     // Every variant re-records from the lists; the screen shows the new content (the same pixels
     // as drawing the background and each graphic directly).
-    rerecordContent(canvas, model, false);
+    rerecordContent(canvas, model);
 }
 
 void FWhiteBoardPainter::_onRedoDraw(QPainter& canvas, const FRedrawModel& model) {
     // A redone stroke is re-recorded with the rest rather than painted on top of the content, so it
     // comes back at its own z position.
-    rerecordContent(canvas, model, false);
+    rerecordContent(canvas, model);
 }
 
 void FWhiteBoardPainter::_onInvalidateDraw(QPainter& canvas, const FRedrawModel& model) {
-    rerecordContent(canvas, model, false);
+    rerecordContent(canvas, model);
 }
 
-void FWhiteBoardPainter::_onAddNameDraw(QPainter& canvas, const FRedrawModel& model) {
+void FWhiteBoardPainter::_onAddNameDraw(QPainter& canvas, const FRedrawModel& /*model*/) {
+    // The labels themselves are painted at the end of every frame.
     drawContent(canvas);
-    drawList(canvas, model.overlayGraphics);
 }
 
 void FWhiteBoardPainter::_onReCreateDraw(QPainter& canvas, const FRedrawModel& model) {
-    rerecordContent(canvas, model, false);
+    rerecordContent(canvas, model);
 }
 
 void FWhiteBoardPainter::_allRedraw(QPainter& canvas, const FRedrawModel& model) {
-    rerecordContent(canvas, model, true);
+    if (model.drawerType == FDrawerType::transform && composeDragStep(canvas, model)) return;
+    rerecordContent(canvas, model);
+}
+
+void FWhiteBoardPainter::beginDragLayer(const QList<FGraphicPtr>& moving) {
+    dragLayer.reset();
+    const auto page = getCurrentPage();
+    if (!page || !page->graphicManager || !contentLayer || moving.isEmpty()) return;
+    const QImage& content = contentLayer->getImage();
+    auto layer = std::make_unique<DragLayer>();
+    layer->moving = moving;
+    layer->under = QImage(content.size(), QImage::Format_ARGB32_Premultiplied);
+    layer->under.setDevicePixelRatio(content.devicePixelRatio());
+    layer->under.fill(Qt::transparent);
+    layer->over = layer->under;
+    layer->over.detach();
+    {
+        QPainter under(&layer->under);
+        QPainter over(&layer->over);
+        for (QPainter* p : {&under, &over}) {
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setRenderHint(QPainter::SmoothPixmapTransform);
+        }
+        if (bgLayer) under.drawImage(QPointF(0, 0), bgLayer->getImage());
+        bool above = false;
+        for (const auto& g : page->graphicManager->drawingList) {
+            if (!g || isLabel(g)) continue;
+            if (moving.contains(g)) {
+                above = true;
+                continue;
+            }
+            g->draw(above ? over : under);
+        }
+    }
+    dragLayer = std::move(layer);
+}
+
+void FWhiteBoardPainter::endDragLayer() { dragLayer.reset(); }
+
+bool FWhiteBoardPainter::composeDragStep(QPainter& canvas, const FRedrawModel& model) {
+    if (!dragLayer || !contentLayer || !model.liveGraphic) return false;
+    const QImage& content = contentLayer->getImage();
+    if (dragLayer->under.size() != content.size()) {
+        endDragLayer();
+        return false;
+    }
+    const auto region = repaintRegion(model).value_or(QRectF(QPointF(0, 0), canvasSize));
+    if (!region.isEmpty()) {
+        QPainter& layer = contentLayer->getCanvas(true);
+        layer.save();
+        layer.setClipRect(region);
+        layer.setCompositionMode(QPainter::CompositionMode_Source);
+        layer.drawImage(QPointF(0, 0), dragLayer->under);
+        layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        for (const auto& g : dragLayer->moving) {
+            if (g && !isLabel(g)) g->draw(layer);
+        }
+        layer.drawImage(QPointF(0, 0), dragLayer->over);
+        layer.restore();
+    }
+    canvas.drawImage(QPointF(0, 0), contentLayer->getImage());
+    return true;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QPainter>
 #include <QSizeF>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "message/kiv_drawer_message.h"
@@ -55,6 +58,8 @@ public:
     FRedrawModelPtr redrawModel;
     bool shouldRedraw = false;
     bool shouldResize = false;
+    // The area the paint in progress is clipped to, when the screen keeps its other pixels.
+    std::optional<QRectF> frameClip;
 
     // Binds the screen state, makes the queue and starts reading it (which runs onStart once).
     void setWhiteboardStatus(FWhiteBoardStatusInterface* status);
@@ -68,6 +73,13 @@ public:
     void updateUndoRedoItemStatusByForce();
     // After a page-manager swap: the layers follow the canvas size and everything is redrawn.
     void relayoutDrawer();
+
+    // A drag of `moving` begins: the other graphics are painted once into layers (under and over the
+    // lowest moving graphic), so that each step of the drag repaints its area from them and the moving
+    // graphics alone. Any other drawer step, and the drag's end, drops them.
+    void beginDragLayer(const QList<std::shared_ptr<FGraphic>>& moving);
+    void endDragLayer();
+    [[nodiscard]] bool hasDragLayer() const { return dragLayer != nullptr; }
 
     // Appends a drawer (after the built-in ones).
     void addDrawer(std::unique_ptr<FActionNormalDrawer> drawer);
@@ -91,9 +103,21 @@ public:
     [[nodiscard]] std::shared_ptr<FPage> getCurrentPage() const;
 
 private:
+    struct DragLayer {
+        QImage under;
+        QImage over;
+        QList<std::shared_ptr<FGraphic>> moving;
+    };
+    std::unique_ptr<DragLayer> dragLayer;
+    // A drag step from the drag layers; false when there are none for it.
+    bool composeDragStep(QPainter& canvas, const FRedrawModel& model);
+
     // Fills `drawers` in the fixed order (its own source file).
     void makeDrawers();
 
+    // A drawer step may have moved or reshaped its action's graphics: the spatial index files them
+    // under their new bounds before the repaint looks them up.
+    void refileGeometry(const KIVDrawerMessage& message);
     void doingWithRedraw();
     void doingWithResizeLayer();
     void doingWithPageChange(const KIVDrawerMessage& message);
@@ -112,8 +136,23 @@ private:
     // Re-records the content from the background and the lists, and shows it. Every re-recording
     // starts from an empty layer: replaying the old content would keep deleted or expired graphics
     // wherever the background is transparent.
-    void rerecordContent(QPainter& canvas, const FRedrawModel& model, bool withOverlay,
-                         bool skipInProgress = false);
+    void rerecordContent(QPainter& canvas, const FRedrawModel& model, bool skipInProgress = false);
+    // The area a partial repaint of the model re-records and shows, in whole pixels inside the canvas;
+    // none: the whole canvas.
+    [[nodiscard]] std::optional<QRectF> repaintRegion(const FRedrawModel& model) const;
+    // Draws the graphics of the list that meet the region, in list order (through the page's spatial
+    // index when the list is its drawing list).
+    void drawMeeting(QPainter& canvas, const FGraphicListRef& list, const DirtyRect& region,
+                     bool skipInProgress);
+    // The frame without the name labels.
+    void composeFrame(QPainter& canvas, const QSizeF& size);
+    // Name labels have one place in the z order, over everything, in every kind of frame; the
+    // content layer never holds them, so a label expiring needs no re-recording.
+    void drawNameLabels(QPainter& canvas);
+    // The bounds of the labels shown, hidden or moved since the last frame, where they were and are.
+    [[nodiscard]] std::vector<DirtyRect> changedLabelAreas() const;
+    // The labels the last frame showed, with their bounds then.
+    std::vector<std::pair<std::shared_ptr<FGraphic>, DirtyRect>> paintedLabels;
     void compose(QPainter& canvas, const FRedrawModel& model);
     void _onStartDraw(QPainter& canvas, const FRedrawModel& model);
     void _onDoingDraw(QPainter& canvas, const FRedrawModel& model);

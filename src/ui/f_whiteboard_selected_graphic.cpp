@@ -135,7 +135,7 @@ void SelectedGraphicController::hideToolbar(const std::shared_ptr<FActionSelect>
     hideColorPanel(selection);
 }
 
-void SelectedGraphicController::showColorPanel(const std::shared_ptr<FActionSelect>& selection) {
+void SelectedGraphicController::showColorPanel(std::shared_ptr<FActionSelect> selection) {
     if (!selection || !selection->selectedUI || !toolbarKey || !colorPanelKey) return;
     onColorPicked = [this, selection](const QColor& c) { makeModifyAction(selection, c); };
     onShowColorWheel = [this] { showColorWheel(); };
@@ -227,7 +227,7 @@ void SelectedGraphicController::makeModifyAction(const std::shared_ptr<FActionSe
     toolbarState.set(toolbarState.value().copyWith(color));
 }
 
-void SelectedGraphicController::zOrderCommand(const std::shared_ptr<FActionSelect>& selection,
+void SelectedGraphicController::zOrderCommand(std::shared_ptr<FActionSelect> selection,
                                               FGestureSelect* gesture, bool toFront) {
     if (!selection) return;
     const auto page = selection->getPage();
@@ -243,16 +243,16 @@ void SelectedGraphicController::zOrderCommand(const std::shared_ptr<FActionSelec
     if (gesture) gesture->unSelectedAll();
 }
 
-void SelectedGraphicController::topItemClick(const std::shared_ptr<FActionSelect>& selection, FGestureSelect* gesture) {
+void SelectedGraphicController::topItemClick(std::shared_ptr<FActionSelect> selection, FGestureSelect* gesture) {
     zOrderCommand(selection, gesture, true);
 }
 
-void SelectedGraphicController::bottomItemClick(const std::shared_ptr<FActionSelect>& selection,
+void SelectedGraphicController::bottomItemClick(std::shared_ptr<FActionSelect> selection,
                                                 FGestureSelect* gesture) {
     zOrderCommand(selection, gesture, false);
 }
 
-void SelectedGraphicController::deleteItemClick(const std::shared_ptr<FActionSelect>& selection,
+void SelectedGraphicController::deleteItemClick(std::shared_ptr<FActionSelect> selection,
                                                 FGestureSelect* gesture) {
     if (!selection) return;
     auto d = std::dynamic_pointer_cast<FActionDelete>(FActionAppGenerator::generateActionWithUserInfo(
@@ -266,7 +266,7 @@ void SelectedGraphicController::deleteItemClick(const std::shared_ptr<FActionSel
     if (gesture) gesture->unSelectedAll();
 }
 
-void SelectedGraphicController::copyItemClick(const std::shared_ptr<FActionSelect>& selection, FGestureSelect* gesture) {
+void SelectedGraphicController::copyItemClick(std::shared_ptr<FActionSelect> selection, FGestureSelect* gesture) {
     if (!selection || selection->selectedList.isEmpty()) return;
     const auto page = selection->getPage();
     if (!page) return;

@@ -60,7 +60,7 @@ public:
 
     void showToolbar(const std::shared_ptr<FAction>& action);
     void hideToolbar(const std::shared_ptr<FActionSelect>& selection);
-    void showColorPanel(const std::shared_ptr<FActionSelect>& selection);
+    void showColorPanel(std::shared_ptr<FActionSelect> selection);
     void hideColorPanel(const std::shared_ptr<FActionSelect>& selection);
     void showColorWheel();
     void hideColorWheel();
@@ -69,10 +69,12 @@ public:
     // modify action, sent to the peers, whose undo restores the colours from before the first preview.
     void makeModifyAction(const std::shared_ptr<FActionSelect>& selection, const QColor& color, bool commit = false);
 
-    void topItemClick(const std::shared_ptr<FActionSelect>& selection, FGestureSelect* gesture);
-    void bottomItemClick(const std::shared_ptr<FActionSelect>& selection, FGestureSelect* gesture);
-    void copyItemClick(const std::shared_ptr<FActionSelect>& selection, FGestureSelect* gesture);
-    void deleteItemClick(const std::shared_ptr<FActionSelect>& selection, FGestureSelect* gesture);
+    // The commands take the selection by value: ending the selection inside a command drops the
+    // callback that holds it.
+    void topItemClick(std::shared_ptr<FActionSelect> selection, FGestureSelect* gesture);
+    void bottomItemClick(std::shared_ptr<FActionSelect> selection, FGestureSelect* gesture);
+    void copyItemClick(std::shared_ptr<FActionSelect> selection, FGestureSelect* gesture);
+    void deleteItemClick(std::shared_ptr<FActionSelect> selection, FGestureSelect* gesture);
 
     // The type ids of a graphic type's category, or none.
     [[nodiscard]] static std::optional<std::vector<int>> getCategory(int typeId);
@@ -81,7 +83,7 @@ public:
     [[nodiscard]] static std::optional<QColor> colorOfProperty(const ordered_json& props);
 
 private:
-    void zOrderCommand(const std::shared_ptr<FActionSelect>& selection, FGestureSelect* gesture, bool toFront);
+    void zOrderCommand(std::shared_ptr<FActionSelect> selection, FGestureSelect* gesture, bool toFront);
     void afterFrame(std::function<void()> task);
     // The colour last previewed since the panel opened, committed when it closes.
     std::optional<QColor> lastPreviewColor_;

@@ -44,4 +44,7 @@ public:
     virtual void stopSelectionGestures() {}
     // After each paint: the screen's redraw model, full-redraw and resize flags are done with.
     virtual void clearRepaintFields() {}
+    // Whether the canvas keeps the pixels of the previous frame outside the area a frame repaints
+    // (a backing store updated by area). Then a partial repaint paints only its model's area.
+    [[nodiscard]] virtual bool keepsFramePixels() const { return false; }
 };

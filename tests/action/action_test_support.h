@@ -60,7 +60,7 @@ class TestGraphic : public FGraphic {
 public:
     [[nodiscard]] int getType() const override { return 0; }
     void onDraw(QPainter&) override {}
-    [[nodiscard]] DirtyRect getBound() override { return {}; }
+    [[nodiscard]] DirtyRect getBound() const override { return {}; }
 };
 
 // Everything the page manager tells its listeners.

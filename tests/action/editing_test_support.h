@@ -33,7 +33,7 @@ public:
 
     [[nodiscard]] int getType() const override { return code; }
     void onDraw(QPainter&) override {}
-    [[nodiscard]] DirtyRect getBound() override { return DirtyRect::fromRect(pixelRect()); }
+    [[nodiscard]] DirtyRect getBound() const override { return DirtyRect::fromRect(pixelRect()); }
     [[nodiscard]] QRectF pixelRect() const {
         return QRectF(toPixel(baked.topLeft()), toPixel(baked.bottomRight()));
     }
@@ -42,7 +42,7 @@ public:
         const QRectF px = WbMatrix::mapRect(m, QRectF(toPixel(rel.topLeft()), toPixel(rel.bottomRight())));
         baked = QRectF(toRelative(px.topLeft()), toRelative(px.bottomRight()));
     }
-    [[nodiscard]] bool intersect(QPointF a, QPointF b) override {
+    [[nodiscard]] bool intersect(QPointF a, QPointF b) const override {
         const QRectF r = pixelRect();
         if (r.contains(a) || r.contains(b)) return true;
         const QLineF seg(a, b);
@@ -55,7 +55,7 @@ public:
         }
         return false;
     }
-    [[nodiscard]] bool intersectPath(const QPainterPath& path) override {
+    [[nodiscard]] bool intersectPath(const QPainterPath& path) const override {
         const QRectF r = pixelRect();
         return path.contains(r.topLeft()) || path.contains(r.topRight()) || path.contains(r.bottomLeft()) ||
                path.contains(r.bottomRight());
@@ -78,7 +78,7 @@ public:
         if (newIndex) index = *newIndex;
         if (newColor) color = *newColor;
     }
-    [[nodiscard]] FGraphicPtr clone() override {
+    [[nodiscard]] FGraphicPtr clone() const override {
         if (!cloneable) return nullptr;
         auto copy = std::make_shared<Box>(rel, code);
         copyBaseTo(*copy);
@@ -93,7 +93,7 @@ class Label : public FGraphic {
 public:
     [[nodiscard]] int getType() const override { return 42; }
     void onDraw(QPainter&) override {}
-    [[nodiscard]] DirtyRect getBound() override { return {1, 1, 2, 2}; }
+    [[nodiscard]] DirtyRect getBound() const override { return {1, 1, 2, 2}; }
 };
 
 // A board with a local user "me" on a 1000 x 1000 drawer.

@@ -102,4 +102,37 @@ TEST_F(CopyTest, RefitOnAnInfiniteBoardFollowsTheSourceAndTheOffset) {
     EXPECT_DOUBLE_EQ(c->pixelRect().left(), 130);
 }
 
+TEST_F(CopyTest, RefitKeepsTheTransformTheSourceHadWhenCopied) {
+    // The source's matrix is reset by its own transform action before the copy re-fits, and a later
+    // move of the source is not the copy's.
+    auto& gdm = GlobalDataManager::instance();
+    gdm.isInfinity = true;
+    gdm.boardWidth = 1920;
+    gdm.boardHeight = 1080;
+    auto src = board->box("s", {0, 0, 10, 10});
+    src->setCanvasSize(1920, 1080);
+    src->transform(WbMatrix::translation(30, 0));  // moved by another author before the copy
+    src->transformEnd();
+    auto copy = board->make<FActionCopy>(9);
+    copy->setCopyList({src});
+    copy->boardSize = QSizeF(1920, 1080);
+    copy->offsetRatio = QPointF(0.05, 0);
+    auto c = std::static_pointer_cast<Box>(copy->copies[0]);
+
+    struct Case {
+        const char* name;
+        glm::dmat4 sourceAtRefit;
+    };
+    const Case cases[] = {
+        {"source reset first", glm::dmat4(1.0)},
+        {"source moved after the copy", WbMatrix::translation(230, 0)},
+    };
+    for (const Case& k : cases) {
+        src->transformMatrix = k.sourceAtRefit;
+        copy->resetTransformState();
+        copy->updateFrame4CanvasSizeChanged();
+        EXPECT_DOUBLE_EQ(c->pixelRect().left(), 80) << k.name;  // 30 + 0.05 x 1000
+    }
+}
+
 }  // namespace

@@ -99,7 +99,7 @@ TEST_F(DrawTraceTest, MovesAreKeptAtTwoPixelsAndFifteenMillisecondsFromTheLastKe
         a->doing(px(100 + c.dx, 100, c.time));
         EXPECT_EQ(a->graphic->points.size(), c.kept ? 3 : 2);
         EXPECT_EQ(a->pendingPoints.size(), c.kept ? 2 : 1);
-        EXPECT_EQ(a->graphic->transformedPoints.size(), a->graphic->points.size());
+        EXPECT_EQ(a->graphic->transformedPointList().size(), static_cast<size_t>(a->graphic->points.size()));
         // One drawing message stands for every kept point not drawn yet.
         EXPECT_EQ(board->takePosted(), (std::vector<int>{T::drawtrace_start, T::drawtrace_drawing}));
     }
@@ -205,7 +205,7 @@ TEST_F(DrawTraceTest, StrokeLifecyclePostsItsMessagesInOrder) {
     // The pointer-up point is kept with the stroke.
     ASSERT_EQ(a->graphic->points.size(), 4);
     EXPECT_EQ(a->graphic->points.last().point, px(150, 104, 0).point);
-    EXPECT_EQ(a->graphic->transformedPoints.size(), 4);
+    EXPECT_EQ(a->graphic->transformedPoint(3), a->graphic->points.last().point);
 
     // The drawer's end step files it as a finished trace.
     FGraphicManager& m = *board->page->graphicManager;
@@ -240,7 +240,7 @@ TEST_F(DrawTraceTest, StrokeLifecyclePostsItsMessagesInOrder) {
 
     a->release();
     EXPECT_TRUE(a->graphic->points.isEmpty());
-    EXPECT_TRUE(a->graphic->transformedPoints.isEmpty());
+    EXPECT_TRUE(a->graphic->transformedPointList().empty());
 }
 
 TEST_F(DrawTraceTest, TailToThePointerUpPointSurvivesARepaint) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -184,6 +187,12 @@ TEST_F(RectErasureTest, NothingBeyondTheEraserEdgeIsHit) {
 TEST_F(RectErasureTest, StepThresholdSizeAndNothingHit) {
     auto e = erasure();
     e->setErasureSize(26.7, 34.2);
+    // Sizes an int cannot hold keep the last good size.
+    for (const auto& [w, h] : {std::pair{1e10, -1e10}, std::pair{std::nan(""), 3e9}}) {
+        e->setErasureSize(w, h);
+        EXPECT_EQ(e->eraserWidth, 26);
+        EXPECT_EQ(e->eraserHeight, 34);
+    }
     e->start(QPointF(110, 120));
     EXPECT_EQ(e->eraserRects.back(), DirtyRect(87, 83, 113, 117));
     e->doing(QPointF(114.9, 120));  // 4.9 px: dropped
@@ -231,7 +240,7 @@ TEST_F(RectErasureTest, APeersErasureHidesAndAddsWhatItsRecordNames) {
     public:
         int getType() const override { return 9; }
         void onDraw(QPainter&) override {}
-        DirtyRect getBound() override { return {}; }
+        DirtyRect getBound() const override { return {}; }
     };
     auto zero = std::make_shared<Boundless>();
     e->erasedGraphics = {zero};

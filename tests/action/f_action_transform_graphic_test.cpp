@@ -140,7 +140,7 @@ TEST_F(TransformTest, UndoAndRedoMoveTheGraphicsNotTheFrame) {
     EXPECT_DOUBLE_EQ(frame->transformedFramePoints[0], 150);
 }
 
-TEST_F(TransformTest, ADragThatNeverMovesLeavesTheHistoryAndIsNotSent) {
+TEST_F(TransformTest, ADragThatNeverMovesLeavesTheHistoryButIsStillSent) {
     auto b = board->box("b", {100, 100, 100, 50});
     auto t = board->make<FActionTransformGraphic>(7);
     t->graphics = {b};
@@ -149,7 +149,8 @@ TEST_F(TransformTest, ADragThatNeverMovesLeavesTheHistoryAndIsNotSent) {
     t->end();
     EXPECT_FALSE(board->inHistory(t));
     const auto posted = board->takePosted();
-    EXPECT_EQ(std::count(posted.begin(), posted.end(), T::send_remote_action), 0);
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), T::send_remote_action), 1);
+    EXPECT_FALSE(t->totalMatrix.has_value());
     EXPECT_FALSE(board->page->actionManager->undoAction().success);
 }
 

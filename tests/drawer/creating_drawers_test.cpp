@@ -165,21 +165,19 @@ TEST_F(CreatingDrawersTest, EachShapeIdReachesItsUpdateAndItsStep) {
     }
 }
 
-// The text has the shapes' end, undo, redo and name-label steps; its end records the text and the
-// shown labels into the content picture.
+// The text has the shapes' end, undo, redo and name-label steps.
 TEST_F(CreatingDrawersTest, TextIdsReachTheShapeStepsOfAText) {
     struct Case {
         int id;
         const char* update;
         FT step;
         bool live;
-        bool recorded;
     };
     const Case cases[] = {
-        {T::drawtext, "end", FT::end, true, true},
-        {T::drawtextundo, "undo", FT::undo, false, false},
-        {T::drawtextredo, "redo", FT::redo, false, false},
-        {T::drawtext_namelabel_add, "", FT::addName, false, false},
+        {T::drawtext, "end", FT::end, true},
+        {T::drawtextundo, "undo", FT::undo, false},
+        {T::drawtextredo, "redo", FT::redo, false},
+        {T::drawtext_namelabel_add, "", FT::addName, false},
     };
     for (const Case& c : cases) {
         DrawerRig rig;
@@ -193,7 +191,8 @@ TEST_F(CreatingDrawersTest, TextIdsReachTheShapeStepsOfAText) {
         ASSERT_EQ(rig.screen.tasks.size(), 1u) << name;
         EXPECT_EQ(rig.screen.tasks[0].drawerType, c.step) << name;
         EXPECT_EQ(rig.screen.tasks[0].liveGraphic, c.live ? action->graphic : nullptr) << name;
-        EXPECT_EQ(rig.contentPixel(155, 85), c.recorded ? QColor(Qt::blue) : QColor(Qt::white)) << name;
+        // Labels never enter the content: the painter paints them over every frame.
+        EXPECT_EQ(rig.contentPixel(155, 85), QColor(Qt::white)) << name;
     }
 }
 

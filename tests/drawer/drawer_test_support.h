@@ -30,7 +30,7 @@ public:
 
     [[nodiscard]] int getType() const override { return 16; }
     void onDraw(QPainter& canvas) override { canvas.fillRect(rect, color); }
-    [[nodiscard]] DirtyRect getBound() override { return DirtyRect::fromRect(rect); }
+    [[nodiscard]] DirtyRect getBound() const override { return DirtyRect::fromRect(rect); }
 };
 
 inline std::shared_ptr<Box> box(QRectF r, QColor c = Qt::red, int kind = FGraphic::kindNormal) {

@@ -259,9 +259,9 @@ TEST_F(EditingDrawersTest, EachIdReachesItsUpdateAndItsRepaint) {
     }
 }
 
-// An update without area repaints nothing; the transform and modify doing steps still re-record the
-// page into the content picture first.
-TEST_F(EditingDrawersTest, NoAreaNoRepaintButTheDoingStepsReRecord) {
+// An update without area repaints nothing and leaves the content picture alone: re-recording is the
+// repaint's work, so a step that changed nothing costs nothing.
+TEST_F(EditingDrawersTest, NoAreaNoRepaintAndNoReRecording) {
     for (const Row& row : editingRows()) {
         if (row.expect.update.isEmpty()) {
             continue;
@@ -274,9 +274,7 @@ TEST_F(EditingDrawersTest, NoAreaNoRepaintButTheDoingStepsReRecord) {
         rig.send(made.message);
         const QString name = KIVDrawerMessageType::nameOf(row.id);
         EXPECT_EQ(rig.screen.requests(), 0) << name.toStdString();
-        const bool reRecords = row.id == T::transformgraphic_doing || row.id == T::modifygraphic_doing;
-        EXPECT_EQ(rig.contentPixel(5, 5), reRecords ? QColor(Qt::green) : QColor(Qt::white))
-            << name.toStdString();
+        EXPECT_EQ(rig.contentPixel(5, 5), QColor(Qt::white)) << name.toStdString();
     }
 }
 
@@ -417,8 +415,8 @@ TEST_F(EditingDrawersTest, DeleteRepaintsTheDrawingListInZOrder) {
     EXPECT_FALSE(a->visible);
 }
 
-// Copies merged into one end message: one re-recording, one task over the union of their areas, on
-// the first copy's page.
+// Copies merged into one end message: one task over the union of their areas, on the first copy's
+// page; the repaint of that task re-records, not the drawer.
 TEST_F(EditingDrawersTest, MergedCopyEndsMakeOneRepaintOverTheUnion) {
     DrawerRig rig;
     auto other = FPage::create();
@@ -439,7 +437,7 @@ TEST_F(EditingDrawersTest, MergedCopyEndsMakeOneRepaintOverTheUnion) {
     EXPECT_EQ(rig.screen.tasks[0].dirtyRects, std::vector<DirtyRect>{DirtyRect(0, 10, 20, 50)});
     EXPECT_EQ(rig.screen.tasks[0].page, rig.page);
     for (const auto& s : spies) EXPECT_EQ(s->calls.join(','), "end");
-    EXPECT_EQ(rig.contentPixel(1, 1), QColor(Qt::green));
+    EXPECT_EQ(rig.contentPixel(1, 1), QColor(Qt::white));
 }
 
 TEST_F(EditingDrawersTest, TransformEndWithoutAreaRepaintsOverItsStartArea) {
@@ -463,8 +461,10 @@ TEST_F(EditingDrawersTest, TransformEndWithoutAreaRepaintsOverItsStartArea) {
     EXPECT_EQ(rig.screen.tasks[1].dirtyRects, std::vector<DirtyRect>{DirtyRect(1, 2, 20, 20)});
 }
 
-// Re-recording draws the visible drawing list and the visible labels over the content picture.
-TEST_F(EditingDrawersTest, ReRecordingAddsTheVisibleGraphicsOverTheContent) {
+// An editing step leaves the content picture to the repaint of its task, which re-records its area
+// from the drawing list: a drag step no longer re-records the whole page before its repaint does it
+// again.
+TEST_F(EditingDrawersTest, EditingStepsLeaveTheReRecordingToTheRepaint) {
     DrawerRig rig;
     rig.add(box(QRectF(0, 0, 10, 10), Qt::green));
     auto hidden = rig.add(box(QRectF(20, 0, 10, 10), Qt::green));
@@ -473,10 +473,11 @@ TEST_F(EditingDrawersTest, ReRecordingAddsTheVisibleGraphicsOverTheContent) {
     rig.fillContent(Qt::white);
     auto action = std::make_shared<Spy<FActionModifyGraphic>>(rig.page);
     rig.send(std::make_shared<FSimpleDrawerMsg>(T::modifygraphic_doing, action));
-    EXPECT_EQ(rig.contentPixel(5, 5), QColor(Qt::green));
-    EXPECT_EQ(rig.contentPixel(25, 5), QColor(Qt::white));
-    EXPECT_EQ(rig.contentPixel(45, 5), QColor(Qt::blue));
-    EXPECT_EQ(rig.contentPixel(100, 50), QColor(Qt::white)) << "the old content stays";
+    ASSERT_EQ(rig.screen.tasks.size(), 1u);
+    EXPECT_EQ(rig.screen.tasks[0].graphics.get(), rig.drawingList());
+    for (const QPoint p : {QPoint(5, 5), QPoint(25, 5), QPoint(45, 5), QPoint(100, 50)}) {
+        EXPECT_EQ(rig.contentPixel(p.x(), p.y()), QColor(Qt::white)) << p.x();
+    }
 }
 
 }  // namespace

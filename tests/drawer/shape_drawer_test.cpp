@@ -106,9 +106,10 @@ TEST(ShapeDrawerTest, EachStepUpdatesWidensRecordsAndPostsAsItShould) {
         EXPECT_FALSE(task.isDelete) << c.name;
         EXPECT_EQ(task.page, rig.page) << c.name;
         EXPECT_EQ(task.dirtyRects, c.dirty) << c.name;
-        // The end step records the shape and then the visible labels; nothing else records.
+        // The end step records the shape; nothing else records, and labels never enter the content
+        // (the painter paints them over every frame).
         EXPECT_EQ(rig.contentPixel(15, 15), c.recorded ? QColor(Qt::green) : QColor(Qt::white)) << c.name;
-        EXPECT_EQ(rig.contentPixel(155, 85), c.recorded ? QColor(Qt::blue) : QColor(Qt::white)) << c.name;
+        EXPECT_EQ(rig.contentPixel(155, 85), QColor(Qt::white)) << c.name;
         EXPECT_EQ(rig.contentPixel(2, 2), QColor(Qt::white))
             << c.name << ": a hidden label is never recorded";
     }

@@ -29,7 +29,7 @@ public:
     explicit StubTrace(DirtyRect b) : bound(b) {}
     int getType() const override { return 1; }
     void onDraw(QPainter&) override {}
-    DirtyRect getBound() override { return bound; }
+    DirtyRect getBound() const override { return bound; }
     DirtyRect bound;
 };
 
@@ -37,7 +37,7 @@ class StubLabel : public FGraphic {
 public:
     int getType() const override { return 42; }
     void onDraw(QPainter&) override {}
-    DirtyRect getBound() override { return {}; }
+    DirtyRect getBound() const override { return {}; }
 };
 
 class CollisionWorkerTest : public ::testing::Test {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -210,19 +212,19 @@ TEST_F(FGraphicTraceTest, TransformEndCopesWithATransformedListShorterThanThePoi
     auto t = std::make_shared<FGraphicTrace>();
     t->setCanvasSize(1600, 900);
     t->setPointList({px(10, 10), px(20, 10), px(30, 10)});  // no setTransformedPointList
-    ASSERT_TRUE(t->transformedPoints.isEmpty());
+    EXPECT_EQ(t->transformedPoint(2), t->points[2].point);
     t->transform(WbMatrix::translation(40, 20));
     t->transformEnd();
-    ASSERT_EQ(t->transformedPoints.size(), 3);
-    EXPECT_NEAR(t->transformedPoints[2].point.x() * 800, 70, 1e-9);
-    EXPECT_NEAR(t->transformedPoints[2].point.y() * 450, 30, 1e-9);
+    ASSERT_EQ(t->transformedPointList().size(), 3u);
+    EXPECT_NEAR(t->transformedPoint(2).x() * 800, 70, 1e-9);
+    EXPECT_NEAR(t->transformedPoint(2).y() * 450, 30, 1e-9);
     EXPECT_NEAR(t->points[2].point.x() * 800, 30, 1e-9);  // the points themselves stay
 
     // Hidden traces keep their hit points.
     t->visible = false;
     t->transform(WbMatrix::translation(100, 0));
     t->transformEnd();
-    EXPECT_NEAR(t->transformedPoints[2].point.x() * 800, 70, 1e-9);
+    EXPECT_NEAR(t->transformedPoint(2).x() * 800, 70, 1e-9);
 }
 
 TEST_F(FGraphicTraceTest, CloneIsAFinishedCopyWithItsOwnIdentity) {
@@ -246,8 +248,8 @@ TEST_F(FGraphicTraceTest, CloneIsAFinishedCopyWithItsOwnIdentity) {
     src->transform(WbMatrix::translation(80, 0));
     src->transformEnd();
     auto moved = std::dynamic_pointer_cast<FGraphicTrace>(src->clone());
-    ASSERT_EQ(moved->transformedPoints.size(), 3);
-    EXPECT_NEAR(moved->transformedPoints[0].point.x() * 800, 90, 1e-9);
+    ASSERT_EQ(moved->transformedPointList().size(), 3u);
+    EXPECT_NEAR(moved->transformedPoint(0).x() * 800, 90, 1e-9);
     EXPECT_NEAR(moved->points[0].point.x() * 800, 10, 1e-9);
     // Separate lists: changing the clone leaves the source alone.
     moved->release();
@@ -301,6 +303,55 @@ TEST_F(FGraphicTraceTest, PenKindsAndCodes) {
     EXPECT_TRUE(made->hasBezierPen());
     EXPECT_EQ(made->alpha, 255);
     EXPECT_EQ(made->basePenSize, -1);
+}
+
+TEST_F(FGraphicTraceTest, ALongStrokeIsPaintedPieceByPieceAsOnePathWouldBe) {
+    // 1,000 points: four pieces. The picture covers what the whole path painted at once covers (the
+    // fountain's pieces may fill more: one path's winding cancels where pieces turn back), the
+    // bound holds the whole stroke, and no path of the whole stroke stays behind.
+    for (const PenType kind : {PenType::NORMALPEN, PenType::FOUNTAINPEN_WITHSPEED}) {
+        auto t = trace({}, kind, 12);
+        QList<PenPoint> list;
+        for (int i = 0; i < 1000; ++i) list.append(px(10 + (i * 7) % 180, 100 + 60 * std::sin(i * 0.1)));
+        t->setPointList(list);
+        const QImage pieces = paint(*t);
+        EXPECT_LT(t->pen->path.elementCount(), 20 * FGraphicTrace::kPaintChunk);
+
+        // The same stroke built in one path by a fresh pen.
+        auto whole = trace({}, kind, 12);
+        whole->pen->keepPieces = false;
+        for (qsizetype i = 0; i < t->points.size(); ++i) {
+            if (i == 0) {
+                whole->pen->moveTo(t->points[i]);
+            } else {
+                whole->pen->lineTo(t->points[i]);
+            }
+        }
+        whole->pen->end();
+        QImage one(200, 200, QImage::Format_ARGB32_Premultiplied);
+        one.fill(Qt::transparent);
+        {
+            QPainter p(&one);
+            whole->pathDrawer.drawPiece(p, whole->pen->path);
+        }
+        int painted = 0, differ = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const int a = qAlpha(one.pixel(x, y));
+                if (a > 0) ++painted;
+                if (a - qAlpha(pieces.pixel(x, y)) > 64) ++differ;
+            }
+        }
+        EXPECT_GT(painted, 1000);
+        EXPECT_LT(differ, painted / 200) << static_cast<int>(kind);
+        const double grow = t->hasBezierPen() ? t->pen->penWidth : 2.0;
+        const QRectF box = whole->pen->path.boundingRect().adjusted(-grow, -grow, grow, grow);
+        const DirtyRect b = t->getBound();
+        EXPECT_NEAR(b.left, box.left(), 1e-6);
+        EXPECT_NEAR(b.top, box.top(), 1e-6);
+        EXPECT_NEAR(b.right, box.right(), 1e-6);
+        EXPECT_NEAR(b.bottom, box.bottom(), 1e-6);
+    }
 }
 
 TEST(LineTest, CrossPointsOfInfiniteLinesAndOnThisSegment) {

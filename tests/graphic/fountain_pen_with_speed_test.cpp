@@ -184,6 +184,9 @@ TEST_F(FountainPenTest, TraceFillsOverlappingPiecesWithoutHoles) {
         QPainter p(&img);
         t.draw(p);
     }
+    // A paint keeps no pieces (a long stroke would hold one path per point); a replay does.
+    EXPECT_TRUE(t.pen->lastToDrawPaths.isEmpty());
+    t.setPointList(t.points);
     EXPECT_GT(t.pen->lastToDrawPaths.size(), 4);
     // The stroke runs through the nibs at the midpoints of consecutive samples (which lie up and
     // left of their point); there, where pieces, joints and the tail overlap, it is solid.

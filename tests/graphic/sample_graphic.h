@@ -17,7 +17,7 @@ public:
 
     [[nodiscard]] int getType() const override { return type; }
     void onDraw(QPainter&) override { ++drawCount; }
-    [[nodiscard]] DirtyRect getBound() override { return {}; }
+    [[nodiscard]] DirtyRect getBound() const override { return {}; }
     [[nodiscard]] QRgb getGraphicColor() const override { return color; }
     void setGraphicColor(QRgb argb) override { color = argb; }
 };

@@ -86,3 +86,51 @@ TEST(UtilsPath, EmptyWhenTheBoxHasNoArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// [[[...]]] with `depth` levels, parsed without recursion.
+ordered_json nested(std::size_t depth, const std::string& inner = "1") {
+    return ordered_json::parse(std::string(depth, '[') + inner + std::string(depth, ']'));
+}
+
+TEST(UtilsDescribeValue, QuotesAShortPrefixWithoutWalkingTheWholeValue) {
+    struct Case {
+        ordered_json value;
+        std::string want;
+    };
+    const Case cases[] = {
+        {ordered_json{{"a", 1}, {"b", ordered_json::array({true})}}, R"({"a":1,"b":[true]})"},
+        {ordered_json("short"), R"("short")"},
+        {ordered_json(std::string(500, 'x')), "\"" + std::string(19, 'x') + "..."},
+        {nested(100000), std::string(20, '[') + "..."},
+        // A cut inside a two-byte character drops the whole character.
+        {ordered_json(std::string(18, 'a') + "\xC3\xA9"), "\"" + std::string(18, 'a') + "..."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utils::describeValue(c.value, 20), c.want);
+}
+
+TEST(UtilsGetValue, DeepDocumentsGiveTheDefault) {
+    // Parsed as a peer's record is (copying the deep value would itself recurse, so it comes last).
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const ordered_json list = ordered_json::parse(R"({"ok":{"x":1},"v":)" + deep + "}");
+    const ordered_json map = ordered_json::parse(R"({"m":{"x":)" + deep + "}}");
+    testsupport::LogCapture log;
+    EXPECT_EQ(Utils::getValue<QString>(list, "v", "d"), "d");
+    EXPECT_TRUE(Utils::getValue<std::vector<ordered_json>>(list, "v", {}).empty());
+    EXPECT_EQ(Utils::getValue<ordered_json>(list, "ok", ordered_json::object()), (ordered_json{{"x", 1}}));
+    EXPECT_EQ(Utils::getValue<ordered_json>(map, "m", ordered_json::object()), ordered_json::object());
+    EXPECT_THROW((void)Utils::convertComplexMapToJson(map), std::invalid_argument);
+    EXPECT_EQ(Utils::getValue<QString>(ordered_json::parse(R"({"v":[[[1]]]})"), "v", "d"), "[[[1]]]");
+}
+
+TEST(UtilsUsableRelative, RefusesWhatIsNotFiniteOnceScaledToPixels) {
+    EXPECT_TRUE(Utils::isUsableRelative(0.5));
+    EXPECT_TRUE(Utils::isUsableRelative(-3.0));
+    for (double v : {1e308, -1e300, std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_FALSE(Utils::isUsableRelative(v)) << v;
+    }
+}
+
+}  // namespace

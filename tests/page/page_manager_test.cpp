@@ -188,7 +188,7 @@ public:
     QColor color;
     [[nodiscard]] int getType() const override { return 16; }
     void onDraw(QPainter& canvas) override { canvas.fillRect(rect, color); }
-    [[nodiscard]] DirtyRect getBound() override { return DirtyRect::fromRect(rect); }
+    [[nodiscard]] DirtyRect getBound() const override { return DirtyRect::fromRect(rect); }
 };
 
 TEST_F(PageTest, SnapshotPaintsBackgroundAndGraphicsButNoNameLabels) {

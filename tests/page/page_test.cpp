@@ -66,7 +66,7 @@ public:
     int transformEnds = 0;
     [[nodiscard]] int getType() const override { return 9; }
     void onDraw(QPainter&) override {}
-    [[nodiscard]] DirtyRect getBound() override { return {}; }
+    [[nodiscard]] DirtyRect getBound() const override { return {}; }
     void transformEnd() override { ++transformEnds; }
 };
 

@@ -110,6 +110,10 @@ TEST_F(PainterCompositionTest, LiveStepsDrawOverTheContentWithoutRecordingIntoIt
     PainterRig rig;
     auto finished = box(QRectF(10, 10, 20, 20), Qt::red);
     rig.add(finished);
+    // The page's name labels are painted over every frame, whatever its step.
+    auto label = box(QRectF(150, 10, 20, 20), Qt::green);
+    label->kind = FGraphic::kindNameLabel;
+    rig.add(label);
     rig.fullRedraw();
 
     struct Case {
@@ -118,39 +122,39 @@ TEST_F(PainterCompositionTest, LiveStepsDrawOverTheContentWithoutRecordingIntoIt
         int liveType;
         QRgb atFinished;  // what the frame shows where the finished graphic is
         QRgb atLive;
-        QRgb atOverlay;
     };
     const std::vector<Case> cases = {
-        {"trace doing", FDrawerType::doing, FGraphicType::typeTrace, kRed, kBlue, kGreen},
-        {"trace end", FDrawerType::end, FGraphicType::typeTrace, kRed, kBlue, kGreen},
-        {"shape doing", FDrawerType::doing, FGraphicType::typeQuadrilateral, kRed, kBlue, kNone},
-        {"start", FDrawerType::start, FGraphicType::typeQuadrilateral, kRed, kBlue, kNone},
-        {"addName", FDrawerType::addName, FGraphicType::typeQuadrilateral, kRed, kNone, kGreen},
+        {"trace doing", FDrawerType::doing, FGraphicType::typeTrace, kRed, kBlue},
+        {"trace end", FDrawerType::end, FGraphicType::typeTrace, kRed, kBlue},
+        {"shape doing", FDrawerType::doing, FGraphicType::typeQuadrilateral, kRed, kBlue},
+        {"start", FDrawerType::start, FGraphicType::typeQuadrilateral, kRed, kBlue},
+        {"addName", FDrawerType::addName, FGraphicType::typeQuadrilateral, kRed, kNone},
         // The eraser shape shows the background and the model's graphics, not the old content.
-        {"eraser doing", FDrawerType::doing, FGraphicType::typeRoundRect, kNone, kBlue, kNone},
+        {"eraser doing", FDrawerType::doing, FGraphicType::typeRoundRect, kNone, kBlue},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto live = box(QRectF(100, 10, 20, 20), Qt::blue, c.liveType);
-        auto label = box(QRectF(150, 10, 20, 20), Qt::green);
         // Strokes in progress come as the graphics list, labels as the overlay.
         auto graphics = std::make_shared<const QList<FGraphicPtr>>(QList<FGraphicPtr>{live});
-        auto overlay = std::make_shared<const QList<FGraphicPtr>>(QList<FGraphicPtr>{label});
+        auto overlay = FActionNormalDrawer::nameLabelsOf(rig.page);
         const bool listLive =
             c.liveType == FGraphicType::typeTrace || c.liveType == FGraphicType::typeRoundRect;
         post(rig, c.step, live, listLive ? graphics : FRedrawModel::emptyList(), false, overlay);
         const QImage frame = rig.frame();
         EXPECT_EQ(frame.pixel(20, 20), c.atFinished);
         EXPECT_EQ(frame.pixel(110, 20), c.atLive);
-        EXPECT_EQ(frame.pixel(160, 20), c.atOverlay);
+        EXPECT_EQ(frame.pixel(160, 20), kGreen);
         const QImage& content = rig.painter.contentLayer->getImage();
         EXPECT_EQ(content.pixel(20, 20), kRed);
         EXPECT_EQ(content.pixel(110, 20), kNone);
+        EXPECT_EQ(content.pixel(160, 20), kNone) << "labels never enter the content";
     }
-    // Neither flags nor a model: the content alone.
+    // Neither flags nor a model: the content and the labels.
     const QImage plain = rig.frame();
     EXPECT_EQ(plain.pixel(20, 20), kRed);
     EXPECT_EQ(plain.pixel(110, 20), kNone);
+    EXPECT_EQ(plain.pixel(160, 20), kGreen);
 }
 
 TEST_F(PainterCompositionTest, FirstPaintResizesCentresAndSetsTheDrawerSize) {

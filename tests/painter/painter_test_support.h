@@ -12,6 +12,7 @@
 #include "graphic/f_graphic_manager.h"
 #include "graphic/f_graphic_type.h"
 #include "page/f_page.h"
+#include "message/queue/f_simple_message_queue.h"
 #include "page/f_page_manager.h"
 #include "ui/f_redraw_task.h"
 #include "ui/f_redraw_task_queue.h"
@@ -35,7 +36,7 @@ public:
         ++draws;
         canvas.fillRect(rect, color);
     }
-    [[nodiscard]] DirtyRect getBound() override { return DirtyRect::fromRect(rect); }
+    [[nodiscard]] DirtyRect getBound() const override { return DirtyRect::fromRect(rect); }
 };
 
 inline std::shared_ptr<BoxGraphic> box(QRectF r, QColor c, int type = FGraphicType::typeQuadrilateral) {
@@ -57,6 +58,10 @@ public:
     int redrawRequests = 0;
     int selectionStops = 0;
     int allTransforms = 0;
+    // Like a widget's backing store: frames paint into one image that keeps its pixels, so a partial
+    // repaint paints only its area.
+    bool keepPixels = false;
+    QImage kept;
 
     [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
     [[nodiscard]] QSizeF getCanvasSize() const override { return canvasSize; }
@@ -81,16 +86,22 @@ public:
     void allTransformBySizeChange(const QString&) override { ++allTransforms; }
     void stopSelectionGestures() override { ++selectionStops; }
     void clearRepaintFields() override { redraws.onFramePainted(); }
+    [[nodiscard]] bool keepsFramePixels() const override { return keepPixels; }
 
     // One frame: takes the next task when nothing else is pending, then paints.
     QImage frame(FWhiteBoardPainter& painter) {
         redraws.takeNext();
         QImage image(canvasSize.toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
+        if (keepPixels && kept.size() == image.size()) {
+            image = kept;
+        } else {
+            image.fill(Qt::transparent);
+        }
         QPainter p(&image);
         painter.getPainter(redraws.redrawModel, redraws.shouldRedraw, redraws.shouldResize)
             ->paint(p, canvasSize);
         p.end();
+        if (keepPixels) kept = image;
         return image;
     }
 };

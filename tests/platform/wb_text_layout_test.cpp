@@ -65,3 +65,12 @@ TEST(WbTextLayoutTest, NonPositiveOrHugeSizesAreSafe) {
     const WbTextLayout huge(QStringLiteral("x"), 1e7, {}, 1.0);
     EXPECT_LE(huge.pixelSize(), WbTextLayout::kMaxPixelSize);
 }
+
+TEST(WbTextLayoutTest, AMillionCharacterLineMeasuresItsRealWidth) {
+    // Qt's own advance of such a line wraps around; a thousandth of it measured alone gives the scale.
+    const QString piece = QStringLiteral("ab");
+    const WbTextLayout small(piece.repeated(500), 40);
+    const WbTextLayout big(piece.repeated(500000), 40);
+    ASSERT_GT(small.width(), 0);
+    EXPECT_NEAR(big.width() / small.width(), 1000.0, 1.0);
+}

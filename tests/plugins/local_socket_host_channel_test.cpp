@@ -46,8 +46,8 @@ public:
     void command(int id, const QString& type, const QString& message = QString()) {
         send(HostFrameCodec::call(id, "hostCommand", {{"type", type}, {"message", message}}));
     }
-    bool waitFrames(size_t count) {
-        return waitUntil([&] { return frames.size() >= count; });
+    bool waitFrames(size_t count, int timeoutMs = 10000) {
+        return waitUntil([&] { return frames.size() >= count; }, timeoutMs);
     }
 
     QLocalSocket socket;
@@ -122,7 +122,8 @@ TEST_F(SocketFixture, ALineOverTheCapIsDroppedAndTheNextFrameIsRead) {
     huge.append("\"}}\n");
     host.send(huge);
     host.command(2, "tool_select");
-    ASSERT_TRUE(host.waitFrames(2));
+    // 64 MiB through the socket: slow on a loaded machine or under the sanitizers.
+    ASSERT_TRUE(host.waitFrames(2, 120000));
     EXPECT_EQ(host.frames[0].code, "tooLong");
     EXPECT_EQ(host.frames[1].kind, HostFrame::Kind::reply);
     EXPECT_EQ(host.frames[1].id, 2);

@@ -63,7 +63,7 @@ double FountainPenWithSpeed::getLineLength(QPointF a, QPointF b) {
 
 void FountainPenWithSpeed::addPiece(const QPainterPath& piece) {
     path.addPath(piece);
-    lastToDrawPaths.append(piece);
+    if (keepPieces) lastToDrawPaths.append(piece);
 }
 
 void FountainPenWithSpeed::addTriangle(QPointF a, QPointF b, QPointF c) {

@@ -50,6 +50,16 @@ DirtyRect NormalBezierPen::lineTo(const PenPoint& p) {
     return DirtyRect::fromRect(segment.boundingRect());
 }
 
+void NormalBezierPen::startChunk() {
+    resetPath();
+    // The next cubic (or the closing line) starts where the last one ended.
+    if (lastMidPoint) {
+        path.moveTo(lastMidPoint->point);
+    } else if (lastPoint) {
+        path.moveTo(lastPoint->point);
+    }
+}
+
 void NormalBezierPen::end() {
     if (lastPoint) path.lineTo(lastPoint->point);
 }

@@ -16,6 +16,8 @@ public:
     // Absent until moveTo; a copy of the last input point with its point in pixels.
     std::optional<PenPoint> lastPoint;
 
+    void startChunk() override;
+
     DirtyRect moveTo(const PenPoint& p) override;
     DirtyRect lineTo(const PenPoint& p) override;
     void end() override;

@@ -17,7 +17,9 @@ public:
     Pen(const Pen&) = delete;
     Pen& operator=(const Pen&) = delete;
 
-    // Every piece the fountain pen builds; drawing never reads it.
+    // Every piece the fountain pen builds while `keepPieces`; drawing never reads it. A repaint's
+    // replay turns it off: a million pieces would hold a million paths.
+    bool keepPieces = true;
     QList<QPainterPath> lastToDrawPaths;
     QList<QPainterPath> secondToDrawPaths;
     // The whole stroke, drawer pixels, non-zero fill rule.
@@ -32,6 +34,11 @@ public:
     virtual DirtyRect lineTo(const PenPoint& p) = 0;
     virtual void end() = 0;
     virtual void endWithPoint(const PenPoint& p) = 0;
+
+    // Starts a new `path` that continues the stroke where the pen is, so a long stroke can be
+    // painted piece by piece: each piece is stroked or filled on its own, which keeps Qt's
+    // rasterizer linear in the stroke's length.
+    virtual void startChunk() { resetPath(); }
 
     void setCanvasSize(int w, int h);
     void clearLastToDrawPaths();

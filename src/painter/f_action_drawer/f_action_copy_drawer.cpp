@@ -65,7 +65,6 @@ void FActionCopyDrawer::doingWithCopyEnd(const KIVDrawerMessagePtr& message) {
     if (!area) {
         return;
     }
-    reRecord(page);
     postRect(*area, FDrawerType::copy, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page), page);
 }
 

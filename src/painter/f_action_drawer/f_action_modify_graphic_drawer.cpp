@@ -47,11 +47,12 @@ void FActionModifyGraphicDrawer::doingWithModifyDoing(const KIVDrawerMessagePtr&
         return;
     }
     const auto page = action->getPage();
+    const auto before = boundsOf(action->graphics);
     std::optional<DirtyRect> area = action->updateDoing();
+    if (area) area = uniteDirty(before, area);
     if (message->isRemote) {
         area = widenByVisibleLabels(area, page);
     }
-    reRecord(page);
     if (!area) {
         return;
     }
@@ -64,7 +65,9 @@ void FActionModifyGraphicDrawer::doingWithModifyUndo(const KIVDrawerMessagePtr& 
     if (!action) {
         return;
     }
-    postUndoRedo(action->updateUndo(), FDrawerType::undo, action->getPage());
+    // A property such as the stroke width changes the bound: the old one is repainted too.
+    const auto before = boundsOf(action->graphics);
+    postUndoRedo(uniteDirty(before, action->updateUndo()), FDrawerType::undo, action->getPage());
 }
 
 void FActionModifyGraphicDrawer::doingWithModifyRedo(const KIVDrawerMessagePtr& message) {
@@ -72,5 +75,6 @@ void FActionModifyGraphicDrawer::doingWithModifyRedo(const KIVDrawerMessagePtr& 
     if (!action) {
         return;
     }
-    postUndoRedo(action->updateRedo(), FDrawerType::redo, action->getPage());
+    const auto before = boundsOf(action->graphics);
+    postUndoRedo(uniteDirty(before, action->updateRedo()), FDrawerType::redo, action->getPage());
 }

@@ -1,5 +1,8 @@
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
 
+#include <QImage>
+#include <QRect>
+
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -24,10 +27,11 @@ FGraphicListRef listOf(const std::shared_ptr<FPage>& page, GraphicList FGraphicM
     return FGraphicListRef(manager, &((*manager).*member));
 }
 
+// Name labels never enter the content picture: the painter paints them over every frame.
 template <class List>
 void drawVisible(QPainter& canvas, const List& graphics) {
     for (const auto& g : graphics) {
-        if (g && g->visible) {
+        if (g && g->visible && g->kind != FGraphic::kindNameLabel) {
             g->draw(canvas);
         }
     }
@@ -73,6 +77,28 @@ std::optional<DirtyRect> FActionNormalDrawer::widenByVisibleLabels(const std::op
     return widened;
 }
 
+std::optional<DirtyRect> FActionNormalDrawer::withCurrentBound(const std::optional<DirtyRect>& area,
+                                                               const std::shared_ptr<FGraphic>& graphic) {
+    if (!area || !graphic || !graphic->visible) return area;
+    // Painting rebuilds the path; one clipped-away pixel keeps that cheap.
+    static QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&scratch);
+        p.setClipRect(QRect(0, 0, 1, 1));
+        p.translate(-1e6, -1e6);
+        graphic->draw(p);
+    }
+    return uniteDirty(area, graphic->getBound());
+}
+
+std::optional<DirtyRect> FActionNormalDrawer::boundsOf(const QList<std::shared_ptr<FGraphic>>& graphics) {
+    std::optional<DirtyRect> area;
+    for (const auto& g : graphics) {
+        if (g) area = uniteDirty(area, g->getBound());
+    }
+    return area;
+}
+
 std::vector<DirtyRect> FActionNormalDrawer::visibleLabelBounds(const std::shared_ptr<FPage>& page) {
     std::vector<DirtyRect> bounds;
     if (!page || !page->graphicManager) {
@@ -99,22 +125,6 @@ void FActionNormalDrawer::recordIntoContent(const std::vector<std::shared_ptr<FG
     paintOverContent([&](QPainter& canvas) { drawVisible(canvas, graphics); });
 }
 
-void FActionNormalDrawer::reRecord(const std::shared_ptr<FPage>& page) {
-    paintOverContent([&](QPainter& canvas) {
-        if (page && page->graphicManager) {
-            drawVisible(canvas, page->graphicManager->drawingList);
-            drawVisible(canvas, page->graphicManager->nameLabels);
-        }
-    });
-}
-
-void FActionNormalDrawer::reRecordNameLabels(const std::shared_ptr<FPage>& page) {
-    paintOverContent([&](QPainter& canvas) {
-        if (page && page->graphicManager) {
-            drawVisible(canvas, page->graphicManager->nameLabels);
-        }
-    });
-}
 
 void FActionNormalDrawer::postUndoRedo(const std::optional<DirtyRect>& area, FDrawerType drawerType,
                                        const std::shared_ptr<FPage>& page,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPainter>
 #include <QString>
 #include <functional>
@@ -51,15 +52,18 @@ protected:
     // The area grown by the bound of every visible name label of the page; none stays none.
     [[nodiscard]] static std::optional<DirtyRect> widenByVisibleLabels(const std::optional<DirtyRect>& area,
                                                                        const std::shared_ptr<FPage>& page);
+    // The area grown by the graphic's bound as its geometry is now. Some shapes rebuild the path
+    // their bound is read from only when painted; a repaint clipped to the area must still cover
+    // them, so the path is brought up to date first. None stays none.
+    [[nodiscard]] static std::optional<DirtyRect> withCurrentBound(const std::optional<DirtyRect>& area,
+                                                                   const std::shared_ptr<FGraphic>& graphic);
+    // The union of the graphics' bounds (hidden ones included), none for no graphics.
+    [[nodiscard]] static std::optional<DirtyRect> boundsOf(const QList<std::shared_ptr<FGraphic>>& graphics);
     // The bounds of the page's visible name labels, in list order.
     [[nodiscard]] static std::vector<DirtyRect> visibleLabelBounds(const std::shared_ptr<FPage>& page);
 
     // Adds the graphics (hidden ones draw nothing) on top of the content picture.
     void recordIntoContent(const std::vector<std::shared_ptr<FGraphic>>& graphics);
-    // Records the page's visible drawing list, then its visible name labels, over the content picture.
-    void reRecord(const std::shared_ptr<FPage>& page);
-    // Records only the page's visible name labels over the content picture.
-    void reRecordNameLabels(const std::shared_ptr<FPage>& page);
 
     // Posts one redraw task for an area (through the painter's dirty-rectangle bookkeeping).
     void postRect(const DirtyRect& area, FDrawerType drawerType, std::shared_ptr<FGraphic> liveGraphic,

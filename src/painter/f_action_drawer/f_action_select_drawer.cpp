@@ -72,9 +72,7 @@ void FActionSelectDrawer::doingWithSelectEnd(const KIVDrawerMessagePtr& message)
     if (!area) {
         return;
     }
-    // The lasso segments hid the labels of what they caught; the labels still shown go back over the
-    // content picture, which the repaint then shows without the lasso.
-    reRecordNameLabels(page);
+    // The repaint shows the content without the lasso; the labels still shown are painted over it.
     postRect(*area, FDrawerType::end, nullptr, false, FRedrawModel::emptyList(), FRedrawModel::emptyList(),
              page);
 }
@@ -86,7 +84,6 @@ void FActionSelectDrawer::doingWithSelectSelected(const KIVDrawerMessagePtr& mes
     }
     const auto page = action->getPage();
     const auto area = widenByVisibleLabels(action->selectedUI->getBound(), page);
-    reRecord(page);
     postRect(*area, FDrawerType::selected, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page),
              page);
 }
@@ -99,7 +96,6 @@ void FActionSelectDrawer::doingWithSelectUnSelected(const KIVDrawerMessagePtr& m
     const auto page = action->getPage();
     action->selectedUI->visible = false;
     const auto area = widenByVisibleLabels(action->selectedUI->getBound(), page);
-    reRecord(page);
     postRect(*area, FDrawerType::unSelected, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page),
              page);
 }

@@ -53,7 +53,7 @@ void FActionShapeDrawer::doingWithMessage(const KIVDrawerMessagePtr& message) {
 }
 
 void FActionShapeDrawer::doingWithDrawLineStart(FAction& action) {
-    const auto area = action.updateStart();
+    const auto area = withCurrentBound(action.updateStart(), graphicOf(action));
     if (!area) {
         return;
     }
@@ -64,7 +64,7 @@ void FActionShapeDrawer::doingWithDrawLineStart(FAction& action) {
 
 void FActionShapeDrawer::doingWithDrawLineDoing(FAction& action, bool isRemote) {
     const auto page = action.getPage();
-    std::optional<DirtyRect> area = action.updateDoing();
+    std::optional<DirtyRect> area = withCurrentBound(action.updateDoing(), graphicOf(action));
     if (isRemote) {
         area = widenByVisibleLabels(area, page);
     }
@@ -78,20 +78,16 @@ void FActionShapeDrawer::doingWithDrawLineDoing(FAction& action, bool isRemote) 
 
 void FActionShapeDrawer::doingWithDrawLineEnd(FAction& action) {
     const auto page = action.getPage();
-    const auto area = widenByVisibleLabels(action.updateEnd(), page);
+    const auto area = widenByVisibleLabels(withCurrentBound(action.updateEnd(), graphicOf(action)), page);
     if (!area) {
         return;
     }
-    // The finished shape and the labels over it join the content picture, so the next repaints
-    // start from a picture that already holds them.
-    std::vector<std::shared_ptr<FGraphic>> recorded;
+    // The finished shape joins the content picture, so the next repaints start from a picture that
+    // already holds it.
     const auto graphic = graphicOf(action);
     if (graphic) {
-        recorded.push_back(graphic);
+        recordIntoContent({graphic});
     }
-    const auto labels = nameLabelsOf(page);
-    recorded.insert(recorded.end(), labels->begin(), labels->end());
-    recordIntoContent(recorded);
     logTask(QStringLiteral("end"));
     postRect(*area, FDrawerType::end, graphic, false, FRedrawModel::emptyList(), FRedrawModel::emptyList(),
              page);

@@ -5,6 +5,7 @@
 #include "action/f_action_transform_graphic.h"
 #include "graphic/f_graphic_selected.h"
 #include "message/kiv_drawer_message_type.h"
+#include "ui/f_whiteboard_painter.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void FActionTransformGraphicDrawer::doingWithTransformGraphicStart(const KIVDraw
     if (!area) {
         return;
     }
-    reRecord(page);
+    if (whiteboardPainter) whiteboardPainter->beginDragLayer(action->graphics);
     postRect(*area, FDrawerType::transform, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page),
              page);
 }
@@ -70,14 +71,15 @@ void FActionTransformGraphicDrawer::doingWithTransformGraphic(const KIVDrawerMes
         return;
     }
     const auto page = action->getPage();
+    // Where the graphics were at the last step is repainted too, not only where they started.
+    const auto before = boundsOf(action->graphics);
     std::optional<DirtyRect> area = action->updateDoing();
     if (area) {
-        area = uniteDirty(area, action->startDirtyRect);
+        area = uniteDirty(uniteDirty(area, action->startDirtyRect), before);
     }
     if (message->isRemote) {
         area = widenByVisibleLabels(area, page);
     }
-    reRecord(page);
     if (!area) {
         return;
     }
@@ -91,13 +93,16 @@ void FActionTransformGraphicDrawer::doingWithTransformGraphicEnd(const KIVDrawer
         return;
     }
     const auto page = action->getPage();
+    if (whiteboardPainter) whiteboardPainter->endDragLayer();
     // The end may let go of the frame; the repaint still shows it where it was left.
     const std::shared_ptr<FGraphic> frame = action->selectedUI;
-    const auto area = widenByVisibleLabels(uniteDirty(action->updateEnd(), action->startDirtyRect), page);
+    const auto before = boundsOf(action->graphics);
+    auto moved = uniteDirty(action->updateEnd(), action->startDirtyRect);
+    if (moved) moved = uniteDirty(moved, before);
+    const auto area = widenByVisibleLabels(moved, page);
     if (!area) {
         return;
     }
-    reRecord(page);
     postRect(*area, FDrawerType::transform, frame, false, FRedrawModel::emptyList(), drawingListOf(page),
              page);
 }
@@ -107,7 +112,9 @@ void FActionTransformGraphicDrawer::doingWithTransformGraphicUndo(const KIVDrawe
     if (!action) {
         return;
     }
-    postUndoRedo(action->updateUndo(), FDrawerType::undo, action->getPage());
+    // The graphics leave where they are now as well as arriving where they were.
+    const auto before = boundsOf(action->graphics);
+    postUndoRedo(uniteDirty(before, action->updateUndo()), FDrawerType::undo, action->getPage());
 }
 
 void FActionTransformGraphicDrawer::doingWithTransformGraphicRedo(const KIVDrawerMessagePtr& message) {
@@ -115,5 +122,6 @@ void FActionTransformGraphicDrawer::doingWithTransformGraphicRedo(const KIVDrawe
     if (!action) {
         return;
     }
-    postUndoRedo(action->updateRedo(), FDrawerType::redo, action->getPage());
+    const auto before = boundsOf(action->graphics);
+    postUndoRedo(uniteDirty(before, action->updateRedo()), FDrawerType::redo, action->getPage());
 }

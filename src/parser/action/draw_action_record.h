@@ -5,6 +5,7 @@
 
 #include "graphic/f_graphic_manager.h"
 #include "page/f_page.h"
+#include "parser/action/f_action_loader.h"
 #include "parser/record_error.h"
 #include "parser/record_read.h"
 #include "platform/json_qstring.h"
@@ -35,7 +36,7 @@ template <class ActionT, class GraphicT>
     if (!gid) throw RecordError("drawing action without \"gid\"");
     const QString id = RecordRead::textOf(*gid, "gid");
     if (!page || !page->graphicManager) return nullptr;
-    const FGraphicPtr graphic = page->graphicManager->getGraphicById(id);
+    const FGraphicPtr graphic = FActionLoader::graphicOf(page, id);
     if (!graphic) return nullptr;
     auto typed = std::dynamic_pointer_cast<GraphicT>(graphic);
     if (!typed) throw RecordError("\"gid\" names a graphic of another kind: " + id.toStdString());

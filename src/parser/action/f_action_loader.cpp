@@ -42,8 +42,25 @@ std::shared_ptr<FUserInfo> FActionLoader::fetchUserInfoData(const ordered_json& 
     return user;
 }
 
+namespace {
+FGraphicPtr& freshGraphic() {
+    static FGraphicPtr graphic;
+    return graphic;
+}
+}  // namespace
+
+FActionLoader::FreshGraphic::FreshGraphic(FGraphicPtr graphic) { freshGraphic() = std::move(graphic); }
+FActionLoader::FreshGraphic::~FreshGraphic() { freshGraphic().reset(); }
+
 FGraphicPtr FActionLoader::graphicOf(const FPagePtr& page, const QString& gid) {
     if (!page || !page->graphicManager) return nullptr;
+    const FGraphicPtr& fresh = freshGraphic();
+    if (fresh && fresh->gid == gid && page->graphicManager->gidSet.contains(gid)) {
+        // The manager refuses a second graphic with the same id, so the one filed is this one
+        // unless an older graphic holds the id; that is only ruled out by the search.
+        const auto& all = page->graphicManager->allGraphics;
+        if (!all.isEmpty() && all.last() == fresh) return fresh;
+    }
     return page->graphicManager->getGraphicById(gid);
 }
 

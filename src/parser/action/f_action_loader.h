@@ -22,9 +22,21 @@ public:
     // and marked as a cached message.
     [[nodiscard]] static std::shared_ptr<FUserInfo> fetchUserInfoData(const ordered_json& record);
 
-protected:
     // The page's graphic with that gid, or none.
     [[nodiscard]] static FGraphicPtr graphicOf(const FPagePtr& page, const QString& gid);
+
+    // While alive, the graphic that travelled with the action in its envelope (already on the
+    // page) is found without searching the page: a history of thousands of strokes would
+    // otherwise search the whole page once per stroke.
+    class FreshGraphic {
+    public:
+        explicit FreshGraphic(FGraphicPtr graphic);
+        ~FreshGraphic();
+        FreshGraphic(const FreshGraphic&) = delete;
+        FreshGraphic& operator=(const FreshGraphic&) = delete;
+    };
+
+protected:
     // Page and send flag every loaded action gets.
     static void attach(FAction& action, const FPagePtr& page);
     // Text entries of a gid list that name graphics on the page (other entries skipped); the list

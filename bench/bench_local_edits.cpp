@@ -1,0 +1,293 @@
+// The cost of local edits against the number of strokes on the page (N = 100, 1,000, 10,000 strokes
+// of 30 points): undo and redo of one stroke, delete and its undo, one rectangle erasure, one drag
+// step of a selected stroke and one colour preview, each from its drawer messages to the frame that
+// shows it on a canvas that keeps its pixels. Then a live-stroke step whose dirty area is 64 x 64
+// pixels against compositing the whole canvas, and a full redraw.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "action/f_action.h"
+#include "action/f_action_app_generator.h"
+#include "action/f_action_delete.h"
+#include "action/f_action_draw_trace.h"
+#include "action/f_action_modify_graphic.h"
+#include "action/f_action_rect_erasure.h"
+#include "action/f_action_transform_graphic.h"
+#include "action/f_action_type.h"
+#include "graphic/f_graphic.h"
+#include "graphic/f_graphic_manager.h"
+#include "graphic/f_graphic_selected.h"
+#include "graphic/f_graphic_trace.h"
+#include "graphic/pen/pen_point.h"
+#include "graphic/pen/pen_type.h"
+#include "message/kiv_drawer_draw_trace_msg.h"
+#include "message/kiv_drawer_message_type.h"
+#include "message/queue/f_simple_message_queue.h"
+#include "model/f_global_data_manager.h"
+#include "model/f_userinfo.h"
+#include "page/f_page.h"
+#include "page/f_page_manager.h"
+#include "painter/custom_painter/empty_bg_drawable.h"
+#include "platform/wb_matrix.h"
+#include "ui/f_redraw_task_queue.h"
+#include "ui/f_whiteboard_painter.h"
+#include "ui/f_whiteboard_status_interface.h"
+
+namespace {
+
+constexpr QSizeF kCanvas(1280, 720);
+
+// The screen side: the real redraw-task queue, painting into an image that keeps its pixels as a
+// widget's backing store does.
+class BenchScreen : public FWhiteBoardStatusInterface {
+public:
+    std::shared_ptr<FPageManager> pageManager;
+    FRedrawTaskQueue redraws;
+    QImage target{kCanvas.toSize(), QImage::Format_ARGB32_Premultiplied};
+    bool keepPixels = true;
+
+    [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
+    [[nodiscard]] QSizeF getCanvasSize() const override { return kCanvas; }
+    [[nodiscard]] bool keepsFramePixels() const override { return keepPixels; }
+    void setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
+                       std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint, bool isRemote,
+                       FGraphicListRef overlayGraphics, FGraphicListRef graphics, std::shared_ptr<FPage> page,
+                       bool isDelete) override {
+        redraws.push(FRedrawTask{std::move(dirtyRects), drawerType, std::move(liveGraphic), paint, isRemote,
+                                 std::move(overlayGraphics), std::move(graphics), std::move(page), isDelete});
+    }
+    void setupRedrawCallback() override { redraws.requestFullRedraw(); }
+    void clearRepaintFields() override { redraws.onFramePainted(); }
+
+    // Paints frames until no task is left.
+    void frames(FWhiteBoardPainter& painter) {
+        for (int guard = 0; guard < 100; ++guard) {
+            if (!redraws.takeNext() && guard > 0) return;
+            QPainter p(&target);
+            painter.getPainter(redraws.redrawModel, redraws.shouldRedraw, redraws.shouldResize)
+                ->paint(p, kCanvas);
+        }
+    }
+};
+
+// A finished 30-point freehand stroke, placed by `seed`.
+FGraphicTracePtr stroke(int seed) {
+    auto g = std::make_shared<FGraphicTrace>();
+    g->gid = QStringLiteral("s%1").arg(seed);
+    g->setCanvasSize(static_cast<int>(kCanvas.width()), static_cast<int>(kCanvas.height()));
+    g->setPen(PenType::NORMALPEN);
+    g->setPenColor(Qt::black);
+    g->setPenSize(4);
+    const double x = (seed * 37 % 1000) / 1000.0 * 0.9;
+    const double y = (seed * 91 % 1000) / 1000.0 * 0.9;
+    QList<PenPoint> points;
+    for (int i = 0; i < 30; ++i) {
+        points.append(PenPoint(QPointF(x + i * 0.003, y + 0.02 * std::sin(i * 0.5)), 1000 + i * 16));
+    }
+    g->setPointList(points);
+    g->setTransformedPointList();
+    g->kind = FGraphic::kindFinishedTrace;
+    return g;
+}
+
+struct Board {
+    BenchScreen screen;
+    FWhiteBoardPainter painter;
+    FPagePtr page = FPage::create();
+    FUserInfoPtr me = FUserInfo::create("me", FRoleType::owner, "Me");
+    std::vector<FGraphicTracePtr> strokes;
+
+    explicit Board(int count) {
+        auto& data = GlobalDataManager::instance();
+        data.drawerWidth = static_cast<int>(kCanvas.width());
+        data.drawerHeight = static_cast<int>(kCanvas.height());
+        data.boardWidth = data.drawerWidth;
+        data.boardHeight = data.drawerHeight;
+        data.currentUserInfo = me;
+        screen.pageManager = std::make_shared<FPageManager>(1920, 1080);
+        screen.pageManager->addPage(page);
+        screen.pageManager->selectPage(0);
+        page->setPainter(&painter);
+        painter.setWhiteboardStatus(&screen);
+        screen.redraws.requestResize();
+        screen.frames(painter);
+        auto bg = std::make_shared<EmptyBgDrawable>();
+        page->setBackground(bg);
+        drain();
+        for (int i = 0; i < count; ++i) {
+            strokes.push_back(stroke(i));
+            page->graphicManager->addGraphic(strokes.back());
+        }
+        screen.redraws.requestFullRedraw();
+        screen.frames(painter);
+        // A board in use: the first repaints after a background change cover the whole board (the
+        // dirty-rectangle generations start from it); they are behind it here.
+        for (int i = 0; i < 3; ++i) (void)painter.getCurrentDirtyRectsByRect(DirtyRect(0, 0, 1, 1));
+    }
+    ~Board() { page->setPainter(nullptr); }
+
+    void drain() { painter.messageQueue->_loop(); }
+    void show() {
+        drain();
+        screen.frames(painter);
+        benchmark::DoNotOptimize(screen.target.constBits());
+    }
+    // A stroke in the middle of the drawing order, where an edit has strokes under and over it.
+    FGraphicTracePtr middle() const { return strokes[strokes.size() / 2]; }
+    template <class A>
+    std::shared_ptr<A> action(int type) {
+        return std::dynamic_pointer_cast<A>(
+            FActionAppGenerator::instanceApp().generateUnfiledAction(type, page, me));
+    }
+};
+
+void BM_UndoRedoOneStroke(benchmark::State& state) {
+    Board board(static_cast<int>(state.range(0)));
+    auto trace = std::make_shared<FActionDrawTrace>(board.page);
+    trace->graphic = board.middle();
+    bool undo = true;
+    for (auto _ : state) {
+        board.painter.requestDraw(std::make_shared<KIVDrawerDrawTraceMsg>(
+            undo ? KIVDrawerMessageType::drawtrace_undo : KIVDrawerMessageType::drawtrace_redo, trace));
+        board.show();
+        undo = !undo;
+    }
+}
+
+// Deleting one stroke, then undoing and redoing that delete in turn.
+void BM_DeleteOneStroke(benchmark::State& state) {
+    Board board(static_cast<int>(state.range(0)));
+    auto del = board.action<FActionDelete>(FActionType::action_delete);
+    del->sendToRemote = false;
+    del->graphics = {board.middle()};
+    del->start();
+    del->doing();
+    del->end();
+    board.show();
+    bool undo = true;
+    for (auto _ : state) {
+        if (undo) {
+            del->undo();
+        } else {
+            del->redo();
+        }
+        board.show();
+        undo = !undo;
+    }
+}
+
+// One eraser stroke of four steps across the middle stroke; what it erased is shown again, untimed.
+void BM_RectErasure(benchmark::State& state) {
+    Board board(static_cast<int>(state.range(0)));
+    const DirtyRect target = board.middle()->getBound();
+    const QPointF from((target.left + target.right) / 2, (target.top + target.bottom) / 2);
+    for (auto _ : state) {
+        auto erase = board.action<FActionRectErasure>(FActionType::action_recterasure);
+        erase->sendToRemote = false;
+        erase->start(from);
+        board.show();
+        for (int i = 1; i <= 3; ++i) {
+            erase->doing(from + QPointF(6.0 * i, 0));
+            board.show();
+        }
+        erase->end();
+        board.show();
+        state.PauseTiming();
+        for (const auto& g : board.strokes) g->visible = true;
+        board.screen.redraws.requestFullRedraw();
+        board.screen.frames(board.painter);
+        state.ResumeTiming();
+    }
+}
+
+// One pointer move of a drag of the middle stroke.
+void BM_DragStepOfOneStroke(benchmark::State& state) {
+    Board board(static_cast<int>(state.range(0)));
+    auto drag = board.action<FActionTransformGraphic>(FActionType::action_transformgraphic);
+    drag->sendToRemote = false;
+    drag->graphics = {board.middle()};
+    drag->transType = TransformType::translate;
+    drag->selectedUI = std::make_shared<FGraphicSelected>();
+    drag->start();
+    board.show();
+    double dx = 1;
+    for (auto _ : state) {
+        drag->doing(WbMatrix::translation(dx, 0));
+        board.show();
+        dx = -dx;
+    }
+}
+
+// One step of a colour preview on the middle stroke.
+void BM_ColourPreviewOfOneStroke(benchmark::State& state) {
+    Board board(static_cast<int>(state.range(0)));
+    auto modify = board.action<FActionModifyGraphic>(FActionType::action_modifygraphic);
+    modify->sendToRemote = false;
+    modify->graphics = {board.middle()};
+    modify->start();
+    board.show();
+    const ordered_json red = modify->applyColorToGraphics(Qt::red);
+    const ordered_json blue = modify->applyColorToGraphics(Qt::blue);
+    bool first = true;
+    for (auto _ : state) {
+        modify->doing(first ? red : blue);
+        board.show();
+        first = !first;
+    }
+}
+
+// A live-stroke frame whose dirty area is 64 x 64 pixels (range 1) against the same frame
+// compositing the whole canvas (range 0), at 1,000 strokes.
+void BM_LiveStrokeFrame(benchmark::State& state) {
+    Board board(1000);
+    board.screen.keepPixels = state.range(0) == 1;
+    auto live = stroke(7);
+    live->gid = QStringLiteral("live");
+    live->inProgress = true;
+    live->kind = FGraphic::kindInProgress;
+    board.page->graphicManager->addGraphic(live);
+    const DirtyRect area(600, 300, 664, 364);
+    for (auto _ : state) {
+        board.screen.setupRectList({area}, FDrawerType::doing, live, QPainter::CompositionMode_Source, false,
+                                   FRedrawModel::emptyList(), FRedrawModel::emptyList(), board.page, false);
+        board.screen.frames(board.painter);
+        benchmark::DoNotOptimize(board.screen.target.constBits());
+    }
+}
+
+void BM_FullRedraw(benchmark::State& state) {
+    Board board(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        board.screen.redraws.requestFullRedraw();
+        board.screen.frames(board.painter);
+        benchmark::DoNotOptimize(board.screen.target.constBits());
+    }
+}
+
+void sizes(benchmark::internal::Benchmark* b) { b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond); }
+BENCHMARK(BM_UndoRedoOneStroke)->Apply(sizes);
+BENCHMARK(BM_DeleteOneStroke)->Apply(sizes);
+BENCHMARK(BM_RectErasure)->Apply(sizes);
+BENCHMARK(BM_DragStepOfOneStroke)->Apply(sizes);
+BENCHMARK(BM_ColourPreviewOfOneStroke)->Apply(sizes);
+BENCHMARK(BM_LiveStrokeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRedraw)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    // The painter logs every frame; writing that out would be most of what is measured.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,150 @@
+#include "graphic/graphic_spatial_index.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// More cells than this and the graphic is tested directly at every query: filing a page-sized
+// graphic under hundreds of cells would cost more than testing it.
+constexpr long kMaxCells = 256;
+
+void eraseOne(std::vector<FGraphic*>& list, FGraphic* g) {
+    const auto it = std::find(list.begin(), list.end(), g);
+    if (it != list.end()) {
+        *it = list.back();
+        list.pop_back();
+    }
+}
+
+bool meets(const DirtyRect& a, const DirtyRect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+}  // namespace
+
+bool GraphicSpatialIndex::isFiled(const FGraphic& graphic) {
+    return graphic.kind == FGraphic::kindNormal || graphic.kind == FGraphic::kindFinishedTrace;
+}
+
+void GraphicSpatialIndex::file(FGraphic* graphic, Entry& entry) {
+    entry.bound = graphic->getBound();
+    const DirtyRect& b = entry.bound;
+    const bool finite = std::isfinite(b.left) && std::isfinite(b.top) && std::isfinite(b.right) &&
+                        std::isfinite(b.bottom) && b.left <= b.right && b.top <= b.bottom;
+    const auto cell = [](double v) { return static_cast<long>(std::floor(v / kCellSize)); };
+    entry.wide = !finite || std::abs(b.left) > 1e9 || std::abs(b.right) > 1e9 || std::abs(b.top) > 1e9 ||
+                 std::abs(b.bottom) > 1e9;
+    if (!entry.wide) {
+        const long x0 = cell(b.left), x1 = cell(b.right), y0 = cell(b.top), y1 = cell(b.bottom);
+        entry.wide = (x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells;
+        entry.x0 = static_cast<int>(x0);
+        entry.x1 = static_cast<int>(x1);
+        entry.y0 = static_cast<int>(y0);
+        entry.y1 = static_cast<int>(y1);
+    }
+    if (entry.wide) {
+        wide.push_back(graphic);
+        return;
+    }
+    for (int x = entry.x0; x <= entry.x1; ++x) {
+        for (int y = entry.y0; y <= entry.y1; ++y) cells[key(x, y)].push_back(graphic);
+    }
+}
+
+void GraphicSpatialIndex::unfile(FGraphic* graphic, const Entry& entry) {
+    if (entry.wide) {
+        eraseOne(wide, graphic);
+        return;
+    }
+    for (int x = entry.x0; x <= entry.x1; ++x) {
+        for (int y = entry.y0; y <= entry.y1; ++y) {
+            const auto it = cells.find(key(x, y));
+            if (it == cells.end()) continue;
+            eraseOne(it->second, graphic);
+            if (it->second.empty()) cells.erase(it);
+        }
+    }
+}
+
+void GraphicSpatialIndex::insert(const FGraphicPtr& graphic) {
+    if (!graphic || !isFiled(*graphic)) return;
+    FGraphic* g = graphic.get();
+    if (const auto it = entries.find(g); it != entries.end()) {
+        unfile(g, it->second);
+        entries.erase(it);
+    }
+    Entry& entry = entries[g];
+    entry.sequence = nextSequence++;
+    file(g, entry);
+}
+
+void GraphicSpatialIndex::remove(const FGraphic* graphic) {
+    auto* g = const_cast<FGraphic*>(graphic);
+    const auto it = entries.find(g);
+    if (it == entries.end()) return;
+    unfile(g, it->second);
+    entries.erase(it);
+}
+
+void GraphicSpatialIndex::update(const FGraphicPtr& graphic) {
+    if (!graphic) return;
+    const auto it = entries.find(graphic.get());
+    if (it == entries.end()) return;
+    unfile(graphic.get(), it->second);
+    file(graphic.get(), it->second);
+}
+
+void GraphicSpatialIndex::clear() {
+    entries.clear();
+    cells.clear();
+    wide.clear();
+    nextSequence = 0;
+}
+
+void GraphicSpatialIndex::rebuild(const QList<FGraphicPtr>& drawingList) {
+    clear();
+    for (const auto& g : drawingList) insert(g);
+}
+
+void GraphicSpatialIndex::resequence(const QList<FGraphicPtr>& drawingList) {
+    for (const auto& g : drawingList) {
+        if (!g) continue;
+        if (const auto it = entries.find(g.get()); it != entries.end()) it->second.sequence = nextSequence++;
+    }
+}
+
+std::vector<FGraphic*> GraphicSpatialIndex::query(const DirtyRect& rect) const {
+    std::vector<std::pair<std::uint64_t, FGraphic*>> found;
+    const auto consider = [&](FGraphic* g) {
+        const auto it = entries.find(g);
+        if (it != entries.end() && meets(it->second.bound, rect)) found.emplace_back(it->second.sequence, g);
+    };
+    const bool finite = std::isfinite(rect.left) && std::isfinite(rect.top) && std::isfinite(rect.right) &&
+                        std::isfinite(rect.bottom);
+    const auto cell = [](double v) { return static_cast<long>(std::floor(v / kCellSize)); };
+    const long x0 = finite ? cell(rect.left) : 0, x1 = finite ? cell(rect.right) : -1;
+    const long y0 = finite ? cell(rect.top) : 0, y1 = finite ? cell(rect.bottom) : -1;
+    if (!finite || (x1 - x0 + 1) * (y1 - y0 + 1) > static_cast<long>(cells.size())) {
+        // A rectangle over more cells than are filled: every graphic is a candidate.
+        for (const auto& [g, entry] : entries) {
+            if (meets(entry.bound, rect) || !finite) found.emplace_back(entry.sequence, g);
+        }
+    } else {
+        for (long x = x0; x <= x1; ++x) {
+            for (long y = y0; y <= y1; ++y) {
+                const auto it = cells.find(key(static_cast<int>(x), static_cast<int>(y)));
+                if (it == cells.end()) continue;
+                for (FGraphic* g : it->second) consider(g);
+            }
+        }
+        // A bound that cannot be placed is never skipped.
+        for (FGraphic* g : wide) found.emplace_back(entries.at(g).sequence, g);
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    std::vector<FGraphic*> result;
+    result.reserve(found.size());
+    for (const auto& [seq, g] : found) result.push_back(g);
+    return result;
+}

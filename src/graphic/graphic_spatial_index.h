@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "graphic/f_graphic.h"
+#include "platform/dirty_rect.h"
+
+// Finds the graphics of a page whose bounds meet a rectangle without visiting every graphic, so
+// that a repaint of a small area costs what the area holds. A grid of square cells; each graphic is
+// filed under the cells its bound covered when it was last filed, and keeps a sequence number that
+// follows the drawing order. A change of geometry is re-filed with `update` by whoever makes it;
+// the painter rebuilds the whole index at every full redraw.
+class GraphicSpatialIndex {
+public:
+    static constexpr double kCellSize = 128.0;
+
+    // Files a graphic at the front of the drawing order (name labels and graphics in progress are
+    // never filed: they are painted apart from the drawing list).
+    void insert(const FGraphicPtr& graphic);
+    void remove(const FGraphic* graphic);
+    // Files the graphic again under its current bound; nothing for a graphic not filed.
+    void update(const FGraphicPtr& graphic);
+    void clear();
+    // Refiles every graphic of the list, in its order.
+    void rebuild(const QList<FGraphicPtr>& drawingList);
+    // The list was reordered in place (brought to front, sent back): the sequence follows it.
+    void resequence(const QList<FGraphicPtr>& drawingList);
+
+    // The filed graphics whose filed bound meets `rect` (closed edges), back to front.
+    [[nodiscard]] std::vector<FGraphic*> query(const DirtyRect& rect) const;
+    [[nodiscard]] std::size_t size() const { return entries.size(); }
+    [[nodiscard]] static bool isFiled(const FGraphic& graphic);
+
+private:
+    struct Entry {
+        std::uint64_t sequence = 0;
+        DirtyRect bound;
+        // Cells covered, inclusive; a bound that is not finite or spans too many cells goes in `wide`.
+        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        bool wide = false;
+    };
+    void file(FGraphic* graphic, Entry& entry);
+    void unfile(FGraphic* graphic, const Entry& entry);
+    [[nodiscard]] static std::int64_t key(int x, int y) {
+        return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(y);
+    }
+
+    std::unordered_map<FGraphic*, Entry> entries;
+    std::unordered_map<std::int64_t, std::vector<FGraphic*>> cells;
+    std::vector<FGraphic*> wide;
+    std::uint64_t nextSequence = 0;
+};
