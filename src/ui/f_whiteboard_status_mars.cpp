@@ -10,6 +10,8 @@
 #include "model/utils.h"
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
+#include "parser/f_simple_loader4_remote.h"
+#include "parser/f_simple_saver4_remote.h"
 #include "platform/port_registry.h"
 #include "platform/wb_log.h"
 #include "ui/f_whiteboard_painter.h"
@@ -34,6 +36,37 @@ void FWhiteBoardStatusState::initMarsSession() {
     laserSender = [this](const std::string& json) { sendLaserData(json); };
     alertDismisser = [this] { dismissAlert(); };
     if (!remoteLaserSink) remoteLaserSink = [this](const std::string& json) { cursorController.addData(json); };
+
+    // The remote saver and loader, each made at its first use.
+    auto saver = [this]() -> FSimpleSaver4Remote& {
+        if (!saver4Remote) saver4Remote = std::make_unique<FSimpleSaver4Remote>();
+        return *saver4Remote;
+    };
+    auto loader = [this]() -> FSimpleLoader4Remote& {
+        if (!loader4Remote) loader4Remote = std::make_unique<FSimpleLoader4Remote>();
+        return *loader4Remote;
+    };
+    remoteRecords.saveAction4Remote = [saver](const std::shared_ptr<FAction>& action, qint64 ts) {
+        return saver().saveAction4Remote(action, ts);
+    };
+    remoteRecords.saveWBStatus4Remote = [this, saver] { return saver().saveWBStatus4Remote(pageManager); };
+    remoteRecords.saveWBCanvasSize4Remote = [saver](int w, int h, int type) {
+        return saver().saveWBCanvasSize4Remote(w, h, type);
+    };
+    remoteRecords.loadDataForAsync = [this, loader](const ordered_json& envelope, bool live) {
+        loader().loadDataForAsync(envelope, pageManager, live);
+    };
+    remoteRecords.loadDataForWBStatus = [this, loader](const ordered_json& status) {
+        loader().loadDataForWBStatus(status, pageManager);
+    };
+    remoteRecords.loadDataFromServer = [loader](const ordered_json& status, const std::vector<ordered_json>& e) {
+        loader().loadDataFromServer(status, e);
+        return loader().fPageManager;
+    };
+    remoteRecords.loadIncrementDataFromServer = [this, loader](const ordered_json& status,
+                                                                const std::vector<ordered_json>& e) {
+        loader().loadIncrementDataFromServer(status, e, pageManager);
+    };
 }
 
 void FWhiteBoardStatusState::initMarsConnect() {

@@ -29,6 +29,8 @@
 #include "ui/cursor_indicator/screen_cursor_state.h"
 #include "ui/f_redraw_task_queue.h"
 #include "ui/f_whiteboard_status_interface.h"
+#include "parser/f_simple_loader4_remote.h"
+#include "parser/f_simple_saver4_remote.h"
 #include "mars/connection_status.h"
 #include "mars/mars_connection.h"
 #include "mars/mars_port_dispatcher.h"
@@ -299,6 +301,9 @@ public:
             loadDataFromServer;
         std::function<void(const ordered_json& status, const std::vector<ordered_json>&)> loadIncrementDataFromServer;
     } remoteRecords;
+    // Made at their first use, after start-up has assigned the type ids the codecs register.
+    std::unique_ptr<FSimpleSaver4Remote> saver4Remote;
+    std::unique_ptr<FSimpleLoader4Remote> loader4Remote;
     // A peer's laser sample; the laser controller's addData unless a test replaces it.
     std::function<void(const std::string& json)> remoteLaserSink;
 

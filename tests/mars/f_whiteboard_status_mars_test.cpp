@@ -45,6 +45,9 @@ struct MarsStateFixture : ::testing::Test {
         state->remoteRecords.saveWBCanvasSize4Remote = [](int w, int h, int type) {
             return ordered_json{{"ws_w", w}, {"ws_h", h}, {"type", type}};
         };
+        state->remoteRecords.loadDataFromServer = [](const ordered_json&, const std::vector<ordered_json>&) {
+            return std::shared_ptr<FPageManager>();
+        };
     }
     std::vector<std::string> sent() {
         std::vector<std::string> out;

@@ -20,6 +20,12 @@ TEST(ScreenSession, ActionsTravelBothWaysAndLeavingStopsSending) {
     std::vector<std::string> applied;
     std::vector<std::string> host;
     state.hostCallback = [&](const QString& method, const ordered_json&) { host.push_back(method.toStdString()); };
+    state.initMarsSession();
+    // The record codecs are the records' own tests' business: here only their texts travel.
+    state.remoteRecords.loadDataFromServer = [](const ordered_json&, const std::vector<ordered_json>&) {
+        return std::shared_ptr<FPageManager>();
+    };
+    state.remoteRecords.loadDataForWBStatus = [](const ordered_json&) {};
     state.remoteRecords.saveAction4Remote = [](const std::shared_ptr<FAction>&, qint64 ts) {
         return ordered_json{{"a_cp_id", "p1"}, {"n", "from-screen"}, {"ts", ts}};
     };
@@ -27,7 +33,6 @@ TEST(ScreenSession, ActionsTravelBothWaysAndLeavingStopsSending) {
         if (live) applied.push_back(envelope.value("n", ""));
     };
 
-    state.initMarsSession();
     state.initMarsConnect();
     ASSERT_TRUE(state.marsConnection);
     ASSERT_TRUE(testsupport::waitUntil([&] { return state.connectionStatus == ConnectionStatus::connected; }));
@@ -47,5 +52,5 @@ TEST(ScreenSession, ActionsTravelBothWaysAndLeavingStopsSending) {
     state.actionSender(nullptr, nullptr, 43);
     // The peer hears the owner's close; the screen's later action never reached the log.
     ASSERT_TRUE(peer.until([&] { return peer.count("status 99") == 1; }));
-    EXPECT_EQ(redis.cli({"XLEN", "wb:{s3}:log"}), "2");
+    EXPECT_EQ(redis.cli({"XRANGE", "wb:{s3}:log", "-", "+"}).count("from-screen"), 1);
 }
