@@ -203,13 +203,18 @@ void RedisSession::setInfo(std::string nick, std::string number, int32_t role, s
         host = host.substr(0, colon);
     }
     if (redisPort_ <= 0 || redisPort_ > 65535) redisPort_ = 6379;
-    host_ = host.empty() ? "127.0.0.1" : host;
+    host_ = host;
 }
 
 void RedisSession::setMoreInfo(int32_t, int32_t) {}
 
 void RedisSession::start() {
     if (state_ == State::connected || state_ == State::disconnected) return;
+    if (host_.empty()) {
+        // No server given: the board works on its own.
+        log("[mars] no server host, the session stays local");
+        return;
+    }
     state_ = State::disconnected;
     failedAttempts_ = 0;
     lostPosted_ = false;

@@ -93,7 +93,7 @@ private:
     // Worker only.
     std::atomic<const QuorApi*> api_{nullptr};
     int32_t port_ = 0;
-    std::string nick_, number_, sessionId_, owner_, host_ = "127.0.0.1";
+    std::string nick_, number_, sessionId_, owner_, host_;
     int32_t role_ = 1;
     int redisPort_ = 6379;
     int version_ = 1;

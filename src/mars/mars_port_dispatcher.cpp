@@ -28,6 +28,10 @@ std::optional<int> canvasSide(const ordered_json& object, const char* key) {
 
 MarsPortDispatcher::MarsPortDispatcher(MarsPortTargets targets) : targets_(std::move(targets)) {}
 
+MarsPortDispatcher::MarsPortDispatcher(MarsPortTargets targets, std::optional<ConnectionStatus>& connectionStatus,
+                                       bool& isRemoteLaserActive)
+    : targets_(std::move(targets)), connectionStatus_(&connectionStatus), isRemoteLaserActive_(&isRemoteLaserActive) {}
+
 void MarsPortDispatcher::handle(PortMessage& message) {
     WbLog::log(QStringLiteral("Received raw message type: ") + QLatin1String(MarsPortReader::typeName(message)));
     if (auto* event = std::get_if<PortEvent>(&message)) handleEvent(*event);
@@ -59,8 +63,8 @@ void MarsPortDispatcher::handleEvent(const PortEvent& raw) {
             return;
         }
         const bool active = it->get<bool>();
-        if (active != isRemoteLaserActive_) {
-            isRemoteLaserActive_ = active;
+        if (active != *isRemoteLaserActive_) {
+            *isRemoteLaserActive_ = active;
             if (targets_.hostCallback) targets_.hostCallback(QStringLiteral("laserActiveCallback"), active);
         }
         // The laser controller checks positions and time stamps of the sample itself.
@@ -69,7 +73,7 @@ void MarsPortDispatcher::handleEvent(const PortEvent& raw) {
 }
 
 void MarsPortDispatcher::handleStatus(int64_t code) {
-    if (auto status = ConnectionStatusUtil::fromValue(code)) connectionStatus_ = status;
+    if (auto status = ConnectionStatusUtil::fromValue(code)) *connectionStatus_ = status;
     switch (code) {
         case 3:
         case 4: {

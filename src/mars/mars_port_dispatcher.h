@@ -36,6 +36,9 @@ struct MarsPortTargets {
 class MarsPortDispatcher {
 public:
     explicit MarsPortDispatcher(MarsPortTargets targets);
+    // Keeps the connection status and the peers' laser state in the owner's fields.
+    MarsPortDispatcher(MarsPortTargets targets, std::optional<ConnectionStatus>& connectionStatus,
+                       bool& isRemoteLaserActive);
 
     // An error thrown by a target ends the handling of this one message (the port logs it).
     void handle(PortMessage& message);
@@ -44,8 +47,8 @@ public:
     void handleStatus(int64_t code);
     void handleBytes(const PortBytes& bytes);
 
-    [[nodiscard]] std::optional<ConnectionStatus> connectionStatus() const { return connectionStatus_; }
-    [[nodiscard]] bool isRemoteLaserActive() const { return isRemoteLaserActive_; }
+    [[nodiscard]] std::optional<ConnectionStatus> connectionStatus() const { return *connectionStatus_; }
+    [[nodiscard]] bool isRemoteLaserActive() const { return *isRemoteLaserActive_; }
 
     // Larger canvas sides than this come from a broken or hostile peer.
     static constexpr int kMaxCanvasSide = 100000;
@@ -56,6 +59,8 @@ public:
 
 private:
     MarsPortTargets targets_;
-    std::optional<ConnectionStatus> connectionStatus_;
-    bool isRemoteLaserActive_ = false;
+    std::optional<ConnectionStatus> ownStatus_;
+    bool ownLaserActive_ = false;
+    std::optional<ConnectionStatus>* connectionStatus_ = &ownStatus_;
+    bool* isRemoteLaserActive_ = &ownLaserActive_;
 };

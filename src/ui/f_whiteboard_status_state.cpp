@@ -120,6 +120,7 @@ void FWhiteBoardStatusState::initState() {
     setWhiteboardPainter(painter.get());
     whiteboardPainter->requestDraw(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::enter_draw));
     initCursors();
+    initMarsSession();
 }
 
 void FWhiteBoardStatusState::dispose() {

@@ -29,7 +29,14 @@
 #include "ui/cursor_indicator/screen_cursor_state.h"
 #include "ui/f_redraw_task_queue.h"
 #include "ui/f_whiteboard_status_interface.h"
+#include "parser/f_simple_loader4_remote.h"
+#include "parser/f_simple_saver4_remote.h"
+#include "mars/connection_status.h"
+#include "mars/mars_connection.h"
+#include "mars/mars_port_dispatcher.h"
 #include "utils/alert_message.h"
+#include "utils/network_monitor.h"
+#include "utils/network_status.h"
 
 class AlertBanner;
 class CursorIndicator;
@@ -264,6 +271,55 @@ public:
     // ---------------------------------------------------------------------------------------------
     // Remote session members (f_whiteboard_status_mars.cpp)
 
+    std::unique_ptr<MarsConnection> marsConnection;
+    int32_t receivePort = 0;
+    std::optional<ConnectionStatus> connectionStatus;
+    std::unique_ptr<NetworkMonitor> networkMonitor;
+    std::optional<NetworkStatus> lastNetworkStatus;
+    std::optional<AlertMessage> alertMessage;
+    bool isRemoteLaserActive = false;
+    // Set by endMarsConnect: nothing more goes to the library, while the port stays open for what
+    // is already queued (the final status 99 among it).
+    bool isMarsSessionEnded = false;
+
+    // How the session gets its library binding and network monitor; tests hand in fakes.
+    std::function<std::unique_ptr<MarsConnection>()> marsConnectionFactory;
+    std::function<std::unique_ptr<NetworkMonitor>()> networkMonitorFactory;
+
+    // The remote record codecs: each writes or applies one kind of peer record. A record whose
+    // codec is not installed is skipped with a log.
+    struct RemoteRecordCodecs {
+        std::function<ordered_json(const std::shared_ptr<FAction>&, qint64 timestampMs)> saveAction4Remote;
+        std::function<ordered_json()> saveWBStatus4Remote;
+        std::function<ordered_json(int width, int height, int type)> saveWBCanvasSize4Remote;
+        std::function<void(const ordered_json& envelope, bool live)> loadDataForAsync;
+        std::function<void(const ordered_json& status)> loadDataForWBStatus;
+        std::function<std::shared_ptr<FPageManager>(const ordered_json& status, const std::vector<ordered_json>&)>
+            loadDataFromServer;
+        std::function<void(const ordered_json& status, const std::vector<ordered_json>&)> loadIncrementDataFromServer;
+    } remoteRecords;
+    // Made at their first use, after start-up has assigned the type ids the codecs register.
+    std::unique_ptr<FSimpleSaver4Remote> saver4Remote;
+    std::unique_ptr<FSimpleLoader4Remote> loader4Remote;
+    // A peer's laser sample; the laser controller's addData unless a test replaces it.
+    std::function<void(const std::string& json)> remoteLaserSink;
+
+    // Installs the session hooks of the toolbar, page, window and cursor groups (from initState).
+    void initMarsSession();
+    void initMarsConnect();
+    void endMarsConnect();
+    void sendActionDataAsync(const std::shared_ptr<FAction>& action, qint64 timestampMs);
+    void sendWBStatusDataAsync();
+    void sendWBCanvasSizeAsync(int width, int height, int type);
+    void sendLaserData(const std::string& json);
+    void changeScreenSource();
+    void onSomeCallback(const QString& text);
+    void dismissAlert();
+    // One message of the receive port (GUI thread).
+    void handleMarsPortMessage(PortMessage& message);
+    // Each status the network monitor emits.
+    void onNetworkStatus(const NetworkStatus& status);
+
     // ---------------------------------------------------------------------------------------------
     // Cursor and laser members (f_whiteboard_status_cursor.cpp)
 
@@ -357,4 +413,7 @@ private:
     CursorIndicator* cursorIndicator = nullptr;
     std::map<int, PointerTrack> downPointers;
     std::map<int, PointerTrack> exitedPointers;
+    std::unique_ptr<MarsPortDispatcher> marsPortDispatcher;
+    // Receives the port's messages on the GUI thread; its end closes the port.
+    std::unique_ptr<QObject> marsPortReceiver;
 };

@@ -11,6 +11,6 @@ std::optional<ordered_json> FGraphicTraceSaver::saveChildToString(ordered_json r
     record["pc"] = ColorText::toGraphicText(trace->getPenColor());
     record["ps"] = trace->basePenSize;
     record["pt"] = PenTypes::codeOf(trace->hasBezierPen() ? PenType::NORMALPEN : PenType::FOUNTAINPEN_WITHSPEED);
-    record["points"] = ParserUtils::penPoint2FloatArray(trace->points);
+    record["points"] = ParserUtils::penPoint2FloatArray(trace->points.toList());
     return record;
 }

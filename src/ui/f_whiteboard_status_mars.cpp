@@ -1,0 +1,258 @@
+// Remote session members of the screen state: the session with the network library, what is sent
+// to the peers, and the handling of what the library posts to the board's port.
+#include <QWidget>
+
+#include <exception>
+
+#include "message/f_simple_drawer_msg.h"
+#include "message/kiv_drawer_message_type.h"
+#include "model/f_global_data_manager.h"
+#include "model/utils.h"
+#include "page/f_page.h"
+#include "page/f_page_manager.h"
+#include "parser/f_simple_loader4_remote.h"
+#include "parser/f_simple_saver4_remote.h"
+#include "platform/port_registry.h"
+#include "platform/wb_log.h"
+#include "ui/f_whiteboard_painter.h"
+#include "ui/f_whiteboard_status_state.h"
+#include "utils/toast_utils.h"
+
+namespace {
+
+QString what(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+}  // namespace
+
+void FWhiteBoardStatusState::initMarsSession() {
+    sessionJoiner = [this](const QString&) { initMarsConnect(); };
+    sessionLeaver = [this] { endMarsConnect(); };
+    sessionCloser = [this] { endMarsConnect(); };
+    screenSourceSender = [this] { changeScreenSource(); };
+    actionSender = [this](const std::shared_ptr<FPage>&, const std::shared_ptr<FAction>& action, qint64 ts) {
+        sendActionDataAsync(action, ts);
+    };
+    canvasSizeSender = [this](int width, int height) { sendWBCanvasSizeAsync(width, height, 1); };
+    laserSender = [this](const std::string& json) { sendLaserData(json); };
+    alertDismisser = [this] { dismissAlert(); };
+    if (!remoteLaserSink) remoteLaserSink = [this](const std::string& json) { cursorController.addData(json); };
+
+    // The remote saver and loader, each made at its first use.
+    auto saver = [this]() -> FSimpleSaver4Remote& {
+        if (!saver4Remote) saver4Remote = std::make_unique<FSimpleSaver4Remote>();
+        return *saver4Remote;
+    };
+    auto loader = [this]() -> FSimpleLoader4Remote& {
+        if (!loader4Remote) loader4Remote = std::make_unique<FSimpleLoader4Remote>();
+        return *loader4Remote;
+    };
+    remoteRecords.saveAction4Remote = [saver](const std::shared_ptr<FAction>& action, qint64 ts) {
+        return saver().saveAction4Remote(action, ts);
+    };
+    remoteRecords.saveWBStatus4Remote = [this, saver] { return saver().saveWBStatus4Remote(pageManager); };
+    remoteRecords.saveWBCanvasSize4Remote = [saver](int w, int h, int type) {
+        return saver().saveWBCanvasSize4Remote(w, h, type);
+    };
+    remoteRecords.loadDataForAsync = [this, loader](const ordered_json& envelope, bool live) {
+        loader().loadDataForAsync(envelope, pageManager, live);
+    };
+    remoteRecords.loadDataForWBStatus = [this, loader](const ordered_json& status) {
+        loader().loadDataForWBStatus(status, pageManager);
+    };
+    remoteRecords.loadDataFromServer = [loader](const ordered_json& status, const std::vector<ordered_json>& e) {
+        loader().loadDataFromServer(status, e);
+        return loader().fPageManager;
+    };
+    remoteRecords.loadIncrementDataFromServer = [this, loader](const ordered_json& status,
+                                                                const std::vector<ordered_json>& e) {
+        loader().loadIncrementDataFromServer(status, e, pageManager);
+    };
+}
+
+void FWhiteBoardStatusState::initMarsConnect() {
+    try {
+        // A second join without a leave: the earlier session ends first, so it sends nothing more.
+        if (marsConnection && !isMarsSessionEnded) endMarsConnect();
+        isMarsSessionEnded = false;
+        // A library that cannot be opened leaves no connection behind: the board stays local.
+        marsConnection.reset();
+        marsConnection = marsConnectionFactory ? marsConnectionFactory() : std::make_unique<MarsConnection>();
+        marsConnection->initializeQuorApi(const_cast<QuorApi*>(PortRegistry::api()));
+
+        MarsPortTargets targets;
+        targets.applyAction = [this](const ordered_json& envelope) {
+            if (remoteRecords.loadDataForAsync) remoteRecords.loadDataForAsync(envelope, true);
+        };
+        targets.applyStatus = [this](const ordered_json& status) {
+            if (!remoteRecords.loadDataForWBStatus) return;
+            remoteRecords.loadDataForWBStatus(status);
+            changeAutoColorByBgType();
+        };
+        targets.applyCanvasSize = [this](int width, int height) { setupScreenRadio(width, height); };
+        targets.resetScreenSource = [this] {
+            if (!painter || !pageManager) return;
+            const auto page = currentPage ? currentPage : pageManager->getActivePage();
+            painter->requestDraw(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::page_reset, page));
+        };
+        targets.laserSample = [this](const std::string& json) {
+            if (remoteLaserSink) remoteLaserSink(json);
+        };
+        targets.applyFullHistory = [this](const ordered_json& status, const std::vector<ordered_json>& envelopes) {
+            if (!remoteRecords.loadDataFromServer) return;
+            if (auto manager = remoteRecords.loadDataFromServer(status, envelopes))
+                onPageManagerChangedFromHistoryData(manager);
+        };
+        targets.applyIncrement = [this](const ordered_json& status, const std::vector<ordered_json>& envelopes) {
+            if (!remoteRecords.loadIncrementDataFromServer) return;
+            remoteRecords.loadIncrementDataFromServer(status, envelopes);
+            onWhiteboardRedraw();
+        };
+        targets.hostCallback = [this](const QString& name, const QVariant& value) {
+            sendHostCallback(name, value.typeId() == QMetaType::Bool ? ordered_json(value.toBool())
+                                                                     : ordered_json(value.toString()));
+        };
+        targets.showConnectionToast = [this] {
+            if (QWidget* context = screen ? screen : canvas) ToastUtils::showToast(context);
+        };
+        targets.showBanner = [this](const QString& text) { onSomeCallback(text); };
+        targets.answerStatusRequest = [this] {
+            const auto& data = GlobalDataManager::instance();
+            sendWBCanvasSizeAsync(data.drawerWidth, data.drawerHeight, 0);
+            sendWBStatusDataAsync();
+        };
+        targets.isInfiniteBoard = [] { return GlobalDataManager::instance().isInfinity; };
+        targets.isOwner = [this] { return isOwner(); };
+        marsPortDispatcher = std::make_unique<MarsPortDispatcher>(targets, connectionStatus, isRemoteLaserActive);
+
+        marsPortReceiver = std::make_unique<QObject>();
+        receivePort = PortRegistry::instance().open(marsPortReceiver.get(),
+                                                    [this](PortMessage& m) { handleMarsPortMessage(m); });
+        marsConnection->registerPort(receivePort);
+
+        const auto& user = userManager.currentUserInfo;
+        if (user) {
+            marsConnection->setInfo(user->nickName, user->veskNumber, FRoleTypes::indexOf(user->roleType),
+                                    user->sessionId, user->ownerVeskNumber, marsHost);
+        }
+        marsConnection->setMoreInfo(200, GlobalDataManager::instance().isInfinity ? 1 : 0);
+
+        marsConnection->startConnection();
+
+        networkMonitor = networkMonitorFactory ? networkMonitorFactory() : std::make_unique<NetworkMonitor>();
+        networkMonitor->onStatusChanged([this](const NetworkStatus& status) {
+            try {
+                onNetworkStatus(status);
+            } catch (const std::exception& e) {
+                WbLog::log(QStringLiteral("捕获到异常: ") + what(e));
+            }
+        });
+        networkMonitor->start();
+    } catch (const std::exception& e) {
+        WbLog::log(QStringLiteral("捕获到异常: ") + what(e));
+    } catch (...) {
+        WbLog::log(QStringLiteral("捕获到异常: unknown error"));
+    }
+}
+
+void FWhiteBoardStatusState::endMarsConnect() {
+    try {
+        if (isMarsSessionEnded) return;  // a second end does nothing
+        WbLog::log(QStringLiteral("开始关闭链接"));
+        if (networkMonitor) networkMonitor->dispose();
+        if (marsConnection) {
+            if (isOwner()) marsConnection->closeWhiteboard();
+            else marsConnection->leaveWhiteboard();
+            marsConnection->endConnection();
+        }
+        isMarsSessionEnded = marsConnection != nullptr;
+    } catch (const std::exception& e) {
+        WbLog::log(QStringLiteral("关闭Mars链接异常:") + what(e));
+    }
+}
+
+void FWhiteBoardStatusState::sendActionDataAsync(const std::shared_ptr<FAction>& action, qint64 timestampMs) {
+    if (!remoteRecords.saveAction4Remote) {
+        WbLog::log(QStringLiteral("---f no remote saver, action not sent"));
+        return;
+    }
+    const std::string text = Utils::convertComplexMapToJson(remoteRecords.saveAction4Remote(action, timestampMs));
+    WbLog::log(QStringLiteral("打印一下 -> ") + QString::fromStdString(text));
+    if (marsConnection && !isMarsSessionEnded) marsConnection->sendAction4Remote(text);
+}
+
+void FWhiteBoardStatusState::sendWBStatusDataAsync() {
+    if (!remoteRecords.saveWBStatus4Remote) {
+        WbLog::log(QStringLiteral("---f no remote saver, status not sent"));
+        return;
+    }
+    const std::string text = Utils::convertComplexMapToJson(remoteRecords.saveWBStatus4Remote());
+    WbLog::log(QStringLiteral("打印一下 ---> ") + QString::fromStdString(text));
+    if (marsConnection && !isMarsSessionEnded) marsConnection->sendWBStatus4Remote(text);
+}
+
+void FWhiteBoardStatusState::sendWBCanvasSizeAsync(int width, int height, int type) {
+    // The sender takes the size as its own whiteboard size first.
+    setupScreenRadio(width, height);
+    if (!remoteRecords.saveWBCanvasSize4Remote) {
+        WbLog::log(QStringLiteral("---f no remote saver, canvas size not sent"));
+        return;
+    }
+    const std::string text =
+        Utils::convertComplexMapToJson(remoteRecords.saveWBCanvasSize4Remote(width, height, type));
+    if (marsConnection && !isMarsSessionEnded) marsConnection->sendWBCanvasSize(text);
+}
+
+void FWhiteBoardStatusState::sendLaserData(const std::string& json) {
+    if (marsConnection && !isMarsSessionEnded) marsConnection->sendLaserPen(json);
+}
+
+void FWhiteBoardStatusState::changeScreenSource() {
+    if (marsConnection && !isMarsSessionEnded) marsConnection->changeScreenSource();
+}
+
+void FWhiteBoardStatusState::onSomeCallback(const QString& text) {
+    alertMessage = AlertMessage::warning(text);
+    showAlertBanner(alertMessage);
+}
+
+void FWhiteBoardStatusState::dismissAlert() {
+    alertMessage.reset();
+    showAlertBanner(alertMessage);
+}
+
+void FWhiteBoardStatusState::handleMarsPortMessage(PortMessage& message) {
+    // An error ends the handling of this one message; the port goes on with the next.
+    try {
+        if (marsPortDispatcher) marsPortDispatcher->handle(message);
+    } catch (const std::exception& e) {
+        WbLog::log(QStringLiteral("Unhandled error in port message: ") + what(e));
+    }
+}
+
+void FWhiteBoardStatusState::onNetworkStatus(const NetworkStatus& status) {
+    WbLog::log(QStringLiteral("当前状态: ") + status.toString());
+    if (lastNetworkStatus) {
+        const bool sameKinds =
+            NetworkMonitor::compareConnectivityLists(lastNetworkStatus->connectivity, status.connectivity);
+        const bool live = marsConnection && !isMarsSessionEnded;
+        if (sameKinds) {
+            WbLog::log(QStringLiteral("连接类型相同"));
+            if (status.hasInternet) {
+                WbLog::log(QStringLiteral("实际连接变为true"));
+                if (connectionStatus == ConnectionStatus::failed) {
+                    WbLog::log(QStringLiteral("mars连接状态为断开,makesureLonglinkConnected"));
+                    if (live) marsConnection->makesureLonglinkConnected();
+                }
+            } else {
+                WbLog::log(QStringLiteral("实际连接变为false,onNetworkChange"));
+                if (live) marsConnection->onNetworkChange();
+            }
+        } else if (lastNetworkStatus->hasInternet && status.hasInternet) {
+            WbLog::log(QStringLiteral("连接类型不同,但实际连接状态都为true"));
+        } else {
+            WbLog::log(QStringLiteral("连接类型不同和实际连接都不同,onNetworkChange"));
+            if (live) marsConnection->onNetworkChange();
+        }
+    }
+    lastNetworkStatus = status;
+}
