@@ -1,5 +1,4 @@
 #include <QWidget>
-
 #include <exception>
 
 #include "platform/wb_log.h"
@@ -51,9 +50,13 @@ void FWhiteBoardStatusState::disposeCursors() {
     cursorController.dispose();
 }
 
-QCursor FWhiteBoardStatusState::toolCursor(const QString& key) const { return CursorRegistry::instance().cursor(key); }
+QCursor FWhiteBoardStatusState::toolCursor(const QString& key) const {
+    return CursorRegistry::instance().cursor(key);
+}
 
-void FWhiteBoardStatusState::_updateCursorByDiy(const QCursor& cursor) { cursorState._updateCursorByDiy(cursor); }
+void FWhiteBoardStatusState::_updateCursorByDiy(const QCursor& cursor) {
+    cursorState._updateCursorByDiy(cursor);
+}
 
 void FWhiteBoardStatusState::disableCustomCursor() { cursorState.disableCustomCursor(); }
 

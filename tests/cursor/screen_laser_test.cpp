@@ -4,7 +4,6 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QToolButton>
-
 #include <string>
 #include <vector>
 
