@@ -1,5 +1,6 @@
 #include "parser/f_parser_utils.h"
 
+#include <cmath>
 #include <stdexcept>
 
 QColor ParserUtils::hexStringToColor(const QString& text) {
@@ -31,4 +32,43 @@ QColor ParserUtils::hexStringToColor(const QString& text) {
                                     "\"");
     }
     return QColor::fromRgba(argb);
+}
+
+namespace {
+// Truncation toward zero in doubles: the same digits as the integer cast, without its overflow.
+double truncated(double value, double factor) {
+    if (!std::isfinite(value)) return 0.0;
+    const double scaled = value * factor;
+    if (!(std::fabs(scaled) < 9.0e15)) return value;  // beyond double's integer precision
+    return std::trunc(scaled) / factor;
+}
+}  // namespace
+
+glm::dmat4 ParserUtils::floatArray2Matrix(const std::vector<double>& values) {
+    const auto at = [&](std::size_t i) { return i < values.size() ? values[i] : 0.0; };
+    glm::dmat4 m(1.0);
+    m[0][0] = at(0);
+    m[0][1] = at(1);
+    m[1][0] = at(2);
+    m[1][1] = at(3);
+    m[3][0] = at(4);
+    m[3][1] = at(5);
+    return m;
+}
+
+std::vector<double> ParserUtils::matrixToFloatArray(const glm::dmat4& matrix) {
+    constexpr double k12 = 1e12;
+    return {truncated(matrix[0][0], k12), truncated(matrix[0][1], k12), truncated(matrix[1][0], k12),
+            truncated(matrix[1][1], k12), truncated(matrix[3][0], k12), truncated(matrix[3][1], k12)};
+}
+
+ordered_json ParserUtils::penPoint2FloatArray(const QList<PenPoint>& points) {
+    ordered_json out = ordered_json::array();
+    out.get_ref<ordered_json::array_t&>().reserve(static_cast<std::size_t>(points.size()));
+    for (const PenPoint& p : points) {
+        ordered_json entry = ordered_json::array({truncated(p.point.x(), 1e4), truncated(p.point.y(), 1e4)});
+        if (p.pressure && *p.pressure > 0) entry.push_back(*p.pressure);
+        out.push_back(std::move(entry));
+    }
+    return out;
 }

@@ -79,6 +79,9 @@ void SelectedGraphicController::onSelected(const std::shared_ptr<FActionSelect>&
 void SelectedGraphicController::onUnSelect(const std::shared_ptr<FActionSelect>& selection) {
     WbLog::log("SelectedGraphicController: onUnSelect 被执行");
     if (toolbarKey) hideToolbar(selection);
+    // The commands hold the gesture, which a new join may drop; an ended selection has nothing
+    // left for them to act on.
+    onTopClick = onBottomClick = onCopyClick = onDeleteClick = onColorClick = nullptr;
 }
 
 void SelectedGraphicController::onShow(const std::shared_ptr<FActionSelect>& selection) {

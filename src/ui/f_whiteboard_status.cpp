@@ -44,6 +44,7 @@ void FWhiteboardStatus::resizeEvent(QResizeEvent* event) {
 void FWhiteboardStatus::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     state_->layoutIfNeeded();
+    state_->didChangeDependencies();
 }
 
 void FWhiteboardStatus::closeEvent(QCloseEvent* event) {

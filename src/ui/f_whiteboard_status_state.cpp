@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QWidget>
 #include <cmath>
 #include <exception>
@@ -13,6 +14,9 @@
 #include "action/f_auto_change_graphic_frame_interface.h"
 #include "gesture/f_gesture.h"
 #include "gesture/f_gesture_dispatcher.h"
+#include "gesture/f_gesture_rect_erasure.h"
+#include "gesture/f_gesture_select.h"
+#include "gesture/f_gesture_text_input.h"
 #include "graphic/f_graphic_manager.h"
 #include "graphic/f_graphic_type.h"
 #include "message/f_simple_drawer_msg.h"
@@ -25,8 +29,11 @@
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
 #include "platform/run_later.h"
+#include "platform/scheduler.h"
 #include "platform/wb_log.h"
 #include "ui/f_whiteboard_painter.h"
+#include "ui/f_whiteboard_selected_graphic.h"
+#include "ui/gesture_set_registration.h"
 
 namespace {
 
@@ -45,7 +52,8 @@ void guarded(const char* where, Fn&& fn) {
 }  // namespace
 
 FWhiteBoardStatusState::FWhiteBoardStatusState(QStringList args, QObject* parent)
-    : QObject(parent), arguments(std::move(args)) {
+    : QObject(parent), selectedGraphicController(std::make_unique<SelectedGraphicController>()),
+      arguments(std::move(args)) {
     frameTimer.setInterval(kFrameIntervalMs);
     connect(&frameTimer, &QTimer::timeout, this, [this] { guarded("redraw frame", [this] { onFrameTick(); }); });
     resizeSettleTimer.setSingleShot(true);
@@ -56,6 +64,7 @@ FWhiteBoardStatusState::FWhiteBoardStatusState(QStringList args, QObject* parent
 
 FWhiteBoardStatusState::~FWhiteBoardStatusState() {
     frameTimer.stop();
+    unwatchPopups();
     if (pageManager) {
         pageManager->removeListener(this);
         // Pages must not keep a pointer to the painter that goes with this state.
@@ -67,19 +76,22 @@ FWhiteBoardStatusState::~FWhiteBoardStatusState() {
 void FWhiteBoardStatusState::attachWidgets(QWidget* screenWidget, QWidget* canvasWidget_) {
     screen = screenWidget;
     canvas = canvasWidget_;
+    buildPopupLayers();
 }
 
 // -------------------------------------------------------------------------------------------------
 // Lifecycle
 
 void FWhiteBoardStatusState::initState() {
-    // The host channel and its resize callback are installed by the toolbar group.
+    registerGestureSet();
+    setupCallback([this](double, double) { requestResizeFrame(); });
     FActionType::initialize();
     FGraphicType::initialize();
     KIVDrawerMessageType::initialize();
     WBBgType::base = 2;
     WBBgType::picture = 99;
     WBBgType::initialized();
+    initProps();
     if (!FImageConstants::setRotateBitmap()) {
         WbLog::log("---f rotation handle picture not loaded");
     }
@@ -238,11 +250,11 @@ void FWhiteBoardStatusState::onPointerDown(const PointerEvent& event) {
         isPointerDown = true;
         const auto dispatcher = localDispatcher();
         if (dispatcher) {
-            const int active = dispatcher->currentEnableGestureIndex;
-            if (active == kTextToolIndex && dispatcher->activeGesture()) {
+            const auto active = dispatcher->activeGesture();
+            if (std::dynamic_pointer_cast<FGestureTextInput>(active)) {
                 WbLog::log("---f FGestureTextInput Pointer down");
                 sendHostCallback(QStringLiteral("textInputCallback"), true);
-            } else if (active == kEraserToolIndex && dispatcher->activeGesture()) {
+            } else if (std::dynamic_pointer_cast<FGestureRectErasure>(active)) {
                 WbLog::log("---f FGestureRectErasure Pointer down");
                 if (toolCursorSetter) toolCursorSetter(QStringLiteral("eraserD"));
             }
@@ -331,11 +343,16 @@ void FWhiteBoardStatusState::fireExitUp(int pointer) {
 
 void FWhiteBoardStatusState::onPointerUp(const PointerEvent& event) {
     guarded("pointer up", [&] {
-        if (!isToolActive) return;
-        // An up after an edge exit: the stroke ends at the edge first, then the real up follows.
-        fireExitUp(event.pointer);
+        // The pointer is up whether or not a tool is still active, so a later move of the same id
+        // is never taken for a drag.
         downPointers.erase(event.pointer);
         isPointerDown = !downPointers.empty();
+        if (!isToolActive) {
+            exitedPointers.erase(event.pointer);
+            return;
+        }
+        // An up after an edge exit: the stroke ends at the edge first, then the real up follows.
+        fireExitUp(event.pointer);
         routeToDispatcher(event, false);
         afterActiveToolUp();
     });
@@ -357,12 +374,14 @@ void FWhiteBoardStatusState::onPointerCancel(const PointerEvent& event) {
 
 void FWhiteBoardStatusState::afterActiveToolUp() {
     const auto dispatcher = localDispatcher();
-    if (!dispatcher || dispatcher->currentEnableGestureIndex != kEraserToolIndex) return;
-    runLater(this, [this] {
-        const auto d = localDispatcher();
-        if (!d || d->currentEnableGestureIndex != kEraserToolIndex || !d->activeGesture()) return;
+    if (!dispatcher || !std::dynamic_pointer_cast<FGestureRectErasure>(dispatcher->activeGesture())) return;
+    QPointer<FWhiteBoardStatusState> self(this);
+    Scheduler::instance().afterNextFrame([self] {
+        if (!self) return;
+        const auto d = self->localDispatcher();
+        if (!d || !std::dynamic_pointer_cast<FGestureRectErasure>(d->activeGesture())) return;
         WbLog::log("---f FGestureRectErasure Pointer Up");
-        if (toolCursorSetter) toolCursorSetter(QStringLiteral("eraser"));
+        if (self->toolCursorSetter) self->toolCursorSetter(QStringLiteral("eraser"));
     });
 }
 
@@ -391,6 +410,8 @@ void FWhiteBoardStatusState::setupRedrawCallback() {
 }
 
 void FWhiteBoardStatusState::requestResizeFrame() {
+    // The canvas widget follows canvasSize, whoever changed it (a window event, the host).
+    recenterCanvas();
     redrawTasks.requestResize();
     requestFrame();
 }
@@ -411,8 +432,14 @@ void FWhiteBoardStatusState::onFrameTick() {
         frameTimer.stop();
         isProcessingRedraw = false;
     } else if (redrawTasks.framePending()) {
-        // A frame that is still owed (an update Qt folded away, a hidden window) is asked again.
-        requestFrame();
+        // A window that gets no paint (minimised, covered) must not hold back the layer work of the
+        // steps: after a while the owed frame is painted off screen.
+        if (!pendingFrameClock.isValid()) pendingFrameClock.start();
+        if (pendingFrameClock.elapsed() > kOwedFrameMs) {
+            paintOffscreen();
+        } else {
+            requestFrame();
+        }
     }
 }
 
@@ -430,13 +457,18 @@ void FWhiteBoardStatusState::requestFrame() {
             canvas->update();
             return;
         }
-        const double dpr = getDevicePixelRatio();
-        QImage image((canvasSize * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        paintCanvas(p);
+        paintOffscreen();
     });
+}
+
+void FWhiteBoardStatusState::paintOffscreen() {
+    if (canvasSize.isEmpty() || !whiteboardPainter) return;
+    const double dpr = getDevicePixelRatio();
+    QImage image((canvasSize * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paintCanvas(p);
 }
 
 void FWhiteBoardStatusState::paintCanvas(QPainter& canvasPainter) {
@@ -449,6 +481,8 @@ void FWhiteBoardStatusState::paintCanvas(QPainter& canvasPainter) {
     });
     // A paint that did not reach the painter's clearing must not hold the queue for ever.
     if (redrawTasks.framePending()) redrawTasks.onFramePainted();
+    pendingFrameClock.invalidate();
+    Scheduler::instance().frameDrawn();
     emit framePainted();
 }
 
@@ -493,8 +527,10 @@ void FWhiteBoardStatusState::allTransformBySizeChange(const QString& logText) {
 
 void FWhiteBoardStatusState::stopSelectionGestures() {
     for (const auto& dispatcher : gestureDispatchers) {
-        if (!dispatcher || dispatcher->currentEnableGestureIndex != kSelectToolIndex) continue;
-        if (const auto gesture = dispatcher->activeGesture()) gesture->stop();
+        if (!dispatcher) continue;
+        if (const auto gesture = std::dynamic_pointer_cast<FGestureSelect>(dispatcher->activeGesture())) {
+            gesture->stop();
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QPointF>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "action/f_clear_all_enum.h"
 #include "gesture/pointer_event.h"
 #include "graphic/f_shape_transparent_type.h"
 #include "graphic/line_type.h"
@@ -38,6 +40,10 @@ class FGestureDispatcher;
 class FPage;
 class FPageManager;
 class FWhiteBoardPainter;
+class HostChannel;
+class PelmoraPlugin;
+class PopupLayer;
+class SelectedGraphicController;
 
 // The state of the whiteboard screen, one per window: it owns the pages, the painter and the local
 // user, fits the canvas into the window, routes the pointer to the local user's tools and paces the
@@ -101,12 +107,10 @@ public:
     static constexpr std::size_t kMaxRedrawBacklog = 8;
     static constexpr int kFrameIntervalMs = 16;
     static constexpr int kEdgeExitUpDelayMs = 100;
+    // A frame owed this long to a window that does not paint is painted off screen.
+    static constexpr int kOwedFrameMs = 100;
     // The window size must rest this long before the canvas is re-fitted.
     static constexpr int kResizeSettleMs = 150;
-    // Tool indices of the gestures the pointer routing treats specially.
-    static constexpr int kEraserToolIndex = 1;
-    static constexpr int kTextToolIndex = 13;
-    static constexpr int kSelectToolIndex = 14;
 
     // Seams to the other groups; each is none until that group installs it.
     // Host callback: method name and message value.
@@ -217,6 +221,49 @@ public:
     // ---------------------------------------------------------------------------------------------
     // Toolbar bridge members (f_whiteboard_status_toolbar.cpp)
 
+    // The channel the program's states listen on; without one a state gets a channel that has no
+    // host (its callbacks are dropped with a log). main() installs the local socket.
+    static std::function<std::shared_ptr<HostChannel>()> hostChannelFactory;
+    // Set before initState to drive the state from elsewhere (tests use an in-memory channel).
+    std::shared_ptr<HostChannel> hostChannel;
+    std::shared_ptr<PelmoraPlugin> pelmoraPlugin;
+    // Runs for the host's "WindowResized" on an infinite board.
+    std::function<void(double width, double height)> resizeCallback;
+    // Server host of the session, replaced by "JoinWhiteBoard".
+    QString marsHost;
+    // Session hooks the remote-session group installs; none means no session, and nothing is sent.
+    std::function<void(const QString& marsHost)> sessionJoiner;
+    std::function<void()> sessionLeaver;
+    std::function<void()> screenSourceSender;
+    // Cursor hooks the cursor group installs: laser mode on, and laser mode and tool cursor off.
+    std::function<void()> laserModeEnabler;
+    std::function<void()> customCursorDisabler;
+
+    // Makes the plugin over `hostChannel` (or the factory's channel) and installs the command
+    // handling; `onResize` serves "WindowResized".
+    void setupCallback(std::function<void(double width, double height)> onResize);
+    // One host command, in arrival order; a failure is logged and changes nothing more.
+    void onHostCommand(const QString& type, const QString& message);
+    void initProps();
+
+    void selectPenTool();
+    void selectMarkerPenTool();
+    void selectLineTool();
+    void selectTextTool();
+    void selectEraserTool();
+    void selectSelectTool();
+    void updatePenToolProps();
+    void updateMarkerPenToolProps();
+    void updateLineToolProps();
+    void updateShapeToolProps();
+    void updateTextToolProps();
+    void stopActiveGesture();
+    void finishTextGesture();
+    void undo();
+    void redo();
+    // The local user's graphics by default; a host may name another reach.
+    void clearAll(FClearAllEnum clearType = FClearAllEnum::selfType);
+
     // ---------------------------------------------------------------------------------------------
     // Remote session members (f_whiteboard_status_mars.cpp)
 
@@ -257,7 +304,19 @@ public:
     [[nodiscard]] CursorIndicator* cursorIndicatorWidget() const { return cursorIndicator; }
 
     // ---------------------------------------------------------------------------------------------
-    // Selected-graphic popup members
+    // Selected-graphic popup members (f_whiteboard_status_popups.cpp)
+
+    // The controller of the floating toolbar and colour popups of a selection.
+    std::unique_ptr<SelectedGraphicController> selectedGraphicController;
+    // The three popup layers, above every other layer: toolbar, colour panel, colour wheel.
+    PopupLayer* toolbarLayer = nullptr;
+    PopupLayer* colorPanelLayer = nullptr;
+    PopupLayer* colorWheelLayer = nullptr;
+
+    // Hands the layer keys to the controller after the next frame (once the layers are mounted).
+    void didChangeDependencies();
+    // Makes the layers over the screen widget and has them follow the controller's states.
+    void buildPopupLayers();
 
 signals:
     // After each painted frame of the canvas.
@@ -282,6 +341,7 @@ private:
     // Makes the canvas paint the repaint fields: a widget update, or an off-screen paint while the
     // canvas cannot paint (so the layer work of the step still happens).
     void requestFrame();
+    void paintOffscreen();
     void recenterCanvas();
     [[nodiscard]] bool isOwner() const;
 
@@ -290,10 +350,13 @@ private:
     QWidget* canvas = nullptr;
     QTimer frameTimer;
     QTimer resizeSettleTimer;
+    QElapsedTimer pendingFrameClock;
     bool offscreenFrameQueued = false;
     // Children of the screen widget (owned by it).
     AlertBanner* alertBanner = nullptr;
     CursorIndicator* cursorIndicator = nullptr;
     std::map<int, PointerTrack> downPointers;
     std::map<int, PointerTrack> exitedPointers;
+    std::vector<std::pair<int, int>> popupWatches;  // (state index, watch id)
+    void unwatchPopups();
 };

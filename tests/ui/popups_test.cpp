@@ -153,3 +153,48 @@ TEST(ToolbarColorWheel, ADragPreviewsAtAPaceAndEndsWithTheLastColour) {
     EXPECT_LT(previews.size(), 20u);  // 60 moves in well under a second
     EXPECT_EQ(wheel.currentColor(), expected);
 }
+
+#include "screen_test_support.h"
+#include "ui/f_whiteboard_selected_graphic.h"
+#include "ui/selectedbar/popup_layer.h"
+
+TEST(PopupLayers, FollowTheControllersStates) {
+    screentest::ScreenRig rig(QSize(800, 450));
+    auto& s = rig.state();
+    auto& c = *s.selectedGraphicController;
+    // The keys reach the controller after the first frame.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return static_cast<bool>(c.toolbarKey); }));
+    EXPECT_TRUE(c.toolbarKey() && c.colorPanelKey() && c.colorWheelKey());
+
+    c.allSameCategory.set(false);
+    c.toolbarState.set({true, QPointF(120, 80), QColor::fromRgba(0xFFE62222)});
+    auto* bar = qobject_cast<SelectedGraphicsToolBar*>(s.toolbarLayer->view());
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->pos(), QPoint(120, 80));
+    EXPECT_EQ(bar->parentWidget(), rig.window.get());
+    EXPECT_EQ(bar->findChildren<QAbstractButton*>().size(), 4);
+
+    s.isDarkMode = true;
+    c.colorPanelState.set({true, QPointF(100, 150), std::nullopt});
+    auto* panel = qobject_cast<ColorSelectView*>(s.colorPanelLayer->view());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->items()[0]->inputs().color->rgba(), 0xFFFFFFFFu);  // dark, bounded board
+    EXPECT_TRUE(panel->items()[2]->inputs().selected);                   // the toolbar's colour
+
+    c.colorWheelState.set({true, QPointF(300, 100), std::nullopt});
+    auto* wheel = qobject_cast<ToolbarColorWheel*>(s.colorWheelLayer->view());
+    ASSERT_TRUE(wheel);
+    EXPECT_EQ(wheel->currentColor().rgba(), 0xFFE62222u);
+    wheel->_notifyColorChange(Qt::blue);
+    c.colorWheelState.set({true, QPointF(310, 100), std::nullopt});
+    EXPECT_EQ(s.colorWheelLayer->view(), wheel);  // placed anew, its colour kept
+    EXPECT_EQ(wheel->pos(), QPoint(310, 100));
+    EXPECT_EQ(wheel->currentColor(), QColor(Qt::blue));
+
+    c.colorWheelState.set(ControlState::hidden());
+    c.colorPanelState.set(ControlState::hidden());
+    c.toolbarState.set(ControlState::hidden());
+    EXPECT_FALSE(s.toolbarLayer->isShown());
+    EXPECT_FALSE(s.colorPanelLayer->isShown());
+    EXPECT_FALSE(s.colorWheelLayer->isShown());
+}

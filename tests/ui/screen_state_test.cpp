@@ -185,7 +185,9 @@ TEST_F(PointerRouting, InfiniteBoardHasNoEdgeExit) {
 TEST_F(PointerRouting, TextToolDownTellsTheHost) {
     std::vector<QString> methods;
     s.hostCallback = [&](const QString& m, const ordered_json&) { methods.push_back(m); };
-    rig.recordingTool(FWhiteBoardStatusState::kTextToolIndex);
+    s.userManager.setDispatcherUserInfo(rig.window->canvas(), s.selectedGraphicController.get());
+    s.localDispatcher()->attachPage(s.currentPage);
+    ASSERT_TRUE(s.localDispatcher()->setActiveGesture(13));
     s.onPointerDown(pointer(Kind::down, 100, 100));
     ASSERT_EQ(methods.size(), 1u);
     EXPECT_EQ(methods[0], "textInputCallback");
@@ -201,4 +203,41 @@ TEST_F(PointerRouting, RealMouseEventsOnTheCanvasArriveInWindowCoordinates) {
     EXPECT_EQ(tool->seen.front().event.kind, Kind::down);
     EXPECT_EQ(tool->seen.front().event.position, QPointF(at + canvas->pos()));
     EXPECT_EQ(tool->seen.back().event.kind, Kind::up);
+}
+
+TEST(WhiteboardSize, APeersSizeIsTakenAndRefitsOnlyAParticipantOnAnInfiniteBoard) {
+    struct Case {
+        bool infinite;
+        QStringList args;  // role in element 4
+        bool refits;
+    } cases[] = {
+        {true, {"o", "s", "n", "1", "1", "x"}, true},
+        {true, {"o", "s", "n", "1", "0", "x"}, false},
+        {false, {"o", "s", "n", "1", "1", "x"}, false},
+    };
+    for (const auto& c : cases) {
+        ScreenRig rig(QSize(640, 360), c.infinite, c.args);
+        ASSERT_TRUE(rig.settled());
+        testsupport::LogCapture log;
+        rig.state().setupScreenRadio(1280, 720);
+        EXPECT_EQ(GlobalDataManager::instance().boardWidth, 1280);
+        EXPECT_DOUBLE_EQ(rig.state().boardAspectRatio, 1280.0 / 720.0);
+        EXPECT_EQ(log.contains("setupScreenRadio allTransformBySizeChange"), c.refits);
+        // Sizes that would divide by zero are ignored.
+        rig.state().setupScreenRadio(0, 720);
+        rig.state().setupScreenRadio(1280, -1);
+        EXPECT_DOUBLE_EQ(rig.state().boardAspectRatio, 1280.0 / 720.0);
+        EXPECT_EQ(GlobalDataManager::instance().boardHeight, 720);
+    }
+}
+
+TEST(WhiteboardSize, TheOwnerOfAnInfiniteBoardSendsItsCanvasSizeAfterAResize) {
+    ScreenRig rig(QSize(640, 360), true, {"o", "s", "n", "1", "0", "x"});
+    ASSERT_TRUE(rig.settled());
+    std::vector<QSize> sent;
+    rig.state().canvasSizeSender = [&](int w, int h) { sent.emplace_back(w, h); };
+    rig.window->resize(1000, 600);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sent.empty(); }));
+    EXPECT_EQ(sent.back(), QSize(1000, 600));
+    EXPECT_EQ(rig.state().canvasSize, QSizeF(1000, 600));
 }

@@ -93,3 +93,43 @@ TEST(WindowStroke, MouseStrokeShowsOnTheCanvasAndInTheSnapshot) {
     EXPECT_EQ(QColor(png.pixel(250, 100)), QColor(Qt::red));
     EXPECT_NE(QColor(png.pixel(250, 200)), QColor(Qt::red));
 }
+
+#include "gesture/f_gesture_trace.h"
+#include "ui/f_whiteboard_selected_graphic.h"
+
+TEST(WindowStroke, ThePenToolOfTheGestureSetDrawsFromMouseEvents) {
+    screentest::ScreenRig rig(QSize(640, 400));
+    ASSERT_TRUE(rig.settled());
+    auto& s = rig.state();
+    GlobalDataManager::instance().boardWidth = 640;
+    GlobalDataManager::instance().boardHeight = 360;
+    s.userManager.setDispatcherUserInfo(rig.window->canvas(), s.selectedGraphicController.get());
+    auto dispatcher = s.localDispatcher();
+    dispatcher->attachPage(s.currentPage);
+    ASSERT_TRUE(dispatcher->setActiveGesture(0));
+    auto pen = std::dynamic_pointer_cast<FGestureTrace>(dispatcher->activeGesture());
+    ASSERT_TRUE(pen);
+    pen->color = QColor(Qt::red);
+    pen->size = 6;
+    s.isToolActive = true;
+
+    auto* canvas = rig.window->canvas();
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(100, 200), 5);
+    for (int i = 1; i <= 20; ++i) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(100 + 15 * i, 200),
+                         canvas->mapToGlobal(QPointF(100 + 15 * i, 200)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        move.setTimestamp(1000 + 30 * i);
+        QCoreApplication::sendEvent(canvas, &move);
+        testsupport::waitUntil([] { return false; }, 5);
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(400, 200), 5);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return !s.currentPage->graphicManager->allGraphics.isEmpty() &&
+               s.currentPage->graphicManager->inProgressList.isEmpty() && !s.isProcessingRedraw &&
+               !s.redrawTasks.framePending() && s.whiteboardPainter->messageQueue->queue.empty();
+    }));
+    const QImage shown = canvas->grab().toImage();
+    EXPECT_GT(QColor(shown.pixel(250, 200)).red(), 200) << "on the stroke";
+    EXPECT_EQ(QColor(shown.pixel(250, 300)).red(), 0) << "below it";
+}

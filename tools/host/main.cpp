@@ -7,16 +7,24 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScreen>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTextStream>
 #include <QTimer>
 #include <QUuid>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
+
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+#include <unistd.h>
 
 #include "host_connection.h"
 #include "host_script.h"
@@ -37,6 +45,30 @@ QString findBoard(const QString& given) {
         if (QFileInfo(candidate).isExecutable()) return QFileInfo(candidate).canonicalFilePath();
     }
     return QStandardPaths::findExecutable("whiteboard-board");
+}
+
+// A termination signal ends the event loop, so the processes this tool started are ended too.
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    (void)!::write(g_signalPipe[1], &byte, 1);
+}
+
+void quitOnSignals(QCoreApplication& app) {
+    if (::pipe(g_signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::exit(130); });
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, onSignal);
+}
+
+// Children do not outlive this tool, even when it is killed outright.
+void dieWithParent(QProcess& process) {
+#ifdef __linux__
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#else
+    (void)process;
+#endif
 }
 
 // Processes this tool started, ended when it ends.
@@ -64,6 +96,7 @@ QString startLocalRedis(QProcess& redis) {
     if (!probe.listen(QHostAddress::LocalHost, 0)) return QString();
     const quint16 port = probe.serverPort();
     probe.close();
+    dieWithParent(redis);
     redis.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     redis.setStandardOutputFile(QProcess::nullDevice());
     redis.start(server,
@@ -85,6 +118,7 @@ int main(int argc, char* argv[]) {
     else
         app = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("wbhost"));
+    quitOnSignals(*app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Drives a whiteboard board over its host channel."));
@@ -127,6 +161,7 @@ int main(int argc, char* argv[]) {
         children->board.setProcessEnvironment(env);
         // The board's log lines go to this tool's standard error.
         children->board.setProcessChannelMode(QProcess::ForwardedChannels);
+        dieWithParent(children->board);
         children->board.start(board, parser.positionalArguments());
         if (!children->board.waitForStarted(5000)) {
             std::cerr << "wbhost: cannot start " << board.toStdString() << std::endl;
@@ -235,6 +270,11 @@ int main(int argc, char* argv[]) {
     } else {
         HostWindow window(connection, defaults);
         window.resize(900, 640);
+        // Beside the board, which opens at the top left.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            window.move(area.right() - window.width() + 1, area.top());
+        }
         window.show();
         if (parser.isSet(joinOption) || parser.isSet(localOption))
             QObject::connect(&connection, &HostConnection::connected, &window, [&window] { window.join(); });

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "parser/action/f_action_saver.h"
+
+// "gid" of a FActionDrawParallelogram.
+class FActionDrawParallelogramSaver : public FActionSaver {
+public:
+    [[nodiscard]] std::optional<ordered_json> saveChildToString(ordered_json record, const FActionPtr& action) const;
+    [[nodiscard]] std::optional<ordered_json> saveChildToString4Remote(ordered_json record,
+                                                                       const FActionPtr& action) const override;
+};

@@ -1,0 +1,380 @@
+#include "parser/f_simple_loader4_remote.h"
+
+#include <algorithm>
+
+#include "action/f_action_delete.h"
+#include "action/f_action_manager.h"
+#include "action/f_action_modify_graphic.h"
+#include "action/f_action_rect_erasure.h"
+#include "action/f_action_redo4_remote.h"
+#include "action/f_action_transform_graphic.h"
+#include "action/f_action_type.h"
+#include "action/f_action_undo4_remote.h"
+#include "action/f_user_action_queue.h"
+#include "graphic/f_graphic_manager.h"
+#include "graphic/f_graphic_type.h"
+#include "model/f_global_data_manager.h"
+#include "model/f_userinfo.h"
+#include "model/utils.h"
+#include "page/f_page_manager.h"
+#include "painter/custom_painter/f_page_path_bitmap_drawable.h"
+#include "parser/record_read.h"
+#include "platform/wb_log.h"
+
+namespace {
+
+const char* const kAsync = "loadDataForAsync";
+const char* const kServer = "loadDataFromServer";
+
+QString prefixed(const char* where, const char* text) {
+    return QStringLiteral("FSimpleLoader4Remote: ") + QString::fromLatin1(where) + QLatin1Char(' ') +
+           QString::fromUtf8(text);
+}
+
+// Log lines quote records, but never whole histories.
+QString shortDump(const ordered_json& value) {
+    std::string text = value.dump();
+    if (text.size() > 2000) text = text.substr(0, 2000) + "...";
+    return QString::fromStdString(text);
+}
+
+// Whether the page's history already holds an action with that id (ever filed, done or undone).
+bool historyHolds(const FPage& page, const QString& id) {
+    if (!page.actionManager) return false;
+    for (const auto& entry : page.actionManager->userQueues) {
+        if (entry.second && entry.second->actionIds.contains(id)) return true;
+    }
+    return false;
+}
+
+// The background of a status entry replaces the page's only when it looks different.
+bool sameLook(const FPageBgDrawable& a, const FPageBgDrawable& b) {
+    return a.getType() == b.getType() && a.getBgColor() == b.getBgColor() && a.getLineColor() == b.getLineColor();
+}
+
+}  // namespace
+
+FSimpleLoader4Remote::FSimpleLoader4Remote()
+    : fPageManager(std::make_shared<FPageManager>(GlobalDataManager::instance().drawerWidth,
+                                                  GlobalDataManager::instance().drawerHeight)),
+      fPageManagerLoader(this) {}
+
+std::optional<QSize> FSimpleLoader4Remote::readCanvasSize(const ordered_json& record) {
+    const auto side = [&](const char* key) -> std::optional<long long> {
+        const auto* v = RecordRead::find(record, key);
+        if (!v || !v->is_number()) {
+            WbLog::log(QStringLiteral("---f canvas size record without a number under ") + QString::fromLatin1(key));
+            return std::nullopt;
+        }
+        const double d = v->get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > 1e12) return std::nullopt;
+        return static_cast<long long>(d);
+    };
+    const auto w = side("ws_w");
+    const auto h = side("ws_h");
+    if (!w || !h) return std::nullopt;
+    if (!RecordRead::isSaneSide(*w) || !RecordRead::isSaneSide(*h)) {
+        WbLog::log(QStringLiteral("---f canvas size ignored: %1 x %2").arg(*w).arg(*h));
+        return std::nullopt;
+    }
+    return QSize(static_cast<int>(*w), static_cast<int>(*h));
+}
+
+FPagePtr FSimpleLoader4Remote::pageOfEnvelope(const ordered_json& envelope,
+                                              const std::shared_ptr<FPageManager>& manager,
+                                              const char* where) const {
+    const auto* pageId = RecordRead::find(envelope, "a_cp_id");
+    if (!pageId || !pageId->is_string() || pageId->get_ref<const std::string&>().empty()) {
+        WbLog::log(prefixed(where, "这里解析action获取不到pageid"));
+        return nullptr;
+    }
+    const QString id = pageId->get<QString>();
+    FPagePtr page = manager ? manager->getPageById(id) : nullptr;
+    if (!page) WbLog::log(prefixed(where, "没有找到对应的page，pageid为 -> ") + id);
+    return page;
+}
+
+void FSimpleLoader4Remote::applyEnvelope(const ordered_json& envelope, const FPagePtr& page, Road road,
+                                         const char* where) {
+    const ordered_json& actionMap = envelope["a"];
+    const int actionType = Utils::getValue<int>(actionMap, "type", -1);
+    const auto actionLoader = actionManagerLoader->getActionLoader(actionType);
+    const ordered_json* graphicMap = RecordRead::find(envelope, "g");
+    const int graphicType = graphicMap ? Utils::getValue<int>(*graphicMap, "type", -1) : -1;
+    const auto graphicLoader = graphicMap ? getGraphicLoader(graphicType) : nullptr;
+    if (!actionLoader && road != Road::history) return;
+
+    // A repeated envelope would re-run loaders that change the page (re-hide, re-copy, re-modify).
+    if (const auto* id = RecordRead::find(actionMap, "id"); id && id->is_string()) {
+        if (historyHolds(*page, id->get<QString>())) {
+            WbLog::log(prefixed(where, "重复的action，已忽略 -> ") + id->get<QString>());
+            return;
+        }
+    }
+
+    FGraphicPtr graphic;
+    if (graphicMap && graphicLoader) graphic = graphicLoader->load4Remote(*graphicMap);
+    if (graphic) {
+        page->graphicManager->addGraphic(graphic);
+        if (FGraphicManager::canBeAdd2AutoUpdateColorSet(graphic.get())) {
+            FGraphicManager::updateAutoColorGraphic(graphic, page.get());
+        }
+    } else if (road == Road::history) {
+        WbLog::log(prefixed(where, "fgraphic 创建失败了 ") + FActionType::describe(actionType) + QLatin1Char(' ') +
+                   FGraphicType::nameOf(graphicType) + QLatin1Char(' ') +
+                   (graphicLoader ? QStringLiteral("fGraphicLoader") : QStringLiteral("没有fGraphicLoader")));
+    } else if (graphicMap && graphicLoader) {
+        WbLog::log(prefixed(where, "fgraphic 创建失败了"));
+    }
+
+    const FActionPtr action = actionLoader ? actionLoader->load4Remote(page, actionMap) : nullptr;
+    if (!action) {
+        if (road == Road::history) {
+            WbLog::log(prefixed(where, "faction没有创建成功 ") + FActionType::describe(actionType));
+        } else {
+            WbLog::log(prefixed(where, "faction没有创建成功"));
+        }
+        return;
+    }
+    if (road != Road::history && action->userInfo) action->userInfo->isCacheMsg = false;
+    if (graphic) graphic->userInfo = action->userInfo;
+
+    FActionManager& history = *page->actionManager;
+    // Effects a drawer brings about happen exactly once: through the drawer when the page is on
+    // screen and a message is posted, directly otherwise.
+    const bool noDrawer = page->painter == nullptr;
+    const int type = action->getType();
+    if (type == FActionType::action_undo || type == FActionType::action_redo) {
+        const bool undo = type == FActionType::action_undo;
+        const QString target = undo ? std::static_pointer_cast<FActionUndo4Remote>(action)->undoActionId
+                                    : std::static_pointer_cast<FActionRedo4Remote>(action)->redoActionId;
+        if (target.isEmpty()) {
+            WbLog::log((undo ? QStringLiteral("undo action id为空!!! -> ") : QStringLiteral("redo action id为空!!! -> ")) +
+                       action->id);
+            return;
+        }
+        if (undo) {
+            (void)history.undoActionById(target);
+        } else {
+            (void)history.redoActionById(target);
+        }
+        if (noDrawer) {
+            if (const FActionPtr done = history.getActionById(target)) {
+                if (undo) {
+                    (void)done->updateUndo();
+                } else {
+                    (void)done->updateRedo();
+                }
+            } else if (road == Road::history) {
+                WbLog::log((undo ? QStringLiteral("未找到对应的undoAction id为 -> ")
+                                 : QStringLiteral("未找到对应的redoAction id为 -> ")) +
+                           target);
+            }
+        }
+    } else if (type == FActionType::action_recterasure) {
+        const auto erasure = std::static_pointer_cast<FActionRectErasure>(action);
+        if (!erasure->createdGraphics.isEmpty() || !erasure->erasedGraphics.isEmpty()) history.addAction(action);
+    } else {
+        // Delete and transform change the graphics only in their end step, which nothing posts on
+        // these roads: the history and the increment apply it here.
+        const bool direct = road != Road::live || noDrawer;
+        if (road == Road::history) {
+            if (type == FActionType::action_delete || type == FActionType::action_modifygraphic) {
+                (void)action->updateEnd();
+            }
+            if (type == FActionType::action_transformgraphic) {
+                std::static_pointer_cast<FActionTransformGraphic>(action)->transform4Async();
+            }
+            history.addAction(action);
+        } else {
+            history.addAction(action);
+            if (road == Road::live) action->async();
+            if (direct && type == FActionType::action_delete) (void)action->updateEnd();
+            if (direct && type == FActionType::action_transformgraphic) {
+                std::static_pointer_cast<FActionTransformGraphic>(action)->transform4Async();
+            }
+        }
+        return;
+    }
+    if (road == Road::live) action->async();
+}
+
+void FSimpleLoader4Remote::loadDataForAsync(const ordered_json& envelope, const std::shared_ptr<FPageManager>& manager,
+                                            bool live) {
+    try {
+        const auto* actionMap = RecordRead::find(envelope, "a");
+        if (!actionMap || !actionMap->is_object()) {
+            WbLog::log("---f loadDataForAsync 没有actionMap");
+            return;
+        }
+        if (!actionManagerLoader->getActionLoader(Utils::getValue<int>(*actionMap, "type", -1))) return;
+        const FPagePtr page = pageOfEnvelope(envelope, manager, kAsync);
+        if (!page) return;
+        applyEnvelope(envelope, page, live ? Road::live : Road::increment, kAsync);
+    } catch (const std::exception& e) {
+        WbLog::log(prefixed(kAsync, "envelope skipped: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void FSimpleLoader4Remote::loadDataForWBStatus(const ordered_json& status, const std::shared_ptr<FPageManager>& manager) {
+    try {
+        if (!manager) return;
+        const qint64 ts = Utils::getValue<qint64>(status, "ts", 0);
+        if (ts <= latestStatusTs) {
+            WbLog::log("loadDataForWBStatus 中 ，新获取的指令时间戳小于或者等于了最新的时间戳，说明是之前的指令被拉回来了");
+            return;
+        }
+        latestStatusTs = ts;
+        applyStatus(status, manager);
+    } catch (const std::exception& e) {
+        WbLog::log(QStringLiteral("---f loadDataForWBStatus: status skipped: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void FSimpleLoader4Remote::applyStatus(const ordered_json& status, const std::shared_ptr<FPageManager>& manager) {
+    // The listed ids in order (each once, at its first place) and the last entry of each id.
+    std::vector<QString> ids;
+    std::map<QString, const ordered_json*> entries;
+    const auto* pd = RecordRead::find(status, "pd");
+    const bool pdIsList = pd && pd->is_array() &&
+                          std::all_of(pd->begin(), pd->end(), [](const ordered_json& e) { return e.is_object(); });
+    if (pdIsList) {
+        for (const auto& entry : *pd) {
+            const auto* id = RecordRead::find(entry, "id");
+            if (!id || !id->is_string()) continue;
+            const QString key = id->get<QString>();
+            if (!entries.count(key)) ids.push_back(key);
+            entries[key] = &entry;
+        }
+    }
+    // A list that names no page at all is no list: it must not remove every page.
+    if (ids.empty()) {
+        if (manager->pages.empty()) (void)manager->generatePage();
+        return;
+    }
+
+    auto& pages = manager->pages;
+    // Removed pages stay alive until the selection below, so the listeners are told which page
+    // left the screen.
+    std::vector<FPagePtr> removed;
+    for (auto i = static_cast<std::ptrdiff_t>(pages.size()) - 1; i >= 0; --i) {
+        if (!pages[static_cast<size_t>(i)] || !entries.count(pages[static_cast<size_t>(i)]->id)) {
+            removed.push_back(pages[static_cast<size_t>(i)]);
+            pages.erase(pages.begin() + i);
+        }
+    }
+    if (pages.empty()) manager->currentPageIndex = -1;
+
+    int position = 0;
+    for (const QString& id : ids) {
+        const ordered_json& entry = *entries[id];
+        try {
+            FPagePtr page = manager->getPageById(id);
+            if (!page) {
+                page = load(entry);
+                if (page) {
+                    manager->addPageAt(page, position++);
+                    page->actionManager->delegate = manager;
+                }
+                continue;
+            }
+            if (const FPageBgDrawablePtr bg = loadBackground(entry)) {
+                if (const auto picture = std::dynamic_pointer_cast<FPagePathBitmapDrawable>(bg)) {
+                    // The picture already shown needs no new download (each one would cancel the last).
+                    const auto shown = std::dynamic_pointer_cast<FPagePathBitmapDrawable>(page->bgDrawable);
+                    if (!shown || shown->imageUrl != picture->imageUrl || shown->bgColor != picture->bgColor ||
+                        shown->localPath.isEmpty()) {
+                        startPictureBackground(page, *picture);
+                    }
+                } else if (!page->bgDrawable || !sameLook(*page->bgDrawable, *bg)) {
+                    page->setBackground(bg);
+                }
+            }
+            const auto at = std::find(pages.begin(), pages.end(), page);
+            const int index = static_cast<int>(at - pages.begin());
+            if (index != position) {
+                pages.erase(at);
+                manager->addPageAt(page, position);
+            }
+            ++position;
+        } catch (const std::exception& e) {
+            WbLog::log(QStringLiteral("---f status page entry skipped: ") + id + QStringLiteral(": ") +
+                       QString::fromUtf8(e.what()));
+        }
+    }
+
+    const int cp = Utils::getValue<int>(status, "cp", 0);
+    // The listeners are told whenever the page object at the index changed, even at the same index.
+    if (!manager->selectPage(cp) && !manager->getActivePage() && !pages.empty()) (void)manager->selectPage(0);
+}
+
+void FSimpleLoader4Remote::loadDataFromServer(const ordered_json& status, const std::vector<ordered_json>& envelopes) {
+    WbLog::log(QStringLiteral("loadDataFromServer status -> ") + shortDump(status));
+    qint64 ts = 0;
+    try {
+        ts = Utils::getValue<qint64>(status, "ts", 0);
+        // A stale stamp still builds the pages: this history is the snapshot the board joins with.
+        if (ts <= latestStatusTs) {
+            WbLog::log(
+                "loadDataFromServer 中 ，新获取的指令时间戳小于或者等于了最新的时间戳，说明是之前的指令被拉回来了");
+        }
+    } catch (const std::exception& e) {
+        WbLog::log(QStringLiteral("---f loadDataFromServer: status time stamp unreadable: ") + QString::fromUtf8(e.what()));
+    }
+    if (fPageManager) fPageManager->release();
+    const auto& gdm = GlobalDataManager::instance();
+    const auto manager = std::make_shared<FPageManager>(gdm.drawerWidth, gdm.drawerHeight);
+    fPageManager = manager;
+    const bool emptyStatus = !status.is_object() || status.empty();
+
+    if (const auto* pd = RecordRead::find(status, "pd"); pd && pd->is_array()) {
+        for (const auto& entry : *pd) {
+            try {
+                if (FPagePtr page = load(entry)) {
+                    page->actionManager->delegate = manager;
+                    manager->addPage(page);
+                }
+            } catch (const std::exception& e) {
+                WbLog::log(QStringLiteral("---f loadDataFromServer: page entry skipped: ") + QString::fromUtf8(e.what()));
+            }
+        }
+    }
+    // The board never ends up without a page, whatever the status held.
+    if (manager->pages.empty()) (void)manager->generatePage();
+    const int cp = emptyStatus ? 0 : Utils::getValue<int>(status, "cp", 0);
+    if (!manager->selectPage(cp)) (void)manager->selectPage(0);
+
+    for (const ordered_json& envelope : envelopes) {
+        try {
+            const auto* actionMap = RecordRead::find(envelope, "a");
+            if (!actionMap || !actionMap->is_object()) {
+                WbLog::log(prefixed(kServer, "没有actionMap"));
+                continue;
+            }
+            FPagePtr page;
+            if (emptyStatus) {
+                const auto* pageId = RecordRead::find(envelope, "a_cp_id");
+                if (!pageId || !pageId->is_string() || pageId->get_ref<const std::string&>().empty()) {
+                    WbLog::log(prefixed(kServer, "这里解析action获取不到pageid"));
+                    continue;
+                }
+                page = manager->pages.front();
+            } else {
+                page = pageOfEnvelope(envelope, manager, kServer);
+            }
+            if (!page) continue;
+            applyEnvelope(envelope, page, Road::history, kServer);
+        } catch (const std::exception& e) {
+            WbLog::log(prefixed(kServer, "envelope skipped: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    latestStatusTs = std::max(latestStatusTs, ts);
+}
+
+void FSimpleLoader4Remote::loadIncrementDataFromServer(const ordered_json& status,
+                                                       const std::vector<ordered_json>& envelopes,
+                                                       const std::shared_ptr<FPageManager>& manager) {
+    WbLog::log("处理增量历史消息（断线重连后）");
+    loadDataForWBStatus(status, manager);
+    for (const ordered_json& envelope : envelopes) loadDataForAsync(envelope, manager, false);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QSize>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "parser/page/f_simple_page_loader.h"
+#include "parser/page/pageManager/f_page_manager_loader.h"
+
+class FPageManager;
+
+// Applies what the peers send: the full history on joining (a new page manager, which the screen
+// adopts), the increment after a reconnection, whiteboard status records and live action
+// envelopes. A malformed envelope or page entry is logged and skipped; it never costs the others.
+class FSimpleLoader4Remote : public FSimplePageLoader {
+public:
+    FSimpleLoader4Remote();
+
+    // Built by the last full history.
+    std::shared_ptr<FPageManager> fPageManager;
+    // "ts" of the newest status record applied; -1 before any.
+    qint64 latestStatusTs = -1;
+    FPageManagerLoader fPageManagerLoader;
+
+    // Full history: releases the current manager and builds fPageManager from the status record
+    // and the envelopes. The result always has at least one page.
+    void loadDataFromServer(const ordered_json& status, const std::vector<ordered_json>& envelopes);
+    // Reconnect increment: the status record (if newer), then every envelope, on the given manager.
+    void loadIncrementDataFromServer(const ordered_json& status, const std::vector<ordered_json>& envelopes,
+                                     const std::shared_ptr<FPageManager>& manager);
+    // One status record, applied when its time stamp is newer than the last one applied.
+    void loadDataForWBStatus(const ordered_json& status, const std::shared_ptr<FPageManager>& manager);
+    // One action envelope; `live` for an action as it happens, false within an increment.
+    void loadDataForAsync(const ordered_json& envelope, const std::shared_ptr<FPageManager>& manager, bool live);
+
+    // The whiteboard size of a canvas-size record, or none (logged) when a side is missing, not a
+    // number, not positive or beyond 100000.
+    [[nodiscard]] static std::optional<QSize> readCanvasSize(const ordered_json& record);
+
+private:
+    enum class Road { live, increment, history };
+    // The shared steps of one envelope on a known page; raises on a malformed record.
+    void applyEnvelope(const ordered_json& envelope, const FPagePtr& page, Road road, const char* where);
+    [[nodiscard]] FPagePtr pageOfEnvelope(const ordered_json& envelope, const std::shared_ptr<FPageManager>& manager,
+                                          const char* where) const;
+    void applyStatus(const ordered_json& status, const std::shared_ptr<FPageManager>& manager);
+};

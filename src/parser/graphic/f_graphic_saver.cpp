@@ -1,0 +1,20 @@
+#include "parser/graphic/f_graphic_saver.h"
+
+#include "parser/f_parser_utils.h"
+
+std::optional<ordered_json> FGraphicSaver::save4Remote(const FGraphicPtr& graphic) const {
+    if (!graphic) return std::nullopt;
+    ordered_json record = ordered_json::object();
+    record["id"] = graphic->gid;
+    record["transform"] = graphic->transformMatrix
+                              ? ordered_json(ParserUtils::matrixToFloatArray(*graphic->transformMatrix))
+                              : ordered_json(nullptr);
+    record["type"] = graphic->getType();
+    record["delete"] = graphic->visible ? 1 : 0;
+    record["props"] = graphic->getProps();
+    record["nl_p_x"] = graphic->nameLabelStartPoint.x();
+    record["nl_p_y"] = graphic->nameLabelStartPoint.y();
+    record["curWidth"] = graphic->curWidth;
+    record["curHeight"] = graphic->curHeight;
+    return saveChildToString(std::move(record), graphic);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "parser/graphic/f_graphic_saver.h"
+
+// The FGraphicLine record keys.
+class FGraphicLineSaver : public FGraphicSaver {
+public:
+    [[nodiscard]] std::optional<ordered_json> saveChildToString(ordered_json record,
+                                                                const FGraphicPtr& graphic) const override;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "parser/page/f_page_bg_loader.h"
+
+// A EnglishDrawable from "lc" line colour, "c" background colour.
+class FEnglishDrawableBgLoader : public FPageBgLoader {
+public:
+    [[nodiscard]] FPageBgDrawablePtr load(const ordered_json& record) const override;
+};

@@ -1,0 +1,11 @@
+#include "parser/page/bg/f_grid_dense_drawable_bg_loader.h"
+
+#include "painter/custom_painter/grid_dense_drawable.h"
+#include "parser/page/bg/bg_record.h"
+
+FPageBgDrawablePtr FGridDenseDrawableBgLoader::load(const ordered_json& record) const {
+    auto bg = std::make_shared<GridDenseDrawable>();
+    if (const auto c = BgRecord::colorOf(record, "c")) bg->bgColor = *c;
+    if (const auto lc = BgRecord::colorOf(record, "lc")) bg->setLineColor(*lc);
+    return bg;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "parser/page/f_page_bg_saver.h"
+
+// "lc" line colour, "c" background colour of a GridDrawable.
+class FGridDrawableBgSaver : public FPageBgSaver {
+public:
+    [[nodiscard]] ordered_json save(const FPageBgDrawablePtr& background) const override;
+};

@@ -1,0 +1,11 @@
+#include "parser/page/bg/f_tianzige_drawable_bg_loader.h"
+
+#include "painter/custom_painter/tianzige_drawable.h"
+#include "parser/page/bg/bg_record.h"
+
+FPageBgDrawablePtr FTianzigeDrawableBgLoader::load(const ordered_json& record) const {
+    auto bg = std::make_shared<TianzigeDrawable>();
+    if (const auto c = BgRecord::colorOf(record, "c")) bg->bgColor = *c;
+    if (const auto lc = BgRecord::colorOf(record, "lc")) bg->setLineColor(*lc);
+    return bg;
+}

@@ -1,0 +1,10 @@
+#include "parser/page/bg/f_tianzige_drawable_bg_saver.h"
+
+#include "painter/custom_painter/tianzige_drawable.h"
+#include "parser/page/bg/bg_record.h"
+
+ordered_json FTianzigeDrawableBgSaver::save(const FPageBgDrawablePtr& background) const {
+    const auto bg = std::dynamic_pointer_cast<TianzigeDrawable>(background);
+    if (!bg) return ordered_json::object();
+    return ordered_json{{"lc", BgRecord::textOf(bg->getLineColor())}, {"c", BgRecord::textOf(bg->bgColor)}};
+}

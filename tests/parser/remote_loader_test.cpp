@@ -1,0 +1,239 @@
+#include "action/f_action_delete.h"
+#include "action/f_action_draw_line.h"
+#include "action/f_action_manager.h"
+#include "action/f_user_action_queue.h"
+#include "graphic/f_graphic_circle.h"
+#include "graphic/f_graphic_line.h"
+#include "parser/f_simple_loader4_remote.h"
+#include "parser/f_simple_saver4_remote.h"
+#include "parser/record_text.h"
+#include "parser_test_support.h"
+
+using namespace parsertest;
+
+namespace {
+
+const std::string kUser = R"({"id":"2002","roleType":2,"isRemoteMode":false,"nickName":"Bob","isCacheMsg":false})";
+
+std::string lineEnvelope(const std::string& actionId, const std::string& gid, const std::string& pageId = "p1") {
+    return R"({"a":{"id":")" + actionId + R"(","type":14,"state":2,"a_u_info":)" + kUser + R"(,"gid":")" + gid +
+           R"("},"g":{"id":")" + gid +
+           R"(","transform":null,"type":9,"delete":1,"props":{"index":0},"nl_p_x":0.1,"nl_p_y":0.1,)"
+           R"("curWidth":3840,"curHeight":2160,"pc":"#000000","ps":3.0,"pps":[0.1,0.1],"ppe":[0.2,0.2],"pt":9},)"
+           R"("ts":1,"a_cp_id":")" +
+           pageId + R"("})";
+}
+std::string editEnvelope(const std::string& actionId, int type, const std::string& keys) {
+    return R"({"a":{"id":")" + actionId + R"(","type":)" + std::to_string(type) + R"(,"state":2,"a_u_info":)" +
+           kUser + "," + keys + R"(},"ts":2,"a_cp_id":"p1"})";
+}
+std::string moveEnvelope(const std::string& actionId) {
+    return editEnvelope(actionId, 7, R"("curWidth":3840,"curHeight":2160,"g_id_list":["g1"],"m_list":[1,0,0,1,0.1,0.1],"g_trans_type":0)");
+}
+
+class RemoteTest : public ParserTest {
+protected:
+    FSimpleSaver4Remote saver;
+    FSimpleLoader4Remote loader;
+
+    std::shared_ptr<FPageManager> managerWith(const QStringList& ids, int selected = 0) {
+        auto m = std::make_shared<FPageManager>(1600, 900);
+        for (const QString& id : ids) {
+            FPagePtr p = page(id);
+            p->actionManager->delegate = m;
+            m->addPage(p);
+        }
+        m->pageListeners.push_back(&listener);
+        if (selected >= 0) m->selectPage(selected);
+        listener.events.clear();
+        return m;
+    }
+    static QStringList idsOf(const FPageManager& m) {
+        QStringList out;
+        for (const auto& p : m.pages) out << p->id;
+        return out;
+    }
+    static int historySize(const FPage& p) { return static_cast<int>(p.actionManager->getActions().size()); }
+    static std::shared_ptr<FGraphicLine> lineOf(const FPagePtr& p, const QString& gid) {
+        return std::dynamic_pointer_cast<FGraphicLine>(p->graphicManager->getGraphicById(gid));
+    }
+    SelectionListener listener;
+};
+
+TEST_F(RemoteTest, EnvelopeStatusAndCanvasSizeTexts) {
+    FPagePtr p = page();
+    auto line = add<FGraphicLine>(p, "g1");
+    auto draw = std::make_shared<FActionDrawLine>(p);
+    draw->id = "A1";
+    draw->graphic = line;
+    const ordered_json envelope = saver.saveAction4Remote(draw, 1700000000000);
+    EXPECT_EQ(envelope.dump(), R"({"a":)" + saver.actionManagerSaver->getActionSaver(14)->save4Remote(draw)->dump() +
+                                   R"(,"g":)" + saver.getGraphicSaver(9)->save4Remote(line)->dump() +
+                                   R"(,"ts":1700000000000,"a_cp_id":"p1"})");
+    auto del = std::make_shared<FActionDelete>(p);
+    del->id = "D1";
+    EXPECT_EQ(saver.saveAction4Remote(del, 5).dump(),
+              R"({"a":{"id":"D1","type":8,"state":0,"a_u_info":null,"g_del":[]},"ts":5,"a_cp_id":"p1"})");
+
+    const auto m = managerWith({"A", "B"}, 1);
+    EXPECT_EQ(saver.saveWBStatus4Remote(m).dump(), R"({"cp":1,"pd":[)" + saver.savePageEntry(*m->pages[0]).dump() +
+                                                       "," + saver.savePageEntry(*m->pages[1]).dump() +
+                                                       R"(],"ts":1700000012345})");
+    EXPECT_EQ(saver.saveWBStatus4Remote(nullptr).dump(), R"({"cp":null,"pd":[],"ts":1700000012345})");
+    EXPECT_EQ(saver.saveWBCanvasSize4Remote(1920, 1080, 1).dump(), R"({"ws_w":1920,"ws_h":1080,"type":1})");
+
+    const std::vector<std::pair<const char*, std::optional<QSize>>> sizes = {
+        {R"({"ws_w":1920,"ws_h":1080})", QSize(1920, 1080)}, {R"({"ws_w":1920.7,"ws_h":1080})", QSize(1920, 1080)},
+        {R"({"ws_w":0,"ws_h":1080})", std::nullopt},        {R"({"ws_w":-5,"ws_h":1080})", std::nullopt},
+        {R"({"ws_w":200000,"ws_h":1080})", std::nullopt},   {R"({"ws_w":"1920","ws_h":1080})", std::nullopt},
+        {R"({"ws_h":1080})", std::nullopt}};
+    for (const auto& [text, size] : sizes) EXPECT_EQ(FSimpleLoader4Remote::readCanvasSize(J(text)), size) << text;
+}
+
+TEST_F(RemoteTest, StatusRecordsReorderRemoveAndAddPages) {
+    auto m = managerWith({"A", "B", "C"}, 0);
+    loader.loadDataForWBStatus(J(R"({"cp":0,"pd":[{"id":"B"},{"id":"D"},{"id":"A"}],"ts":10})"), m);
+    EXPECT_EQ(idsOf(*m), (QStringList{"B", "D", "A"}));
+    EXPECT_EQ(loader.latestStatusTs, 10);
+    EXPECT_EQ(m->pages[1]->actionManager->delegate.lock(), m);
+    // The page on screen was A; B now stands at index 0 and the listeners hear of it.
+    EXPECT_EQ(listener.events, QStringList{"A>B"});
+
+    listener.events.clear();
+    loader.loadDataForWBStatus(J(R"({"cp":1,"pd":[{"id":"A"}],"ts":10})"), m);  // not newer
+    EXPECT_EQ(idsOf(*m), (QStringList{"B", "D", "A"}));
+    EXPECT_TRUE(listener.events.isEmpty());
+
+    // Entries without ids name no page: nothing is removed.
+    loader.loadDataForWBStatus(J(R"({"cp":0,"pd":[{"bgt":8},{"x":1}],"ts":11})"), m);
+    EXPECT_EQ(idsOf(*m), (QStringList{"B", "D", "A"}));
+    EXPECT_EQ(loader.latestStatusTs, 11);
+
+    // The page on screen removed while the index stays 0.
+    loader.loadDataForWBStatus(J(R"({"cp":0,"pd":[{"id":"D"},{"id":"A"}],"ts":12})"), m);
+    EXPECT_EQ(idsOf(*m), (QStringList{"D", "A"}));
+    EXPECT_EQ(listener.events, QStringList{"B>D"});
+
+    auto empty = std::make_shared<FPageManager>(1600, 900);
+    loader.loadDataForWBStatus(J(R"({"cp":0,"pd":[],"ts":13})"), empty);
+    EXPECT_EQ(empty->pages.size(), 1u);
+    EXPECT_EQ(empty->currentPageIndex, -1);
+}
+
+TEST_F(RemoteTest, StatusBackgroundIsReplacedOnlyWhenItLooksDifferent) {
+    auto m = managerWith({"A"}, 0);
+    const auto before = m->pages[0]->bgDrawable;
+    loader.loadDataForWBStatus(J(R"({"pd":[{"id":"A","bgt":8,"bg":{"dc":"#0CE4E7EA","c":"#FF565657"}}],"ts":1})"), m);
+    EXPECT_EQ(m->pages[0]->bgDrawable, before);
+    loader.loadDataForWBStatus(J(R"({"pd":[{"id":"A","bgt":9,"bg":{"c":"#FFFFFFFF"}}],"ts":2})"), m);
+    EXPECT_EQ(m->pages[0]->bgDrawable->getType(), 9);
+    EXPECT_EQ(m->pages[0]->bgDrawable->getBgColor().rgba(), 0xFFFFFFFF);
+}
+
+TEST_F(RemoteTest, FullHistorySurvivesBadEnvelopes) {
+    const std::vector<ordered_json> envelopes = {
+        J(lineEnvelope("A1", "g1")),
+        J(R"({"g":{"id":"x","type":9},"ts":1,"a_cp_id":"p1"})"),                        // no action
+        J(lineEnvelope("A2", "g2", "")),                                                 // no page id
+        J(lineEnvelope("A3", "g3", "nowhere")),                                          // unknown page
+        J(R"({"a":{"id":"A4","type":14,"gid":"g4"},"g":{"id":7,"type":9},"ts":1,"a_cp_id":"p1"})"),  // bad graphic
+        J(R"({"a":{"id":"A5","type":2,"g_del":["g1"],"g_clear_type":9},"ts":1,"a_cp_id":"p1"})"),  // bad clear type
+        J(editEnvelope("U0", 61, R"("g_undo_id":"U0")")),                                // undo without target
+        J(lineEnvelope("A6", "g6")),
+        J(moveEnvelope("T1")),
+    };
+    loader.latestStatusTs = 50;  // a live status arrived first: the history still builds its pages
+    loader.loadDataFromServer(J(R"({"cp":1,"pd":[{"id":"p0"},{"id":"p1"},{"x":1}],"ts":40})"), envelopes);
+    const auto& m = loader.fPageManager;
+    EXPECT_EQ(idsOf(*m), (QStringList{"p0", "p1"}));
+    EXPECT_EQ(m->currentPageIndex, 1);
+    const FPagePtr p1 = m->pages[1];
+    EXPECT_EQ(historySize(*p1), 3);
+    ASSERT_TRUE(lineOf(p1, "g1"));
+    EXPECT_TRUE(lineOf(p1, "g1")->visible);
+    EXPECT_NEAR(lineOf(p1, "g1")->transformedPoints[0].x(), 0.2, 1e-12);  // moved once, without a drawer
+    EXPECT_TRUE(lineOf(p1, "g6"));
+    EXPECT_EQ(loader.latestStatusTs, 50);
+    EXPECT_TRUE(lineOf(p1, "g1")->userInfo->isCacheMsg);  // history records stay cached messages
+
+    // An empty status: one page, selected, taking every envelope whatever its page id.
+    loader.loadDataFromServer(J("{}"), {J(lineEnvelope("B1", "h1", "elsewhere")), J(lineEnvelope("B2", "h2", ""))});
+    ASSERT_EQ(loader.fPageManager->pages.size(), 1u);
+    EXPECT_EQ(loader.fPageManager->currentPageIndex, 0);
+    EXPECT_TRUE(lineOf(loader.fPageManager->pages[0], "h1"));
+    EXPECT_FALSE(lineOf(loader.fPageManager->pages[0], "h2"));
+    EXPECT_EQ(loader.latestStatusTs, 50);
+}
+
+TEST_F(RemoteTest, IncrementAppliesUndoDeleteAndTransformOnce) {
+    auto m = managerWith({"p1"}, 0);
+    loader.loadDataForAsync(J(lineEnvelope("A1", "g1")), m, true);
+    loader.loadDataForAsync(J(lineEnvelope("A2", "g2")), m, true);
+    const FPagePtr p = m->pages[0];
+    loader.loadIncrementDataFromServer(
+        J(R"({"cp":0,"pd":[{"id":"p1"}],"ts":5})"),
+        {J(moveEnvelope("T1")), J(editEnvelope("D1", 8, R"("g_del":["g2"])")),
+         J(editEnvelope("E1", 1, R"("g_create":[],"g_del":[])")), J(editEnvelope("U1", 61, R"("g_undo_id":"U1","g_undo_action_id":"T1")"))},
+        m);
+    EXPECT_NEAR(lineOf(p, "g1")->transformedPoints[0].x(), 0.1, 1e-12);  // moved, then undone: once each
+    EXPECT_FALSE(lineOf(p, "g2")->visible);
+    EXPECT_FALSE(p->actionManager->getActionById("E1"));  // erased nothing: not filed
+    EXPECT_TRUE(p->actionManager->getActionById("T1"));
+    EXPECT_FALSE(p->actionManager->getActionById("U1"));
+
+    loader.loadDataForAsync(J(editEnvelope("R1", 62, R"("g_redo_id":"R1","g_redo_action_id":"T1")")), m, false);
+    EXPECT_NEAR(lineOf(p, "g1")->transformedPoints[0].x(), 0.2, 1e-12);
+}
+
+TEST_F(RemoteTest, LiveEnvelopesOnAPageWithoutPainter) {
+    auto m = managerWith({"p1", "p2"}, 1);
+    loader.loadDataForAsync(J(lineEnvelope("A1", "g1")), m, true);
+    const FPagePtr p = m->pages[0];
+    ASSERT_TRUE(lineOf(p, "g1"));
+    EXPECT_FALSE(lineOf(p, "g1")->userInfo->isCacheMsg);
+    loader.loadDataForAsync(J(moveEnvelope("T1")), m, true);
+    EXPECT_NEAR(lineOf(p, "g1")->transformedPoints[0].x(), 0.2, 1e-12);
+    loader.loadDataForAsync(J(moveEnvelope("T1")), m, true);  // repeated: skipped before any loader
+    EXPECT_NEAR(lineOf(p, "g1")->transformedPoints[0].x(), 0.2, 1e-12);
+    loader.loadDataForAsync(J(editEnvelope("U1", 61, R"("g_undo_id":"U1","g_undo_action_id":"T1")")), m, true);
+    EXPECT_NEAR(lineOf(p, "g1")->transformedPoints[0].x(), 0.1, 1e-12);
+
+    loader.loadDataForAsync(J(editEnvelope("D1", 8, R"("g_del":["g1"])")), m, true);
+    EXPECT_FALSE(lineOf(p, "g1")->visible);
+    const int filed = historySize(*p);
+    loader.loadDataForAsync(J(editEnvelope("C1", 2, R"("g_del":["g1"],"g_clear_type":1)")), m, true);
+    loader.loadDataForAsync(J(editEnvelope("C1", 2, R"("g_del":["g1"],"g_clear_type":1)")), m, true);
+    EXPECT_EQ(historySize(*p), filed + 1);
+
+    // An author that is missing or null never breaks the author checks that follow.
+    loader.loadDataForAsync(J(R"({"a":{"id":"N1","type":8,"g_del":["g1"]},"ts":1,"a_cp_id":"p1"})"), m, true);
+    loader.loadDataForAsync(J(R"({"a":{"id":"N2","type":8,"a_u_info":null,"g_del":["g1"]},"ts":1,"a_cp_id":"p1"})"), m, true);
+    EXPECT_TRUE(p->actionManager->getActionById("N1"));
+    EXPECT_TRUE(p->actionManager->getActionById("N2"));
+
+    // Malformed envelopes change nothing.
+    const int before = historySize(*p);
+    for (const char* bad : {R"({"ts":1})", R"({"a":5,"a_cp_id":"p1"})", R"({"a":{"type":14,"gid":"g1"},"a_cp_id":7})",
+                            R"({"a":{"type":99},"a_cp_id":"p1"})", R"({"a":{"id":"X","type":7,"g_id_list":"g1"},"a_cp_id":"p1"})",
+                            "[]", "null"}) {
+        loader.loadDataForAsync(J(bad), m, true);
+    }
+    EXPECT_EQ(historySize(*p), before);
+}
+
+TEST_F(RemoteTest, PeerTextIsParsedWithinLimits) {
+    const auto nested = [](int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); };
+    EXPECT_TRUE(RecordText::parse(nested(64)));
+    EXPECT_FALSE(RecordText::parse(nested(65)));
+    EXPECT_FALSE(RecordText::parse(nested(100000)));
+    std::string points = "[";
+    for (int i = 0; i <= 100000; ++i) points += i ? ",0" : "0";
+    EXPECT_FALSE(RecordText::parse(points + "]"));
+    EXPECT_TRUE(RecordText::parse("[" + std::string(points.begin() + 3, points.end()) + "]"));
+    EXPECT_FALSE(RecordText::parse("\"" + std::string(100001, 'x') + "\""));
+    EXPECT_TRUE(RecordText::parse("\"" + std::string(100000, 'x') + "\""));
+    EXPECT_FALSE(RecordText::parse("{\"a\":"));
+    EXPECT_EQ(RecordText::parse(R"({"b":1,"a":2.0})")->dump(), R"({"b":1,"a":2.0})");
+}
+
+}  // namespace
