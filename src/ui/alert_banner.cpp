@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QStyle>
 #include <QToolButton>
-
 #include <algorithm>
 
 namespace {
@@ -39,8 +38,9 @@ void AlertBanner::setMessage(const std::optional<AlertMessage>& message) {
         hide();
         return;
     }
-    setStyleSheet(QStringLiteral("#alertBanner { background: %1; border-radius: 8px; } QLabel { color: #202020; }")
-                      .arg(message->color.name()));
+    setStyleSheet(
+        QStringLiteral("#alertBanner { background: %1; border-radius: 8px; } QLabel { color: #202020; }")
+            .arg(message->color.name()));
     text_->setText(message->text);
     place();
     show();
@@ -59,6 +59,7 @@ void AlertBanner::place() {
     if (!parent) return;
     const int available = std::max(0, parent->width() - 2 * kSideMargin);
     const int width = std::min(available, kMaxWidth);
-    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
+    const int height =
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
     setGeometry((parent->width() - width) / 2, kTopMargin, width, height);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QFrame>
-
 #include <optional>
 
 #include "utils/alert_message.h"

@@ -1,5 +1,4 @@
 #include <QWidget>
-
 #include <exception>
 
 #include "platform/wb_log.h"
@@ -24,6 +23,8 @@ void FWhiteBoardStatusState::initCursors() {
         _updateCursorByDiy(toolCursor(key));
     };
     laserRescaler = [this](double w, double h) { cursorController.updateCursorPosition(w, h); };
+    customCursorDisabler = [this] { disableCustomCursor(); };
+    laserModeEnabler = [this] { enableCustomCursor(); };
     if (canvas) {
         // Hover moves are the laser's mouse region.
         canvas->setMouseTracking(true);
@@ -51,9 +52,13 @@ void FWhiteBoardStatusState::disposeCursors() {
     cursorController.dispose();
 }
 
-QCursor FWhiteBoardStatusState::toolCursor(const QString& key) const { return CursorRegistry::instance().cursor(key); }
+QCursor FWhiteBoardStatusState::toolCursor(const QString& key) const {
+    return CursorRegistry::instance().cursor(key);
+}
 
-void FWhiteBoardStatusState::_updateCursorByDiy(const QCursor& cursor) { cursorState._updateCursorByDiy(cursor); }
+void FWhiteBoardStatusState::_updateCursorByDiy(const QCursor& cursor) {
+    cursorState._updateCursorByDiy(cursor);
+}
 
 void FWhiteBoardStatusState::disableCustomCursor() { cursorState.disableCustomCursor(); }
 

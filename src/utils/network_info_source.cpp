@@ -3,7 +3,6 @@
 #include <QNetworkInformation>
 #include <QNetworkInterface>
 #include <QObject>
-
 #include <algorithm>
 
 #include "platform/wb_log.h"
@@ -38,7 +37,9 @@ public:
         return kindsOf(info_->transportMedium());
     }
 
-    bool hasInternetAccess() override { return info_->reachability() == QNetworkInformation::Reachability::Online; }
+    bool hasInternetAccess() override {
+        return info_->reachability() == QNetworkInformation::Reachability::Online;
+    }
 
     void startWatching() override {
         stopWatching();
@@ -46,16 +47,17 @@ public:
         QObject::connect(info_, &QNetworkInformation::transportMediumChanged, guard_.get(), [this] {
             if (onConnectivityChanged) onConnectivityChanged(checkConnectivity());
         });
-        QObject::connect(info_, &QNetworkInformation::reachabilityChanged, guard_.get(),
-                         [this](QNetworkInformation::Reachability r) {
-                             // A lost link changes the kinds too; the checker's verdict follows.
-                             if (onConnectivityChanged && r == QNetworkInformation::Reachability::Disconnected) {
-                                 onConnectivityChanged(checkConnectivity());
-                             }
-                             if (onReachabilityChanged) {
-                                 onReachabilityChanged(r == QNetworkInformation::Reachability::Online);
-                             }
-                         });
+        QObject::connect(
+            info_, &QNetworkInformation::reachabilityChanged, guard_.get(),
+            [this](QNetworkInformation::Reachability r) {
+                // A lost link changes the kinds too; the checker's verdict follows.
+                if (onConnectivityChanged && r == QNetworkInformation::Reachability::Disconnected) {
+                    onConnectivityChanged(checkConnectivity());
+                }
+                if (onReachabilityChanged) {
+                    onReachabilityChanged(r == QNetworkInformation::Reachability::Online);
+                }
+            });
     }
 
     void stopWatching() override { guard_.reset(); }
@@ -137,7 +139,8 @@ QNetworkInformation* NetworkInfoSource::loadDefaultBackend() {
     return QNetworkInformation::instance();
 }
 
-std::unique_ptr<NetworkInfoSource> NetworkInfoSource::create(BackendLoader loader, TimerSource& timers, int pollMs) {
+std::unique_ptr<NetworkInfoSource> NetworkInfoSource::create(BackendLoader loader, TimerSource& timers,
+                                                             int pollMs) {
     QNetworkInformation* info = loader ? loader() : nullptr;
     // A backend that cannot tell (no daemon behind it) is as good as none.
     if (info && info->reachability() != QNetworkInformation::Reachability::Unknown) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,7 +31,7 @@ public:
     using BackendLoader = std::function<QNetworkInformation*()>;
     [[nodiscard]] static QNetworkInformation* loadDefaultBackend();
     // Qt's network information when `loader` gives one, else the interface poll (every `pollMs`).
-    [[nodiscard]] static std::unique_ptr<NetworkInfoSource> create(BackendLoader loader = &loadDefaultBackend,
-                                                                   TimerSource& timers = TimerSource::standard(),
-                                                                   int pollMs = 5000);
+    [[nodiscard]] static std::unique_ptr<NetworkInfoSource> create(
+        BackendLoader loader = &loadDefaultBackend, TimerSource& timers = TimerSource::standard(),
+        int pollMs = 5000);
 };

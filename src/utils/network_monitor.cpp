@@ -45,7 +45,8 @@ bool NetworkMonitor::compareConnectivityLists(const std::vector<ConnectivityResu
                                               const std::vector<ConnectivityResult>& b) {
     if (a.size() != b.size()) return false;
     const auto containsAll = [](const auto& x, const auto& y) {
-        return std::all_of(y.begin(), y.end(), [&x](auto k) { return std::find(x.begin(), x.end(), k) != x.end(); });
+        return std::all_of(y.begin(), y.end(),
+                           [&x](auto k) { return std::find(x.begin(), x.end(), k) != x.end(); });
     };
     return containsAll(a, b) && containsAll(b, a);
 }

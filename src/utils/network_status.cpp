@@ -28,6 +28,7 @@ NetworkStatus::NetworkStatus(std::vector<ConnectivityResult> connectivity, bool 
 QString NetworkStatus::toString() const {
     QStringList kinds;
     for (ConnectivityResult kind : connectivity) kinds << ::toString(kind);
-    return QStringLiteral("NetworkStatus([") + kinds.join(QStringLiteral(", ")) + QStringLiteral("], 实际可用: ") +
+    return QStringLiteral("NetworkStatus([") + kinds.join(QStringLiteral(", ")) +
+           QStringLiteral("], 实际可用: ") +
            (hasInternet ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")");
 }

@@ -1,11 +1,18 @@
 #pragma once
 
 #include <QString>
-
 #include <vector>
 
 // A kind of network link the computer reports.
-enum class ConnectivityResult { none = 0, wifi = 1, ethernet = 2, mobile = 3, bluetooth = 4, vpn = 5, other = 6 };
+enum class ConnectivityResult {
+    none = 0,
+    wifi = 1,
+    ethernet = 2,
+    mobile = 3,
+    bluetooth = 4,
+    vpn = 5,
+    other = 6
+};
 
 [[nodiscard]] QString toString(ConnectivityResult kind);
 

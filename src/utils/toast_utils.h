@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QString>
-
 #include <memory>
 
 #include "utils/timer_source.h"

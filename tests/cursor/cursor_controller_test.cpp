@@ -1,7 +1,8 @@
+#include "ui/cursor_indicator/cursor_controller.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,7 +10,6 @@
 #include "manual_timer_source.h"
 #include "model/f_global_data_manager.h"
 #include "support/test_support.h"
-#include "ui/cursor_indicator/cursor_controller.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "ui/cursor_indicator/cursor_indicator.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -6,7 +8,6 @@
 #include "manual_timer_source.h"
 #include "model/f_global_data_manager.h"
 #include "ui/cursor_indicator/cursor_controller.h"
-#include "ui/cursor_indicator/cursor_indicator.h"
 #include "ui/cursor_indicator/local_cursor_controller.h"
 #include "ui/cursor_indicator/screen_cursor_state.h"
 

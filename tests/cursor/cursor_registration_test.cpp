@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPixmap>
-
 #include <stdexcept>
 
 #include "support/test_support.h"
@@ -48,10 +47,14 @@ TEST_F(CursorRegistrationTest, PicturePathFollowsTheDisplay) {
         std::optional<double> scale;
         bool high;
     };
-    const Case cases[] = {{1280, 2.0, true}, {1920, 1.0, false}, {2560, std::nullopt, true}, {2559, 1.0, false}};
+    const Case cases[] = {
+        {1280, 2.0, true}, {1920, 1.0, false}, {2560, std::nullopt, true}, {2559, 1.0, false}};
     for (const Case& c : cases) {
-        FinalResolutionHelper::setDisplayQueryForTest([c] { return FinalResolutionHelper::DisplayInfo{c.width, c.scale}; });
-        const QString expected = c.high ? "assets/images/2.0x/ico_mouse_pen.png" : "assets/images/ico_mouse_pen.png";
+        FinalResolutionHelper::setDisplayQueryForTest([c] {
+            return FinalResolutionHelper::DisplayInfo{c.width, c.scale};
+        });
+        const QString expected =
+            c.high ? "assets/images/2.0x/ico_mouse_pen.png" : "assets/images/ico_mouse_pen.png";
         EXPECT_EQ(FinalResolutionHelper::getPenCursorImagePath(), expected) << c.width;
     }
     testsupport::LogCapture log;
@@ -83,7 +86,9 @@ TEST_F(CursorRegistrationTest, PngBecomesBgra) {
 }
 
 TEST_F(CursorRegistrationTest, EveryToolCursorPictureRegisters) {
-    FinalResolutionHelper::setDisplayQueryForTest([] { return FinalResolutionHelper::DisplayInfo{1920, 1.0}; });
+    FinalResolutionHelper::setDisplayQueryForTest([] {
+        return FinalResolutionHelper::DisplayInfo{1920, 1.0};
+    });
     testsupport::LogCapture log;
     CustomCursorManager::registerToolCursors();
     EXPECT_FALSE(log.contains("falls back")) << log.lines().join('\n').toStdString();
@@ -97,7 +102,9 @@ TEST_F(CursorRegistrationTest, EveryToolCursorPictureRegisters) {
     // The pen's bottom-left hot spot stays on the picture's last row.
     EXPECT_EQ(CursorRegistry::instance().cursor("pen").hotSpot(), QPoint(0, 31));
     // The high-resolution pictures register at twice the pixels, in the same logical size.
-    FinalResolutionHelper::setDisplayQueryForTest([] { return FinalResolutionHelper::DisplayInfo{1280, 2.0}; });
+    FinalResolutionHelper::setDisplayQueryForTest([] {
+        return FinalResolutionHelper::DisplayInfo{1280, 2.0};
+    });
     CustomCursorManager::registerToolCursors();
     const QCursor pen2x = CursorRegistry::instance().cursor("pen");
     EXPECT_EQ(pen2x.pixmap().size(), QSize(64, 64));

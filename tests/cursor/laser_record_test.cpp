@@ -1,7 +1,8 @@
+#include "ui/cursor_indicator/laser_record.h"
+
 #include <gtest/gtest.h>
 
 #include "model/f_global_data_manager.h"
-#include "ui/cursor_indicator/laser_record.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ TEST(LaserRecordTest, WindowPointsBecomeClampedRoundedFractions) {
         QPointF sent;
     };
     const Case cases[] = {
-        {{5, 20}, {0, 0}},           // left of the canvas
-        {{4000, 800}, {1, 1}},       // beyond the right and bottom edges
+        {{5, 20}, {0, 0}},             // left of the canvas
+        {{4000, 800}, {1, 1}},         // beyond the right and bottom edges
         {{1010, 370}, {0.3333, 0.5}},  // 1000 / 3000 rounded to 4 decimals
         {{2010.2, 21}, {0.6667, 0.0014}},
     };
@@ -28,8 +29,9 @@ TEST(LaserRecordTest, WindowPointsBecomeClampedRoundedFractions) {
     }
     g.drawerWidth = 0;
     EXPECT_EQ(LaserRecord::fromWindowPoint({500, 20}, "Enter", 1).position.x(), 0.0) << "no canvas yet";
-    EXPECT_EQ(LaserRecord::fromWindowPoint({5, 20}, "Move", 42).toJson().dump(),
-              R"({"type":"Move","position":{"x":0.0,"y":0.0},"timestamp":42,"is_active":true,"is_key_point":true})");
+    EXPECT_EQ(
+        LaserRecord::fromWindowPoint({5, 20}, "Move", 42).toJson().dump(),
+        R"({"type":"Move","position":{"x":0.0,"y":0.0},"timestamp":42,"is_active":true,"is_key_point":true})");
     GlobalDataManager::resetForTest();
 }
 
@@ -39,7 +41,8 @@ TEST(LaserRecordTest, ReadingAPeersRecord) {
         bool accepted;
     };
     const Case cases[] = {
-        {R"({"type":"Move","position":{"x":0.5,"y":0.25},"timestamp":7,"is_active":true,"is_key_point":true})", true},
+        {R"({"type":"Move","position":{"x":0.5,"y":0.25},"timestamp":7,"is_active":true,"is_key_point":true})",
+         true},
         {R"({"type":"Move","position":{"x":0.5,"y":0.25},"timestamp":7,"is_active":true})", true},
         {R"({"type":"Exit","position":{},"timestamp":7,"is_active":false})", true},
         {R"({"type":"Move","position":{"x":0.5},"timestamp":7,"is_active":true})", false},

@@ -1,9 +1,10 @@
+#include "utils/network_monitor.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "manual_timer_source.h"
-#include "utils/network_monitor.h"
 
 namespace {
 
@@ -57,11 +58,11 @@ TEST(NetworkMonitorTest, EmitsOncePerChangeAndStopsOnDispose) {
     monitor.start();
     monitor.start();  // a second start does nothing
     EXPECT_TRUE(info->watching);
-    info->reach(true);                     // unchanged: nothing
-    info->change({K::wifi}, false);        // internet lost
-    info->reach(false);                    // unchanged
-    info->change({K::ethernet}, true);     // other kind, back
-    info->change({K::ethernet}, true);     // unchanged
+    info->reach(true);                  // unchanged: nothing
+    info->change({K::wifi}, false);     // internet lost
+    info->reach(false);                 // unchanged
+    info->change({K::ethernet}, true);  // other kind, back
+    info->change({K::ethernet}, true);  // unchanged
     EXPECT_EQ(seen, (std::vector<QString>{
                         "NetworkStatus([ConnectivityResult.wifi], 实际可用: true)",
                         "NetworkStatus([ConnectivityResult.wifi], 实际可用: false)",

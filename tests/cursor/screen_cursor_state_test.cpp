@@ -1,3 +1,5 @@
+#include "ui/cursor_indicator/screen_cursor_state.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "platform/json_qstring.h"
 #include "ui/cursor_indicator/cursor_controller.h"
 #include "ui/cursor_indicator/local_cursor_controller.h"
-#include "ui/cursor_indicator/screen_cursor_state.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ protected:
 
     [[nodiscard]] std::vector<std::string> kinds() const {
         std::vector<std::string> out;
-        for (const auto& r : sent) out.push_back(r["type"].get<std::string>() + "@" + r["position"]["x"].dump());
+        for (const auto& r : sent)
+            out.push_back(r["type"].get<std::string>() + "@" + r["position"]["x"].dump());
         return out;
     }
 

@@ -4,7 +4,6 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QToolButton>
-
 #include <string>
 #include <vector>
 
@@ -92,6 +91,21 @@ TEST_F(ScreenLaserTest, BannerShowsAndItsCloseButtonHidesIt) {
     state().showAlertBanner(AlertMessage::warning(QStringLiteral("x")));
     banner->closeButton()->click();
     EXPECT_EQ(dismissed, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The host's tool commands reach the cursors through the toolbar bridge.
+TEST(ScreenLaserCommands, LaserPenAndMouseCommandsSwitchLaserMode) {
+    screentest::ScreenRig rig{QSize(800, 500)};
+    auto& state = rig.state();
+    state.onHostCommand(QStringLiteral("tool_laserpen"), QString());
+    EXPECT_TRUE(state.cursorState.isLaserMode);
+    EXPECT_FALSE(state.isToolActive);
+    state.onHostCommand(QStringLiteral("tool_mouse"), QString());
+    EXPECT_FALSE(state.cursorState.isLaserMode);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
+#include "utils/timer_source.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "support/test_support.h"
-#include "utils/timer_source.h"
 
 namespace {
 

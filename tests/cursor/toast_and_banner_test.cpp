@@ -70,7 +70,8 @@ TEST(AlertBannerTest, ShowsTheMessageAndAsksToBeDismissed) {
     screen.show();
     AlertBanner banner(&screen);
     EXPECT_TRUE(banner.isHidden());
-    const QString text = QStringLiteral("当前白板由较新版本的 App 发起，您仍可继续使用，但部分功能可能存在兼容问题。");
+    const QString text =
+        QStringLiteral("当前白板由较新版本的 App 发起，您仍可继续使用，但部分功能可能存在兼容问题。");
     banner.setMessage(AlertMessage::warning(text));
     EXPECT_FALSE(banner.isHidden());
     EXPECT_EQ(banner.text(), text);

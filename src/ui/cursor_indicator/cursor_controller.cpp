@@ -80,7 +80,9 @@ QPointF CursorController::_updateCursorPosition(QPointF relative) {
     return {relative.x() * g.drawerWidth, relative.y() * g.drawerHeight};
 }
 
-double CursorController::_calculateDistance(QPointF a, QPointF b) { return std::hypot(b.x() - a.x(), b.y() - a.y()); }
+double CursorController::_calculateDistance(QPointF a, QPointF b) {
+    return std::hypot(b.x() - a.x(), b.y() - a.y());
+}
 
 void CursorController::_processData(const ordered_json& map) {
     QString error;

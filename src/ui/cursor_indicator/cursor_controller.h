@@ -4,7 +4,6 @@
 #include <QPointF>
 #include <QString>
 #include <QtGlobal>
-
 #include <functional>
 #include <memory>
 #include <optional>

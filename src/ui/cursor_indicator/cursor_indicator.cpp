@@ -45,7 +45,8 @@ std::optional<QRectF> CursorIndicator::dotRect(bool laserMode, bool localVisible
     }
     if (!peerVisible) return std::nullopt;
     const GlobalDataManager& g = GlobalDataManager::instance();
-    if (g.drawerWidth <= 0 || g.drawerHeight <= 0 || g.boardWidth <= 0 || g.boardHeight <= 0) return std::nullopt;
+    if (g.drawerWidth <= 0 || g.drawerHeight <= 0 || g.boardWidth <= 0 || g.boardHeight <= 0)
+        return std::nullopt;
     const double dw = g.drawerWidth, dh = g.drawerHeight, bw = g.boardWidth, bh = g.boardHeight;
     const double s = dw / dh > bw / bh ? dh / bh : dw / bw;
     const double size = kDotSize * s;

@@ -4,7 +4,6 @@
 #include <QPointF>
 #include <QRectF>
 #include <QWidget>
-
 #include <optional>
 
 class CursorController;
@@ -24,8 +23,9 @@ public:
     // Where the dot is drawn in window coordinates, or none. The local dot is 64 x 64 centred on
     // the mouse; the peer's is 64 s x 64 s, s the canvas's fit factor against the whiteboard,
     // centred on its canvas position plus the canvas offset.
-    [[nodiscard]] static std::optional<QRectF> dotRect(bool laserMode, bool localVisible, QPointF localPosition,
-                                                       bool peerVisible, QPointF peerPosition);
+    [[nodiscard]] static std::optional<QRectF> dotRect(bool laserMode, bool localVisible,
+                                                       QPointF localPosition, bool peerVisible,
+                                                       QPointF peerPosition);
     [[nodiscard]] std::optional<QRectF> currentDotRect() const;
 
 protected:

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QPixmap>
-
 #include <algorithm>
 #include <cmath>
 

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QImage>
-
 #include <exception>
 #include <stdexcept>
 
@@ -68,10 +67,12 @@ std::vector<CustomCursorManager::ToolCursor> CustomCursorManager::toolCursors() 
     return {
         {QStringLiteral("select"), FinalResolutionHelper::getCursorImagePath(), HotSpotPosition::topLeft},
         {QStringLiteral("text"), FinalResolutionHelper::getTextCursorImagePath(), HotSpotPosition::topLeft},
-        {QStringLiteral("eraser"), FinalResolutionHelper::getEraserCursorImagePath(), HotSpotPosition::center},
+        {QStringLiteral("eraser"), FinalResolutionHelper::getEraserCursorImagePath(),
+         HotSpotPosition::center},
         {QStringLiteral("pen"), FinalResolutionHelper::getPenCursorImagePath(), HotSpotPosition::bottomLeft},
         {QStringLiteral("shape"), FinalResolutionHelper::getShapeCursorImagePath(), HotSpotPosition::topLeft},
-        {QStringLiteral("eraserD"), FinalResolutionHelper::getEraserDownCursorImagePath(), HotSpotPosition::center},
+        {QStringLiteral("eraserD"), FinalResolutionHelper::getEraserDownCursorImagePath(),
+         HotSpotPosition::center},
     };
 }
 
@@ -84,8 +85,8 @@ void CustomCursorManager::registerToolCursors(const std::vector<ToolCursor>& cur
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
         }
-        WbLog::log(QStringLiteral("cursor \"") + cursor.key + QStringLiteral("\" falls back to a system cursor: ") +
-                   error);
+        WbLog::log(QStringLiteral("cursor \"") + cursor.key +
+                   QStringLiteral("\" falls back to a system cursor: ") + error);
         CursorRegistry::instance().registerSystemCursor(cursor.key, fallbackShapeFor(cursor.key));
     }
 }

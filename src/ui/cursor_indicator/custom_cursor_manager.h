@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <vector>
 
 #include "ui/cursor_indicator/hot_spot_position.h"

@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-
 #include <exception>
 #include <stdexcept>
 
@@ -42,15 +41,21 @@ QString FinalResolutionHelper::pathFor(const QString& fileName) {
                               : QStringLiteral("assets/images/") + fileName;
 }
 
-QString FinalResolutionHelper::getCursorImagePath() { return pathFor(QStringLiteral("ico_mouse_select.png")); }
+QString FinalResolutionHelper::getCursorImagePath() {
+    return pathFor(QStringLiteral("ico_mouse_select.png"));
+}
 
-QString FinalResolutionHelper::getTextCursorImagePath() { return pathFor(QStringLiteral("ico_mouse_text.png")); }
+QString FinalResolutionHelper::getTextCursorImagePath() {
+    return pathFor(QStringLiteral("ico_mouse_text.png"));
+}
 
 QString FinalResolutionHelper::getEraserCursorImagePath() {
     return pathFor(QStringLiteral("ico_mouse_eraser.png"));
 }
 
-QString FinalResolutionHelper::getPenCursorImagePath() { return pathFor(QStringLiteral("ico_mouse_pen.png")); }
+QString FinalResolutionHelper::getPenCursorImagePath() {
+    return pathFor(QStringLiteral("ico_mouse_pen.png"));
+}
 
 QString FinalResolutionHelper::getShapeCursorImagePath() {
     return pathFor(QStringLiteral("ico_mouse_shape.png"));

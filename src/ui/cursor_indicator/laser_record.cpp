@@ -74,9 +74,10 @@ std::optional<LaserRecord> LaserRecord::read(const ordered_json& map, QString* e
     if (timestamp == map.end() || !timestamp->is_number_integer()) {
         return refuse(error, "no integer \"timestamp\"");
     }
-    r.timestamp = timestamp->is_number_unsigned() ? qint64(std::min<std::uint64_t>(timestamp->get<std::uint64_t>(),
-                                                                                  std::uint64_t(INT64_MAX)))
-                                                  : timestamp->get<qint64>();
+    r.timestamp =
+        timestamp->is_number_unsigned()
+            ? qint64(std::min<std::uint64_t>(timestamp->get<std::uint64_t>(), std::uint64_t(INT64_MAX)))
+            : timestamp->get<qint64>();
     const auto keyPoint = map.find("is_key_point");
     r.isKeyPoint = keyPoint != map.end() && keyPoint->is_boolean() && keyPoint->get<bool>();
     if (r.type == QLatin1String("Move") && r.isActive) {

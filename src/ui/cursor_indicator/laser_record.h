@@ -3,7 +3,6 @@
 #include <QPointF>
 #include <QString>
 #include <QtGlobal>
-
 #include <optional>
 
 #include "platform/json_qstring.h"

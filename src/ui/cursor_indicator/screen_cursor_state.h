@@ -3,7 +3,6 @@
 #include <QCursor>
 #include <QPointF>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
