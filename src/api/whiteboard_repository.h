@@ -29,7 +29,7 @@ public:
     void downloadWhiteboardImageFor(const QString& key, const QString& url, const QString& directory,
                                     Callback callback);
     // A downloader whose requests all use `key` (a page id).
-    [[nodiscard]] std::shared_ptr<WhiteboardImageDownloader> forPage(const QString& key);
+    [[nodiscard]] std::shared_ptr<WhiteboardImageDownloader> forPage(const QString& key) override;
 
     // Lower-case hexadecimal MD5 of the UTF-8 bytes.
     [[nodiscard]] static QString md5Hash(const QString& text);

@@ -62,7 +62,9 @@ std::vector<double> ParserUtils::matrixToFloatArray(const glm::dmat4& matrix) {
             truncated(matrix[1][1], k12), truncated(matrix[3][0], k12), truncated(matrix[3][1], k12)};
 }
 
-ordered_json ParserUtils::penPoint2FloatArray(const PenPointList& points) {
+namespace {
+template <typename Points>
+ordered_json penPointArray(const Points& points) {
     ordered_json out = ordered_json::array();
     out.get_ref<ordered_json::array_t&>().reserve(static_cast<std::size_t>(points.size()));
     for (const PenPoint p : points) {
@@ -72,3 +74,8 @@ ordered_json ParserUtils::penPoint2FloatArray(const PenPointList& points) {
     }
     return out;
 }
+}  // namespace
+
+ordered_json ParserUtils::penPoint2FloatArray(const PenPointList& points) { return penPointArray(points); }
+
+ordered_json ParserUtils::penPoint2FloatArray(const QList<PenPoint>& points) { return penPointArray(points); }

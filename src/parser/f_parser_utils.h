@@ -26,4 +26,5 @@ public:
     // One [x, y] or [x, y, pressure] list per point; x and y truncated toward zero to 4 decimals,
     // the pressure only when it is set and positive.
     [[nodiscard]] static ordered_json penPoint2FloatArray(const PenPointList& points);
+    [[nodiscard]] static ordered_json penPoint2FloatArray(const QList<PenPoint>& points);
 };

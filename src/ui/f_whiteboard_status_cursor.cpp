@@ -23,8 +23,6 @@ void FWhiteBoardStatusState::initCursors() {
         _updateCursorByDiy(toolCursor(key));
     };
     laserRescaler = [this](double w, double h) { cursorController.updateCursorPosition(w, h); };
-    customCursorDisabler = [this] { disableCustomCursor(); };
-    laserModeEnabler = [this] { enableCustomCursor(); };
     if (canvas) {
         // Hover moves are the laser's mouse region.
         canvas->setMouseTracking(true);

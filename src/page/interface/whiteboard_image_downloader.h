@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // Fetches a background picture into a local directory. Answers once with a local file path or an
@@ -14,4 +15,9 @@ public:
     virtual ~WhiteboardImageDownloader() = default;
 
     virtual void downloadWhiteboardImage(const QString& url, const QString& directory, Callback callback) = 0;
+    // A downloader whose newer requests cancel only older ones for the same page; none when every
+    // request shares this one.
+    [[nodiscard]] virtual std::shared_ptr<WhiteboardImageDownloader> forPage(const QString& pageId) {
+        return nullptr;
+    }
 };

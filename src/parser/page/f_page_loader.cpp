@@ -48,7 +48,10 @@ void FPageLoader::startPictureBackground(const FPagePtr& page, const FPagePathBi
         }
         return;
     }
-    page->setUrlBackground(picture.imageUrl, picture.bgColor, repository,
+    // Each page downloads apart, so a page's new picture cancels only its own older download.
+    std::shared_ptr<WhiteboardImageDownloader> downloader = repository ? repository->forPage(page->id) : nullptr;
+    if (!downloader) downloader = repository;
+    page->setUrlBackground(picture.imageUrl, picture.bgColor, downloader,
                            [] { WbLog::log(QStringLiteral("背景设置成功！")); });
 }
 
