@@ -34,14 +34,26 @@ is_allowed() {
     return 1
 }
 
+# Folds "a/b/../c" into "a/c" without a process per include (the tree has thousands of them).
+normalise() {
+    local IFS=/ part out=()
+    for part in $1; do
+        case "$part" in
+            "" | .) ;;
+            ..) ((${#out[@]} > 0)) && unset 'out[${#out[@]}-1]' ;;
+            *) out+=("$part") ;;
+        esac
+    done
+    echo "${out[*]}"
+}
+
 # Resolves a quoted include to a path below src/ (empty when it lies elsewhere, e.g. native/include).
 resolve() {
-    local file="$1" inc="$2" dir
-    dir="$(dirname "$file")"
-    if [[ -f "$src/$dir/$inc" ]]; then
-        realpath -m --relative-to="$src" "$src/$dir/$inc"
+    local file="$1" inc="$2"
+    if [[ -f "$src/${file%/*}/$inc" ]]; then
+        normalise "${file%/*}/$inc"
     elif [[ -f "$src/$inc" ]]; then
-        realpath -m --relative-to="$src" "$src/$inc"
+        normalise "$inc"
     fi
 }
 
