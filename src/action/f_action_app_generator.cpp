@@ -1,5 +1,7 @@
 #include "action/f_action_app_generator.h"
 
+#include <utility>
+
 #include "action/f_action.h"
 #include "action/f_action_clear_all.h"
 #include "action/f_action_copy.h"
@@ -31,53 +33,45 @@ FActionAppGenerator& FActionAppGenerator::instanceApp() {
     return instance;
 }
 
+namespace {
+
+template <class Action>
+std::shared_ptr<FAction> create(const FPagePtr& page) {
+    return std::make_shared<Action>(page);
+}
+
+using Make = std::shared_ptr<FAction> (*)(const FPagePtr& page);
+
+// One row per action kind, registered in this order; each creator sets only the page and
+// sendToRemote. Plain function pointers keep the table constant, ready before any static code runs.
+constexpr std::pair<int, Make> kCreators[] = {
+    {FActionType::action_normal_trace, &create<FActionDrawTrace>},
+    {FActionType::action_recterasure, &create<FActionRectErasure>},
+    {FActionType::action_clearall, &create<FActionClearAll>},
+    {FActionType::action_delete, &create<FActionDelete>},
+    {FActionType::action_drawline, &create<FActionDrawLine>},
+    {FActionType::action_drawarrowline, &create<FActionDrawArrowLine>},
+    {FActionType::action_drawparallelogram, &create<FActionDrawParallelogram>},
+    {FActionType::action_drawcapsulerect, &create<FActionDrawCapsule>},
+    {FActionType::action_drawrhombus, &create<FActionDrawRhombus>},
+    {FActionType::action_drawequilateralhexagon, &create<FActionDrawHexagon>},
+    {FActionType::action_drawcircle, &create<FActionDrawCircle>},
+    {FActionType::action_drawequilateraltriangle, &create<FActionDrawTriangle>},
+    {FActionType::action_drawrect, &create<FActionDrawRect>},
+    {FActionType::action_drawpentagon, &create<FActionDrawPentagon>},
+    {FActionType::action_recognize_text, &create<FActionDrawText>},
+    {FActionType::action_transformgraphic, &create<FActionTransformGraphic>},
+    {FActionType::action_copy, &create<FActionCopy>},
+    {FActionType::action_select, &create<FActionSelect>},
+    {FActionType::action_modifygraphic, &create<FActionModifyGraphic>},
+};
+
+}  // namespace
+
 void FActionAppGenerator::registerCreators() {
-    // One line per action kind, in this order: 56 FActionDrawTrace, 1 FActionRectErasure,
-    // 2 FActionClearAll, 8 FActionDelete, 14 FActionDrawLine, 15 FActionDrawArrowLine,
-    // 24 FActionDrawParallelogram, 65 FActionDrawCapsule, 64 FActionDrawRhombus,
-    // 22 FActionDrawHexagon, 17 FActionDrawCircle, 21 FActionDrawTriangle, 19 FActionDrawRect,
-    // 63 FActionDrawPentagon, 67 FActionDrawText, 7 FActionTransformGraphic, 9 FActionCopy,
-    // 6 FActionSelect, 26 FActionModifyGraphic. Each creator sets only the page and sendToRemote.
-    generator.addCreator(FActionType::action_normal_trace,
-                         [](const FPagePtr& page) { return std::make_shared<FActionDrawTrace>(page); });
-    generator.addCreator(FActionType::action_recterasure,
-                         [](const FPagePtr& page) { return std::make_shared<FActionRectErasure>(page); });
-    generator.addCreator(FActionType::action_clearall,
-                         [](const FPagePtr& page) { return std::make_shared<FActionClearAll>(page); });
-    generator.addCreator(FActionType::action_delete,
-                         [](const FPagePtr& page) { return std::make_shared<FActionDelete>(page); });
-    generator.addCreator(FActionType::action_drawline,
-                         [](const FPagePtr& page) { return std::make_shared<FActionDrawLine>(page); });
-    generator.addCreator(FActionType::action_drawarrowline,
-                         [](const FPagePtr& page) { return std::make_shared<FActionDrawArrowLine>(page); });
-    generator.addCreator(FActionType::action_drawparallelogram, [](const FPagePtr& page) {
-        return std::make_shared<FActionDrawParallelogram>(page);
-    });
-    generator.addCreator(FActionType::action_drawcapsulerect,
-                         [](const FPagePtr& page) { return std::make_shared<FActionDrawCapsule>(page); });
-    generator.addCreator(FActionType::action_drawrhombus,
-                         [](const FPagePtr& page) { return std::make_shared<FActionDrawRhombus>(page); });
-    generator.addCreator(FActionType::action_drawequilateralhexagon,
-                         [](const FPagePtr& page) { return std::make_shared<FActionDrawHexagon>(page); });
-    generator.addCreator(FActionType::action_drawcircle,
-                         [](const FPagePtr& page) { return std::make_shared<FActionDrawCircle>(page); });
-    generator.addCreator(FActionType::action_drawequilateraltriangle,
-                         [](const FPagePtr& page) { return std::make_shared<FActionDrawTriangle>(page); });
-    generator.addCreator(FActionType::action_drawrect,
-                         [](const FPagePtr& page) { return std::make_shared<FActionDrawRect>(page); });
-    generator.addCreator(FActionType::action_drawpentagon,
-                         [](const FPagePtr& page) { return std::make_shared<FActionDrawPentagon>(page); });
-    generator.addCreator(FActionType::action_recognize_text,
-                         [](const FPagePtr& page) { return std::make_shared<FActionDrawText>(page); });
-    generator.addCreator(FActionType::action_transformgraphic, [](const FPagePtr& page) {
-        return std::make_shared<FActionTransformGraphic>(page);
-    });
-    generator.addCreator(FActionType::action_copy,
-                         [](const FPagePtr& page) { return std::make_shared<FActionCopy>(page); });
-    generator.addCreator(FActionType::action_select,
-                         [](const FPagePtr& page) { return std::make_shared<FActionSelect>(page); });
-    generator.addCreator(FActionType::action_modifygraphic,
-                         [](const FPagePtr& page) { return std::make_shared<FActionModifyGraphic>(page); });
+    for (const auto& [type, creator] : kCreators) {
+        generator.addCreator(type, creator);
+    }
 }
 
 std::shared_ptr<FAction> FActionAppGenerator::generateActionWithUserInfo(

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "action/f_action.h"
+#include "action/f_action_type.h"
 #include "action/f_clear_all_enum.h"
 #include "graphic/f_graphic.h"
 
@@ -17,7 +18,7 @@ public:
     QList<FGraphicPtr> graphics;
     FClearAllEnum clearType = FClearAllEnum::selfType;
 
-    [[nodiscard]] int getType() const override { return 2; }
+    [[nodiscard]] int getType() const override { return FActionType::action_clearall; }
     void release() override;
 
     std::optional<DirtyRect> updateEnd() override;

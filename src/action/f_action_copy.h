@@ -11,6 +11,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "action/f_action.h"
+#include "action/f_action_type.h"
 #include "action/f_auto_change_graphic_frame_interface.h"
 #include "graphic/f_graphic.h"
 
@@ -24,7 +25,7 @@ public:
     QPointF offsetRatio{-1, -1};
     QSizeF boardSize;
 
-    [[nodiscard]] int getType() const override { return 9; }
+    [[nodiscard]] int getType() const override { return FActionType::action_copy; }
 
     // Clones the sources into `copies` (the author's) and files them on the page. When no source
     // gives a clone the action leaves the history again: it would be an undo step doing nothing.

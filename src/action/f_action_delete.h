@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "action/f_action.h"
+#include "action/f_action_type.h"
 #include "graphic/f_graphic.h"
 
 // Hides graphics, or, with isDeleteGraphic, takes them off the page for good (the name-label
@@ -18,7 +19,7 @@ public:
     bool isDeleteGraphic = false;
     QList<FGraphicPtr> graphics;
 
-    [[nodiscard]] int getType() const override { return 8; }
+    [[nodiscard]] int getType() const override { return FActionType::action_delete; }
     [[nodiscard]] bool refusedByHistory() const override { return isDeleteGraphic; }
 
     std::optional<DirtyRect> updateStart() override;

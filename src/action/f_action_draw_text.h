@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "action/f_action.h"
+#include "action/f_action_type.h"
 #include "graphic/f_graphic_name_label.h"
 #include "graphic/f_graphic_text.h"
 
@@ -19,7 +20,7 @@ public:
     FGraphicTextPtr graphic;
     FGraphicNameLabelPtr nameLabel;
 
-    [[nodiscard]] int getType() const override { return 67; }
+    [[nodiscard]] int getType() const override { return FActionType::action_recognize_text; }
 
     // A KIVDrawerDrawTextMsg of the type for this action, isRemote from the author; built and
     // logged always, posted only while the page has a painter.

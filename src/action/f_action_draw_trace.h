@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "action/f_action.h"
+#include "action/f_action_type.h"
 #include "graphic/f_graphic_name_label.h"
 #include "graphic/f_graphic_trace.h"
 #include "graphic/pen/pen_point.h"
@@ -28,7 +29,7 @@ public:
     QList<PenPoint> pendingPoints;
     AsyncLock actionLock;
 
-    [[nodiscard]] int getType() const override { return 0; }
+    [[nodiscard]] int getType() const override { return FActionType::action_drawtrace; }
 
     std::optional<DirtyRect> updateDoing() override;
     std::optional<DirtyRect> updateEnd() override;

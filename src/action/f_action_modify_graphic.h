@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "action/f_action.h"
+#include "action/f_action_type.h"
 #include "graphic/f_graphic.h"
 #include "platform/json_qstring.h"
 
@@ -25,7 +26,7 @@ public:
     std::shared_ptr<FGraphicSelected> selectedUI;
     ordered_json modifiedProps = ordered_json::object();
 
-    [[nodiscard]] int getType() const override { return 26; }
+    [[nodiscard]] int getType() const override { return FActionType::action_modifygraphic; }
 
     [[nodiscard]] ordered_json applyColorToGraphics(const QColor& color) const;
     [[nodiscard]] ordered_json applyTopToStack();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "action/f_action.h"
+#include "action/f_action_type.h"
 #include "gesture/collision_calculator_executor4_object.h"
 #include "graphic/f_graphic.h"
 #include "platform/async_lock.h"
@@ -57,7 +58,7 @@ public:
     // Centres closer than this to the last accepted one are dropped.
     static constexpr double kMinStep = 5.0;
 
-    [[nodiscard]] int getType() const override { return 1; }
+    [[nodiscard]] int getType() const override { return FActionType::action_recterasure; }
 
     // Whole pixels: the fractions are dropped.
     void setErasureSize(double width, double height);

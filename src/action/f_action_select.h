@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "action/f_action.h"
+#include "action/f_action_type.h"
 #include "graphic/f_graphic.h"
 
 class FGraphicDashLine;
@@ -33,7 +34,7 @@ public:
     // The latest points fed to the smoothing of the drawn loop.
     QList<QPointF> smoothingWindow;
 
-    [[nodiscard]] int getType() const override { return 6; }
+    [[nodiscard]] int getType() const override { return FActionType::action_select; }
 
     // Lifts the selection to the front for the time of the selection and shows the frame; needs
     // a painter.

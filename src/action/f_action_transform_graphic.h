@@ -10,6 +10,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "action/f_action.h"
+#include "action/f_action_type.h"
 #include "action/f_auto_change_graphic_frame_interface.h"
 #include "gesture/transform_type.h"
 #include "graphic/f_graphic.h"
@@ -37,7 +38,7 @@ public:
     // applied transform, so nothing is ever applied twice and an undone move never comes back.
     bool applied = false;
 
-    [[nodiscard]] int getType() const override { return 7; }
+    [[nodiscard]] int getType() const override { return FActionType::action_transformgraphic; }
 
     void setSelectedUI(const std::shared_ptr<FGraphic>& frame);
     [[nodiscard]] QPointF getCenter() const;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "graphic/f_graphic_segment.h"
+#include "graphic/f_graphic_type.h"
 #include "graphic/line_type.h"
 #include "platform/wb_paint.h"
 
@@ -19,7 +20,7 @@ public:
     QPainterPath linePath;
     QPainterPath headPath;
 
-    [[nodiscard]] int getType() const override { return 13; }
+    [[nodiscard]] int getType() const override { return FGraphicType::typeArrowLine; }
 
     void setStrokeSize(double size);
     [[nodiscard]] double getStrokeSize() const;

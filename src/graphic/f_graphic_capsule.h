@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "graphic/f_graphic_closed_shape.h"
+#include "graphic/f_graphic_type.h"
 
 // A rounded rectangle whose corner radius is 0.2 times its shorter side, stored as a rectangle
 // in relative units (graphic type 45).
@@ -16,7 +17,7 @@ public:
     QRectF transformedRect;
     QPainterPath path;
 
-    [[nodiscard]] int getType() const override { return 45; }
+    [[nodiscard]] int getType() const override { return FGraphicType::typeCapsuleRect; }
 
     // rect = transformedRect = r (left <= right, top <= bottom), then the path is rebuilt.
     void setCapsuleRect(const QRectF& r);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "graphic/f_graphic_closed_shape.h"
+#include "graphic/f_graphic_type.h"
 
 // A circle stored as a centre in relative units and a radius as a fraction of the shorter
 // canvas side, so it stays round whatever the canvas proportions (graphic type 12).
@@ -21,7 +22,7 @@ public:
     double transformedCenterY = 0;
     double transformedRadius = 0;
 
-    [[nodiscard]] int getType() const override { return 12; }
+    [[nodiscard]] int getType() const override { return FGraphicType::typeCircle; }
 
     // Sets the geometry and its transformed copy; builds nothing.
     void setCircle(double radius, double centerX, double centerY);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "graphic/f_graphic.h"
+#include "graphic/f_graphic_type.h"
 #include "platform/wb_paint.h"
 
 // The lasso of the select tool (graphic type 2): a red dashed open outline over a translucent
@@ -19,7 +20,7 @@ public:
     WbPaint outlinePaint;
     WbPaint areaPaint;
 
-    [[nodiscard]] int getType() const override { return 2; }
+    [[nodiscard]] int getType() const override { return FGraphicType::typeDashLine; }
 
     DirtyRect moveTo(QPointF p);
     DirtyRect line2(QPointF p);

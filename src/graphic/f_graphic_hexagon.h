@@ -4,13 +4,14 @@
 #include <memory>
 
 #include "graphic/f_graphic_polygon.h"
+#include "graphic/f_graphic_type.h"
 
 // A hexagon (graphic type 15).
 class FGraphicHexagon : public FGraphicPolygon {
 public:
     FGraphicHexagon();
 
-    [[nodiscard]] int getType() const override { return 15; }
+    [[nodiscard]] int getType() const override { return FGraphicType::typeHexagon; }
 
     // Writes points and transformedPoints; the path follows at the next draw.
     void setPathPoint(QPointF p0, QPointF p1, QPointF p2, QPointF p3, QPointF p4, QPointF p5);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "graphic/f_graphic_segment.h"
+#include "graphic/f_graphic_type.h"
 #include "platform/wb_paint.h"
 
 // A straight segment (graphic type 9).
@@ -15,7 +16,7 @@ public:
     WbPaint strokePaint;
     QPainterPath path;
 
-    [[nodiscard]] int getType() const override { return 9; }
+    [[nodiscard]] int getType() const override { return FGraphicType::typeLine; }
 
     void setStrokeSize(double size);
     [[nodiscard]] double getStrokeSize() const;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "graphic/f_graphic.h"
+#include "graphic/f_graphic_type.h"
 
 class FGraphicManager;
 class FPage;
@@ -48,7 +49,7 @@ public:
     // surrogate pair (half an emoji would paint as a broken glyph).
     [[nodiscard]] static QString cutName(const QString& name);
 
-    [[nodiscard]] int getType() const override { return 42; }
+    [[nodiscard]] int getType() const override { return FGraphicType::typeNameLabel; }
 
     // "color" (colour text), "name" (any value, its text form), "start" (a relative point as
     // {"x", "y"} or [x, y]) and "ts" (integer); validated before anything is applied.

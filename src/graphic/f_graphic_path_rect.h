@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "graphic/f_graphic.h"
+#include "graphic/f_graphic_type.h"
 #include "graphic/f_single_path_drawer.h"
 #include "platform/wb_paint.h"
 
@@ -22,7 +23,7 @@ public:
     // Draws `path`; its paint is set by the erasure.
     FSinglePathDrawer singlePathDrawer;
 
-    [[nodiscard]] int getType() const override { return 5; }
+    [[nodiscard]] int getType() const override { return FGraphicType::typePathRect; }
 
     void onDraw(QPainter& canvas) override;
     // The union of `rects`; (0, 0, 0, 0) when there are none.

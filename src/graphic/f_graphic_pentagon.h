@@ -4,13 +4,14 @@
 #include <memory>
 
 #include "graphic/f_graphic_polygon.h"
+#include "graphic/f_graphic_type.h"
 
 // A pentagon (graphic type 43).
 class FGraphicPentagon : public FGraphicPolygon {
 public:
     FGraphicPentagon();
 
-    [[nodiscard]] int getType() const override { return 43; }
+    [[nodiscard]] int getType() const override { return FGraphicType::typePentagon; }
 
     // Writes points and transformedPoints, then rebuilds the path at once.
     void setPentagonPoints(QPointF p0, QPointF p1, QPointF p2, QPointF p3, QPointF p4);

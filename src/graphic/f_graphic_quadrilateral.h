@@ -4,13 +4,14 @@
 #include <memory>
 
 #include "graphic/f_graphic_polygon.h"
+#include "graphic/f_graphic_type.h"
 
 // A four-vertex outline: the square, parallelogram and rhombus tools alike (graphic type 16).
 class FGraphicQuadrilateral : public FGraphicPolygon {
 public:
     FGraphicQuadrilateral();
 
-    [[nodiscard]] int getType() const override { return 16; }
+    [[nodiscard]] int getType() const override { return FGraphicType::typeQuadrilateral; }
 
     // Writes points and transformedPoints, then rebuilds the path at once.
     void setQuadrilateralPoint(QPointF p0, QPointF p1, QPointF p2, QPointF p3);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "graphic/f_graphic.h"
+#include "graphic/f_graphic_type.h"
 #include "graphic/f_simple_rect_drawer.h"
 
 // The eraser's rounded rectangle that follows the pointer (graphic type 6), drawer pixels.
@@ -15,7 +16,7 @@ public:
     std::optional<QRectF> rect;
     FSimpleRectDrawer rectDrawer;
 
-    [[nodiscard]] int getType() const override { return 6; }
+    [[nodiscard]] int getType() const override { return FGraphicType::typeRoundRect; }
 
     void setRect(const QRectF& r);
     void onDraw(QPainter& canvas) override;

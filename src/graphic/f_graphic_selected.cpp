@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphic/f_graphic_type.h"
 #include "model/f_global_data_manager.h"
 #include "platform/dashed_path.h"
 
@@ -32,7 +33,7 @@ FGraphicSelected::FGraphicSelected() {
     frameAreaPath.setFillRule(Qt::WindingFill);
 }
 
-int FGraphicSelected::getType() const { return 7; }
+int FGraphicSelected::getType() const { return FGraphicType::typeSelected; }
 
 void FGraphicSelected::setCircleRadius() { circleRadius = 5; }
 

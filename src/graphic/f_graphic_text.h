@@ -11,6 +11,7 @@
 
 #include "graphic/f_auto_update_color_interface.h"
 #include "graphic/f_graphic.h"
+#include "graphic/f_graphic_type.h"
 
 class WbTextLayout;
 
@@ -36,7 +37,7 @@ public:
     // The family list used for painting and measuring alike, so bounds hold the painted glyphs.
     [[nodiscard]] static const QStringList& fontFamilies();
 
-    [[nodiscard]] int getType() const override { return 30; }
+    [[nodiscard]] int getType() const override { return FGraphicType::typeText; }
 
     void setPosition(double x, double y);
     // The laid-out pixel size: fontSize x H, at most H; 0 (nothing painted) when not positive.

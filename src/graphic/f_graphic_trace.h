@@ -9,6 +9,7 @@
 
 #include "graphic/f_auto_update_color_interface.h"
 #include "graphic/f_graphic.h"
+#include "graphic/f_graphic_type.h"
 #include "graphic/f_single_path_drawer.h"
 #include "graphic/pen/pen.h"
 #include "graphic/pen/pen_point.h"
@@ -34,7 +35,7 @@ public:
     // Points per piece when painting a long stroke.
     static constexpr qsizetype kPaintChunk = 256;
 
-    [[nodiscard]] int getType() const override { return 1; }
+    [[nodiscard]] int getType() const override { return FGraphicType::typeTrace; }
 
     void setPen(PenType kind);
     [[nodiscard]] bool hasBezierPen() const;

@@ -4,13 +4,14 @@
 #include <memory>
 
 #include "graphic/f_graphic_polygon.h"
+#include "graphic/f_graphic_type.h"
 
 // A triangle (graphic type 14).
 class FGraphicTriangle : public FGraphicPolygon {
 public:
     FGraphicTriangle();
 
-    [[nodiscard]] int getType() const override { return 14; }
+    [[nodiscard]] int getType() const override { return FGraphicType::typeTriangle; }
 
     // Writes points and transformedPoints, then rebuilds the path at once.
     void setTrianglePoint(QPointF p0, QPointF p1, QPointF p2);

@@ -2,352 +2,359 @@
 
 #include <QString>
 
-// Ids of drawer messages. Every constant's label is its own name; the labels serve the debug log.
+// The one list of drawer-message ids: each row gives a constant and, from the same name, its label
+// for the debug log. A macro is the only way C++ turns a name into its text, so adding a kind stays
+// one row. Ids are fixed; 337 is listed twice and the later label wins.
+#define WB_DRAWER_MESSAGE_KINDS(X) \
+    X(redraw, 0) \
+    X(first_draw, 1) \
+    X(update_graphic, 2) \
+    X(resize_layer, 3) \
+    X(enter_draw, 4) \
+    X(pagemanger_change, 5) \
+    X(drawtrace_start, 6) \
+    X(drawtrace_drawing, 7) \
+    X(drawtrace_end, 8) \
+    X(drawtrace_invalidate, 9) \
+    X(drawtrace_undo, 10) \
+    X(drawtrace_redo, 11) \
+    X(drawtrace_removefromacclerate, 12) \
+    X(recterasure_start, 13) \
+    X(recterasure_doing, 14) \
+    X(recterasure_end, 15) \
+    X(receerasure_drawnecreat, 16) \
+    X(recterasure_undo, 17) \
+    X(recterasure_redo, 18) \
+    X(rotaterecterasure_start, 19) \
+    X(rotaterecterasure_doing, 20) \
+    X(rotaterecterasure_end, 21) \
+    X(rotatereceerasure_drawnecreat, 22) \
+    X(rotaterecterasure_undo, 23) \
+    X(rotaterecterasure_redo, 24) \
+    X(lineerasure_start, 25) \
+    X(lineerasure_doing, 26) \
+    X(lineerasure_end, 27) \
+    X(lineerasure_undo, 28) \
+    X(lineerasure_redo, 29) \
+    X(clear_all, 30) \
+    X(clear_undo, 31) \
+    X(clear_redo, 32) \
+    X(translateall_start, 33) \
+    X(translateall_doing, 34) \
+    X(translateall_end, 35) \
+    X(translateall_undo, 36) \
+    X(translateall_redo, 37) \
+    X(scallall_start, 38) \
+    X(scallall_doing, 39) \
+    X(scallall_end, 40) \
+    X(scallall_undo, 41) \
+    X(scallall_redo, 42) \
+    X(transformall_start, 43) \
+    X(transformall_doing, 44) \
+    X(transformall_end, 45) \
+    X(transformall_undo, 46) \
+    X(transformall_redo, 47) \
+    X(select_start, 48) \
+    X(select_doing, 49) \
+    X(select_end, 50) \
+    X(select_undo, 51) \
+    X(delete_start, 52) \
+    X(delete_doing, 53) \
+    X(delete_end, 54) \
+    X(delete_undo, 55) \
+    X(delete_redo, 56) \
+    X(copy_start, 57) \
+    X(copy_end, 58) \
+    X(copy_undo, 59) \
+    X(copy_redo, 60) \
+    X(drawpic, 61) \
+    X(drawpic_undo, 62) \
+    X(drawpic_redo, 63) \
+    X(selected_start, 64) \
+    X(selected_doing, 65) \
+    X(selected_end, 66) \
+    X(selected_selected, 67) \
+    X(selected_unselect, 68) \
+    X(transformgraphic_start, 69) \
+    X(transformgraphic_doing, 70) \
+    X(transformgraphic_end, 71) \
+    X(transformgraphic_undo, 72) \
+    X(transformgraphic_redo, 73) \
+    X(transformgraphic_invalidate, 74) \
+    X(drawline_start, 75) \
+    X(drawline_doing, 76) \
+    X(drawline_end, 77) \
+    X(drawline_undo, 78) \
+    X(drawline_redo, 79) \
+    X(drawline_invalidate, 80) \
+    X(drawdashline_start, 81) \
+    X(drawdashline_doing, 82) \
+    X(drawdashline_end, 83) \
+    X(drawdashline_undo, 84) \
+    X(drawdashline_redo, 85) \
+    X(drawdashline_invalidate, 86) \
+    X(drawarrowline_start, 87) \
+    X(drawarrowline_doing, 88) \
+    X(drawarrowline_end, 89) \
+    X(drawarrowline_undo, 90) \
+    X(drawarrowline_redo, 91) \
+    X(drawarrowline_invalidate, 92) \
+    X(drawcircle_start, 93) \
+    X(drawcircle_doing, 94) \
+    X(drawcircle_end, 95) \
+    X(drawcircle_undo, 96) \
+    X(drawcircle_redo, 97) \
+    X(drawcircle_invalidate, 98) \
+    X(drawoval_start, 99) \
+    X(drawoval_doing, 100) \
+    X(drawoval_end, 101) \
+    X(drawoval_undo, 102) \
+    X(drawoval_redo, 103) \
+    X(drawoval_invalidate, 104) \
+    X(drawrect_start, 105) \
+    X(drawrect_doing, 106) \
+    X(drawrect_end, 107) \
+    X(drawrect_undo, 108) \
+    X(drawrect_redo, 109) \
+    X(drawrect_invalidate, 110) \
+    X(drawoblong_start, 111) \
+    X(drawoblong_doing, 112) \
+    X(drawoblong_end, 113) \
+    X(drawoblong_undo, 114) \
+    X(drawoblong_redo, 115) \
+    X(drawoblong_invalidate, 116) \
+    X(drawequilateraltriangle_start, 117) \
+    X(drawequilateraltriangle_doing, 118) \
+    X(drawequilateraltriangle_end, 119) \
+    X(drawequilateraltriangle_undo, 120) \
+    X(drawequilateraltriangle_redo, 121) \
+    X(drawequilateraltriangle_invalidate, 122) \
+    X(drawtriangle_start, 123) \
+    X(drawtriangle_doing, 124) \
+    X(drawtriangle_end, 125) \
+    X(drawtriangle_undo, 126) \
+    X(drawtriangle_redo, 127) \
+    X(drawtriangle_invalidate, 128) \
+    X(drawequilateralhexagon_start, 129) \
+    X(drawequilateralhexagon_doing, 130) \
+    X(drawequilateralhexagon_end, 131) \
+    X(drawequilateralhexagon_undo, 132) \
+    X(drawequilateralhexagon_redo, 133) \
+    X(drawequilateralhexagon_invalidate, 134) \
+    X(drawequilateraltrapezoid_start, 135) \
+    X(drawequilateraltrapezoid_doing, 136) \
+    X(drawequilateraltrapezoid_end, 137) \
+    X(drawequilateraltrapezoid_undo, 138) \
+    X(drawequilateraltrapezoid_redo, 139) \
+    X(drawequilateraltrapezoid_invalidate, 140) \
+    X(drawparallelogram_start, 141) \
+    X(drawparallelogram_doing, 142) \
+    X(drawparallelogram_end, 143) \
+    X(drawparallelogram_undo, 144) \
+    X(drawparallelogram_redo, 145) \
+    X(drawparallelogram_invalidate, 146) \
+    X(copyandtransformgraphic_start, 147) \
+    X(copyandtransformgraphic_doing, 148) \
+    X(copyandtransformgraphic_end, 149) \
+    X(copyandtransformgraphic_undo, 150) \
+    X(copyandtransformgraphic_redo, 151) \
+    X(copyandtransformgraphic_invalidate, 152) \
+    X(modifygraphic_start, 153) \
+    X(modifygraphic_doing, 154) \
+    X(modifygraphic_end, 155) \
+    X(modifygraphic_undo, 156) \
+    X(modifygraphic_redo, 157) \
+    X(modifygraphic_invalidate, 158) \
+    X(drawgrid_start, 159) \
+    X(drawgrid_doing, 160) \
+    X(drawgrid_end, 161) \
+    X(drawgrid_invalidate, 162) \
+    X(drawgrid_addline, 163) \
+    X(drawgrid_addlineundo, 164) \
+    X(drawgrid_addlineredo, 165) \
+    X(drawgrid_removeline, 166) \
+    X(drawgrid_removelineundo, 167) \
+    X(drawgrid_removelineredo, 168) \
+    X(drawgrid_enlargeline, 169) \
+    X(drawgrid_undo, 170) \
+    X(drawgrid_redo, 171) \
+    X(drawgridenlarge_start, 172) \
+    X(drawgridenlarge_doing, 173) \
+    X(drawgridenlarge_end, 174) \
+    X(drawgridenlarge_invalidate, 175) \
+    X(drawgridenlarge_undo, 176) \
+    X(drawgridenlarge_redo, 177) \
+    X(drawarc_radius_start, 178) \
+    X(drawarc_radius_doing, 179) \
+    X(drawarc_radius_end, 180) \
+    X(drawarc_arc_start, 181) \
+    X(drawarc_arc_doing, 182) \
+    X(drawarc_arc_end, 183) \
+    X(drawarc_undo, 184) \
+    X(drawarc_redo, 185) \
+    X(drawarc_invalidate, 186) \
+    X(drawprotractor_radius_start, 187) \
+    X(drawprotractor_radius_doing, 188) \
+    X(drawprotractor_radius_end, 189) \
+    X(drawprotractor_arc_start, 190) \
+    X(drawprotractor_arc_doing, 191) \
+    X(drawprotractor_arc_end, 192) \
+    X(drawprotractor_undo, 193) \
+    X(drawprotractor_redo, 194) \
+    X(drawprotractor_invalidate, 195) \
+    X(drawruler_start, 196) \
+    X(drawruler_doing, 197) \
+    X(drawruler_end, 198) \
+    X(drawruler_invalidate, 199) \
+    X(drawruler_undo, 200) \
+    X(drawruler_redo, 201) \
+    X(drawcube_start, 202) \
+    X(drawcube_doing, 203) \
+    X(drawcube_end, 204) \
+    X(drawcube_invalidate, 205) \
+    X(drawcube_undo, 206) \
+    X(drawcube_redo, 207) \
+    X(drawcylinder_start, 208) \
+    X(drawcylinder_doing, 209) \
+    X(drawcylinder_end, 210) \
+    X(drawcylinder_invalidate, 211) \
+    X(drawcylinder_undo, 212) \
+    X(drawcylinder_redo, 213) \
+    X(drawcone_start, 214) \
+    X(drawcone_doing, 215) \
+    X(drawcone_end, 216) \
+    X(drawcone_invalidate, 217) \
+    X(drawcone_undo, 218) \
+    X(drawcone_redo, 219) \
+    X(drawstraight_rulertag_start, 220) \
+    X(drawstraight_rulertag_doing, 221) \
+    X(drawstraight_rulertag_end, 222) \
+    X(drawtriangle_rulertag_start, 223) \
+    X(drawtriangle_rulertag_doing, 224) \
+    X(drawtriangle_rulertag_end, 225) \
+    X(drawstraight_rulertag_transformstart, 226) \
+    X(drawstraight_rulertag_transformdoing, 227) \
+    X(drawstraight_rulertag_transformend, 228) \
+    X(fpage_change, 229) \
+    X(bg_changed, 230) \
+    X(bg_bitmap_changed, 231) \
+    X(res_load_error, 232) \
+    X(page_unload, 233) \
+    X(page_load, 234) \
+    X(page_reset, 235) \
+    X(drawrulerstraight, 236) \
+    X(drawrulerstraight_undo, 237) \
+    X(drawrulerstraight_redo, 238) \
+    X(drawrulerstraight_stretch_start, 239) \
+    X(drawrulerstraight_stretch_doing, 240) \
+    X(drawrulerstraight_stretch_end, 241) \
+    X(drawrulerstraight_stretch_undo, 242) \
+    X(drawrulerstraight_stretch_redo, 243) \
+    X(drawrulerprotractor_rotate_start, 244) \
+    X(drawrulerprotractor_rotate_doing, 245) \
+    X(drawrulerprotractor_rotate_end, 246) \
+    X(drawrulerprotractor_rotate_undo, 247) \
+    X(drawrulerprotractor_rotate_redo, 248) \
+    X(drawtext, 249) \
+    X(drawtextundo, 250) \
+    X(drawtextredo, 251) \
+    X(draw3dcircle_start, 252) \
+    X(draw3dcircle_doing, 253) \
+    X(draw3dcircle_end, 254) \
+    X(draw3dcircle_undo, 255) \
+    X(draw3dcircle_redo, 256) \
+    X(draw3dcircle_invalidate, 257) \
+    X(drawhalf3dcircle_start, 258) \
+    X(drawhalf3dcircle_doing, 259) \
+    X(drawhalf3dcircle_end, 260) \
+    X(drawhalf3dcircle_undo, 261) \
+    X(drawhalf3dcircle_redo, 262) \
+    X(drawhalf3dcircle_invalidate, 263) \
+    X(drawequilateral3dtriangle_start, 264) \
+    X(drawequilateral3dtriangle_doing, 265) \
+    X(drawequilateral3dtriangle_end, 266) \
+    X(drawequilateral3dtriangle_undo, 267) \
+    X(drawequilateral3dtriangle_redo, 268) \
+    X(drawequilateral3dtriangle_invalidate, 269) \
+    X(drawequilateral3dpyramid_start, 270) \
+    X(drawequilateral3dpyramid_doing, 271) \
+    X(drawequilateral3dpyramid_end, 272) \
+    X(drawequilateral3dpyramid_undo, 273) \
+    X(drawequilateral3dpyramid_redo, 274) \
+    X(drawequilateral3dpyramid_invalidate, 275) \
+    X(drawmainmap_start, 276) \
+    X(drawmainmap_doing, 277) \
+    X(drawmainmap_end, 278) \
+    X(drawmainmap_undo, 279) \
+    X(drawmainmap_redo, 280) \
+    X(drawmainmap_invalidate, 281) \
+    X(mindmap_delete_node, 282) \
+    X(mindmap_add_node, 283) \
+    X(mindmap_showorhid_childnode, 284) \
+    X(mindmap_showostate, 285) \
+    X(enlargemindnode_start, 286) \
+    X(enlargemindnode_doing, 287) \
+    X(enlargemindnode_end, 288) \
+    X(modifymindmap, 289) \
+    X(drawnote_start, 290) \
+    X(drawnote_doing, 291) \
+    X(drawnote_end, 292) \
+    X(drawnote_undo, 293) \
+    X(drawnote_redo, 294) \
+    X(drawrulercompass, 295) \
+    X(rotaterulercompassroot_start, 296) \
+    X(rotaterulercompassroot_doing, 297) \
+    X(rotaterulercompassroot_end, 298) \
+    X(rotaterulercompass_start, 299) \
+    X(rotaterulercompass_doing, 300) \
+    X(rotaterulercompass_end, 301) \
+    X(recterasure_doing_object_immediately, 302) \
+    X(drawtrace_namelabel_add, 303) \
+    X(drawline_namelabel_add, 304) \
+    X(drawarrowline_namelabel_add, 305) \
+    X(send_remote_action, 306) \
+    X(cancel_send_remote_action, 307) \
+    X(update_clear_item_status, 308) \
+    X(update_undo_redo_item_status, 309) \
+    X(update_undo_redo_item_status_by_force, 310) \
+    X(drawcircle_namelabel_add, 311) \
+    X(drawtriangle_namelabel_add, 312) \
+    X(drawrect_namelabel_add, 313) \
+    X(drawpentagon_start, 314) \
+    X(drawpentagon_doing, 315) \
+    X(drawpentagon_end, 316) \
+    X(drawpentagon_undo, 317) \
+    X(drawpentagon_redo, 318) \
+    X(drawpentagon_invalidate, 319) \
+    X(drawpentagon_namelabel_add, 320) \
+    X(drawrhombus_doing, 321) \
+    X(drawrhombus_end, 322) \
+    X(drawrhombus_invalidate, 323) \
+    X(drawrhombus_redo, 324) \
+    X(drawrhombus_start, 325) \
+    X(drawrhombus_undo, 326) \
+    X(drawrhombus_namelabel_add, 327) \
+    X(drawcapsule_doing, 328) \
+    X(drawcapsule_end, 329) \
+    X(drawcapsule_invalidate, 330) \
+    X(drawcapsule_redo, 331) \
+    X(drawcapsule_start, 332) \
+    X(drawcapsule_undo, 333) \
+    X(drawcapsule_namelabel_add, 334) \
+    X(drawhexagon_namelabel_add, 335) \
+    X(drawparallelogram_namelabel_add, 336) \
+    X(drawtext_namelabel_add, 337) \
+    X(clear_all_namelabel_data, 337) \
+    X(update_graphics_frame, 338) \
+    X(update_page_size, 339) \
+    X(update_canvas_size, 340) \
+    X(cancel_select_status, 341)
+
 class KIVDrawerMessageType {
 public:
-    static constexpr int redraw = 0;
-    static constexpr int first_draw = 1;
-    static constexpr int update_graphic = 2;
-    static constexpr int resize_layer = 3;
-    static constexpr int enter_draw = 4;
-    static constexpr int pagemanger_change = 5;
-    static constexpr int drawtrace_start = 6;
-    static constexpr int drawtrace_drawing = 7;
-    static constexpr int drawtrace_end = 8;
-    static constexpr int drawtrace_invalidate = 9;
-    static constexpr int drawtrace_undo = 10;
-    static constexpr int drawtrace_redo = 11;
-    static constexpr int drawtrace_removefromacclerate = 12;
-    static constexpr int recterasure_start = 13;
-    static constexpr int recterasure_doing = 14;
-    static constexpr int recterasure_end = 15;
-    static constexpr int receerasure_drawnecreat = 16;
-    static constexpr int recterasure_undo = 17;
-    static constexpr int recterasure_redo = 18;
-    static constexpr int rotaterecterasure_start = 19;
-    static constexpr int rotaterecterasure_doing = 20;
-    static constexpr int rotaterecterasure_end = 21;
-    static constexpr int rotatereceerasure_drawnecreat = 22;
-    static constexpr int rotaterecterasure_undo = 23;
-    static constexpr int rotaterecterasure_redo = 24;
-    static constexpr int lineerasure_start = 25;
-    static constexpr int lineerasure_doing = 26;
-    static constexpr int lineerasure_end = 27;
-    static constexpr int lineerasure_undo = 28;
-    static constexpr int lineerasure_redo = 29;
-    static constexpr int clear_all = 30;
-    static constexpr int clear_undo = 31;
-    static constexpr int clear_redo = 32;
-    static constexpr int translateall_start = 33;
-    static constexpr int translateall_doing = 34;
-    static constexpr int translateall_end = 35;
-    static constexpr int translateall_undo = 36;
-    static constexpr int translateall_redo = 37;
-    static constexpr int scallall_start = 38;
-    static constexpr int scallall_doing = 39;
-    static constexpr int scallall_end = 40;
-    static constexpr int scallall_undo = 41;
-    static constexpr int scallall_redo = 42;
-    static constexpr int transformall_start = 43;
-    static constexpr int transformall_doing = 44;
-    static constexpr int transformall_end = 45;
-    static constexpr int transformall_undo = 46;
-    static constexpr int transformall_redo = 47;
-    static constexpr int select_start = 48;
-    static constexpr int select_doing = 49;
-    static constexpr int select_end = 50;
-    static constexpr int select_undo = 51;
-    static constexpr int delete_start = 52;
-    static constexpr int delete_doing = 53;
-    static constexpr int delete_end = 54;
-    static constexpr int delete_undo = 55;
-    static constexpr int delete_redo = 56;
-    static constexpr int copy_start = 57;
-    static constexpr int copy_end = 58;
-    static constexpr int copy_undo = 59;
-    static constexpr int copy_redo = 60;
-    static constexpr int drawpic = 61;
-    static constexpr int drawpic_undo = 62;
-    static constexpr int drawpic_redo = 63;
-    static constexpr int selected_start = 64;
-    static constexpr int selected_doing = 65;
-    static constexpr int selected_end = 66;
-    static constexpr int selected_selected = 67;
-    static constexpr int selected_unselect = 68;
-    static constexpr int transformgraphic_start = 69;
-    static constexpr int transformgraphic_doing = 70;
-    static constexpr int transformgraphic_end = 71;
-    static constexpr int transformgraphic_undo = 72;
-    static constexpr int transformgraphic_redo = 73;
-    static constexpr int transformgraphic_invalidate = 74;
-    static constexpr int drawline_start = 75;
-    static constexpr int drawline_doing = 76;
-    static constexpr int drawline_end = 77;
-    static constexpr int drawline_undo = 78;
-    static constexpr int drawline_redo = 79;
-    static constexpr int drawline_invalidate = 80;
-    static constexpr int drawdashline_start = 81;
-    static constexpr int drawdashline_doing = 82;
-    static constexpr int drawdashline_end = 83;
-    static constexpr int drawdashline_undo = 84;
-    static constexpr int drawdashline_redo = 85;
-    static constexpr int drawdashline_invalidate = 86;
-    static constexpr int drawarrowline_start = 87;
-    static constexpr int drawarrowline_doing = 88;
-    static constexpr int drawarrowline_end = 89;
-    static constexpr int drawarrowline_undo = 90;
-    static constexpr int drawarrowline_redo = 91;
-    static constexpr int drawarrowline_invalidate = 92;
-    static constexpr int drawcircle_start = 93;
-    static constexpr int drawcircle_doing = 94;
-    static constexpr int drawcircle_end = 95;
-    static constexpr int drawcircle_undo = 96;
-    static constexpr int drawcircle_redo = 97;
-    static constexpr int drawcircle_invalidate = 98;
-    static constexpr int drawoval_start = 99;
-    static constexpr int drawoval_doing = 100;
-    static constexpr int drawoval_end = 101;
-    static constexpr int drawoval_undo = 102;
-    static constexpr int drawoval_redo = 103;
-    static constexpr int drawoval_invalidate = 104;
-    static constexpr int drawrect_start = 105;
-    static constexpr int drawrect_doing = 106;
-    static constexpr int drawrect_end = 107;
-    static constexpr int drawrect_undo = 108;
-    static constexpr int drawrect_redo = 109;
-    static constexpr int drawrect_invalidate = 110;
-    static constexpr int drawoblong_start = 111;
-    static constexpr int drawoblong_doing = 112;
-    static constexpr int drawoblong_end = 113;
-    static constexpr int drawoblong_undo = 114;
-    static constexpr int drawoblong_redo = 115;
-    static constexpr int drawoblong_invalidate = 116;
-    static constexpr int drawequilateraltriangle_start = 117;
-    static constexpr int drawequilateraltriangle_doing = 118;
-    static constexpr int drawequilateraltriangle_end = 119;
-    static constexpr int drawequilateraltriangle_undo = 120;
-    static constexpr int drawequilateraltriangle_redo = 121;
-    static constexpr int drawequilateraltriangle_invalidate = 122;
-    static constexpr int drawtriangle_start = 123;
-    static constexpr int drawtriangle_doing = 124;
-    static constexpr int drawtriangle_end = 125;
-    static constexpr int drawtriangle_undo = 126;
-    static constexpr int drawtriangle_redo = 127;
-    static constexpr int drawtriangle_invalidate = 128;
-    static constexpr int drawequilateralhexagon_start = 129;
-    static constexpr int drawequilateralhexagon_doing = 130;
-    static constexpr int drawequilateralhexagon_end = 131;
-    static constexpr int drawequilateralhexagon_undo = 132;
-    static constexpr int drawequilateralhexagon_redo = 133;
-    static constexpr int drawequilateralhexagon_invalidate = 134;
-    static constexpr int drawequilateraltrapezoid_start = 135;
-    static constexpr int drawequilateraltrapezoid_doing = 136;
-    static constexpr int drawequilateraltrapezoid_end = 137;
-    static constexpr int drawequilateraltrapezoid_undo = 138;
-    static constexpr int drawequilateraltrapezoid_redo = 139;
-    static constexpr int drawequilateraltrapezoid_invalidate = 140;
-    static constexpr int drawparallelogram_start = 141;
-    static constexpr int drawparallelogram_doing = 142;
-    static constexpr int drawparallelogram_end = 143;
-    static constexpr int drawparallelogram_undo = 144;
-    static constexpr int drawparallelogram_redo = 145;
-    static constexpr int drawparallelogram_invalidate = 146;
-    static constexpr int copyandtransformgraphic_start = 147;
-    static constexpr int copyandtransformgraphic_doing = 148;
-    static constexpr int copyandtransformgraphic_end = 149;
-    static constexpr int copyandtransformgraphic_undo = 150;
-    static constexpr int copyandtransformgraphic_redo = 151;
-    static constexpr int copyandtransformgraphic_invalidate = 152;
-    static constexpr int modifygraphic_start = 153;
-    static constexpr int modifygraphic_doing = 154;
-    static constexpr int modifygraphic_end = 155;
-    static constexpr int modifygraphic_undo = 156;
-    static constexpr int modifygraphic_redo = 157;
-    static constexpr int modifygraphic_invalidate = 158;
-    static constexpr int drawgrid_start = 159;
-    static constexpr int drawgrid_doing = 160;
-    static constexpr int drawgrid_end = 161;
-    static constexpr int drawgrid_invalidate = 162;
-    static constexpr int drawgrid_addline = 163;
-    static constexpr int drawgrid_addlineundo = 164;
-    static constexpr int drawgrid_addlineredo = 165;
-    static constexpr int drawgrid_removeline = 166;
-    static constexpr int drawgrid_removelineundo = 167;
-    static constexpr int drawgrid_removelineredo = 168;
-    static constexpr int drawgrid_enlargeline = 169;
-    static constexpr int drawgrid_undo = 170;
-    static constexpr int drawgrid_redo = 171;
-    static constexpr int drawgridenlarge_start = 172;
-    static constexpr int drawgridenlarge_doing = 173;
-    static constexpr int drawgridenlarge_end = 174;
-    static constexpr int drawgridenlarge_invalidate = 175;
-    static constexpr int drawgridenlarge_undo = 176;
-    static constexpr int drawgridenlarge_redo = 177;
-    static constexpr int drawarc_radius_start = 178;
-    static constexpr int drawarc_radius_doing = 179;
-    static constexpr int drawarc_radius_end = 180;
-    static constexpr int drawarc_arc_start = 181;
-    static constexpr int drawarc_arc_doing = 182;
-    static constexpr int drawarc_arc_end = 183;
-    static constexpr int drawarc_undo = 184;
-    static constexpr int drawarc_redo = 185;
-    static constexpr int drawarc_invalidate = 186;
-    static constexpr int drawprotractor_radius_start = 187;
-    static constexpr int drawprotractor_radius_doing = 188;
-    static constexpr int drawprotractor_radius_end = 189;
-    static constexpr int drawprotractor_arc_start = 190;
-    static constexpr int drawprotractor_arc_doing = 191;
-    static constexpr int drawprotractor_arc_end = 192;
-    static constexpr int drawprotractor_undo = 193;
-    static constexpr int drawprotractor_redo = 194;
-    static constexpr int drawprotractor_invalidate = 195;
-    static constexpr int drawruler_start = 196;
-    static constexpr int drawruler_doing = 197;
-    static constexpr int drawruler_end = 198;
-    static constexpr int drawruler_invalidate = 199;
-    static constexpr int drawruler_undo = 200;
-    static constexpr int drawruler_redo = 201;
-    static constexpr int drawcube_start = 202;
-    static constexpr int drawcube_doing = 203;
-    static constexpr int drawcube_end = 204;
-    static constexpr int drawcube_invalidate = 205;
-    static constexpr int drawcube_undo = 206;
-    static constexpr int drawcube_redo = 207;
-    static constexpr int drawcylinder_start = 208;
-    static constexpr int drawcylinder_doing = 209;
-    static constexpr int drawcylinder_end = 210;
-    static constexpr int drawcylinder_invalidate = 211;
-    static constexpr int drawcylinder_undo = 212;
-    static constexpr int drawcylinder_redo = 213;
-    static constexpr int drawcone_start = 214;
-    static constexpr int drawcone_doing = 215;
-    static constexpr int drawcone_end = 216;
-    static constexpr int drawcone_invalidate = 217;
-    static constexpr int drawcone_undo = 218;
-    static constexpr int drawcone_redo = 219;
-    static constexpr int drawstraight_rulertag_start = 220;
-    static constexpr int drawstraight_rulertag_doing = 221;
-    static constexpr int drawstraight_rulertag_end = 222;
-    static constexpr int drawtriangle_rulertag_start = 223;
-    static constexpr int drawtriangle_rulertag_doing = 224;
-    static constexpr int drawtriangle_rulertag_end = 225;
-    static constexpr int drawstraight_rulertag_transformstart = 226;
-    static constexpr int drawstraight_rulertag_transformdoing = 227;
-    static constexpr int drawstraight_rulertag_transformend = 228;
-    static constexpr int fpage_change = 229;
-    static constexpr int bg_changed = 230;
-    static constexpr int bg_bitmap_changed = 231;
-    static constexpr int res_load_error = 232;
-    static constexpr int page_unload = 233;
-    static constexpr int page_load = 234;
-    static constexpr int page_reset = 235;
-    static constexpr int drawrulerstraight = 236;
-    static constexpr int drawrulerstraight_undo = 237;
-    static constexpr int drawrulerstraight_redo = 238;
-    static constexpr int drawrulerstraight_stretch_start = 239;
-    static constexpr int drawrulerstraight_stretch_doing = 240;
-    static constexpr int drawrulerstraight_stretch_end = 241;
-    static constexpr int drawrulerstraight_stretch_undo = 242;
-    static constexpr int drawrulerstraight_stretch_redo = 243;
-    static constexpr int drawrulerprotractor_rotate_start = 244;
-    static constexpr int drawrulerprotractor_rotate_doing = 245;
-    static constexpr int drawrulerprotractor_rotate_end = 246;
-    static constexpr int drawrulerprotractor_rotate_undo = 247;
-    static constexpr int drawrulerprotractor_rotate_redo = 248;
-    static constexpr int drawtext = 249;
-    static constexpr int drawtextundo = 250;
-    static constexpr int drawtextredo = 251;
-    static constexpr int draw3dcircle_start = 252;
-    static constexpr int draw3dcircle_doing = 253;
-    static constexpr int draw3dcircle_end = 254;
-    static constexpr int draw3dcircle_undo = 255;
-    static constexpr int draw3dcircle_redo = 256;
-    static constexpr int draw3dcircle_invalidate = 257;
-    static constexpr int drawhalf3dcircle_start = 258;
-    static constexpr int drawhalf3dcircle_doing = 259;
-    static constexpr int drawhalf3dcircle_end = 260;
-    static constexpr int drawhalf3dcircle_undo = 261;
-    static constexpr int drawhalf3dcircle_redo = 262;
-    static constexpr int drawhalf3dcircle_invalidate = 263;
-    static constexpr int drawequilateral3dtriangle_start = 264;
-    static constexpr int drawequilateral3dtriangle_doing = 265;
-    static constexpr int drawequilateral3dtriangle_end = 266;
-    static constexpr int drawequilateral3dtriangle_undo = 267;
-    static constexpr int drawequilateral3dtriangle_redo = 268;
-    static constexpr int drawequilateral3dtriangle_invalidate = 269;
-    static constexpr int drawequilateral3dpyramid_start = 270;
-    static constexpr int drawequilateral3dpyramid_doing = 271;
-    static constexpr int drawequilateral3dpyramid_end = 272;
-    static constexpr int drawequilateral3dpyramid_undo = 273;
-    static constexpr int drawequilateral3dpyramid_redo = 274;
-    static constexpr int drawequilateral3dpyramid_invalidate = 275;
-    static constexpr int drawmainmap_start = 276;
-    static constexpr int drawmainmap_doing = 277;
-    static constexpr int drawmainmap_end = 278;
-    static constexpr int drawmainmap_undo = 279;
-    static constexpr int drawmainmap_redo = 280;
-    static constexpr int drawmainmap_invalidate = 281;
-    static constexpr int mindmap_delete_node = 282;
-    static constexpr int mindmap_add_node = 283;
-    static constexpr int mindmap_showorhid_childnode = 284;
-    static constexpr int mindmap_showostate = 285;
-    static constexpr int enlargemindnode_start = 286;
-    static constexpr int enlargemindnode_doing = 287;
-    static constexpr int enlargemindnode_end = 288;
-    static constexpr int modifymindmap = 289;
-    static constexpr int drawnote_start = 290;
-    static constexpr int drawnote_doing = 291;
-    static constexpr int drawnote_end = 292;
-    static constexpr int drawnote_undo = 293;
-    static constexpr int drawnote_redo = 294;
-    static constexpr int drawrulercompass = 295;
-    static constexpr int rotaterulercompassroot_start = 296;
-    static constexpr int rotaterulercompassroot_doing = 297;
-    static constexpr int rotaterulercompassroot_end = 298;
-    static constexpr int rotaterulercompass_start = 299;
-    static constexpr int rotaterulercompass_doing = 300;
-    static constexpr int rotaterulercompass_end = 301;
-    static constexpr int recterasure_doing_object_immediately = 302;
-    static constexpr int drawtrace_namelabel_add = 303;
-    static constexpr int drawline_namelabel_add = 304;
-    static constexpr int drawarrowline_namelabel_add = 305;
-    static constexpr int send_remote_action = 306;
-    static constexpr int cancel_send_remote_action = 307;
-    static constexpr int update_clear_item_status = 308;
-    static constexpr int update_undo_redo_item_status = 309;
-    static constexpr int update_undo_redo_item_status_by_force = 310;
-    static constexpr int drawcircle_namelabel_add = 311;
-    static constexpr int drawtriangle_namelabel_add = 312;
-    static constexpr int drawrect_namelabel_add = 313;
-    static constexpr int drawpentagon_start = 314;
-    static constexpr int drawpentagon_doing = 315;
-    static constexpr int drawpentagon_end = 316;
-    static constexpr int drawpentagon_undo = 317;
-    static constexpr int drawpentagon_redo = 318;
-    static constexpr int drawpentagon_invalidate = 319;
-    static constexpr int drawpentagon_namelabel_add = 320;
-    static constexpr int drawrhombus_doing = 321;
-    static constexpr int drawrhombus_end = 322;
-    static constexpr int drawrhombus_invalidate = 323;
-    static constexpr int drawrhombus_redo = 324;
-    static constexpr int drawrhombus_start = 325;
-    static constexpr int drawrhombus_undo = 326;
-    static constexpr int drawrhombus_namelabel_add = 327;
-    static constexpr int drawcapsule_doing = 328;
-    static constexpr int drawcapsule_end = 329;
-    static constexpr int drawcapsule_invalidate = 330;
-    static constexpr int drawcapsule_redo = 331;
-    static constexpr int drawcapsule_start = 332;
-    static constexpr int drawcapsule_undo = 333;
-    static constexpr int drawcapsule_namelabel_add = 334;
-    static constexpr int drawhexagon_namelabel_add = 335;
-    static constexpr int drawparallelogram_namelabel_add = 336;
-    static constexpr int drawtext_namelabel_add = 337;
-    static constexpr int clear_all_namelabel_data = 337;
-    static constexpr int update_graphics_frame = 338;
-    static constexpr int update_page_size = 339;
-    static constexpr int update_canvas_size = 340;
-    static constexpr int cancel_select_status = 341;
+#define WB_DRAWER_MESSAGE_CONSTANT(name, id) static constexpr int name = id;
+    WB_DRAWER_MESSAGE_KINDS(WB_DRAWER_MESSAGE_CONSTANT)
+#undef WB_DRAWER_MESSAGE_CONSTANT
 
     // Builds the id-to-label map; run once at start-up, before the painter exists.
     static void initialize();
