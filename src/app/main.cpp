@@ -7,7 +7,6 @@
 #include "platform/wb_resources.h"
 #include "plugins/local_socket_host_channel.h"
 #include "ui/f_whiteboard_status_state.h"
-#include "ui/gesture_set_registration.h"
 #include "ui/cursor_indicator/custom_cursor_manager.h"
 
 int main(int argc, char* argv[]) {
@@ -18,7 +17,6 @@ int main(int argc, char* argv[]) {
     WbResources::ensureLoaded();
     KIVDrawerMessageType::initialize();
     FActionType::initialize();
-    registerGestureSet();
     // The host drives the board over a local socket ($PELMORA_PLUGIN_SOCKET or "pelmora_plugin").
     FWhiteBoardStatusState::hostChannelFactory = [] {
         auto channel = std::make_shared<LocalSocketHostChannel>();
