@@ -122,10 +122,14 @@ std::vector<FGraphic*> GraphicSpatialIndex::query(const DirtyRect& rect) const {
     };
     const bool finite = std::isfinite(rect.left) && std::isfinite(rect.top) && std::isfinite(rect.right) &&
                         std::isfinite(rect.bottom);
-    const auto cell = [](double v) { return static_cast<long>(std::floor(v / kCellSize)); };
-    const long x0 = finite ? cell(rect.left) : 0, x1 = finite ? cell(rect.right) : -1;
-    const long y0 = finite ? cell(rect.top) : 0, y1 = finite ? cell(rect.bottom) : -1;
-    if (!finite || (x1 - x0 + 1) * (y1 - y0 + 1) > static_cast<long>(cells.size())) {
+    // Cell spans are counted in doubles: a huge rectangle must not overflow the integer cell range.
+    const auto cell = [](double v) { return std::floor(v / kCellSize); };
+    const double spanX = finite ? cell(rect.right) - cell(rect.left) + 1 : 0;
+    const double spanY = finite ? cell(rect.bottom) - cell(rect.top) + 1 : 0;
+    const bool scanAll = !finite || spanX * spanY > static_cast<double>(cells.size());
+    const long x0 = scanAll ? 0 : static_cast<long>(cell(rect.left)), x1 = scanAll ? -1 : static_cast<long>(cell(rect.right));
+    const long y0 = scanAll ? 0 : static_cast<long>(cell(rect.top)), y1 = scanAll ? -1 : static_cast<long>(cell(rect.bottom));
+    if (scanAll) {
         // A rectangle over more cells than are filled: every graphic is a candidate.
         for (const auto& [g, entry] : entries) {
             if (meets(entry.bound, rect) || !finite) found.emplace_back(entry.sequence, g);
