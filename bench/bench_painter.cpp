@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/bench_page.h"
 #include "action/f_action_draw_trace.h"
 #include "graphic/f_graphic.h"
 #include "graphic/f_graphic_manager.h"
@@ -29,82 +30,9 @@
 
 namespace {
 
-constexpr QSizeF kCanvas(1280, 720);
-
-// The screen side: the real redraw-task queue, painting into an image.
-class BenchScreen : public FWhiteBoardStatusInterface {
-public:
-    std::shared_ptr<FPageManager> pageManager;
-    FRedrawTaskQueue redraws;
-    QImage target{kCanvas.toSize(), QImage::Format_ARGB32_Premultiplied};
-
-    [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
-    [[nodiscard]] QSizeF getCanvasSize() const override { return kCanvas; }
-    void setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
-                       std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint, bool isRemote,
-                       FGraphicListRef overlayGraphics, FGraphicListRef graphics, std::shared_ptr<FPage> page,
-                       bool isDelete) override {
-        redraws.push(FRedrawTask{std::move(dirtyRects), drawerType, std::move(liveGraphic), paint, isRemote,
-                                 std::move(overlayGraphics), std::move(graphics), std::move(page), isDelete});
-    }
-    void setupRedrawCallback() override { redraws.requestFullRedraw(); }
-    void clearRepaintFields() override { redraws.onFramePainted(); }
-
-    void frame(FWhiteBoardPainter& painter) {
-        redraws.takeNext();
-        QPainter p(&target);
-        painter.getPainter(redraws.redrawModel, redraws.shouldRedraw, redraws.shouldResize)
-            ->paint(p, kCanvas);
-    }
-};
-
-// A finished 30-point freehand stroke, placed by `seed`.
-FGraphicTracePtr stroke(int seed) {
-    auto g = std::make_shared<FGraphicTrace>();
-    g->gid = QStringLiteral("s%1").arg(seed);
-    g->setCanvasSize(static_cast<int>(kCanvas.width()), static_cast<int>(kCanvas.height()));
-    g->setPen(PenType::NORMALPEN);
-    g->setPenColor(Qt::black);
-    g->setPenSize(4);
-    const double x = (seed * 37 % 1000) / 1000.0 * 0.9;
-    const double y = (seed * 91 % 1000) / 1000.0 * 0.9;
-    QList<PenPoint> points;
-    for (int i = 0; i < 30; ++i) {
-        points.append(PenPoint(QPointF(x + i * 0.003, y + 0.02 * std::sin(i * 0.5)), 1000 + i * 16));
-    }
-    g->setPointList(points);
-    g->setTransformedPointList();
-    g->kind = FGraphic::kindFinishedTrace;
-    return g;
-}
-
-struct Board {
-    BenchScreen screen;
-    FWhiteBoardPainter painter;
-    FPagePtr page = FPage::create();
-
-    explicit Board(int strokes) {
-        auto& data = GlobalDataManager::instance();
-        data.drawerWidth = static_cast<int>(kCanvas.width());
-        data.drawerHeight = static_cast<int>(kCanvas.height());
-        // Whiteboard pixels are canvas pixels: strokes 4 pixels wide.
-        data.boardWidth = data.drawerWidth;
-        data.boardHeight = data.drawerHeight;
-        screen.pageManager = std::make_shared<FPageManager>(1920, 1080);
-        screen.pageManager->addPage(page);
-        screen.pageManager->selectPage(0);
-        page->setPainter(&painter);
-        painter.setWhiteboardStatus(&screen);
-        screen.redraws.requestResize();
-        screen.frame(painter);
-        auto bg = std::make_shared<EmptyBgDrawable>();
-        page->setBackground(bg);
-        painter.messageQueue->_loop();
-        for (int i = 0; i < strokes; ++i) page->graphicManager->addGraphic(stroke(i));
-        screen.redraws.requestFullRedraw();
-        screen.frame(painter);
-    }
-};
+using bench::kCanvas;
+using bench::pageStroke;
+using Board = bench::BenchPage;
 
 // The end of one more stroke, from its end message to the frame that shows the content holding it:
 // the trace drawer ends the stroke, records it alone into the content and posts the end task.
@@ -113,7 +41,7 @@ void BM_EndOneMoreStroke(benchmark::State& state) {
     int next = 1'000'000;
     for (auto _ : state) {
         state.PauseTiming();
-        auto g = stroke(next++);
+        auto g = pageStroke(next++);
         g->kind = FGraphic::kindInProgress;
         board.page->graphicManager->addGraphic(g);
         auto action = std::make_shared<FActionDrawTrace>(board.page);
@@ -122,7 +50,7 @@ void BM_EndOneMoreStroke(benchmark::State& state) {
         board.painter.requestDraw(
             std::make_shared<KIVDrawerDrawTraceMsg>(KIVDrawerMessageType::drawtrace_end, action));
         board.painter.messageQueue->_loop();
-        board.screen.frame(board.painter);
+        board.screen.frames(board.painter);
         benchmark::DoNotOptimize(board.screen.target.constBits());
     }
 }
@@ -130,7 +58,7 @@ void BM_EndOneMoreStroke(benchmark::State& state) {
 // One frame of a stroke in progress: the content, the strokes in progress and the labels.
 void BM_PartialRepaintOfAStrokeInProgress(benchmark::State& state) {
     Board board(static_cast<int>(state.range(0)));
-    auto live = stroke(7);
+    auto live = pageStroke(7);
     live->inProgress = true;
     live->kind = FGraphic::kindInProgress;
     board.page->graphicManager->addGraphic(live);
@@ -139,7 +67,7 @@ void BM_PartialRepaintOfAStrokeInProgress(benchmark::State& state) {
         board.screen.setupRectList({}, FDrawerType::doing, live, QPainter::CompositionMode_Source, false,
                                    FActionNormalDrawer::nameLabelsOf(board.page), inProgress, board.page,
                                    false);
-        board.screen.frame(board.painter);
+        board.screen.frames(board.painter);
         benchmark::DoNotOptimize(board.screen.target.constBits());
     }
 }
@@ -148,7 +76,7 @@ void BM_FullRedraw(benchmark::State& state) {
     Board board(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         board.screen.redraws.requestFullRedraw();
-        board.screen.frame(board.painter);
+        board.screen.frames(board.painter);
         benchmark::DoNotOptimize(board.screen.target.constBits());
     }
 }
