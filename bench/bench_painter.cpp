@@ -1,5 +1,6 @@
 // Painting cost against the number of finished strokes on the page: ending one more stroke and one
-// partial repaint of a stroke in progress must not grow with the page; a full redraw does.
+// partial repaint of a stroke in progress must not grow with the page; a full redraw does. Then the
+// page painted on one thread and in bands, against stroking the same paths prebuilt.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -24,6 +25,7 @@
 #include "page/f_page_manager.h"
 #include "painter/custom_painter/empty_bg_drawable.h"
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
+#include "ui/banded_canvas_painter.h"
 #include "ui/f_redraw_task_queue.h"
 #include "ui/f_whiteboard_painter.h"
 #include "ui/f_whiteboard_status_interface.h"
@@ -81,13 +83,55 @@ void BM_FullRedraw(benchmark::State& state) {
     }
 }
 
+// The page's graphics painted onto a cleared canvas-sized image: single-threaded (range 1) or in
+// bands on the ideal number of threads (range 0). Wall-clock time: the bands run on other threads.
+void BM_PaintPage(benchmark::State& state) {
+    Board board(static_cast<int>(state.range(0)));
+    const auto& list = board.page->graphicManager->drawingList;
+    QImage image(kCanvas.toSize(), QImage::Format_ARGB32_Premultiplied);
+    const int bands = state.range(1) == 1 ? 1 : BandedCanvasPainter::bandsFor(list.size());
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        BandedCanvasPainter::paint(p, list, bands);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["bands"] = bands;
+}
+
+// The reference for a single-threaded paint: the same strokes' paths built once, then stroked
+// straight with one pen.
+void BM_PrebuiltPaths(benchmark::State& state) {
+    Board board(static_cast<int>(state.range(0)));
+    std::vector<QPainterPath> paths;
+    for (const auto& s : board.strokes) paths.push_back(s->strokePath());
+    QPen pen(Qt::black, board.strokes.front()->paintWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QImage image(kCanvas.toSize(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        for (const QPainterPath& path : paths) p.drawPath(path);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 BENCHMARK(BM_EndOneMoreStroke)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PartialRepaintOfAStrokeInProgress)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FullRedraw)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PaintPage)
+    ->ArgsProduct({{100, 300, 1000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PrebuiltPaths)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "graphic/f_shape_geometry.h"
 #include "graphic/pen/fountain_pen_with_speed.h"
@@ -25,7 +26,7 @@ void FGraphicTrace::setPen(PenType kind) {
         pen = std::make_unique<FountainPenWithSpeed>();
     }
     pen->setCanvasSize(curWidth, curHeight);
-    paintedBox.reset();
+    boxCache.count = -1;
     WbPaint& paint = pathDrawer.paint;
     paint.isAntiAlias = true;
     paint.strokeJoin = Qt::RoundJoin;
@@ -76,16 +77,6 @@ void FGraphicTrace::end(const std::optional<PenPoint>& p) {
     points.squeeze();
 }
 
-void FGraphicTrace::replay(qsizetype from, qsizetype to) {
-    for (qsizetype i = from; i < to; ++i) {
-        if (i == 0) {
-            pen->moveTo(points[i]);
-        } else {
-            pen->lineTo(points[i]);
-        }
-    }
-}
-
 namespace {
 // Union that keeps zero-size boxes (a one-point stroke is a dot); QRectF::united drops them.
 QRectF unite(const std::optional<QRectF>& a, const QRectF& b) {
@@ -102,27 +93,77 @@ void FGraphicTrace::setPointList(const PenPointList& list) {
     points.squeeze();
     pen->resetPath();
     pen->clearLastToDrawPaths();
-    paintedBox.reset();
-    if (points.size() <= kPaintChunk) {
-        replay(0, points.size());
-        // The bezier pen's end is the straight piece to its last point; the fountain pen's the tail.
-        pen->end();
+    ++pointsGeneration;
+    // A paint and a bound replay the points themselves. The live pen is left where the stroke
+    // ends, holding its path while that is short; a long stroke's pen starts afresh.
+    if (points.size() > kPaintChunk) return;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        if (i == 0) {
+            pen->moveTo(points[i]);
+        } else {
+            pen->lineTo(points[i]);
+        }
+    }
+    // The bezier pen's end is the straight piece to its last point; the fountain pen's the tail.
+    pen->end();
+}
+
+double FGraphicTrace::paintWidth() const {
+    return basePenSize * GlobalDataManager::instance().getSizeRadio();
+}
+
+template <class Piece>
+void FGraphicTrace::replayPieces(double width, qsizetype chunk, Piece&& piece) const {
+    const qsizetype n = points.size();
+    if (n == 0) return;
+    const qsizetype step = std::max<qsizetype>(1, chunk);
+    if (hasBezierPen()) {
+        const QSizeF scale = GlobalDataManager::instance().canvasSizeFor(curWidth, curHeight);
+        NormalBezierPen::PathBuilder builder;
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        for (qsizetype from = 0; from < n; from += step) {
+            if (from > 0) builder.startChunk(path);
+            const qsizetype to = std::min(n, from + step);
+            // A cubic is three elements per point.
+            path.reserve(static_cast<int>(3 * (to - from) + 4));
+            for (qsizetype i = from; i < to; ++i) {
+                const QPointF r = points.pointAt(i);
+                const QPointF at(r.x() * scale.width(), r.y() * scale.height());
+                if (i == 0) {
+                    builder.moveTo(at, path);
+                } else {
+                    builder.lineTo(at, path);
+                }
+            }
+            if (to == n) builder.end(path);
+            piece(std::as_const(path));
+        }
         return;
     }
-    // A long stroke keeps only its box, not a path of a million elements.
-    const bool keep = pen->keepPieces;
-    pen->keepPieces = false;
-    std::optional<QRectF> box;
-    for (qsizetype from = 0; from < points.size(); from += kPaintChunk) {
-        if (from > 0) pen->startChunk();
-        const qsizetype to = std::min(points.size(), from + kPaintChunk);
-        replay(from, to);
-        if (to == points.size()) pen->end();
-        if (!pen->path.isEmpty()) box = unite(box, pen->path.boundingRect());
+    FountainPenWithSpeed fountain;
+    fountain.setCanvasSize(curWidth, curHeight);
+    fountain.penWidth = width;
+    fountain.keepPieces = false;
+    for (qsizetype from = 0; from < n; from += step) {
+        if (from > 0) fountain.startChunk();
+        const qsizetype to = std::min(n, from + step);
+        for (qsizetype i = from; i < to; ++i) {
+            if (i == 0) {
+                fountain.moveTo(points[i]);
+            } else {
+                fountain.lineTo(points[i]);
+            }
+        }
+        if (to == n) fountain.end();
+        piece(std::as_const(fountain.path));
     }
-    pen->keepPieces = keep;
-    pen->startChunk();
-    paintedBox = box;
+}
+
+QPainterPath FGraphicTrace::strokePath() const {
+    QPainterPath whole;
+    replayPieces(paintWidth(), std::max<qsizetype>(1, points.size()), [&](const QPainterPath& p) { whole = p; });
+    return whole;
 }
 
 void FGraphicTrace::setTransformedPointList() { bakedMatrix.reset(); }
@@ -150,51 +191,42 @@ std::size_t FGraphicTrace::bytesHeld() const {
 }
 
 void FGraphicTrace::onDraw(QPainter& canvas) {
-    if (!visible) return;
-    // The size ratio may have changed since the last paint.
-    setPenSize(basePenSize);
-    // The opacity applies to this paint only: the stroke's colour stays what it was set to, so
-    // the auto colour and the properties read the same before and after a paint.
-    const QColor color = pathDrawer.paint.color;
-    pathDrawer.paint.setOpacity(alpha / 255.0);
-    pathDrawer.paint.blendMode = QPainter::CompositionMode_SourceOver;
+    if (!visible || points.isEmpty()) return;
+    // Read-only: the width follows the size ratio of this paint, and the opacity applies to this
+    // paint only, so the colour, the auto colour and the properties stay what they were set to.
+    const double width = paintWidth();
+    WbPaint paint = pathDrawer.paint;
+    if (hasBezierPen()) paint.strokeWidth = static_cast<float>(std::max(0.0, width));
+    paint.setOpacity(alpha / 255.0);
+    paint.blendMode = QPainter::CompositionMode_SourceOver;
     // Pieces overlap where they meet, which only an opaque stroke can afford.
-    const qsizetype chunk = pathDrawer.paint.color.alpha() == 255 ? kPaintChunk : points.size();
-    pen->resetPath();
-    pen->clearLastToDrawPaths();
-    const bool keep = pen->keepPieces;
-    pen->keepPieces = false;
-    std::optional<QRectF> box;
-    for (qsizetype from = 0; from < points.size(); from += std::max<qsizetype>(1, chunk)) {
-        if (from > 0) pen->startChunk();
-        const qsizetype to = std::min(points.size(), from + std::max<qsizetype>(1, chunk));
-        replay(from, to);
-        if (to == points.size()) pen->end();
-        if (!pen->path.isEmpty()) box = unite(box, pen->path.boundingRect());
-        pathDrawer.drawPiece(canvas, pen->path);
-    }
-    pen->keepPieces = keep;
-    pathDrawer.path = &pen->path;
-    pathDrawer.pen = pen.get();
-    pathDrawer.paint.color = color;
-    // Only the box outlives the paint; a live stroke goes on from where the pen is.
-    if (box) {
-        pen->startChunk();
-        paintedBox = box;
-    }
+    const qsizetype chunk = paint.color.alpha() == 255 ? kPaintChunk : points.size();
+    replayPieces(width, chunk, [&](const QPainterPath& piece) { paint.drawPath(canvas, piece); });
 }
 
-QRectF FGraphicTrace::pathBox() const {
-    const QRectF live = pen->path.boundingRect();
-    if (!paintedBox) return live;
-    // A reset path still holds one move (Qt's empty path): it adds nothing.
-    return pen->path.isEmpty() ? *paintedBox : unite(paintedBox, live);
+QRectF FGraphicTrace::pathBox(double width) const {
+    const QSizeF scale = GlobalDataManager::instance().canvasSizeFor(curWidth, curHeight);
+    BoxCache& c = boxCache;
+    if (c.count != points.size() || c.generation != pointsGeneration || c.width != width || c.scale != scale) {
+        std::optional<QRectF> box;
+        replayPieces(width, kPaintChunk, [&](const QPainterPath& piece) {
+            if (piece.elementCount() > 0) box = unite(box, piece.boundingRect());
+        });
+        c = BoxCache{box.value_or(QRectF()), scale, width, points.size(), pointsGeneration, box.has_value()};
+    }
+    // A finished stroke needs no live path: its bound and paint come from the points.
+    if (!inProgress && pen->path.elementCount() > 0) {
+        pen->resetPath();
+        pen->clearLastToDrawPaths();
+    }
+    return c.any ? c.box : pen->path.boundingRect();
 }
 
 DirtyRect FGraphicTrace::getBound() const {
     // A trace never sized (basePenSize -1) has a negative width; it must not shrink the box.
-    const double grow = hasBezierPen() ? std::max(0.0, pen->penWidth) : 2.0;
-    QRectF r = FShapeGeometry::grown(pathBox(), grow).toRectF();
+    const double width = paintWidth();
+    const double grow = hasBezierPen() ? std::max(0.0, width) : 2.0;
+    QRectF r = FShapeGeometry::grown(pathBox(width), grow).toRectF();
     if (transformMatrix) r = FShapeGeometry::mappedBox(*transformMatrix, r);
     return DirtyRect::fromRect(r);
 }
@@ -284,7 +316,7 @@ void FGraphicTrace::release() {
     points.clear();
     points.squeeze();
     bakedMatrix.reset();
-    paintedBox.reset();
+    ++pointsGeneration;
     pen->resetPath();
     pen->clearLastToDrawPaths();
 }

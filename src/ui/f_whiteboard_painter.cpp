@@ -29,6 +29,7 @@
 #include "page/f_page_manager.h"
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
 #include "platform/wb_log.h"
+#include "ui/banded_canvas_painter.h"
 #include "ui/f_whiteboard_status_interface.h"
 
 namespace {
@@ -123,7 +124,7 @@ void FWhiteBoardPainter::doingOnEnterDraw() {
         // Every full redraw files the page's graphics afresh, whatever changed them meanwhile.
         page->graphicManager->spatialIndex.rebuild(page->graphicManager->drawingList);
         const auto list = FActionNormalDrawer::drawingListOf(page);
-        drawList(content, list);
+        if (list) BandedCanvasPainter::paint(content, *list);
         return;  // completed by the next read of the content layer
     }
     WbLog::log("---f doingOnEnterDraw  graphics 空");
