@@ -112,11 +112,92 @@ double FGraphicTrace::paintWidth() const {
     return basePenSize * GlobalDataManager::instance().getSizeRadio();
 }
 
+namespace {
+// Whether two boxes meet; zero-size boxes count (QRectF::intersects drops them).
+bool meets(const QRectF& a, const QRectF& b) {
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+QRectF boxOf(QPointF a, QPointF b, QPointF c) {
+    return QRectF(QPointF(std::min({a.x(), b.x(), c.x()}), std::min({a.y(), b.y(), c.y()})),
+                  QPointF(std::max({a.x(), b.x(), c.x()}), std::max({a.y(), b.y(), c.y()})));
+}
+QRectF boxOf(QPointF a, QPointF b) { return boxOf(a, b, b); }
+}  // namespace
+
 template <class Piece>
-void FGraphicTrace::replayPieces(double width, qsizetype chunk, Piece&& piece) const {
+void FGraphicTrace::replayBezierCulled(const QRectF& cull, qsizetype chunk, Piece&& piece) const {
+    // The pen's path, segment by segment (see NormalBezierPen::PathBuilder), keeping the segments
+    // whose control points meet `cull`. A run of kept segments is one sub-path: where a run ends the
+    // round cap covers what the round join would, and it lies outside `cull`, which is grown by
+    // more than half the width.
+    const qsizetype n = points.size();
+    const QSizeF scale = GlobalDataManager::instance().canvasSizeFor(curWidth, curHeight);
+    const auto pixel = [&](qsizetype i) {
+        const QPointF r = points.pointAt(i);
+        return QPointF(r.x() * scale.width(), r.y() * scale.height());
+    };
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    bool open = false;  // the path's current point is where the next kept segment starts
+    bool kept = false;  // the path holds a segment (a path with a fill rule is never empty)
+    const auto flush = [&] {
+        if (kept) piece(std::as_const(path));
+        path = QPainterPath();
+        path.setFillRule(Qt::WindingFill);
+        open = false;
+        kept = false;
+    };
+    QPointF last = pixel(0);
+    if (n == 1) {
+        if (meets(boxOf(last, last), cull)) {
+            path.moveTo(last);
+            path.lineTo(last);
+            kept = true;
+            flush();
+        }
+        return;
+    }
+    QPointF lastMid;
+    for (qsizetype i = 1; i < n; ++i) {
+        if (i % chunk == 0) flush();
+        const QPointF q = pixel(i);
+        const QPointF m = NormalBezierPen::getCenterPoint(last, q);
+        if (i == 1) {
+            if (meets(boxOf(last, m), cull)) {
+                if (!open) path.moveTo(last);
+                path.lineTo(m);
+                open = kept = true;
+            } else {
+                open = false;
+            }
+        } else {
+            // The cubic's control points lie in the box of its ends and the point between them.
+            if (meets(boxOf(lastMid, m, last), cull)) {
+                if (!open) path.moveTo(lastMid);
+                path.cubicTo(NormalBezierPen::getCenterPoint(lastMid, last), NormalBezierPen::getCenterPoint(last, m),
+                             m);
+                open = kept = true;
+            } else {
+                open = false;
+            }
+        }
+        lastMid = m;
+        last = q;
+    }
+    if (meets(boxOf(lastMid, last), cull)) {
+        if (!open) path.moveTo(lastMid);
+        path.lineTo(last);
+        kept = true;
+    }
+    flush();
+}
+
+template <class Piece>
+void FGraphicTrace::replayPieces(double width, qsizetype chunk, Piece&& piece, const QRectF* cull) const {
     const qsizetype n = points.size();
     if (n == 0) return;
     const qsizetype step = std::max<qsizetype>(1, chunk);
+    if (cull && hasBezierPen()) return replayBezierCulled(*cull, step, piece);
     if (hasBezierPen()) {
         const QSizeF scale = GlobalDataManager::instance().canvasSizeFor(curWidth, curHeight);
         NormalBezierPen::PathBuilder builder;
@@ -145,6 +226,7 @@ void FGraphicTrace::replayPieces(double width, qsizetype chunk, Piece&& piece) c
     fountain.setCanvasSize(curWidth, curHeight);
     fountain.penWidth = width;
     fountain.keepPieces = false;
+    if (cull) fountain.cullRect = *cull;
     for (qsizetype from = 0; from < n; from += step) {
         if (from > 0) fountain.startChunk();
         const qsizetype to = std::min(n, from + step);
@@ -201,7 +283,14 @@ void FGraphicTrace::onDraw(QPainter& canvas) {
     paint.blendMode = QPainter::CompositionMode_SourceOver;
     // Pieces overlap where they meet, which only an opaque stroke can afford.
     const qsizetype chunk = paint.color.alpha() == 255 ? kPaintChunk : points.size();
-    replayPieces(width, chunk, [&](const QPainterPath& piece) { paint.drawPath(canvas, piece); });
+    // A clipped repaint (a local edit) paints only the segments that meet the clip.
+    std::optional<QRectF> cull;
+    if (canvas.hasClipping()) {
+        const double margin = std::max(0.0, width) + 4;
+        cull = canvas.clipBoundingRect().adjusted(-margin, -margin, margin, margin);
+    }
+    replayPieces(
+        width, chunk, [&](const QPainterPath& piece) { paint.drawPath(canvas, piece); }, cull ? &*cull : nullptr);
 }
 
 QRectF FGraphicTrace::pathBox(double width) const {

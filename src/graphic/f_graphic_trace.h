@@ -83,9 +83,12 @@ private:
     void transformPoints();
     [[nodiscard]] QPointF transformedPixel(qsizetype i) const;
     // Replays the points through a pen on the stack, `chunk` points per piece, handing each piece
-    // (drawer pixels) to `piece`; the last piece holds the pen's end.
+    // (drawer pixels) to `piece`; the last piece holds the pen's end. With `cull`, the pieces hold
+    // only the segments whose boxes meet it (the rest of the stroke cannot paint there).
     template <class Piece>
-    void replayPieces(double width, qsizetype chunk, Piece&& piece) const;
+    void replayPieces(double width, qsizetype chunk, Piece&& piece, const QRectF* cull = nullptr) const;
+    template <class Piece>
+    void replayBezierCulled(const QRectF& cull, qsizetype chunk, Piece&& piece) const;
     // The whole stroke's box, drawer pixels, from the cache when the points, width and scale are
     // those it was made with.
     [[nodiscard]] QRectF pathBox(double width) const;

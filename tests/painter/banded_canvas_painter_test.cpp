@@ -133,3 +133,28 @@ TEST_F(BandedCanvasPainterTest, APaintLeavesEveryGraphicAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BandedCanvasPainterTest, AClippedRepaintPaintsTheAreaAsAFullPaintDoes) {
+    // A clipped repaint paints only the segments of each stroke near the clip: inside the clip the
+    // pixels are those of the full paint, for clips across strokes, at their ends and in a gap.
+    const auto list = mixedPage();
+    const QImage full = paint(list, 1);
+    for (const QRect clip : {QRect(50, 40, 64, 64), QRect(0, 0, 30, 260), QRect(200, 100, 5, 90),
+                             QRect(330, 200, 70, 60)}) {
+        QImage img(400, 260, QImage::Format_ARGB32_Premultiplied);
+        img.fill(QColor(250, 250, 240));
+        QPainter p(&img);
+        p.setClipRect(clip);
+        BandedCanvasPainter::paint(p, list, 1);
+        p.end();
+        int differ = 0;
+        for (int y = clip.top(); y <= clip.bottom(); ++y) {
+            for (int x = clip.left(); x <= clip.right(); ++x) differ += full.pixel(x, y) != img.pixel(x, y);
+        }
+        EXPECT_EQ(differ, 0) << clip.x() << "," << clip.y() << " " << clip.width() << "x" << clip.height();
+    }
+}
+
+}  // namespace
