@@ -128,7 +128,7 @@ BENCHMARK(BM_PartialRepaintOfAStrokeInProgress)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRedraw)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PaintPage)
-    ->ArgsProduct({{100, 300, 1000, 10000}, {0, 1}})
+    ->ArgsProduct({{300, 1000, 3000, 10000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_PrebuiltPaths)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRectF>
+#include <QRegion>
 #include <QThread>
 #include <QThreadPool>
 #include <QTransform>
@@ -45,9 +46,9 @@ QThreadPool& bandPool() {
     return pool;
 }
 
-void paintSingle(QPainter& canvas, const BandedCanvasPainter::GraphicList& list) {
-    for (const auto& g : list) {
-        if (!skipped(g.get())) g->draw(canvas);
+void paintSingle(QPainter& canvas, const std::vector<FGraphic*>& list) {
+    for (FGraphic* g : list) {
+        if (!skipped(g)) g->draw(canvas);
     }
 }
 
@@ -59,16 +60,38 @@ int BandedCanvasPainter::bandsFor(qsizetype graphics) {
 }
 
 void BandedCanvasPainter::paint(QPainter& canvas, const GraphicList& list, int bands) {
-    if (bands <= 0) bands = bandsFor(list.size());
+    std::vector<FGraphic*> graphics;
+    graphics.reserve(static_cast<std::size_t>(list.size()));
+    for (const auto& g : list) graphics.push_back(g.get());
+    paint(canvas, graphics, bands);
+}
+
+void BandedCanvasPainter::paint(QPainter& canvas, const std::vector<FGraphic*>& list, int bands) {
+    const bool chosen = bands <= 0;
+    if (chosen) bands = bandsFor(static_cast<qsizetype>(list.size()));
     auto* image = dynamic_cast<QImage*>(canvas.device());
-    // Bands write rows straight into the image: only an unshared 32-bit image without a clip.
+    const QTransform toDevice = canvas.deviceTransform();
+    // Bands write rows straight into the image: only an unshared 32-bit image, and a clip that is
+    // one rectangle on whole device pixels.
     if (bands <= 1 || image == nullptr || image->isNull() || !image->isDetached() || image->depth() != 32 ||
-        canvas.hasClipping()) {
+        toDevice.type() > QTransform::TxScale) {
         paintSingle(canvas, list);
         return;
     }
-    const int height = image->height();
-    bands = std::min(bands, std::max(1, height / 8));
+    QRect area = image->rect();
+    if (canvas.hasClipping()) {
+        const QRectF mapped = toDevice.mapRect(canvas.clipBoundingRect());
+        if (canvas.clipRegion().rectCount() != 1 || mapped != QRectF(mapped.toAlignedRect())) {
+            paintSingle(canvas, list);
+            return;
+        }
+        area = mapped.toAlignedRect().intersected(area);
+        if (area.isEmpty()) return;
+    }
+    const int height = area.height();
+    // A band must be tall enough that most graphics in it do not reach past it; one asked for
+    // holds at least a row.
+    bands = std::min(bands, std::max(1, height / (chosen ? kMinBandRows : 1)));
     if (bands <= 1) {
         paintSingle(canvas, list);
         return;
@@ -77,13 +100,12 @@ void BandedCanvasPainter::paint(QPainter& canvas, const GraphicList& list, int b
     // On this thread, before any band starts: every bound (strokes cache their boxes there) and
     // the size ratio the paints read.
     (void)GlobalDataManager::instance().getSizeRadio();
-    const QTransform toDevice = canvas.deviceTransform();
     std::vector<Entry> entries;
     entries.reserve(static_cast<std::size_t>(list.size()));
-    for (const auto& g : list) {
-        if (skipped(g.get()) || !g->visible) continue;
+    for (FGraphic* g : list) {
+        if (skipped(g) || !g->visible) continue;
         const DirtyRect b = g->getBound();
-        Entry e{g.get(), -INFINITY, INFINITY, paintsReadOnly(*g)};
+        Entry e{g, -INFINITY, INFINITY, paintsReadOnly(*g)};
         // Other graphics may build the path their bound comes from in their first paint: they
         // are painted in every band.
         if (e.readOnly && std::isfinite(b.left + b.top + b.right + b.bottom)) {
@@ -99,7 +121,9 @@ void BandedCanvasPainter::paint(QPainter& canvas, const GraphicList& list, int b
     const double dpr = image->devicePixelRatio();
     std::vector<QImage> results(static_cast<std::size_t>(bands));
     std::vector<int> tops(static_cast<std::size_t>(bands) + 1);
-    for (int i = 0; i <= bands; ++i) tops[static_cast<std::size_t>(i)] = static_cast<int>(qint64(height) * i / bands);
+    for (int i = 0; i <= bands; ++i) {
+        tops[static_cast<std::size_t>(i)] = area.top() + static_cast<int>(qint64(height) * i / bands);
+    }
     QMutex shared;  // graphics that are not read-only paint one at a time
     std::atomic<int> failures{0};
 
@@ -107,12 +131,14 @@ void BandedCanvasPainter::paint(QPainter& canvas, const GraphicList& list, int b
         try {
             const int top = tops[static_cast<std::size_t>(i)];
             const int rows = tops[static_cast<std::size_t>(i) + 1] - top;
-            QImage band = image->copy(0, top, image->width(), rows);
-            // The band's painter maps as the canvas's does, shifted up by the band's first row.
+            QImage band = image->copy(area.left(), top, area.width(), rows);
+            // The band's painter maps as the canvas's does, shifted to the band's first pixel, and
+            // is clipped to the band, so strokes paint only the segments that reach it.
             band.setDevicePixelRatio(dpr);
             QPainter p(&band);
             p.setRenderHints(hints);
-            p.setWorldTransform(toDevice * QTransform::fromTranslate(0, -top) *
+            p.setClipRect(QRectF(0, 0, area.width() / dpr, rows / dpr));
+            p.setWorldTransform(toDevice * QTransform::fromTranslate(-area.left(), -top) *
                                 QTransform::fromScale(1.0 / dpr, 1.0 / dpr));
             for (const Entry& e : entries) {
                 if (e.bottom < top || e.top > top + rows) continue;
@@ -143,11 +169,12 @@ void BandedCanvasPainter::paint(QPainter& canvas, const GraphicList& list, int b
     }
     uchar* bits = image->bits();
     const qsizetype line = image->bytesPerLine();
+    const std::size_t rowBytes = static_cast<std::size_t>(area.width()) * 4;
     for (int i = 0; i < bands; ++i) {
         const QImage& band = results[static_cast<std::size_t>(i)];
         const int top = tops[static_cast<std::size_t>(i)];
         for (int y = 0; y < band.height(); ++y) {
-            std::memcpy(bits + (top + y) * line, band.constScanLine(y), static_cast<std::size_t>(band.bytesPerLine()));
+            std::memcpy(bits + (top + y) * line + qsizetype(area.left()) * 4, band.constScanLine(y), rowBytes);
         }
     }
 }

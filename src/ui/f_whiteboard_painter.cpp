@@ -569,9 +569,9 @@ void FWhiteBoardPainter::drawMeeting(QPainter& canvas, const FGraphicListRef& li
             static_cast<std::size_t>(manager->drawingList.size() - manager->nameLabels.size())) {
             index.rebuild(manager->drawingList);
         }
-        for (FGraphic* g : index.query(region)) {
-            if (!skipInProgress || !g->inProgress) g->draw(canvas);
-        }
+        std::vector<FGraphic*> meeting = index.query(region);
+        if (skipInProgress) std::erase_if(meeting, [](const FGraphic* g) { return g->inProgress; });
+        BandedCanvasPainter::paint(canvas, meeting);
         return;
     }
     for (const auto& g : *list) {

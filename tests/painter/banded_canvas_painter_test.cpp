@@ -154,6 +154,15 @@ TEST_F(BandedCanvasPainterTest, AClippedRepaintPaintsTheAreaAsAFullPaintDoes) {
             for (int x = clip.left(); x <= clip.right(); ++x) differ += full.pixel(x, y) != img.pixel(x, y);
         }
         EXPECT_EQ(differ, 0) << clip.x() << "," << clip.y() << " " << clip.width() << "x" << clip.height();
+
+        // The same clipped repaint in bands leaves the same picture, outside the clip included.
+        QImage banded(400, 260, QImage::Format_ARGB32_Premultiplied);
+        banded.fill(QColor(250, 250, 240));
+        QPainter b(&banded);
+        b.setClipRect(clip);
+        BandedCanvasPainter::paint(b, list, 3);
+        b.end();
+        EXPECT_EQ(banded, img) << clip.x() << "," << clip.y();
     }
 }
 
