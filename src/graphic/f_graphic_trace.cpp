@@ -93,7 +93,7 @@ void FGraphicTrace::setPointList(const PenPointList& list) {
     points.squeeze();
     pen->resetPath();
     pen->clearLastToDrawPaths();
-    ++pointsGeneration;
+    boxCache.count = -1;
     // A paint and a bound replay the points themselves. The live pen is left where the stroke
     // ends, holding its path while that is short; a long stroke's pen starts afresh.
     if (points.size() > kPaintChunk) return;
@@ -296,12 +296,17 @@ void FGraphicTrace::onDraw(QPainter& canvas) {
 QRectF FGraphicTrace::pathBox(double width) const {
     const QSizeF scale = GlobalDataManager::instance().canvasSizeFor(curWidth, curHeight);
     BoxCache& c = boxCache;
-    if (c.count != points.size() || c.generation != pointsGeneration || c.width != width || c.scale != scale) {
+    const BoxCache key{QRectF(), static_cast<float>(scale.width()), static_cast<float>(scale.height()),
+                       static_cast<float>(width), static_cast<std::int32_t>(points.size()), false};
+    if (c.count != key.count || c.scaleWidth != key.scaleWidth || c.scaleHeight != key.scaleHeight ||
+        c.width != key.width) {
         std::optional<QRectF> box;
         replayPieces(width, kPaintChunk, [&](const QPainterPath& piece) {
             if (piece.elementCount() > 0) box = unite(box, piece.boundingRect());
         });
-        c = BoxCache{box.value_or(QRectF()), scale, width, points.size(), pointsGeneration, box.has_value()};
+        c = key;
+        c.box = box.value_or(QRectF());
+        c.any = box.has_value();
     }
     // A finished stroke needs no live path: its bound and paint come from the points.
     if (!inProgress && pen->path.elementCount() > 0) {
@@ -405,7 +410,7 @@ void FGraphicTrace::release() {
     points.clear();
     points.squeeze();
     bakedMatrix.reset();
-    ++pointsGeneration;
+    boxCache.count = -1;
     pen->resetPath();
     pen->clearLastToDrawPaths();
 }

@@ -100,17 +100,17 @@ private:
     QSizeF bakedSize;
     // The box of the stroke's path, made on the GUI thread by bound queries (a full redraw asks for
     // every bound before its bands start), never by a paint.
+    // The key is kept in floats: a scale or width that moves by less than a float's step keeps the
+    // box, which is then off by far less than a pixel.
     struct BoxCache {
         QRectF box;
-        QSizeF scale;
-        double width = 0;
-        qsizetype count = -1;  // points replayed; -1: none
-        std::uint32_t generation = 0;
+        float scaleWidth = 0;
+        float scaleHeight = 0;
+        float width = 0;
+        std::int32_t count = -1;  // points replayed; -1: none
         bool any = false;
     };
     mutable BoxCache boxCache;
-    // Counts replacements of the point list, so a cache of as many other points is not taken.
-    std::uint32_t pointsGeneration = 0;
 };
 
 using FGraphicTracePtr = std::shared_ptr<FGraphicTrace>;
