@@ -7,7 +7,7 @@
 #include "message/kiv_drawer_send_action_msg.h"
 #include "model/f_userinfo.h"
 #include "page/f_page.h"
-#include "ui/f_whiteboard_painter.h"
+#include "message/drawer_message_sink.h"
 
 namespace {
 std::uint64_t nextHiderKey() {

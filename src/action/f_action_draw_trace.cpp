@@ -10,7 +10,7 @@
 #include "model/utils.h"
 #include "page/f_page.h"
 #include "platform/wb_log.h"
-#include "ui/f_whiteboard_painter.h"
+#include "message/drawer_message_sink.h"
 
 FActionDrawTrace::FActionDrawTrace(const std::shared_ptr<FPage>& p) : FAction(p) { sendToRemote = true; }
 

@@ -14,7 +14,7 @@
 #include "page/f_page.h"
 #include "platform/wb_clock.h"
 #include "platform/wb_log.h"
-#include "ui/f_whiteboard_painter.h"
+#include "message/drawer_message_sink.h"
 
 namespace {
 

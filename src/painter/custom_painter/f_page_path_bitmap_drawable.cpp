@@ -11,7 +11,7 @@
 #include "model/f_constants.h"
 #include "platform/wb_log.h"
 #include "platform/wb_resources.h"
-#include "ui/f_whiteboard_painter.h"
+#include "message/drawer_message_sink.h"
 
 int FPagePathBitmapDrawable::getType() const { return WBBgType::picture; }
 
