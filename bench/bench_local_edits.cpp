@@ -55,9 +55,7 @@ public:
     [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
     [[nodiscard]] QSizeF getCanvasSize() const override { return kCanvas; }
     [[nodiscard]] bool keepsFramePixels() const override { return keepPixels; }
-    void postRepaint(FRedrawTask task) override {
-        redraws.push(std::move(task));
-    }
+    void postRepaint(FRedrawTask task) override { redraws.push(std::move(task)); }
     void setupRedrawCallback() override { redraws.requestFullRedraw(); }
     void clearRepaintFields() override { redraws.onFramePainted(); }
 

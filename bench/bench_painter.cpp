@@ -40,9 +40,7 @@ public:
 
     [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
     [[nodiscard]] QSizeF getCanvasSize() const override { return kCanvas; }
-    void postRepaint(FRedrawTask task) override {
-        redraws.push(std::move(task));
-    }
+    void postRepaint(FRedrawTask task) override { redraws.push(std::move(task)); }
     void setupRedrawCallback() override { redraws.requestFullRedraw(); }
     void clearRepaintFields() override { redraws.onFramePainted(); }
 

@@ -34,7 +34,9 @@ class FWhiteBoardStatusInterface;
 // - Paint side: each rebuild of the canvas asks getPainter for a paint object, which composes the
 //   frame from the layers by the redraw model's step.
 // Posters see it as a DrawerMessageSink, drawers as their DrawerContext.
-class FWhiteBoardPainter : public FWhiteboardPainterInterface, public DrawerMessageSink, public DrawerContext {
+class FWhiteBoardPainter : public FWhiteboardPainterInterface,
+                           public DrawerMessageSink,
+                           public DrawerContext {
 public:
     explicit FWhiteBoardPainter(FRedrawModelPtr redrawModel = nullptr);
     ~FWhiteBoardPainter() override;

@@ -51,9 +51,7 @@ public:
     int redrawRequests = 0;
 
     [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
-    void postRepaint(FRedrawTask task) override {
-        tasks.push_back(std::move(task));
-    }
+    void postRepaint(FRedrawTask task) override { tasks.push_back(std::move(task)); }
     void setupRedrawCallback() override { ++redrawRequests; }
 
     // Number of repaint requests of either kind.

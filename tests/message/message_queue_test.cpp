@@ -170,13 +170,14 @@ TEST(FSimpleMessageQueueTest, DrainWithPlainCallbacks) {
     std::vector<int> seen;
     FSimpleMessageQueue* self = nullptr;
     int nestedDrain = -1;
-    FSimpleMessageQueue q([&] { ++starts; }, [&](const KIVDrawerMessagePtr& m) {
-        seen.push_back(m->messageType);
-        if (m->messageType == 100) {
-            q.addToQueue(simple(102));
-            nestedDrain = self->drain();
-        }
-    });
+    FSimpleMessageQueue q([&] { ++starts; },
+                          [&](const KIVDrawerMessagePtr& m) {
+                              seen.push_back(m->messageType);
+                              if (m->messageType == 100) {
+                                  q.addToQueue(simple(102));
+                                  nestedDrain = self->drain();
+                              }
+                          });
     self = &q;
     EXPECT_EQ(q.drain(), 0);
     q.addToQueue(simple(100));

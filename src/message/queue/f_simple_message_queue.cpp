@@ -85,9 +85,7 @@ void FSimpleMessageQueue::_loop() {
     pollTimer.start(kPollIntervalMs);
 }
 
-int FSimpleMessageQueue::drain() {
-    return draining ? 0 : handOutWaiting();
-}
+int FSimpleMessageQueue::drain() { return draining ? 0 : handOutWaiting(); }
 
 int FSimpleMessageQueue::handOutWaiting() {
     draining = true;

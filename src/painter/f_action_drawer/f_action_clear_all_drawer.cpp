@@ -18,10 +18,10 @@ std::shared_ptr<FActionClearAll> clearAllOf(const KIVDrawerMessagePtr& message) 
 
 FActionClearAllDrawer::FActionClearAllDrawer(DrawerContext* painter)
     : StepTableDrawer(painter, {
-          {T::clear_all, &FActionClearAllDrawer::doingWithClearAll},
-          {T::clear_undo, &FActionClearAllDrawer::doingWithClearAllUndo},
-          {T::clear_redo, &FActionClearAllDrawer::doingWithClearAllRedo},
-      }) {}
+                                   {T::clear_all, &FActionClearAllDrawer::doingWithClearAll},
+                                   {T::clear_undo, &FActionClearAllDrawer::doingWithClearAllUndo},
+                                   {T::clear_redo, &FActionClearAllDrawer::doingWithClearAllRedo},
+                               }) {}
 
 void FActionClearAllDrawer::doingWithClearAll(const KIVDrawerMessagePtr& message) {
     const auto action = clearAllOf(message);

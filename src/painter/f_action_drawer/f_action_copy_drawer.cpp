@@ -20,11 +20,11 @@ std::shared_ptr<FActionCopy> copyOf(const std::shared_ptr<FAction>& action) {
 // copy_start is claimed only; nothing posts it.
 FActionCopyDrawer::FActionCopyDrawer(DrawerContext* painter)
     : StepTableDrawer(painter, {
-          {T::copy_start},
-          {T::copy_end, &FActionCopyDrawer::doingWithCopyEnd},
-          {T::copy_undo, &FActionCopyDrawer::doingWithCopyUndo},
-          {T::copy_redo, &FActionCopyDrawer::doingWithCopyRedo},
-      }) {}
+                                   {T::copy_start},
+                                   {T::copy_end, &FActionCopyDrawer::doingWithCopyEnd},
+                                   {T::copy_undo, &FActionCopyDrawer::doingWithCopyUndo},
+                                   {T::copy_redo, &FActionCopyDrawer::doingWithCopyRedo},
+                               }) {}
 
 void FActionCopyDrawer::doingWithCopyEnd(const KIVDrawerMessagePtr& message) {
     std::vector<std::shared_ptr<FAction>> actions;

@@ -18,11 +18,11 @@ std::shared_ptr<FActionDelete> deleteOf(const KIVDrawerMessagePtr& message) {
 // delete_start is claimed so that it never reaches another handler; nothing posts it.
 FActionDeleteDrawer::FActionDeleteDrawer(DrawerContext* painter)
     : StepTableDrawer(painter, {
-          {T::delete_start},
-          {T::delete_end, &FActionDeleteDrawer::doingWithDeleteEnd},
-          {T::delete_undo, &FActionDeleteDrawer::doingWithDeleteUndo},
-          {T::delete_redo, &FActionDeleteDrawer::doingWithDeleteRedo},
-      }) {}
+                                   {T::delete_start},
+                                   {T::delete_end, &FActionDeleteDrawer::doingWithDeleteEnd},
+                                   {T::delete_undo, &FActionDeleteDrawer::doingWithDeleteUndo},
+                                   {T::delete_redo, &FActionDeleteDrawer::doingWithDeleteRedo},
+                               }) {}
 
 void FActionDeleteDrawer::doingWithDeleteEnd(const KIVDrawerMessagePtr& message) {
     if (const auto action = deleteOf(message)) {

@@ -17,13 +17,14 @@ std::shared_ptr<FActionModifyGraphic> modifyOf(const KIVDrawerMessagePtr& messag
 
 // Start and end change nothing on screen; they are claimed so that no one else handles them.
 FActionModifyGraphicDrawer::FActionModifyGraphicDrawer(DrawerContext* painter)
-    : StepTableDrawer(painter, {
-          {T::modifygraphic_start},
-          {T::modifygraphic_doing, &FActionModifyGraphicDrawer::doingWithModifyDoing},
-          {T::modifygraphic_end},
-          {T::modifygraphic_undo, &FActionModifyGraphicDrawer::doingWithModifyUndo},
-          {T::modifygraphic_redo, &FActionModifyGraphicDrawer::doingWithModifyRedo},
-      }) {}
+    : StepTableDrawer(painter,
+                      {
+                          {T::modifygraphic_start},
+                          {T::modifygraphic_doing, &FActionModifyGraphicDrawer::doingWithModifyDoing},
+                          {T::modifygraphic_end},
+                          {T::modifygraphic_undo, &FActionModifyGraphicDrawer::doingWithModifyUndo},
+                          {T::modifygraphic_redo, &FActionModifyGraphicDrawer::doingWithModifyRedo},
+                      }) {}
 
 void FActionModifyGraphicDrawer::doingWithModifyDoing(const KIVDrawerMessagePtr& message) {
     const auto action = modifyOf(message);

@@ -21,15 +21,16 @@ std::shared_ptr<FActionRectErasure> erasureOf(const KIVDrawerMessagePtr& message
 
 // recterasure_doing_object_immediately is claimed only; nothing posts it.
 FActionRectErasureDrawer::FActionRectErasureDrawer(DrawerContext* painter)
-    : StepTableDrawer(painter, {
-          {T::recterasure_start, &FActionRectErasureDrawer::doingWithRectErasureStart},
-          {T::recterasure_doing, &FActionRectErasureDrawer::doingWithRectErasure},
-          {T::recterasure_end, &FActionRectErasureDrawer::doingWithRectErasureEnd},
-          {T::recterasure_undo, &FActionRectErasureDrawer::doingWithRectErasureUndo},
-          {T::recterasure_redo, &FActionRectErasureDrawer::doingWithRectErasureRedo},
-          {T::receerasure_drawnecreat, &FActionRectErasureDrawer::doingWithRectErasureReCreate},
-          {T::recterasure_doing_object_immediately},
-      }) {}
+    : StepTableDrawer(
+          painter, {
+                       {T::recterasure_start, &FActionRectErasureDrawer::doingWithRectErasureStart},
+                       {T::recterasure_doing, &FActionRectErasureDrawer::doingWithRectErasure},
+                       {T::recterasure_end, &FActionRectErasureDrawer::doingWithRectErasureEnd},
+                       {T::recterasure_undo, &FActionRectErasureDrawer::doingWithRectErasureUndo},
+                       {T::recterasure_redo, &FActionRectErasureDrawer::doingWithRectErasureRedo},
+                       {T::receerasure_drawnecreat, &FActionRectErasureDrawer::doingWithRectErasureReCreate},
+                       {T::recterasure_doing_object_immediately},
+                   }) {}
 
 void FActionRectErasureDrawer::doingWithRectErasureStart(const KIVDrawerMessagePtr& message) {
     // Starts the hit testing; there is nothing to repaint yet.

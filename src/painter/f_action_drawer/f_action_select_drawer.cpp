@@ -21,12 +21,12 @@ std::shared_ptr<FActionSelect> selectOf(const KIVDrawerMessagePtr& message) {
 // selected_start is claimed only: the lasso has nothing to show before it moves.
 FActionSelectDrawer::FActionSelectDrawer(DrawerContext* painter)
     : StepTableDrawer(painter, {
-          {T::selected_start},
-          {T::selected_doing, &FActionSelectDrawer::doingWithSelect},
-          {T::selected_end, &FActionSelectDrawer::doingWithSelectEnd},
-          {T::selected_unselect, &FActionSelectDrawer::doingWithSelectUnSelected},
-          {T::selected_selected, &FActionSelectDrawer::doingWithSelectSelected},
-      }) {}
+                                   {T::selected_start},
+                                   {T::selected_doing, &FActionSelectDrawer::doingWithSelect},
+                                   {T::selected_end, &FActionSelectDrawer::doingWithSelectEnd},
+                                   {T::selected_unselect, &FActionSelectDrawer::doingWithSelectUnSelected},
+                                   {T::selected_selected, &FActionSelectDrawer::doingWithSelectSelected},
+                               }) {}
 
 void FActionSelectDrawer::doingWithSelect(const KIVDrawerMessagePtr& message) {
     const auto action = selectOf(message);

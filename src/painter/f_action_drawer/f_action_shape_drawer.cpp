@@ -58,9 +58,8 @@ void FActionShapeDrawer::doingWithDrawLineStart(FAction& action) {
         return;
     }
     logTask(QStringLiteral("start"));
-    postRect(*area, {.drawerType = FDrawerType::start,
-                     .liveGraphic = graphicOf(action),
-                     .page = action.getPage()});
+    postRect(*area,
+             {.drawerType = FDrawerType::start, .liveGraphic = graphicOf(action), .page = action.getPage()});
 }
 
 void FActionShapeDrawer::doingWithDrawLineDoing(FAction& action, bool isRemote) {
@@ -140,9 +139,8 @@ void FActionShapeDrawer::doingWithTraceDrawADDNameLabelMessage(FAction& action) 
         return;
     }
     logTask(QStringLiteral("addName"));
-    postRects(std::move(bounds), {.drawerType = FDrawerType::addName,
-                                  .overlayGraphics = nameLabelsOf(page),
-                                  .page = page});
+    postRects(std::move(bounds),
+              {.drawerType = FDrawerType::addName, .overlayGraphics = nameLabelsOf(page), .page = page});
 }
 
 void FActionShapeDrawer::logStep(const QString& step) const {

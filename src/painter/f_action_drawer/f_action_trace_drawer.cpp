@@ -151,7 +151,6 @@ void FActionTraceDrawer::doingWithTraceDrawADDNameLabelMessage(const Traces& tra
         return;
     }
     logStep("addName", true);
-    postRects(std::move(areas), {.drawerType = FDrawerType::addName,
-                                 .overlayGraphics = nameLabelsOf(page),
-                                 .page = page});
+    postRects(std::move(areas),
+              {.drawerType = FDrawerType::addName, .overlayGraphics = nameLabelsOf(page), .page = page});
 }

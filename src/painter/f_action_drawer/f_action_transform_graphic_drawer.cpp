@@ -18,14 +18,16 @@ std::shared_ptr<FActionTransformGraphic> transformOf(const KIVDrawerMessagePtr& 
 
 // transformgraphic_invalidate is claimed only: a transform is never invalidated on screen.
 FActionTransformGraphicDrawer::FActionTransformGraphicDrawer(DrawerContext* painter)
-    : StepTableDrawer(painter, {
-          {T::transformgraphic_start, &FActionTransformGraphicDrawer::doingWithTransformGraphicStart},
-          {T::transformgraphic_doing, &FActionTransformGraphicDrawer::doingWithTransformGraphic},
-          {T::transformgraphic_end, &FActionTransformGraphicDrawer::doingWithTransformGraphicEnd},
-          {T::transformgraphic_undo, &FActionTransformGraphicDrawer::doingWithTransformGraphicUndo},
-          {T::transformgraphic_redo, &FActionTransformGraphicDrawer::doingWithTransformGraphicRedo},
-          {T::transformgraphic_invalidate},
-      }) {}
+    : StepTableDrawer(
+          painter,
+          {
+              {T::transformgraphic_start, &FActionTransformGraphicDrawer::doingWithTransformGraphicStart},
+              {T::transformgraphic_doing, &FActionTransformGraphicDrawer::doingWithTransformGraphic},
+              {T::transformgraphic_end, &FActionTransformGraphicDrawer::doingWithTransformGraphicEnd},
+              {T::transformgraphic_undo, &FActionTransformGraphicDrawer::doingWithTransformGraphicUndo},
+              {T::transformgraphic_redo, &FActionTransformGraphicDrawer::doingWithTransformGraphicRedo},
+              {T::transformgraphic_invalidate},
+          }) {}
 
 void FActionTransformGraphicDrawer::doingWithTransformGraphicStart(const KIVDrawerMessagePtr& message) {
     const auto action = transformOf(message);
