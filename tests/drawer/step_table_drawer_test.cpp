@@ -1,17 +1,19 @@
+#include "painter/f_action_drawer/step_table_drawer.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "message/f_simple_drawer_msg.h"
-#include "painter/f_action_drawer/step_table_drawer.h"
 
 namespace {
 
 // A drawer of three rows, the middle one claimed only.
 class TableDrawer : public StepTableDrawer<TableDrawer> {
 public:
-    TableDrawer() : StepTableDrawer(nullptr, {{501, &TableDrawer::first}, {502}, {503, &TableDrawer::third}}) {}
+    TableDrawer()
+        : StepTableDrawer(nullptr, {{501, &TableDrawer::first}, {502}, {503, &TableDrawer::third}}) {}
     std::vector<int> ran;
 
 private:

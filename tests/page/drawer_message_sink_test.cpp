@@ -1,10 +1,11 @@
+#include "message/drawer_message_sink.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "action/f_action_clear_all.h"
-#include "message/drawer_message_sink.h"
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "page/f_page.h"

@@ -17,9 +17,7 @@ public:
     void postRepaint(FRedrawTask task) override { tasks.push_back(std::move(task)); }
 };
 
-FGraphicListRef listOf(int n) {
-    return std::make_shared<const QList<std::shared_ptr<FGraphic>>>(n, nullptr);
-}
+FGraphicListRef listOf(int n) { return std::make_shared<const QList<std::shared_ptr<FGraphic>>>(n, nullptr); }
 
 // The positional form hands each argument to its own field of the request: two lists, two flags
 // and a graphic and a page of the same kinds would go unnoticed if swapped.
