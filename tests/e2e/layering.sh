@@ -74,6 +74,13 @@ done
 check painter/custom_painter "ui app plugins mars api gesture"
 check platform "*"
 
+# Drawers reach the painter and the screen only through their DrawerContext and its repaint sink.
+while IFS= read -r hit; do
+    echo "layering: ${hit#"$src/"} (a drawer sees the painter only as its DrawerContext)" >&2
+    failures=$((failures + 1))
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"ui/f_whiteboard_(painter|status)[^"]*"' \
+    "$src/painter/f_action_drawer" 2>/dev/null || true)
+
 if ((failures > 0)); then
     echo "layering: $failures forbidden include(s)" >&2
     exit 1

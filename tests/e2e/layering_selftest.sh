@@ -47,4 +47,9 @@ tree
 echo '#include "painter/custom_painter/dot_drawable.h"' >"$work/src/action/b.cpp"
 expect "action/b.cpp includes painter/custom_painter/dot_drawable.h" "an include outside the allow-list"
 
+tree
+mkdir -p "$work/src/painter/f_action_drawer"
+echo '#include "ui/f_whiteboard_painter.h"' >"$work/src/painter/f_action_drawer/d.cpp"
+expect "painter/f_action_drawer/d.cpp:1" "a drawer including the painter"
+
 echo "layering self-test: ok"
