@@ -51,7 +51,7 @@ void BM_EndOneMoreStroke(benchmark::State& state) {
         state.ResumeTiming();
         board.painter.requestDraw(
             std::make_shared<KIVDrawerDrawTraceMsg>(KIVDrawerMessageType::drawtrace_end, action));
-        board.painter.messageQueue->_loop();
+        board.painter.messageQueue->drain();
         board.screen.frames(board.painter);
         benchmark::DoNotOptimize(board.screen.target.constBits());
     }

@@ -47,14 +47,6 @@ FGraphicTracePtr sampledTrace(PenType pen, int points, int offset) {
     return t;
 }
 
-void BenchScreen::setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
-                                std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint,
-                                bool isRemote, FGraphicListRef overlayGraphics, FGraphicListRef graphics,
-                                std::shared_ptr<FPage> page, bool isDelete) {
-    redraws.push(FRedrawTask{std::move(dirtyRects), drawerType, std::move(liveGraphic), paint, isRemote,
-                             std::move(overlayGraphics), std::move(graphics), std::move(page), isDelete});
-}
-
 void BenchScreen::frame(FWhiteBoardPainter& painter) {
     redraws.takeNext();
     QPainter p(&target);
@@ -97,7 +89,7 @@ BenchPage::BenchPage(int count) {
 
 BenchPage::~BenchPage() { page->setPainter(nullptr); }
 
-void BenchPage::drain() { painter.messageQueue->_loop(); }
+void BenchPage::drain() { painter.messageQueue->drain(); }
 
 void BenchPage::show() {
     drain();

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QSizeF>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "graphic/f_graphic_trace.h"
@@ -39,10 +40,7 @@ public:
     [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
     [[nodiscard]] QSizeF getCanvasSize() const override { return kCanvas; }
     [[nodiscard]] bool keepsFramePixels() const override { return keepPixels; }
-    void setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
-                       std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint, bool isRemote,
-                       FGraphicListRef overlayGraphics, FGraphicListRef graphics, std::shared_ptr<FPage> page,
-                       bool isDelete) override;
+    void postRepaint(FRedrawTask task) override { redraws.push(std::move(task)); }
     void setupRedrawCallback() override { redraws.requestFullRedraw(); }
     void clearRepaintFields() override { redraws.onFramePainted(); }
 

@@ -107,7 +107,7 @@ struct Board {
     Board() {
         screen.pageManager = pageManager;
         painter.whiteboardStatus = &screen;
-        painter.messageQueue = std::make_unique<FSimpleMessageQueue>(&painter);
+        painter.messageQueue = painter.makeMessageQueue();
         pageManager->pageListeners.push_back(listener.get());
         page = addPage();
         pageManager->selectPage(0);
@@ -134,14 +134,7 @@ struct Board {
     }
 
     // Hands every waiting message to the painter, as one pass of the consumer does.
-    void drain() {
-        auto& q = *painter.messageQueue;
-        while (!q.queue.empty()) {
-            auto m = q.queue.front();
-            q.queue.pop_front();
-            painter.onDoingMessage(m);
-        }
-    }
+    void drain() { painter.messageQueue->drain(); }
 
     std::shared_ptr<TestAction> fileAction(const FUserInfoPtr& author, const QString& id, int type = 14) {
         auto action = std::make_shared<TestAction>(page, type);

@@ -44,30 +44,14 @@ inline std::shared_ptr<Box> box(QRectF r, QColor c = Qt::red, int kind = FGraphi
 // Everything a drawer hands the screen: the redraw tasks in order and the full-redraw requests.
 class RecordingScreen : public FWhiteBoardStatusInterface {
 public:
-    struct Task {
-        std::vector<DirtyRect> dirtyRects;
-        FDrawerType drawerType;
-        std::shared_ptr<FGraphic> liveGraphic;
-        QPainter::CompositionMode paint;
-        bool isRemote;
-        FGraphicListRef overlayGraphics;
-        FGraphicListRef graphics;
-        std::shared_ptr<FPage> page;
-        bool isDelete;
-    };
+    using Task = FRedrawTask;
 
     std::shared_ptr<FPageManager> pageManager;
     std::vector<Task> tasks;
     int redrawRequests = 0;
 
     [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
-    void setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
-                       std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint, bool isRemote,
-                       FGraphicListRef overlayGraphics, FGraphicListRef graphics, std::shared_ptr<FPage> page,
-                       bool isDelete) override {
-        tasks.push_back({std::move(dirtyRects), drawerType, std::move(liveGraphic), paint, isRemote,
-                         std::move(overlayGraphics), std::move(graphics), std::move(page), isDelete});
-    }
+    void postRepaint(FRedrawTask task) override { tasks.push_back(std::move(task)); }
     void setupRedrawCallback() override { ++redrawRequests; }
 
     // Number of repaint requests of either kind.

@@ -58,7 +58,7 @@ struct GestureRig {
         page->actionManager->delegate = pageManager;
         pageManager->selectPage(0);
         painter.whiteboardStatus = &screen;
-        painter.messageQueue = std::make_unique<FSimpleMessageQueue>(&painter);
+        painter.messageQueue = painter.makeMessageQueue();
         painter.contentLayer = std::make_shared<FSimpleDrawLayer>(400, 200);
         if (withPainter) page->painter = &painter;
         dispatcher.userInfo = me;
@@ -101,14 +101,7 @@ struct GestureRig {
     }
 
     // Hands every waiting message to the painter, as the consumer loop does.
-    void drain() {
-        auto& q = *painter.messageQueue;
-        while (!q.queue.empty()) {
-            auto m = q.queue.front();
-            q.queue.pop_front();
-            painter.onDoingMessage(m);
-        }
-    }
+    void drain() { painter.messageQueue->drain(); }
 
     // The local user's actions in the history, in order.
     [[nodiscard]] std::vector<FActionPtr> history() const { return page->actionManager->getActions(); }

@@ -205,7 +205,7 @@ TEST_F(PainterCompositionTest, OnInfiniteBoardTheResizeRefitsThroughTheScreen) {
 
 class RecordingDrawer : public FActionNormalDrawer {
 public:
-    RecordingDrawer(FWhiteBoardPainter* p, int id) : FActionNormalDrawer(p) { handledTypes.push_back(id); }
+    RecordingDrawer(DrawerContext* p, int id) : FActionNormalDrawer(p) { handledTypes.push_back(id); }
     int handled = 0;
     void doingWithMessage(const KIVDrawerMessagePtr&) override { ++handled; }
 };

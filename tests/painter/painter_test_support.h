@@ -69,13 +69,7 @@ public:
         return windowSize.isEmpty() ? canvasSize : windowSize;
     }
 
-    void setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
-                       std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint, bool isRemote,
-                       FGraphicListRef overlayGraphics, FGraphicListRef graphics, std::shared_ptr<FPage> page,
-                       bool isDelete) override {
-        FRedrawTask task{
-            std::move(dirtyRects),      drawerType,          std::move(liveGraphic), paint,   isRemote,
-            std::move(overlayGraphics), std::move(graphics), std::move(page),        isDelete};
+    void postRepaint(FRedrawTask task) override {
         tasks.push_back(task);
         redraws.push(std::move(task));
     }
@@ -128,7 +122,7 @@ struct PainterRig {
     FGraphicManager& graphics() { return *page->graphicManager; }
     void add(const FGraphicPtr& g) { graphics().addGraphic(g); }
     // Runs every waiting drawer message now.
-    void drain() { painter.messageQueue->_loop(); }
+    void drain() { painter.messageQueue->drain(); }
     QImage frame() { return screen.frame(painter); }
     // A full redraw of the page as it stands, for comparison.
     QImage fullRedraw() {
