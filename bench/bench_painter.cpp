@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "support/bench_page.h"
 #include "action/f_action_draw_trace.h"
 #include "graphic/f_graphic.h"
 #include "graphic/f_graphic_manager.h"
@@ -25,6 +24,7 @@
 #include "page/f_page_manager.h"
 #include "painter/custom_painter/empty_bg_drawable.h"
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
+#include "support/bench_page.h"
 #include "ui/banded_canvas_painter.h"
 #include "ui/f_redraw_task_queue.h"
 #include "ui/f_whiteboard_painter.h"

@@ -57,7 +57,8 @@ void BenchScreen::frames(FWhiteBoardPainter& painter) {
     for (int guard = 0; guard < 100; ++guard) {
         if (!redraws.takeNext() && guard > 0) return;
         QPainter p(&target);
-        painter.getPainter(redraws.redrawModel, redraws.shouldRedraw, redraws.shouldResize)->paint(p, kCanvas);
+        painter.getPainter(redraws.redrawModel, redraws.shouldRedraw, redraws.shouldResize)
+            ->paint(p, kCanvas);
     }
 }
 

@@ -174,8 +174,8 @@ void FGraphicTrace::replayBezierCulled(const QRectF& cull, qsizetype chunk, Piec
             // The cubic's control points lie in the box of its ends and the point between them.
             if (meets(boxOf(lastMid, m, last), cull)) {
                 if (!open) path.moveTo(lastMid);
-                path.cubicTo(NormalBezierPen::getCenterPoint(lastMid, last), NormalBezierPen::getCenterPoint(last, m),
-                             m);
+                path.cubicTo(NormalBezierPen::getCenterPoint(lastMid, last),
+                             NormalBezierPen::getCenterPoint(last, m), m);
                 open = kept = true;
             } else {
                 open = false;
@@ -244,7 +244,8 @@ void FGraphicTrace::replayPieces(double width, qsizetype chunk, Piece&& piece, c
 
 QPainterPath FGraphicTrace::strokePath() const {
     QPainterPath whole;
-    replayPieces(paintWidth(), std::max<qsizetype>(1, points.size()), [&](const QPainterPath& p) { whole = p; });
+    replayPieces(paintWidth(), std::max<qsizetype>(1, points.size()),
+                 [&](const QPainterPath& p) { whole = p; });
     return whole;
 }
 
@@ -268,7 +269,8 @@ std::vector<QPointF> FGraphicTrace::transformedPointList() const {
 std::size_t FGraphicTrace::bytesHeld() const {
     // A path element is two doubles and a type (24 bytes).
     std::size_t paths = static_cast<std::size_t>(pen->path.elementCount()) * 24;
-    for (const QPainterPath& piece : pen->lastToDrawPaths) paths += static_cast<std::size_t>(piece.elementCount()) * 24;
+    for (const QPainterPath& piece : pen->lastToDrawPaths)
+        paths += static_cast<std::size_t>(piece.elementCount()) * 24;
     return points.bytesHeld() + paths;
 }
 
@@ -290,14 +292,19 @@ void FGraphicTrace::onDraw(QPainter& canvas) {
         cull = canvas.clipBoundingRect().adjusted(-margin, -margin, margin, margin);
     }
     replayPieces(
-        width, chunk, [&](const QPainterPath& piece) { paint.drawPath(canvas, piece); }, cull ? &*cull : nullptr);
+        width, chunk, [&](const QPainterPath& piece) { paint.drawPath(canvas, piece); },
+        cull ? &*cull : nullptr);
 }
 
 QRectF FGraphicTrace::pathBox(double width) const {
     const QSizeF scale = GlobalDataManager::instance().canvasSizeFor(curWidth, curHeight);
     BoxCache& c = boxCache;
-    const BoxCache key{QRectF(), static_cast<float>(scale.width()), static_cast<float>(scale.height()),
-                       static_cast<float>(width), static_cast<std::int32_t>(points.size()), false};
+    const BoxCache key{QRectF(),
+                       static_cast<float>(scale.width()),
+                       static_cast<float>(scale.height()),
+                       static_cast<float>(width),
+                       static_cast<std::int32_t>(points.size()),
+                       false};
     if (c.count != key.count || c.scaleWidth != key.scaleWidth || c.scaleHeight != key.scaleHeight ||
         c.width != key.width) {
         std::optional<QRectF> box;

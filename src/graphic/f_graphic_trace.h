@@ -3,8 +3,8 @@
 #include <QColor>
 #include <QList>
 #include <QPainterPath>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 

@@ -163,7 +163,8 @@ void BandedCanvasPainter::paint(QPainter& canvas, const std::vector<FGraphic*>& 
 
     if (failures.load() > 0) {
         // A band that failed leaves the picture as one thread paints it.
-        WbLog::log(QStringLiteral("---f banded paint: %1 band(s) failed, painted on one thread").arg(failures.load()));
+        WbLog::log(QStringLiteral("---f banded paint: %1 band(s) failed, painted on one thread")
+                       .arg(failures.load()));
         paintSingle(canvas, list);
         return;
     }
@@ -174,7 +175,8 @@ void BandedCanvasPainter::paint(QPainter& canvas, const std::vector<FGraphic*>& 
         const QImage& band = results[static_cast<std::size_t>(i)];
         const int top = tops[static_cast<std::size_t>(i)];
         for (int y = 0; y < band.height(); ++y) {
-            std::memcpy(bits + (top + y) * line + qsizetype(area.left()) * 4, band.constScanLine(y), rowBytes);
+            std::memcpy(bits + (top + y) * line + qsizetype(area.left()) * 4, band.constScanLine(y),
+                        rowBytes);
         }
     }
 }

@@ -11,10 +11,11 @@ class FGraphic;
 // graphics is painted in horizontal bands on worker threads: each band copies its rows of the
 // image (of the painter's clip rectangle, when it has one), paints every graphic whose bound meets
 // it with the canvas's own transform and clipped to the band (so the seams match a single-threaded
-// paint pixel for pixel), and the rows are written back on the calling thread. Bounds are asked for before the bands start, so caches a paint needs are made on the
-// calling thread; a stroke's paint is read-only and runs in several bands at once, other graphics
-// paint one at a time. Nothing else may touch the graphics while the bands run (the calling
-// thread waits for them).
+// paint pixel for pixel), and the rows are written back on the calling thread. Bounds are asked
+// for before the bands start, so caches a paint needs are made on the calling thread. A stroke's
+// paint is read-only and runs in several bands at once; other graphics still rebuild their paths
+// in their paint, so they paint one at a time, in every band. Nothing else may touch the graphics
+// while the bands run (the calling thread waits for them).
 class BandedCanvasPainter {
 public:
     using GraphicList = QList<std::shared_ptr<FGraphic>>;

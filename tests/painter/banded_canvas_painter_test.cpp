@@ -56,8 +56,8 @@ protected:
         BandedCanvasPainter::GraphicList list;
         for (int i = 0; i < 24; ++i) {
             const PenType pen = i % 3 == 2 ? PenType::FOUNTAINPEN_WITHSPEED : PenType::NORMALPEN;
-            list.append(stroke(i, pen, QColor::fromHsv((i * 40) % 360, 200, 200), i % 4 == 1 ? 120 : 255,
-                               3 + i % 7));
+            list.append(
+                stroke(i, pen, QColor::fromHsv((i * 40) % 360, 200, 200), i % 4 == 1 ? 120 : 255, 3 + i % 7));
             if (i == 5) {
                 list.back()->setTransformMatrix(WbMatrix::translation(7.25, 3.5));
             }
@@ -141,8 +141,8 @@ TEST_F(BandedCanvasPainterTest, AClippedRepaintPaintsTheAreaAsAFullPaintDoes) {
     // pixels are those of the full paint, for clips across strokes, at their ends and in a gap.
     const auto list = mixedPage();
     const QImage full = paint(list, 1);
-    for (const QRect clip : {QRect(50, 40, 64, 64), QRect(0, 0, 30, 260), QRect(200, 100, 5, 90),
-                             QRect(330, 200, 70, 60)}) {
+    for (const QRect clip :
+         {QRect(50, 40, 64, 64), QRect(0, 0, 30, 260), QRect(200, 100, 5, 90), QRect(330, 200, 70, 60)}) {
         QImage img(400, 260, QImage::Format_ARGB32_Premultiplied);
         img.fill(QColor(250, 250, 240));
         QPainter p(&img);
