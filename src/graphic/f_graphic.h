@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "graphic/heap_matrix.h"
 #include "platform/dirty_rect.h"
 #include "platform/json_qstring.h"
 #include "platform/wb_random.h"
@@ -42,8 +43,8 @@ public:
     bool visible = true;
     bool inProgress = false;
     int kind = kindNormal;
-    std::optional<glm::dmat4> transformMatrix;  // drawer pixels
-    std::optional<glm::dmat4> relativeMatrix;   // translation in relative units
+    HeapMatrix transformMatrix;  // drawer pixels
+    HeapMatrix relativeMatrix;   // translation in relative units
     QPointF nameLabelStartPoint{0.0, 0.0};      // relative units
     int curWidth = 0;                           // whiteboard size the graphic was made against
     int curHeight = 0;
