@@ -40,13 +40,18 @@ public:
     QString targetGid;  // on a name label: the gid of the labelled graphic
     std::shared_ptr<FUserInfo> userInfo;
     int index = -1;
+    int kind = kindNormal;
     bool visible = true;
     bool inProgress = false;
-    int kind = kindNormal;
+
+protected:
+    bool creationApplied = true;
+
+public:
     HeapMatrix transformMatrix;  // drawer pixels
     HeapMatrix relativeMatrix;   // translation in relative units
-    QPointF nameLabelStartPoint{0.0, 0.0};      // relative units
-    int curWidth = 0;                           // whiteboard size the graphic was made against
+    QPointF nameLabelStartPoint{0.0, 0.0};  // relative units
+    int curWidth = 0;                       // whiteboard size the graphic was made against
     int curHeight = 0;
 
     // --- operations each class supplies or overrides ---
@@ -122,10 +127,14 @@ public:
     [[nodiscard]] static double sizeRadio();
 
 protected:
-    void refreshVisible() { visible = creationApplied && hiders.empty(); }
+    void refreshVisible() { visible = creationApplied && (!hiders || hiders->empty()); }
+    void clearHiders() { hiders.reset(); }
 
-    bool creationApplied = true;
-    std::vector<std::uint64_t> hiders;  // keys of the applied actions hiding this graphic
+private:
+    // Keys of the applied actions hiding this graphic; most graphics are never hidden.
+    std::unique_ptr<std::vector<std::uint64_t>> hiders;
+
+protected:
 
     // For clone(): the clone id, the canvas size and copies of both matrices.
     void copyBaseTo(FGraphic& copy) const;
