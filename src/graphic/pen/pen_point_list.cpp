@@ -21,37 +21,48 @@ constexpr std::uint32_t kTryOrder[6] = {4, 0, 1, 2, 3, 5};
 bool same(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // Rounded to `code` decimals, correctly, so it is the double a parser makes of that decimal text.
-double decimal(float f, std::uint32_t code) {
-    const double d = f;
+double decimal(std::uint32_t slot, std::uint32_t code) {
+    const double d = std::bit_cast<float>(slot);
     return std::nearbyint(d * kPowers[code]) / kPowers[code];
 }
 
-// A float back to its double; `scale` 0 reads the scale code as the float itself.
-double decode(float f, std::uint32_t code, int scale) {
-    if (code < kScaleCode) return decimal(f, code);
-    return scale > 0 ? static_cast<double>(f) / scale : static_cast<double>(f);
+// Pointer positions come in 16.16 fixed point (or coarser): with a scale, the slot holds the pixel
+// as such an integer, so that dividing it by the drawer size repeats the division that made the value.
+constexpr double kFixedOne = 65536.0;
+
+double fromFixed(std::uint32_t slot, int scale) {
+    return static_cast<double>(static_cast<std::int32_t>(slot)) / kFixedOne / scale;
+}
+
+// A slot back to its double; `scale` 0 reads the scale code as the float itself.
+double decode(std::uint32_t slot, std::uint32_t code, int scale) {
+    if (code < kScaleCode) return decimal(slot, code);
+    return scale > 0 ? fromFixed(slot, scale) : static_cast<double>(std::bit_cast<float>(slot));
 }
 
 std::uint32_t codeOf(std::uint32_t word, int column) { return (word >> (kTimeBits + 3 * column)) & 7U; }
 
 }  // namespace
 
-// The code that gives v back bit for bit from f (set here), or kFullCode.
-std::uint32_t PenPointList::scaledCode(double v, float& f, int scale) const {
-    f = static_cast<float>(v);
+// The code that gives v back bit for bit from the slot f (set here), or kFullCode.
+std::uint32_t PenPointList::scaledCode(double v, std::uint32_t& f, int scale) const {
+    f = std::bit_cast<std::uint32_t>(static_cast<float>(v));
     for (std::uint32_t code : kTryOrder) {
         if (same(decimal(f, code), v)) return code;
     }
     if (scale > 0) {
-        const auto scaled = static_cast<float>(v * scale);
-        if (same(static_cast<double>(scaled) / scale, v)) {
-            f = scaled;
-            return kScaleCode;
+        const double fixed = std::nearbyint(v * scale * kFixedOne);
+        if (std::fabs(fixed) < 2147483648.0) {
+            const auto slot = static_cast<std::uint32_t>(static_cast<std::int32_t>(fixed));
+            if (same(fromFixed(slot, scale), v)) {
+                f = slot;
+                return kScaleCode;
+            }
         }
-    } else if (same(static_cast<double>(f), v)) {
+    } else if (same(static_cast<double>(std::bit_cast<float>(f)), v)) {
         return kScaleCode;
     }
-    f = 0.0F;
+    f = 0;
     return kFullCode;
 }
 
@@ -137,7 +148,7 @@ void PenPointList::append(const PenPoint& p) {
         scaleY_ = std::max(0, g.drawerHeight);
     }
     const unsigned wide = wideColumns();
-    Sample s{0.0F, 0.0F, 0.0F, 0};
+    Sample s{0, 0, 0, 0};
     const std::uint32_t cx = (wide & kWideX) ? kFullCode : scaledCode(x, s.x, scaleX_);
     const std::uint32_t cy = (wide & kWideY) ? kFullCode : scaledCode(y, s.y, scaleY_);
     const std::uint32_t cp = (wide & kWidePressure) ? kFullCode : scaledCode(pressure, s.pressure, 0);

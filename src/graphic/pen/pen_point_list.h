@@ -12,9 +12,9 @@
 
 // The stored samples of a stroke, kept compactly: a stroke may hold a million of them, and a page
 // tens of thousands of short ones. A sample costs 16 bytes: position and pressure as floats, and a
-// word holding the time as an offset from the first sample plus, per value, how the float gives back
-// the exact double it came from: rounded to its decimals (what records carry), divided by the drawer
-// size (pointer input), or as it is. Every value comes back bit for bit, so strokes write out the very
+// word holding the time as an offset from the first sample plus, per value, how the slot gives back
+// the exact double it came from: a float rounded to its decimals (what records carry), a 16.16 pixel
+// divided by the drawer size (pointer input), or a float as it is. Every value comes back bit for bit, so strokes write out the very
 // texts they were read from and paint as they did. A column whose value none of these gives back
 // (a computed pressure, a time far from the first sample) is kept in full beside the samples, for the
 // whole list from then on. Stored samples are always clones (PenPoint::clone): pressure set, tool
@@ -83,9 +83,10 @@ public:
 
 private:
     struct Sample {
-        float x;
-        float y;
-        float pressure;
+        // Bits of a float, or a 16.16 pixel (see the codes).
+        std::uint32_t x;
+        std::uint32_t y;
+        std::uint32_t pressure;
         // Bits 0-22: signed time offset from timeBase_; bits 23-31: three 3-bit codes (x, y,
         // pressure): 0-5 decimals, 6 the scale (pressure: the float as it is), 7 kept in full.
         std::uint32_t word;
@@ -107,7 +108,7 @@ private:
     [[nodiscard]] qint64 timeAt(size_t k) const;
     // Starts keeping `column` in full, filled with the samples so far.
     void widen(unsigned column);
-    [[nodiscard]] std::uint32_t scaledCode(double v, float& f, int scale) const;
+    [[nodiscard]] std::uint32_t scaledCode(double v, std::uint32_t& f, int scale) const;
 
     std::vector<Sample> samples_;
     std::unique_ptr<Wide> wide_;
