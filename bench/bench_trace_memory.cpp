@@ -18,9 +18,10 @@
 namespace {
 
 PenPoint sample(int i) {
-    // A wavy stroke across a 1600 x 900 canvas, 20 ms apart.
+    // A wavy stroke across a 1600 x 900 canvas, 20 ms apart, at the 16.16 fixed-point positions a
+    // pointer reports.
     const double x = 20 + std::fmod(i * 3.0, 1560.0);
-    const double y = 450 + 200 * std::sin(i * 0.05);
+    const double y = std::round((450 + 200 * std::sin(i * 0.05)) * 65536.0) / 65536.0;
     return PenPoint(QPointF(x / 1600.0, y / 900.0), 1000 + 20LL * i, 0.6);
 }
 
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     GlobalDataManager::instance().boardWidth = 1600;
     GlobalDataManager::instance().boardHeight = 900;
+    GlobalDataManager::instance().drawerWidth = 1600;
+    GlobalDataManager::instance().drawerHeight = 900;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
