@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "graphic/heap_matrix.h"
+#include "graphic/sparse_text.h"
 #include "platform/dirty_rect.h"
 #include "platform/json_qstring.h"
 #include "platform/wb_random.h"
@@ -37,7 +38,7 @@ public:
     static constexpr int kindNameLabel = 3;
 
     QString gid;
-    QString targetGid;  // on a name label: the gid of the labelled graphic
+    SparseText targetGid;  // on a name label: the gid of the labelled graphic
     std::shared_ptr<FUserInfo> userInfo;
     int index = -1;
     int kind = kindNormal;
