@@ -124,10 +124,20 @@ void BM_BytesPerPenPoint(benchmark::State& state) {
         const long after = heapBytes();
         state.counters["heap_bytes"] = static_cast<double>(after - before);
         long points = 0;
+        std::size_t pointBytes = 0;
+        std::size_t traceBytes = 0;
         for (const auto& g : loader.fPageManager->pages[0]->graphicManager->allGraphics) {
-            if (const auto* t = dynamic_cast<const FGraphicTrace*>(g.get())) points += t->points.size();
+            if (const auto* t = dynamic_cast<const FGraphicTrace*>(g.get())) {
+                points += t->points.size();
+                pointBytes += t->points.bytesHeld();
+                traceBytes += t->bytesHeld();
+            }
         }
         state.counters["pen_points"] = static_cast<double>(points);
+        // Of the bytes per point: the points themselves, and the points with the pens' paths.
+        state.counters["points_bytes_per_point"] = points ? static_cast<double>(pointBytes) / points : 0.0;
+        state.counters["paths_bytes_per_point"] =
+            points ? static_cast<double>(traceBytes - pointBytes) / points : 0.0;
         state.counters["bytes_per_point"] = points ? static_cast<double>(after - before) / points : 0.0;
         state.PauseTiming();
         loader.fPageManager->release();

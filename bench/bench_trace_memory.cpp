@@ -75,6 +75,8 @@ int main(int argc, char** argv) {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     GlobalDataManager::instance().boardWidth = 1600;
     GlobalDataManager::instance().boardHeight = 900;
+    GlobalDataManager::instance().drawerWidth = 1600;
+    GlobalDataManager::instance().drawerHeight = 900;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -40,7 +40,8 @@ FGraphicTracePtr sampledTrace(PenType pen, int points, int offset) {
     t->setPenSize(6);
     for (int i = offset; i < offset + points; ++i) {
         const double x = 20 + std::fmod(i * 3.0, 1560.0);
-        const double y = 450 + 200 * std::sin(i * 0.05);
+        // At the 16.16 fixed-point positions a pointer reports.
+        const double y = std::round((450 + 200 * std::sin(i * 0.05)) * 65536.0) / 65536.0;
         t->addPoint(PenPoint(QPointF(x / 1600.0, y / 900.0), 1000 + 20LL * i, 0.6));
     }
     t->end(std::nullopt);

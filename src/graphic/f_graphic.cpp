@@ -35,17 +35,21 @@ void FGraphic::setCreationApplied(bool applied) {
 }
 
 void FGraphic::hideBy(std::uint64_t hiderKey) {
-    if (!isHiddenBy(hiderKey)) hiders.push_back(hiderKey);
+    if (!hiders) hiders = std::make_unique<std::vector<std::uint64_t>>();
+    if (!isHiddenBy(hiderKey)) hiders->push_back(hiderKey);
     refreshVisible();
 }
 
 void FGraphic::unhideBy(std::uint64_t hiderKey) {
-    std::erase(hiders, hiderKey);
+    if (hiders) {
+        std::erase(*hiders, hiderKey);
+        if (hiders->empty()) hiders.reset();
+    }
     refreshVisible();
 }
 
 bool FGraphic::isHiddenBy(std::uint64_t hiderKey) const {
-    return std::find(hiders.begin(), hiders.end(), hiderKey) != hiders.end();
+    return hiders && std::find(hiders->begin(), hiders->end(), hiderKey) != hiders->end();
 }
 
 void FGraphic::snapShot(QPainter& canvas) { draw(canvas); }

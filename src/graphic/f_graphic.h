@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "graphic/heap_matrix.h"
+#include "graphic/sparse_text.h"
 #include "platform/dirty_rect.h"
 #include "platform/json_qstring.h"
 #include "platform/wb_random.h"
@@ -36,16 +38,21 @@ public:
     static constexpr int kindNameLabel = 3;
 
     QString gid;
-    QString targetGid;  // on a name label: the gid of the labelled graphic
+    SparseText targetGid;  // on a name label: the gid of the labelled graphic
     std::shared_ptr<FUserInfo> userInfo;
     int index = -1;
+    int kind = kindNormal;
     bool visible = true;
     bool inProgress = false;
-    int kind = kindNormal;
-    std::optional<glm::dmat4> transformMatrix;  // drawer pixels
-    std::optional<glm::dmat4> relativeMatrix;   // translation in relative units
-    QPointF nameLabelStartPoint{0.0, 0.0};      // relative units
-    int curWidth = 0;                           // whiteboard size the graphic was made against
+
+protected:
+    bool creationApplied = true;
+
+public:
+    HeapMatrix transformMatrix;  // drawer pixels
+    HeapMatrix relativeMatrix;   // translation in relative units
+    QPointF nameLabelStartPoint{0.0, 0.0};  // relative units
+    int curWidth = 0;                       // whiteboard size the graphic was made against
     int curHeight = 0;
 
     // --- operations each class supplies or overrides ---
@@ -121,10 +128,14 @@ public:
     [[nodiscard]] static double sizeRadio();
 
 protected:
-    void refreshVisible() { visible = creationApplied && hiders.empty(); }
+    void refreshVisible() { visible = creationApplied && (!hiders || hiders->empty()); }
+    void clearHiders() { hiders.reset(); }
 
-    bool creationApplied = true;
-    std::vector<std::uint64_t> hiders;  // keys of the applied actions hiding this graphic
+private:
+    // Keys of the applied actions hiding this graphic; most graphics are never hidden.
+    std::unique_ptr<std::vector<std::uint64_t>> hiders;
+
+protected:
 
     // For clone(): the clone id, the canvas size and copies of both matrices.
     void copyBaseTo(FGraphic& copy) const;

@@ -143,7 +143,7 @@ void FGraphicNameLabel::setPosition(double x, double y) {
 void FGraphicNameLabel::show() {
     // A label shown again starts afresh: a clear-all that once hid it (and let it go from its list)
     // must not hold it hidden at some later unhide.
-    hiders.clear();
+    clearHiders();
     creationApplied = true;
     visible = true;
     ts = Utils::getCurrentTS();

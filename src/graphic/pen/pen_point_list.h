@@ -5,22 +5,35 @@
 #include <QtGlobal>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "graphic/pen/pen_point.h"
 
-// The stored samples of a stroke, kept compactly: a stroke may hold a million of them. A point
-// costs 28 bytes (position 16, pressure 8, time 4 as an offset from the first sample; times
-// farther apart than an int32 switch the list to full 8-byte times). Stored samples are always
-// clones (PenPoint::clone): pressure set, tool type 1, so neither is stored as optional.
+// The stored samples of a stroke, kept compactly: a stroke may hold a million of them, and a page
+// tens of thousands of short ones. A sample costs 16 bytes: position and pressure as floats, and a
+// word holding the time as an offset from the first sample plus, per value, how the slot gives back
+// the exact double it came from: a float rounded to its decimals (what records carry), a 16.16 pixel
+// divided by the drawer size (pointer input), or a float as it is. Every value comes back bit for bit, so strokes write out the very
+// texts they were read from and paint as they did. A column whose value none of these gives back
+// (a computed pressure, a time far from the first sample) is kept in full beside the samples, for the
+// whole list from then on. Stored samples are always clones (PenPoint::clone): pressure set, tool
+// type 1, so neither is stored as optional.
 class PenPointList {
 public:
     PenPointList() = default;
     PenPointList(const QList<PenPoint>& list);  // NOLINT: a list of points converts freely
+    PenPointList(const PenPointList& other);
+    PenPointList(PenPointList&& other) noexcept = default;
+    PenPointList& operator=(const PenPointList& other);
+    PenPointList& operator=(PenPointList&& other) noexcept = default;
+    ~PenPointList();
 
-    [[nodiscard]] qsizetype size() const { return static_cast<qsizetype>(xy_.size()); }
-    [[nodiscard]] bool isEmpty() const { return xy_.empty(); }
-    [[nodiscard]] bool empty() const { return xy_.empty(); }
+    [[nodiscard]] qsizetype size() const {
+        return static_cast<qsizetype>(samples_.size());
+    }
+    [[nodiscard]] bool isEmpty() const { return size() == 0; }
+    [[nodiscard]] bool empty() const { return size() == 0; }
 
     // The sample as a value (there is no stored PenPoint to refer to).
     [[nodiscard]] PenPoint operator[](qsizetype i) const { return at(i); }
@@ -28,7 +41,7 @@ public:
     [[nodiscard]] PenPoint first() const { return at(0); }
     [[nodiscard]] PenPoint last() const { return at(size() - 1); }
     // Position only, without building a PenPoint.
-    [[nodiscard]] QPointF pointAt(qsizetype i) const { return xy_[static_cast<size_t>(i)]; }
+    [[nodiscard]] QPointF pointAt(qsizetype i) const;
 
     // Stores p.clone().
     void append(const PenPoint& p);
@@ -36,6 +49,10 @@ public:
     void reserve(qsizetype n);
     // Drops the growth reserve once a stroke is complete.
     void squeeze();
+
+    // Columns kept in full beside the samples (see the class comment).
+    static constexpr unsigned kWideX = 1, kWideY = 2, kWidePressure = 4, kWideTime = 8;
+    [[nodiscard]] unsigned wideColumns() const { return wide_ ? wide_->columns : 0U; }
 
     [[nodiscard]] QList<PenPoint> toList() const;
     // Heap bytes held, capacity included.
@@ -65,12 +82,38 @@ public:
     [[nodiscard]] const_iterator end() const { return {this, size()}; }
 
 private:
-    void widenTimes();
+    struct Sample {
+        // Bits of a float, or a 16.16 pixel (see the codes).
+        std::uint32_t x;
+        std::uint32_t y;
+        std::uint32_t pressure;
+        // Bits 0-22: signed time offset from timeBase_; bits 23-31: three 3-bit codes (x, y,
+        // pressure): 0-5 decimals, 6 the scale (pressure: the float as it is), 7 kept in full.
+        std::uint32_t word;
+    };
+    static_assert(sizeof(Sample) == 16);
 
-    std::vector<QPointF> xy_;
-    std::vector<double> pressure_;
-    std::vector<std::int32_t> timeOffset_;  // from timeBase_, while narrow
-    std::vector<qint64> wideTime_;          // all times, once one offset did not fit
+    // The columns kept in full; only those named in `columns` are filled, one entry per sample.
+    struct Wide {
+        unsigned columns = 0;
+        std::vector<double> x;
+        std::vector<double> y;
+        std::vector<double> pressure;
+        std::vector<qint64> time;
+    };
+
+    [[nodiscard]] double xAt(size_t k) const;
+    [[nodiscard]] double yAt(size_t k) const;
+    [[nodiscard]] double pressureAt(size_t k) const;
+    [[nodiscard]] qint64 timeAt(size_t k) const;
+    // Starts keeping `column` in full, filled with the samples so far.
+    void widen(unsigned column);
+    [[nodiscard]] std::uint32_t scaledCode(double v, std::uint32_t& f, int scale) const;
+
+    std::vector<Sample> samples_;
+    std::unique_ptr<Wide> wide_;
     qint64 timeBase_ = 0;
-    bool wide_ = false;
+    // The drawer size pointer input was divided by, taken at the first sample; 0 while unknown.
+    std::int32_t scaleX_ = 0;
+    std::int32_t scaleY_ = 0;
 };
