@@ -1,5 +1,7 @@
 #include "parser/graphic/f_graphic_saver.h"
 
+#include "graphic/f_graphic_polygon.h"
+#include "model/color_text.h"
 #include "parser/f_parser_utils.h"
 
 std::optional<ordered_json> FGraphicSaver::save4Remote(const FGraphicPtr& graphic) const {
@@ -17,4 +19,12 @@ std::optional<ordered_json> FGraphicSaver::save4Remote(const FGraphicPtr& graphi
     record["curWidth"] = graphic->curWidth;
     record["curHeight"] = graphic->curHeight;
     return saveChildToString(std::move(record), graphic);
+}
+
+ordered_json FGraphicSaver::withPolygonKeys(ordered_json record, const FGraphicPolygon& shape) {
+    record["ps"] = shape.baseStrokeSize;
+    record["pc"] = ColorText::toGraphicText(shape.getStrokeColor());
+    record["pp"] = pointPairs(shape.points);
+    record["pt"] = FShapeTransparentTypes::codeOf(shape.transparentType);
+    return record;
 }

@@ -5,6 +5,8 @@
 #include "graphic/f_graphic.h"
 #include "platform/json_qstring.h"
 
+class FGraphicPolygon;
+
 // Writes the graphic record: the keys every graphic has, then the kind's keys.
 class FGraphicSaver {
 public:
@@ -24,4 +26,6 @@ protected:
         for (const QPointF& p : points) out.push_back(pointPair(p));
         return out;
     }
+    // The keys of a polygon kind, in the order peers get them: "ps", "pc", the corners as "pp", "pt".
+    [[nodiscard]] static ordered_json withPolygonKeys(ordered_json record, const FGraphicPolygon& shape);
 };
