@@ -158,7 +158,7 @@ TEST_F(PainterCompositionTest, LiveStepsDrawOverTheContentWithoutRecordingIntoIt
 }
 
 TEST_F(PainterCompositionTest, FirstPaintResizesCentresAndSetsTheDrawerSize) {
-    TestScreen screen;
+    testsupport::FakeScreen screen;
     screen.canvasSize = QSizeF(1600, 900);
     screen.windowSize = QSizeF(1920, 1080);
     screen.pageManager = std::make_shared<FPageManager>(1920, 1080);

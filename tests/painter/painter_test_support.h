@@ -4,20 +4,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QRectF>
-#include <QSizeF>
 #include <memory>
-#include <vector>
 
 #include "graphic/f_graphic.h"
 #include "graphic/f_graphic_manager.h"
 #include "graphic/f_graphic_type.h"
-#include "page/f_page.h"
 #include "message/queue/f_simple_message_queue.h"
-#include "page/f_page_manager.h"
-#include "ui/f_redraw_task.h"
-#include "ui/f_redraw_task_queue.h"
+#include "page/f_page.h"
+#include "support/test_board.h"
 #include "ui/f_whiteboard_painter.h"
-#include "ui/f_whiteboard_status_interface.h"
 
 namespace paintertest {
 
@@ -46,89 +41,13 @@ inline std::shared_ptr<BoxGraphic> box(QRectF r, QColor c, int type = FGraphicTy
     return g;
 }
 
-// A screen state for tests: fixed canvas and window sizes, the redraw queue of the real screen,
-// and a paint into an image on demand.
-class TestScreen : public FWhiteBoardStatusInterface {
-public:
-    std::shared_ptr<FPageManager> pageManager;
-    QSizeF canvasSize;
-    QSizeF windowSize;
-    FRedrawTaskQueue redraws;
-    std::vector<FRedrawTask> tasks;  // every task posted, in order
-    int redrawRequests = 0;
-    int selectionStops = 0;
-    int allTransforms = 0;
-    // Like a widget's backing store: frames paint into one image that keeps its pixels, so a partial
-    // repaint paints only its area.
-    bool keepPixels = false;
-    QImage kept;
-
-    [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
-    [[nodiscard]] QSizeF getCanvasSize() const override { return canvasSize; }
-    [[nodiscard]] QSizeF getWindowSize() const override {
-        return windowSize.isEmpty() ? canvasSize : windowSize;
-    }
-
-    void setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
-                       std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint, bool isRemote,
-                       FGraphicListRef overlayGraphics, FGraphicListRef graphics, std::shared_ptr<FPage> page,
-                       bool isDelete) override {
-        FRedrawTask task{
-            std::move(dirtyRects),      drawerType,          std::move(liveGraphic), paint,   isRemote,
-            std::move(overlayGraphics), std::move(graphics), std::move(page),        isDelete};
-        tasks.push_back(task);
-        redraws.push(std::move(task));
-    }
-    void setupRedrawCallback() override {
-        ++redrawRequests;
-        redraws.requestFullRedraw();
-    }
-    void allTransformBySizeChange(const QString&) override { ++allTransforms; }
-    void stopSelectionGestures() override { ++selectionStops; }
-    void clearRepaintFields() override { redraws.onFramePainted(); }
-    [[nodiscard]] bool keepsFramePixels() const override { return keepPixels; }
-
-    // One frame: takes the next task when nothing else is pending, then paints.
-    QImage frame(FWhiteBoardPainter& painter) {
-        redraws.takeNext();
-        QImage image(canvasSize.toSize(), QImage::Format_ARGB32_Premultiplied);
-        if (keepPixels && kept.size() == image.size()) {
-            image = kept;
-        } else {
-            image.fill(Qt::transparent);
-        }
-        QPainter p(&image);
-        painter.getPainter(redraws.redrawModel, redraws.shouldRedraw, redraws.shouldResize)
-            ->paint(p, canvasSize);
-        p.end();
-        if (keepPixels) kept = image;
-        return image;
-    }
-};
-
-// A painter bound to a TestScreen with one selected page, after its first (resize) paint.
-struct PainterRig {
-    TestScreen screen;
-    FWhiteBoardPainter painter;
-    FPagePtr page;
-
-    explicit PainterRig(QSizeF size = QSizeF(200, 100)) {
-        screen.canvasSize = size;
-        screen.pageManager = std::make_shared<FPageManager>(1920, 1080);
-        page = FPage::create();
-        page->id = QStringLiteral("p_test");
-        screen.pageManager->addPage(page);
-        screen.pageManager->selectPage(0);
-        page->setPainter(&painter);
-        painter.setWhiteboardStatus(&screen);
-        screen.redraws.requestResize();
-        screen.frame(painter);
-    }
+// A painter bound to a fake screen with one selected page, after its first (resize) paint.
+struct PainterRig : testsupport::TestBoard {
+    explicit PainterRig(QSizeF size = QSizeF(200, 100))
+        : TestBoard(testsupport::BoardBuilder().pageId(QStringLiteral("p_test")).paintedCanvas(size)) {}
 
     FGraphicManager& graphics() { return *page->graphicManager; }
     void add(const FGraphicPtr& g) { graphics().addGraphic(g); }
-    // Runs every waiting drawer message now.
-    void drain() { painter.messageQueue->_loop(); }
     QImage frame() { return screen.frame(painter); }
     // A full redraw of the page as it stands, for comparison.
     QImage fullRedraw() {

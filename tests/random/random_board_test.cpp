@@ -324,7 +324,7 @@ public:
 
 private:
     std::unique_ptr<PainterRig> rig;
-    TestScreen refScreen;
+    testsupport::FakeScreen refScreen;
     FWhiteBoardPainter reference;
     std::vector<FUserInfoPtr> authors;
     std::map<QString, std::set<int>> touched;
