@@ -17,7 +17,7 @@
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
 #include "ui/f_simple_draw_layer.h"
 #include "ui/f_whiteboard_painter.h"
-#include "ui/f_whiteboard_status_interface.h"
+#include "support/test_board.h"
 
 namespace drawertest {
 
@@ -41,61 +41,16 @@ inline std::shared_ptr<Box> box(QRectF r, QColor c = Qt::red, int kind = FGraphi
     return g;
 }
 
-// Everything a drawer hands the screen: the redraw tasks in order and the full-redraw requests.
-class RecordingScreen : public FWhiteBoardStatusInterface {
-public:
-    struct Task {
-        std::vector<DirtyRect> dirtyRects;
-        FDrawerType drawerType;
-        std::shared_ptr<FGraphic> liveGraphic;
-        QPainter::CompositionMode paint;
-        bool isRemote;
-        FGraphicListRef overlayGraphics;
-        FGraphicListRef graphics;
-        std::shared_ptr<FPage> page;
-        bool isDelete;
-    };
-
-    std::shared_ptr<FPageManager> pageManager;
-    std::vector<Task> tasks;
-    int redrawRequests = 0;
-
-    [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
-    void setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
-                       std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint, bool isRemote,
-                       FGraphicListRef overlayGraphics, FGraphicListRef graphics, std::shared_ptr<FPage> page,
-                       bool isDelete) override {
-        tasks.push_back({std::move(dirtyRects), drawerType, std::move(liveGraphic), paint, isRemote,
-                         std::move(overlayGraphics), std::move(graphics), std::move(page), isDelete});
-    }
-    void setupRedrawCallback() override { ++redrawRequests; }
-
-    // Number of repaint requests of either kind.
-    [[nodiscard]] int requests() const { return static_cast<int>(tasks.size()) + redrawRequests; }
-};
-
-// A painter with its drawers, bound to a recording screen with one selected page and a 200 x 100
+// A painter with its drawers, bound to a fake screen with one selected page and a 200 x 100
 // content layer. No queue: tests hand messages to onDoingMessage themselves.
-struct DrawerRig {
-    RecordingScreen screen;
-    FWhiteBoardPainter painter;
-    FPagePtr page;
-
-    DrawerRig() {
-        auto& gdm = GlobalDataManager::instance();
-        gdm.drawerWidth = 200;
-        gdm.drawerHeight = 100;
-        screen.pageManager = std::make_shared<FPageManager>(1920, 1080);
-        page = FPage::create();
-        page->id = QStringLiteral("p_drawer");
-        screen.pageManager->addPage(page);
-        screen.pageManager->selectPage(0);
-        page->painter = &painter;
-        painter.whiteboardStatus = &screen;
-        painter.contentLayer = std::make_shared<FSimpleDrawLayer>(200, 100);
+struct DrawerRig : testsupport::TestBoard {
+    DrawerRig()
+        : TestBoard(testsupport::BoardBuilder()
+                        .pageId(QStringLiteral("p_drawer"))
+                        .drawerSize(QSize(200, 100))
+                        .contentLayer(QSize(200, 100))) {
         settleDirtyRects();
     }
-    ~DrawerRig() { page->painter = nullptr; }
 
     FGraphicManager& graphics() { return *page->graphicManager; }
     template <class G>

@@ -26,7 +26,7 @@ struct GestureRig {
     static constexpr double kOffX = 10;
     static constexpr double kOffY = 20;
 
-    drawertest::RecordingScreen screen;
+    testsupport::FakeScreen screen;
     FWhiteBoardPainter painter;
     std::shared_ptr<FPageManager> pageManager = std::make_shared<FPageManager>(1920, 1080);
     std::shared_ptr<actiontest::RecordingPageListener> listener =
