@@ -231,7 +231,7 @@ protected:
     }
 
     qint64 now = 1'700'000'000'000;
-    FUserInfoPtr me = user("me", FRoleType::owner);
+    FUserInfoPtr me = testsupport::author("me", FRoleType::owner);
     std::unique_ptr<Board> board;
 };
 
@@ -341,7 +341,7 @@ TEST_F(DrawShapeTest, MessagesCarryTheActionAndTheAuthorsRemoteFlag) {
     a->doing(endAt({0.4, 0.5}));
     EXPECT_EQ(board->takePosted(), std::vector<int>{circleMember.ids.doing});
 
-    auto peer = user("peer");
+    auto peer = testsupport::author("peer");
     peer->isRemoteMode = true;
     auto remote = make(members()[5], peer);
     remote->start(at({0.1, 0.1}, {0.1, 0.1}));
@@ -476,7 +476,7 @@ TEST_F(DrawShapeTest, AZeroSizedDrawerNeverDividesByZero) {
 }
 
 TEST_F(DrawShapeTest, APeersShapeArrivesFinishedThroughAsync) {
-    auto peer = user("peer");
+    auto peer = testsupport::author("peer");
     peer->isRemoteMode = true;
     for (const Member& m : members()) {
         SCOPED_TRACE(m.name);
@@ -521,9 +521,9 @@ TEST_F(DrawShapeTest, NoLabelForAReplayedAuthorOrWithinTheThrottle) {
                                 T::send_remote_action}));
 
     // An author replayed from history, or a peer drawing live, gets no label at start.
-    auto cached = user("cached");
+    auto cached = testsupport::author("cached");
     cached->isCacheMsg = true;
-    auto peer = user("peer");
+    auto peer = testsupport::author("peer");
     peer->isRemoteMode = true;
     for (const auto& author : {cached, peer}) {
         auto a = make(m, author);

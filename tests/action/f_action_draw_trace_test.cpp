@@ -71,7 +71,7 @@ protected:
         return action;
     }
 
-    FUserInfoPtr me = user("me", FRoleType::owner);
+    FUserInfoPtr me = testsupport::author("me", FRoleType::owner);
     std::unique_ptr<Board> board;
     int made = 0;
 };
@@ -279,7 +279,7 @@ TEST_F(DrawTraceTest, TailToThePointerUpPointSurvivesARepaint) {
 }
 
 TEST_F(DrawTraceTest, PeerStrokeArrivesFinishedWithItsLabelShown) {
-    auto peer = user("peer");
+    auto peer = testsupport::author("peer");
     peer->isRemoteMode = true;
     auto a = make(PenType::NORMALPEN, peer);
     a->graphic->setPointList({px(100, 100, 0), px(200, 150, 0)});
