@@ -162,17 +162,10 @@ FShapeDragPoints endAt(QPointF end) { return {{"end", end}}; }
 class DrawShapeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GlobalDataManager::resetForTest();
-        FActionAppGenerator::resetForTest();
-        KIVDrawerMessageType::initialize();
-        auto& g = GlobalDataManager::instance();
-        g.isInfinity = false;
-        g.setDrawerWidth(1600);
-        g.setDrawerHeight(900);
-        g.boardWidth = 1600;
-        g.boardHeight = 900;
-        g.currentUserInfo = me;
-        board = std::make_unique<Board>();
+        testsupport::resetBoardModel();
+        GlobalDataManager::instance().isInfinity = false;
+        board = std::make_unique<Board>(
+            testsupport::BoardBuilder().drawerSize(QSize(1600, 900)).boardSize(QSize(1600, 900)).localAuthor(me));
     }
     void TearDown() override {
         board.reset();

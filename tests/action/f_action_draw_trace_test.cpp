@@ -26,18 +26,10 @@ constexpr qint64 kNow = 1'700'000'000'000;
 class DrawTraceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GlobalDataManager::resetForTest();
-        FActionAppGenerator::resetForTest();
-        FGraphicManager::resetColorIndexForTest();
-        KIVDrawerMessageType::initialize();
+        testsupport::resetBoardModel();
         WbClock::setFixedForTest(kNow);
-        auto& g = GlobalDataManager::instance();
-        g.setDrawerWidth(800);
-        g.setDrawerHeight(450);
-        g.boardWidth = 1600;
-        g.boardHeight = 900;
-        g.currentUserInfo = me;
-        board = std::make_unique<Board>();
+        board = std::make_unique<Board>(
+            testsupport::BoardBuilder().drawerSize(QSize(800, 450)).boardSize(QSize(1600, 900)).localAuthor(me));
     }
     void TearDown() override {
         board->page->graphicManager->clearAllNameLabel();

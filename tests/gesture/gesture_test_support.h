@@ -89,18 +89,14 @@ struct GestureRig : testsupport::TestBoard {
 private:
     // The board model and the factories start afresh before the board is made on them.
     static testsupport::BoardBuilder freshBoard(bool withPainter) {
-        GlobalDataManager::resetForTest();
-        FActionAppGenerator::resetForTest();
-        FGraphicManager::resetColorIndexForTest();
-        KIVDrawerMessageType::initialize();
+        testsupport::resetBoardModel();
         WbClock::setFixedForTest(1'700'000'000'000);
         auto& g = GlobalDataManager::instance();
-        g.boardWidth = 400;
-        g.boardHeight = 200;
         g.canvasOffsetX = kOffX;
         g.canvasOffsetY = kOffY;
         auto builder = testsupport::BoardBuilder()
                            .drawerSize(QSize(400, 200))
+                           .boardSize(QSize(400, 200))
                            .localAuthor(FUserInfo::create("me", FRoleType::owner, "Me"))
                            .delegating()
                            .listening()

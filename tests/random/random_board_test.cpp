@@ -190,10 +190,7 @@ struct GraphicState {
 class RandomBoard {
 public:
     RandomBoard() {
-        GlobalDataManager::resetForTest();
-        FActionAppGenerator::resetForTest();
-        FGraphicManager::resetColorIndexForTest();
-        KIVDrawerMessageType::initialize();
+        testsupport::resetBoardModel();
         WbClock::setFixedForTest(now);
         auto& gdm = GlobalDataManager::instance();
         gdm.isInfinity = false;

@@ -1,6 +1,9 @@
 #include "support/test_board.h"
 
+#include "action/f_action_app_generator.h"
 #include "action/f_action_manager.h"
+#include "graphic/f_graphic_manager.h"
+#include "message/kiv_drawer_message_type.h"
 #include "message/queue/f_simple_message_queue.h"
 #include "model/f_global_data_manager.h"
 #include "ui/f_simple_draw_layer.h"
@@ -22,6 +25,13 @@ void RecordingPageListener::sendActionDataAsync(const FPagePtr& page, const FAct
     sent.push_back({page, action, timestampMs});
 }
 
+void resetBoardModel() {
+    GlobalDataManager::resetForTest();
+    FActionAppGenerator::resetForTest();
+    FGraphicManager::resetColorIndexForTest();
+    KIVDrawerMessageType::initialize();
+}
+
 FUserInfoPtr author(const QString& number, FRoleType role) {
     return FUserInfo::create(number, role, QStringLiteral("n") + number);
 }
@@ -31,6 +41,10 @@ TestBoard::TestBoard(const BoardBuilder& b) : me(b.localUser), delegating(b.page
     if (b.drawer) {
         gdm.drawerWidth = b.drawer->width();
         gdm.drawerHeight = b.drawer->height();
+    }
+    if (b.board) {
+        gdm.boardWidth = b.board->width();
+        gdm.boardHeight = b.board->height();
     }
     if (me) gdm.currentUserInfo = me;
     screen.pageManager = pageManager;

@@ -36,6 +36,10 @@ public:
     void sendActionDataAsync(const FPagePtr& page, const FActionPtr& action, qint64 timestampMs) override;
 };
 
+// The board model, the action factory and the label colour rotation as a fresh process has them,
+// and the drawer-message labels filled.
+void resetBoardModel();
+
 // An author: `number`, a role, and the name "n<number>".
 [[nodiscard]] FUserInfoPtr author(const QString& number, FRoleType role = FRoleType::participant);
 
@@ -49,6 +53,7 @@ struct BoardBuilder {
     bool recordListener = false;
     bool painterOnPage = true;
     std::optional<QSize> drawer;
+    std::optional<QSize> board;
     std::optional<QSize> content;
     std::optional<QSizeF> canvas;
     bool queue = false;
@@ -64,6 +69,8 @@ struct BoardBuilder {
     BoardBuilder& withoutPainterOnPage() { painterOnPage = false; return *this; }
     // The board model's drawer size in pixels.
     BoardBuilder& drawerSize(QSize size) { drawer = size; return *this; }
+    // The board model's whiteboard size.
+    BoardBuilder& boardSize(QSize size) { board = size; return *this; }
     // The painter gets a content layer of this size.
     BoardBuilder& contentLayer(QSize size) { content = size; return *this; }
     // A queue that holds what is posted until a test drains it.
