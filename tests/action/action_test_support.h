@@ -18,9 +18,7 @@
 #include "page/interface/f_on_page_listener.h"
 #include "ui/f_whiteboard_painter.h"
 #include "support/test_board.h"
-
-// Readable QString values in test failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "support/test_support.h"
 
 namespace actiontest {
 

@@ -96,6 +96,9 @@ public:
     [[nodiscard]] DirtyRect getBound() const override { return {1, 1, 2, 2}; }
 };
 
+// Relative units of drawer pixel (x, y) on the editing board's 1000 x 1000 drawer.
+inline QPointF rel(double x, double y) { return {x / 1000, y / 1000}; }
+
 // A board with a local user "me" on a 1000 x 1000 drawer.
 struct EditingBoard : actiontest::Board {
     EditingBoard()

@@ -18,8 +18,7 @@
 #include "page/interface/f_on_page_listener.h"
 #include "platform/json_qstring.h"
 #include "platform/wb_clock.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "support/test_support.h"
 
 namespace parsertest {
 
