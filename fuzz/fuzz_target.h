@@ -28,10 +28,10 @@ int runOne(Entry entry, const std::uint8_t* data, std::size_t size) {
 
 }  // namespace fuzzentries
 
-#define WB_FUZZ_TARGET(entry)                                                             \
-    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {                        \
-        return fuzzentries::initializeTarget(argc, argv);                                 \
-    }                                                                                     \
-    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {   \
-        return fuzzentries::runOne(entry, data, size);                                    \
+#define WB_FUZZ_TARGET(entry)                                                           \
+    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {                      \
+        return fuzzentries::initializeTarget(argc, argv);                               \
+    }                                                                                   \
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) { \
+        return fuzzentries::runOne(entry, data, size);                                  \
     }

@@ -16,9 +16,9 @@
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
 #include "page/interface/f_on_page_listener.h"
-#include "ui/f_whiteboard_painter.h"
 #include "support/test_board.h"
 #include "support/test_support.h"
+#include "ui/f_whiteboard_painter.h"
 
 namespace actiontest {
 

@@ -102,8 +102,9 @@ inline QPointF rel(double x, double y) { return {x / 1000, y / 1000}; }
 // A board with a local user "me" on a 1000 x 1000 drawer.
 struct EditingBoard : actiontest::Board {
     EditingBoard()
-        : Board(testsupport::BoardBuilder().drawerSize(QSize(1000, 1000)).localAuthor(
-              FUserInfo::create("me", FRoleType::owner, "Me"))) {}
+        : Board(testsupport::BoardBuilder()
+                    .drawerSize(QSize(1000, 1000))
+                    .localAuthor(FUserInfo::create("me", FRoleType::owner, "Me"))) {}
 
     // A box given in pixels, filed on the page.
     std::shared_ptr<Box> box(const QString& gid, QRectF px, const FUserInfoPtr& author = nullptr,

@@ -164,8 +164,10 @@ protected:
     void SetUp() override {
         testsupport::resetBoardModel();
         GlobalDataManager::instance().isInfinity = false;
-        board = std::make_unique<Board>(
-            testsupport::BoardBuilder().drawerSize(QSize(1600, 900)).boardSize(QSize(1600, 900)).localAuthor(me));
+        board = std::make_unique<Board>(testsupport::BoardBuilder()
+                                            .drawerSize(QSize(1600, 900))
+                                            .boardSize(QSize(1600, 900))
+                                            .localAuthor(me));
     }
     void TearDown() override {
         board.reset();

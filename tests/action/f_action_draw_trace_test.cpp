@@ -28,8 +28,10 @@ protected:
     void SetUp() override {
         testsupport::resetBoardModel();
         WbClock::setFixedForTest(kNow);
-        board = std::make_unique<Board>(
-            testsupport::BoardBuilder().drawerSize(QSize(800, 450)).boardSize(QSize(1600, 900)).localAuthor(me));
+        board = std::make_unique<Board>(testsupport::BoardBuilder()
+                                            .drawerSize(QSize(800, 450))
+                                            .boardSize(QSize(1600, 900))
+                                            .localAuthor(me));
     }
     void TearDown() override {
         board->page->graphicManager->clearAllNameLabel();

@@ -15,9 +15,9 @@
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
+#include "support/test_board.h"
 #include "ui/f_simple_draw_layer.h"
 #include "ui/f_whiteboard_painter.h"
-#include "support/test_board.h"
 
 namespace drawertest {
 

@@ -7,7 +7,6 @@
 #include "action/action_test_support.h"
 #include "action/f_action_app_generator.h"
 #include "drawer/drawer_test_support.h"
-#include "support/test_board.h"
 #include "gesture/f_gesture_dispatcher.h"
 #include "gesture/f_gesture_set.h"
 #include "gesture/pointer_event.h"
@@ -17,6 +16,7 @@
 #include "model/f_global_data_manager.h"
 #include "model/f_userinfo.h"
 #include "platform/wb_clock.h"
+#include "support/test_board.h"
 
 namespace gesturetest {
 

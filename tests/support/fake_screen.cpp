@@ -12,8 +12,9 @@ void FakeScreen::setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType dr
                                std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint,
                                bool isRemote, FGraphicListRef overlayGraphics, FGraphicListRef graphics,
                                std::shared_ptr<FPage> page, bool isDelete) {
-    FRedrawTask task{std::move(dirtyRects),      drawerType,          std::move(liveGraphic), paint,   isRemote,
-                     std::move(overlayGraphics), std::move(graphics), std::move(page),        isDelete};
+    FRedrawTask task{
+        std::move(dirtyRects),      drawerType,          std::move(liveGraphic), paint,   isRemote,
+        std::move(overlayGraphics), std::move(graphics), std::move(page),        isDelete};
     tasks.push_back(task);
     redraws.push(std::move(task));
 }

@@ -65,7 +65,9 @@ TestBoard::TestBoard(const BoardBuilder& b) : me(b.localUser), delegating(b.page
         painter.whiteboardStatus = &screen;
         if (b.queue) painter.messageQueue = std::make_unique<FSimpleMessageQueue>(&painter);
     }
-    if (b.content) painter.contentLayer = std::make_shared<FSimpleDrawLayer>(b.content->width(), b.content->height());
+    if (b.content) {
+        painter.contentLayer = std::make_shared<FSimpleDrawLayer>(b.content->width(), b.content->height());
+    }
     if (b.canvas) {
         screen.redraws.requestResize();
         screen.frame(painter);

@@ -60,26 +60,56 @@ struct BoardBuilder {
     FUserInfoPtr localUser;
 
     // The first page's id.
-    BoardBuilder& pageId(const QString& id) { firstPageId = id; return *this; }
+    BoardBuilder& pageId(const QString& id) {
+        firstPageId = id;
+        return *this;
+    }
     // The page's action manager reports to the page manager (peers and listeners hear of actions).
-    BoardBuilder& delegating() { pageDelegate = true; return *this; }
+    BoardBuilder& delegating() {
+        pageDelegate = true;
+        return *this;
+    }
     // A RecordingPageListener on the page manager, its events cleared once the board is made.
-    BoardBuilder& listening() { recordListener = true; return *this; }
+    BoardBuilder& listening() {
+        recordListener = true;
+        return *this;
+    }
     // The page is not on the painter (actions then post no drawer messages).
-    BoardBuilder& withoutPainterOnPage() { painterOnPage = false; return *this; }
+    BoardBuilder& withoutPainterOnPage() {
+        painterOnPage = false;
+        return *this;
+    }
     // The board model's drawer size in pixels.
-    BoardBuilder& drawerSize(QSize size) { drawer = size; return *this; }
+    BoardBuilder& drawerSize(QSize size) {
+        drawer = size;
+        return *this;
+    }
     // The board model's whiteboard size.
-    BoardBuilder& boardSize(QSize size) { board = size; return *this; }
+    BoardBuilder& boardSize(QSize size) {
+        board = size;
+        return *this;
+    }
     // The painter gets a content layer of this size.
-    BoardBuilder& contentLayer(QSize size) { content = size; return *this; }
+    BoardBuilder& contentLayer(QSize size) {
+        content = size;
+        return *this;
+    }
     // A queue that holds what is posted until a test drains it.
-    BoardBuilder& heldQueue() { queue = true; return *this; }
+    BoardBuilder& heldQueue() {
+        queue = true;
+        return *this;
+    }
     // A canvas of this size on the screen: the painter is bound as the screen binds it (its queue
     // reading) and the first (resize) frame is painted.
-    BoardBuilder& paintedCanvas(QSizeF size) { canvas = size; return *this; }
+    BoardBuilder& paintedCanvas(QSizeF size) {
+        canvas = size;
+        return *this;
+    }
     // The local user of the board model.
-    BoardBuilder& localAuthor(FUserInfoPtr user) { localUser = std::move(user); return *this; }
+    BoardBuilder& localAuthor(FUserInfoPtr user) {
+        localUser = std::move(user);
+        return *this;
+    }
 };
 
 // A board for tests as its builder says: a page manager, a selected page, a painter bound to a
