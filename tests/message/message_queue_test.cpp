@@ -5,12 +5,14 @@
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "message/queue/f_simple_message_queue.h"
-#include "message/recording_drawer.h"
+#include "support/recording_drawer.h"
 #include "support/fake_screen.h"
 #include "support/test_support.h"
 #include "ui/f_whiteboard_painter.h"
 
 namespace {
+
+using testsupport::RecordingDrawer;
 
 using T = KIVDrawerMessageType;
 
