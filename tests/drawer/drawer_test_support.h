@@ -15,6 +15,7 @@
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
+#include "support/box_graphic.h"
 #include "support/test_board.h"
 #include "ui/f_simple_draw_layer.h"
 #include "ui/f_whiteboard_painter.h"
@@ -22,21 +23,9 @@
 namespace drawertest {
 
 // A filled rectangle in drawer pixels; `kind` 3 makes it a name label.
-class Box : public FGraphic {
-public:
-    Box(QRectF r, QColor c) : rect(r), color(c) {}
-    QRectF rect;
-    QColor color;
-
-    [[nodiscard]] int getType() const override { return 16; }
-    void onDraw(QPainter& canvas) override { canvas.fillRect(rect, color); }
-    [[nodiscard]] DirtyRect getBound() const override { return DirtyRect::fromRect(rect); }
-};
-
-inline std::shared_ptr<Box> box(QRectF r, QColor c = Qt::red, int kind = FGraphic::kindNormal) {
-    static int counter = 0;
-    auto g = std::make_shared<Box>(r, c);
-    g->gid = QStringLiteral("g_%1").arg(++counter);
+inline std::shared_ptr<testsupport::BoxGraphic> box(QRectF r, QColor c = Qt::red,
+                                                    int kind = FGraphic::kindNormal) {
+    auto g = testsupport::box(r, c);
     g->kind = kind;
     return g;
 }
@@ -58,7 +47,7 @@ struct DrawerRig : testsupport::TestBoard {
         graphics().addGraphic(g);
         return g;
     }
-    std::shared_ptr<Box> label(QRectF r, bool visible = true) {
+    std::shared_ptr<testsupport::BoxGraphic> label(QRectF r, bool visible = true) {
         auto l = box(r, Qt::blue, FGraphic::kindNameLabel);
         l->visible = visible;
         return add(l);

@@ -11,35 +11,14 @@
 #include "graphic/f_graphic_type.h"
 #include "message/queue/f_simple_message_queue.h"
 #include "page/f_page.h"
+#include "support/box_graphic.h"
 #include "support/test_board.h"
 #include "ui/f_whiteboard_painter.h"
 
 namespace paintertest {
 
-// A filled rectangle in drawer pixels; `type` lets it stand for the eraser or trace graphics
-// whose class selects a composition variant.
-class BoxGraphic : public FGraphic {
-public:
-    BoxGraphic(QRectF r, QColor c, int t = FGraphicType::typeQuadrilateral) : rect(r), color(c), type(t) {}
-    QRectF rect;
-    QColor color;
-    int type;
-    int draws = 0;
-
-    [[nodiscard]] int getType() const override { return type; }
-    void onDraw(QPainter& canvas) override {
-        ++draws;
-        canvas.fillRect(rect, color);
-    }
-    [[nodiscard]] DirtyRect getBound() const override { return DirtyRect::fromRect(rect); }
-};
-
-inline std::shared_ptr<BoxGraphic> box(QRectF r, QColor c, int type = FGraphicType::typeQuadrilateral) {
-    auto g = std::make_shared<BoxGraphic>(r, c, type);
-    static int counter = 0;
-    g->gid = QStringLiteral("box_%1").arg(++counter);
-    return g;
-}
+using testsupport::box;
+using testsupport::BoxGraphic;
 
 // A painter bound to a fake screen with one selected page, after its first (resize) paint.
 struct PainterRig : testsupport::TestBoard {
