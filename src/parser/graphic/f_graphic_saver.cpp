@@ -1,6 +1,7 @@
 #include "parser/graphic/f_graphic_saver.h"
 
 #include "graphic/f_graphic_polygon.h"
+#include "graphic/f_graphic_segment.h"
 #include "model/color_text.h"
 #include "parser/f_parser_utils.h"
 
@@ -26,5 +27,15 @@ ordered_json FGraphicSaver::withPolygonKeys(ordered_json record, const FGraphicP
     record["pc"] = ColorText::toGraphicText(shape.getStrokeColor());
     record["pp"] = pointPairs(shape.points);
     record["pt"] = FShapeTransparentTypes::codeOf(shape.transparentType);
+    return record;
+}
+
+ordered_json FGraphicSaver::withSegmentKeys(ordered_json record, const FGraphicSegment& segment,
+                                            const QColor& color, int typeCode) {
+    record["pc"] = ColorText::toGraphicText(color);
+    record["ps"] = segment.baseStrokeSize;
+    record["pps"] = pointPair(segment.points[0]);
+    record["ppe"] = pointPair(segment.points[1]);
+    record["pt"] = typeCode;
     return record;
 }
