@@ -47,13 +47,7 @@ public:
 
     [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
     [[nodiscard]] QSizeF getCanvasSize() const override { return kCanvas; }
-    void setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
-                       std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint, bool isRemote,
-                       FGraphicListRef overlayGraphics, FGraphicListRef graphics, std::shared_ptr<FPage> page,
-                       bool isDelete) override {
-        redraws.push(FRedrawTask{std::move(dirtyRects), drawerType, std::move(liveGraphic), paint, isRemote,
-                                 std::move(overlayGraphics), std::move(graphics), std::move(page), isDelete});
-    }
+    void postRepaint(FRedrawTask task) override { redraws.push(std::move(task)); }
     void setupRedrawCallback() override { redraws.requestFullRedraw(); }
     void clearRepaintFields() override { redraws.onFramePainted(); }
 
@@ -110,7 +104,7 @@ struct Board {
         screen.redraws.requestResize();
         screen.frames(painter);
         page->setBackground(std::make_shared<EmptyBgDrawable>());
-        painter.messageQueue->_loop();
+        painter.messageQueue->drain();
         for (int i = 0; i < strokes; ++i) page->graphicManager->addGraphic(stroke(i));
         screen.redraws.requestFullRedraw();
         screen.frames(painter);
@@ -132,7 +126,7 @@ struct Board {
     }
     // The drawer queue's pass, then the frames of the tasks it posted.
     void paint() {
-        painter.messageQueue->_loop();
+        painter.messageQueue->drain();
         screen.frames(painter);
     }
 };

@@ -55,13 +55,7 @@ public:
     [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
     [[nodiscard]] QSizeF getCanvasSize() const override { return kCanvas; }
     [[nodiscard]] bool keepsFramePixels() const override { return keepPixels; }
-    void setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
-                       std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint, bool isRemote,
-                       FGraphicListRef overlayGraphics, FGraphicListRef graphics, std::shared_ptr<FPage> page,
-                       bool isDelete) override {
-        redraws.push(FRedrawTask{std::move(dirtyRects), drawerType, std::move(liveGraphic), paint, isRemote,
-                                 std::move(overlayGraphics), std::move(graphics), std::move(page), isDelete});
-    }
+    void postRepaint(FRedrawTask task) override { redraws.push(std::move(task)); }
     void setupRedrawCallback() override { redraws.requestFullRedraw(); }
     void clearRepaintFields() override { redraws.onFramePainted(); }
 
@@ -132,7 +126,7 @@ struct Board {
     }
     ~Board() { page->setPainter(nullptr); }
 
-    void drain() { painter.messageQueue->_loop(); }
+    void drain() { painter.messageQueue->drain(); }
     void show() {
         drain();
         screen.frames(painter);

@@ -40,13 +40,7 @@ public:
 
     [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
     [[nodiscard]] QSizeF getCanvasSize() const override { return kCanvas; }
-    void setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
-                       std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint, bool isRemote,
-                       FGraphicListRef overlayGraphics, FGraphicListRef graphics, std::shared_ptr<FPage> page,
-                       bool isDelete) override {
-        redraws.push(FRedrawTask{std::move(dirtyRects), drawerType, std::move(liveGraphic), paint, isRemote,
-                                 std::move(overlayGraphics), std::move(graphics), std::move(page), isDelete});
-    }
+    void postRepaint(FRedrawTask task) override { redraws.push(std::move(task)); }
     void setupRedrawCallback() override { redraws.requestFullRedraw(); }
     void clearRepaintFields() override { redraws.onFramePainted(); }
 
@@ -99,7 +93,7 @@ struct Board {
         screen.frame(painter);
         auto bg = std::make_shared<EmptyBgDrawable>();
         page->setBackground(bg);
-        painter.messageQueue->_loop();
+        painter.messageQueue->drain();
         for (int i = 0; i < strokes; ++i) page->graphicManager->addGraphic(stroke(i));
         screen.redraws.requestFullRedraw();
         screen.frame(painter);
@@ -121,7 +115,7 @@ void BM_EndOneMoreStroke(benchmark::State& state) {
         state.ResumeTiming();
         board.painter.requestDraw(
             std::make_shared<KIVDrawerDrawTraceMsg>(KIVDrawerMessageType::drawtrace_end, action));
-        board.painter.messageQueue->_loop();
+        board.painter.messageQueue->drain();
         board.screen.frame(board.painter);
         benchmark::DoNotOptimize(board.screen.target.constBits());
     }

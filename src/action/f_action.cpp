@@ -2,12 +2,12 @@
 
 #include <atomic>
 
+#include "message/drawer_message_sink.h"
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "message/kiv_drawer_send_action_msg.h"
 #include "model/f_userinfo.h"
 #include "page/f_page.h"
-#include "ui/f_whiteboard_painter.h"
 
 namespace {
 std::uint64_t nextHiderKey() {

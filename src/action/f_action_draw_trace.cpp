@@ -4,13 +4,13 @@
 
 #include "graphic/f_graphic_manager.h"
 #include "graphic/pen/normal_bezier_pen.h"
+#include "message/drawer_message_sink.h"
 #include "message/kiv_drawer_draw_trace_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "model/f_userinfo.h"
 #include "model/utils.h"
 #include "page/f_page.h"
 #include "platform/wb_log.h"
-#include "ui/f_whiteboard_painter.h"
 
 FActionDrawTrace::FActionDrawTrace(const std::shared_ptr<FPage>& p) : FAction(p) { sendToRemote = true; }
 

@@ -7,6 +7,7 @@
 #include "action/f_action_listener.h"
 #include "graphic/f_graphic.h"
 #include "graphic/f_graphic_manager.h"
+#include "message/drawer_message_sink.h"
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "model/f_global_data_manager.h"
@@ -14,7 +15,6 @@
 #include "page/f_page.h"
 #include "platform/wb_clock.h"
 #include "platform/wb_log.h"
-#include "ui/f_whiteboard_painter.h"
 
 namespace {
 

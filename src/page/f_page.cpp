@@ -6,12 +6,12 @@
 #include "action/f_action_manager.h"
 #include "graphic/f_graphic.h"
 #include "graphic/f_graphic_manager.h"
+#include "message/drawer_message_sink.h"
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "model/f_global_data_manager.h"
 #include "painter/custom_painter/dot_drawable.h"
 #include "painter/custom_painter/f_page_path_bitmap_drawable.h"
-#include "ui/f_whiteboard_painter.h"
 
 FPage::FPage() = default;
 
@@ -53,7 +53,7 @@ void FPage::reset() {
     graphicManager->clearAll();
 }
 
-void FPage::setPainter(FWhiteBoardPainter* painter_) {
+void FPage::setPainter(DrawerMessageSink* painter_) {
     painter = painter_;
     if (auto* picture = dynamic_cast<FPagePathBitmapDrawable*>(bgDrawable.get())) {
         picture->setWhiteboardDrawable(painter);

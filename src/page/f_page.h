@@ -12,9 +12,10 @@
 #include "page/interface/f_page_bg_drawable.h"
 #include "page/interface/whiteboard_image_downloader.h"
 
+class DrawerMessageSink;
+
 class FActionManager;
 class FGraphicManager;
-class FWhiteBoardPainter;
 class FPage;
 using FPagePtr = std::shared_ptr<FPage>;
 
@@ -33,7 +34,7 @@ public:
     std::shared_ptr<FActionManager> actionManager;
     std::shared_ptr<FGraphicManager> graphicManager;
     // The painter while the page is on screen; owned by the screen state, which outlives it.
-    FWhiteBoardPainter* painter = nullptr;
+    DrawerMessageSink* painter = nullptr;
     // A dot background until another is set.
     FPageBgDrawablePtr bgDrawable;
     FPageThumbnail pageThumbnail;
@@ -52,7 +53,7 @@ public:
     // The whole history and every graphic go; the background stays.
     void reset();
     // A picture background is told the painter too, so its decoded picture gets drawn.
-    void setPainter(FWhiteBoardPainter* painter);
+    void setPainter(DrawerMessageSink* painter);
     // Unloads the old background. A picture background gets the painter and is reloaded (it asks
     // for its own redraw once decoded); any other kind asks the painter on screen for a redraw.
     void setBackground(FPageBgDrawablePtr background);

@@ -13,15 +13,16 @@ class FPage;
 
 // One repaint request of a drawer, as handed to the screen. Only the graphics, the step, the live
 // graphic, the overlays and isDelete reach the paint (through FRedrawModel); the dirty rectangles,
-// the paint, the remote flag and the page travel with it.
+// the paint, the remote flag and the page travel with it. Built with named fields; the lists are
+// empty unless given.
 struct FRedrawTask {
     std::vector<DirtyRect> dirtyRects;
     FDrawerType drawerType = FDrawerType::doing;
     std::shared_ptr<FGraphic> liveGraphic;
     QPainter::CompositionMode paint = QPainter::CompositionMode_Source;
     bool isRemote = false;
-    FGraphicListRef overlayGraphics;
-    FGraphicListRef graphics;
+    FGraphicListRef overlayGraphics = FRedrawModel::emptyList();
+    FGraphicListRef graphics = FRedrawModel::emptyList();
     std::shared_ptr<FPage> page;
     bool isDelete = false;
 

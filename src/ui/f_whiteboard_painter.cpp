@@ -89,8 +89,13 @@ FWhiteBoardPainter::~FWhiteBoardPainter() = default;
 
 void FWhiteBoardPainter::setWhiteboardStatus(FWhiteBoardStatusInterface* status) {
     whiteboardStatus = status;
-    messageQueue = std::make_unique<FSimpleMessageQueue>(this);
+    messageQueue = makeMessageQueue();
     messageQueue->startReading();
+}
+
+std::unique_ptr<FSimpleMessageQueue> FWhiteBoardPainter::makeMessageQueue() {
+    return std::make_unique<FSimpleMessageQueue>(
+        [this] { onStart(); }, [this](const KIVDrawerMessagePtr& message) { onDoingMessage(message); });
 }
 
 void FWhiteBoardPainter::onStart() {
@@ -129,6 +134,8 @@ void FWhiteBoardPainter::doingOnEnterDraw() {
     WbLog::log("---f doingOnEnterDraw  graphics 空");
     contentLayer->getImage();
 }
+
+RepaintTaskSink* FWhiteBoardPainter::getRepaintTaskSink() { return whiteboardStatus; }
 
 void FWhiteBoardPainter::requestDraw(const KIVDrawerMessagePtr& message) {
     if (messageQueue) {

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "message/drawer_message_sink.h"
 #include "message/kiv_drawer_message.h"
+#include "painter/f_action_drawer/drawer_context.h"
 #include "platform/dirty_rect.h"
 #include "ui/f_draw_painter.h"
 #include "ui/f_redraw_model.h"
@@ -31,7 +33,10 @@ class FWhiteBoardStatusInterface;
 //   finished graphics), so a partial repaint draws one image and a few live graphics.
 // - Paint side: each rebuild of the canvas asks getPainter for a paint object, which composes the
 //   frame from the layers by the redraw model's step.
-class FWhiteBoardPainter : public FWhiteboardPainterInterface {
+// Posters see it as a DrawerMessageSink, drawers as their DrawerContext.
+class FWhiteBoardPainter : public FWhiteboardPainterInterface,
+                           public DrawerMessageSink,
+                           public DrawerContext {
 public:
     explicit FWhiteBoardPainter(FRedrawModelPtr redrawModel = nullptr);
     ~FWhiteBoardPainter() override;
@@ -63,11 +68,13 @@ public:
 
     // Binds the screen state, makes the queue and starts reading it (which runs onStart once).
     void setWhiteboardStatus(FWhiteBoardStatusInterface* status);
+    // A queue whose consumer is this painter (onStart, then onDoingMessage per message), not started.
+    [[nodiscard]] std::unique_ptr<FSimpleMessageQueue> makeMessageQueue();
     // New layers at the screen's canvas size, recorded from the page on screen.
     void onStart();
 
     // The one way to post: dropped while the painter has no queue.
-    void requestDraw(const KIVDrawerMessagePtr& message);
+    void requestDraw(const KIVDrawerMessagePtr& message) override;
     void updateClearItemStatus();
     void updateUndoRedoItemStatus();
     void updateUndoRedoItemStatusByForce();
@@ -77,8 +84,8 @@ public:
     // A drag of `moving` begins: the other graphics are painted once into layers (under and over the
     // lowest moving graphic), so that each step of the drag repaints its area from them and the moving
     // graphics alone. Any other drawer step, and the drag's end, drops them.
-    void beginDragLayer(const QList<std::shared_ptr<FGraphic>>& moving);
-    void endDragLayer();
+    void beginDragLayer(const QList<std::shared_ptr<FGraphic>>& moving) override;
+    void endDragLayer() override;
     [[nodiscard]] bool hasDragLayer() const { return dragLayer != nullptr; }
 
     // Appends a drawer (after the built-in ones).
@@ -88,8 +95,8 @@ public:
     bool onDoingMessage(const KIVDrawerMessagePtr& message);
 
     // The dirty-rectangle generations. `rects` is extended in place.
-    std::vector<DirtyRect> getCurrentDirtyRects(std::vector<DirtyRect>& rects);
-    std::vector<DirtyRect> getCurrentDirtyRectsByRect(const DirtyRect& rect);
+    std::vector<DirtyRect> getCurrentDirtyRects(std::vector<DirtyRect>& rects) override;
+    std::vector<DirtyRect> getCurrentDirtyRectsByRect(const DirtyRect& rect) override;
     [[nodiscard]] static std::vector<DirtyRect> combineSingleRects(const std::vector<DirtyRect>& rects);
     void clearDirtyRects();
 
@@ -98,7 +105,9 @@ public:
     void redraw(QPainter& canvas, const QSizeF& size);
     void resizeDraw(const QSizeF& size, QPainter& canvas);
 
-    [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const;
+    [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override;
+    [[nodiscard]] FSimpleDrawLayer* getContentLayer() override { return contentLayer.get(); }
+    [[nodiscard]] RepaintTaskSink* getRepaintTaskSink() override;
     // The page at the page manager's selected index, or none.
     [[nodiscard]] std::shared_ptr<FPage> getCurrentPage() const;
 

@@ -9,16 +9,17 @@
 #include "platform/dirty_rect.h"
 #include "ui/f_drawer_type.h"
 #include "ui/f_redraw_model.h"
+#include "ui/repaint_task_sink.h"
 
 class FGraphic;
 class FPage;
 class FPageManager;
 
 // What the painter and its drawers need of the whiteboard screen state: the page manager holding
-// the page on screen, the canvas size, the repaint requests, and the clearing of the screen's
-// repaint fields after each paint. The screen state implements it; tests provide small
-// implementations. Beyond the page manager, what a screen leaves out does nothing.
-class FWhiteBoardStatusInterface {
+// the page on screen, the canvas size, the repaint requests (its RepaintTaskSink side), and the
+// clearing of the screen's repaint fields after each paint. The screen state implements it; tests
+// provide small implementations. Beyond the page manager, what a screen leaves out does nothing.
+class FWhiteBoardStatusInterface : public RepaintTaskSink {
 public:
     virtual ~FWhiteBoardStatusInterface() = default;
 
@@ -30,13 +31,6 @@ public:
     [[nodiscard]] virtual QSizeF getWindowSize() const { return getCanvasSize(); }
     [[nodiscard]] virtual double getDevicePixelRatio() const { return 1.0; }
 
-    // Queues one partial repaint (arguments in the drawers' order).
-    virtual void setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
-                               std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint,
-                               bool isRemote, FGraphicListRef overlayGraphics, FGraphicListRef graphics,
-                               std::shared_ptr<FPage> page, bool isDelete = false) {}
-    // Asks for a full redraw: the next paint rebuilds the layers from the selected page.
-    virtual void setupRedrawCallback() {}
     // On an infinite board, every graphic follows a new canvas size.
     virtual void allTransformBySizeChange(const QString& logText) {}
     // Every gesture dispatcher whose active gesture is the selection stops it (the frame would be

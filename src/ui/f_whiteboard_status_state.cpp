@@ -390,13 +390,8 @@ void FWhiteBoardStatusState::afterActiveToolUp() {
 // -------------------------------------------------------------------------------------------------
 // Redraw-task queue
 
-void FWhiteBoardStatusState::setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
-                                           std::shared_ptr<FGraphic> liveGraphic,
-                                           QPainter::CompositionMode paint, bool isRemote,
-                                           FGraphicListRef overlayGraphics, FGraphicListRef graphics,
-                                           std::shared_ptr<FPage> page, bool isDelete) {
-    redrawTasks.push(FRedrawTask{std::move(dirtyRects), drawerType, std::move(liveGraphic), paint, isRemote,
-                                 std::move(overlayGraphics), std::move(graphics), std::move(page), isDelete});
+void FWhiteBoardStatusState::postRepaint(FRedrawTask task) {
+    redrawTasks.push(std::move(task));
     if (redrawTasks.size() > kMaxRedrawBacklog) {
         // Painting a backlog task by task would lag seconds behind; one full redraw shows the same.
         WbLog::log("---f redraw backlog replaced by a full redraw");

@@ -181,10 +181,8 @@ public:
     [[nodiscard]] QSizeF getCanvasSize() const override { return canvasSize; }
     [[nodiscard]] QSizeF getWindowSize() const override;
     [[nodiscard]] double getDevicePixelRatio() const override;
-    void setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
-                       std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint, bool isRemote,
-                       FGraphicListRef overlayGraphics, FGraphicListRef graphics, std::shared_ptr<FPage> page,
-                       bool isDelete = false) override;
+    // Queues the task (setupRectList is the positional form of the same request).
+    void postRepaint(FRedrawTask task) override;
     void setupRedrawCallback() override;
     void allTransformBySizeChange(const QString& logText) override;
     void stopSelectionGestures() override;

@@ -58,7 +58,7 @@ namespace {
 
 class CountingDrawer : public FActionNormalDrawer {
 public:
-    CountingDrawer(FWhiteBoardPainter* p, int id) : FActionNormalDrawer(p) { handledTypes.push_back(id); }
+    CountingDrawer(DrawerContext* p, int id) : FActionNormalDrawer(p) { handledTypes.push_back(id); }
     int handled = 0;
     void doingWithMessage(const KIVDrawerMessagePtr&) override { ++handled; }
 };

@@ -30,7 +30,7 @@ TEST(DrawnShapeFlowTest, ADraggedCircleEndsInTheContentPicture) {
         g.boardHeight = 100;
         auto me = FUserInfo::create("me", FRoleType::owner, "Me");
         g.currentUserInfo = me;
-        rig.painter.messageQueue = std::make_unique<FSimpleMessageQueue>(&rig.painter);
+        rig.painter.messageQueue = rig.painter.makeMessageQueue();
         rig.fillContent(Qt::white);
 
         auto action = std::dynamic_pointer_cast<FActionDrawShape>(
@@ -46,14 +46,7 @@ TEST(DrawnShapeFlowTest, ADraggedCircleEndsInTheContentPicture) {
         rig.add(circle);
         action->graphic = circle;
 
-        const auto drain = [&rig] {
-            auto& q = *rig.painter.messageQueue;
-            while (!q.queue.empty()) {
-                auto m = q.queue.front();
-                q.queue.pop_front();
-                rig.painter.onDoingMessage(m);
-            }
-        };
+        const auto drain = [&rig] { rig.painter.messageQueue->drain(); };
         // A diameter from (50, 50) to (150, 50): the stroke crosses (50, 50) and (150, 50).
         action->start(FShapeDragPoints{{"start", {0.25, 0.5}}, {"end", {0.25, 0.5}}});
         action->doing(FShapeDragPoints{{"end", {0.75, 0.5}}});

@@ -7,17 +7,11 @@ src="${WB_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}/src"
 model_dirs="model graphic action message page parser"
 model_forbidden="painter ui app plugins mars api utils"
 
-# Known breaks, each too large to mend in passing; an entry is "including-file -> included-file".
-# Actions, the message queue and the page reach the painter only to post drawer messages and to
-# hand it to the background picture; they keep the whole painter until a narrow sink replaces it.
-# Background drawables live in painter/custom_painter but are model values (saved and loaded with
-# the page), so the page and its codecs include them until they move below the painter.
+# Known exceptions; an entry is "including-file -> included-file".
+# The background drawables sit with the other background painters in painter/custom_painter, yet
+# they are model values, made, saved and loaded with the page: the page and its codecs include them.
+# They draw with QPainter only and include nothing above the model themselves.
 allowed=(
-    "action/f_action.cpp -> ui/f_whiteboard_painter.h"
-    "action/f_action_draw_trace.cpp -> ui/f_whiteboard_painter.h"
-    "action/f_action_manager.cpp -> ui/f_whiteboard_painter.h"
-    "message/queue/f_simple_message_queue.cpp -> ui/f_whiteboard_painter.h"
-    "page/f_page.cpp -> ui/f_whiteboard_painter.h"
     "page/f_page.cpp -> painter/custom_painter/*"
     "page/f_page_background_extension.cpp -> painter/custom_painter/*"
     "parser/page/bg/* -> painter/custom_painter/*"
@@ -76,7 +70,16 @@ check() {
 for d in $model_dirs; do
     check "$d" "$model_forbidden"
 done
+# The background drawables are included by the model (see above), so they stay below the screen too.
+check painter/custom_painter "ui app plugins mars api gesture"
 check platform "*"
+
+# Drawers reach the painter and the screen only through their DrawerContext and its repaint sink.
+while IFS= read -r hit; do
+    echo "layering: ${hit#"$src/"} (a drawer sees the painter only as its DrawerContext)" >&2
+    failures=$((failures + 1))
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"ui/f_whiteboard_(painter|status)[^"]*"' \
+    "$src/painter/f_action_drawer" 2>/dev/null || true)
 
 if ((failures > 0)); then
     echo "layering: $failures forbidden include(s)" >&2

@@ -11,7 +11,6 @@
 #include "message/kiv_page_msg.h"
 #include "message/kiv_rect_erasure_msg.h"
 #include "message/queue/f_simple_message_queue.h"
-#include "ui/f_whiteboard_painter.h"
 
 using namespace actiontest;
 using T = KIVDrawerMessageType;
@@ -95,8 +94,7 @@ TEST(FSimpleMessageQueueTest, CoalescingTable) {
          {{T::drawline_doing, {a}}, {T::update_clear_item_status, {a}}, {T::drawline_doing, {a}}}},
     };
     for (const auto& row : rows) {
-        FWhiteBoardPainter painter;
-        FSimpleMessageQueue queue(&painter);
+        FSimpleMessageQueue queue(nullptr, nullptr);
         for (const auto& m : row.posts) {
             queue.addToQueue(m);
         }
@@ -112,8 +110,7 @@ TEST(FSimpleMessageQueueTest, PageChangeKeepsFirstOldAndLastNew) {
     auto p1 = FPage::create();
     auto p2 = FPage::create();
     auto p3 = FPage::create();
-    FWhiteBoardPainter painter;
-    FSimpleMessageQueue queue(&painter);
+    FSimpleMessageQueue queue(nullptr, nullptr);
     queue.addToQueue(std::make_shared<KIVPageMsg>(
         T::fpage_change, std::make_shared<KIVPageChangeData>(KIVPageChangeData{p1, p2})));
     queue.addToQueue(std::make_shared<KIVPageMsg>(

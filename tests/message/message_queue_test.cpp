@@ -30,7 +30,7 @@ struct QueueFixture : ::testing::Test {
             std::make_unique<RecordingDrawer>(&painter, std::initializer_list<int>{100, 101, 102, 103});
         drawer = recording.get();
         painter.addDrawer(std::move(recording));
-        painter.messageQueue = std::make_unique<FSimpleMessageQueue>(&painter);
+        painter.messageQueue = painter.makeMessageQueue();
     }
     FSimpleMessageQueue& queue() { return *painter.messageQueue; }
 };
@@ -158,4 +158,36 @@ TEST(FWhiteBoardPainterTest, FirstDrawerListingTheIdWinsAlone) {
     EXPECT_TRUE(painter.onDoingMessage(simple(101)));
     EXPECT_EQ(a->handledIds(), (std::vector<int>{100}));
     EXPECT_EQ(b->handledIds(), (std::vector<int>{101}));
+}
+
+// The queue knows its consumer only as two callbacks; drain hands out what waits without the pause,
+// before startReading too, and a drain from inside a handler leaves the rest to the running pass.
+TEST(FSimpleMessageQueueTest, DrainWithPlainCallbacks) {
+    int starts = 0;
+    std::vector<int> seen;
+    FSimpleMessageQueue* self = nullptr;
+    int nestedDrain = -1;
+    FSimpleMessageQueue q([&] { ++starts; },
+                          [&](const KIVDrawerMessagePtr& m) {
+                              seen.push_back(m->messageType);
+                              if (m->messageType == 100) {
+                                  q.addToQueue(simple(102));
+                                  nestedDrain = self->drain();
+                              }
+                          });
+    self = &q;
+    EXPECT_EQ(q.drain(), 0);
+    q.addToQueue(simple(100));
+    q.addToQueue(simple(101));
+    EXPECT_EQ(q.drain(), 3);
+    EXPECT_EQ(seen, (std::vector<int>{100, 101, 102}));
+    EXPECT_EQ(nestedDrain, 0);
+    EXPECT_EQ(starts, 0);
+    EXPECT_FALSE(q.isReading);
+    q.startReading();
+    q.startReading();
+    EXPECT_EQ(starts, 1);
+    q.addToQueue(simple(103));
+    EXPECT_EQ(q.drain(), 1);
+    EXPECT_EQ(seen.back(), 103);
 }

@@ -166,7 +166,7 @@ TEST_F(PageTest, LeavingTheScreenAlwaysDropsThePainter) {
 
 TEST_F(PageTest, BackgroundChangeAsksThePainterOnScreenForARedraw) {
     FWhiteBoardPainter painter;
-    painter.messageQueue = std::make_unique<FSimpleMessageQueue>(&painter);
+    painter.messageQueue = painter.makeMessageQueue();
     auto p = page("A");
     p->setBackground(std::make_shared<EmptyBgDrawable>());
     EXPECT_TRUE(painter.messageQueue->queue.empty());  // not on screen: nothing posted

@@ -20,7 +20,7 @@ constexpr QRgb kMarker = 0xFFFF00FF;
 // A painter whose queue collects messages without handing them out.
 struct CollectingPainter {
     FWhiteBoardPainter painter;
-    CollectingPainter() { painter.messageQueue = std::make_unique<FSimpleMessageQueue>(&painter); }
+    CollectingPainter() { painter.messageQueue = painter.makeMessageQueue(); }
     [[nodiscard]] int posted(int type) const {
         int n = 0;
         for (const auto& m : painter.messageQueue->queue) n += m->messageType == type ? 1 : 0;

@@ -85,7 +85,8 @@ struct Rig {
     FGestureTrace* trace() const { return dynamic_cast<FGestureTrace*>(dispatcher()->activeGesture().get()); }
     bool settled() const {
         return waitUntil([&] {
-            const auto* p = state().whiteboardPainter;
+            auto* p = state().whiteboardPainter;
+            if (p && p->messageQueue) p->messageQueue->drain();  // without waiting for its pause
             return p && p->messageQueue && p->messageQueue->queue.empty() && !state().isProcessingRedraw;
         });
     }

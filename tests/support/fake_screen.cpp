@@ -8,13 +8,7 @@ namespace testsupport {
 
 QSizeF FakeScreen::getWindowSize() const { return windowSize.isEmpty() ? canvasSize : windowSize; }
 
-void FakeScreen::setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
-                               std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint,
-                               bool isRemote, FGraphicListRef overlayGraphics, FGraphicListRef graphics,
-                               std::shared_ptr<FPage> page, bool isDelete) {
-    FRedrawTask task{
-        std::move(dirtyRects),      drawerType,          std::move(liveGraphic), paint,   isRemote,
-        std::move(overlayGraphics), std::move(graphics), std::move(page),        isDelete};
+void FakeScreen::postRepaint(FRedrawTask task) {
     tasks.push_back(task);
     redraws.push(std::move(task));
 }

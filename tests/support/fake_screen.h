@@ -36,10 +36,7 @@ public:
     [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
     [[nodiscard]] QSizeF getCanvasSize() const override { return canvasSize; }
     [[nodiscard]] QSizeF getWindowSize() const override;
-    void setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerType drawerType,
-                       std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint, bool isRemote,
-                       FGraphicListRef overlayGraphics, FGraphicListRef graphics, std::shared_ptr<FPage> page,
-                       bool isDelete) override;
+    void postRepaint(FRedrawTask task) override;
     void setupRedrawCallback() override;
     void allTransformBySizeChange(const QString&) override { ++allTransforms; }
     void stopSelectionGestures() override { ++selectionStops; }

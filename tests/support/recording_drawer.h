@@ -12,8 +12,7 @@ namespace testsupport {
 // A drawer that records the messages it is handed and can run a reaction for each.
 class RecordingDrawer : public FActionNormalDrawer {
 public:
-    RecordingDrawer(FWhiteBoardPainter* painter, std::initializer_list<int> ids)
-        : FActionNormalDrawer(painter) {
+    RecordingDrawer(DrawerContext* painter, std::initializer_list<int> ids) : FActionNormalDrawer(painter) {
         handledTypes.assign(ids.begin(), ids.end());
     }
 

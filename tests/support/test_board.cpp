@@ -63,7 +63,7 @@ TestBoard::TestBoard(const BoardBuilder& b) : me(b.localUser), delegating(b.page
         painter.setWhiteboardStatus(&screen);
     } else {
         painter.whiteboardStatus = &screen;
-        if (b.queue) painter.messageQueue = std::make_unique<FSimpleMessageQueue>(&painter);
+        if (b.queue) painter.messageQueue = painter.makeMessageQueue();
     }
     if (b.content) {
         painter.contentLayer = std::make_shared<FSimpleDrawLayer>(b.content->width(), b.content->height());
@@ -88,17 +88,7 @@ FPagePtr TestBoard::addPage() {
 }
 
 void TestBoard::drain() {
-    if (!painter.messageQueue) return;
-    auto& q = *painter.messageQueue;
-    if (q.isReading) {
-        q._loop();
-        return;
-    }
-    while (!q.queue.empty()) {
-        auto m = q.queue.front();
-        q.queue.pop_front();
-        painter.onDoingMessage(m);
-    }
+    if (painter.messageQueue) painter.messageQueue->drain();
 }
 
 std::vector<int> TestBoard::takePosted() {

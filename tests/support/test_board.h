@@ -129,8 +129,7 @@ struct TestBoard {
 
     // A page added after the others ("P<n>"), reporting to the page manager when the board does.
     FPagePtr addPage();
-    // Hands every waiting message to the painter: through the consumer's own pass when the queue
-    // reads, one by one otherwise.
+    // Hands every waiting message to the painter now, without the queue's pause.
     void drain();
     // Ids waiting in the painter's queue, which is then emptied without handling them.
     std::vector<int> takePosted();

@@ -78,7 +78,8 @@ struct ScreenRig {
     // Waits for the painter to have applied the current canvas size and handled its messages.
     bool settled() const {
         return testsupport::waitUntil([&] {
-            const auto* p = state().whiteboardPainter;
+            auto* p = state().whiteboardPainter;
+            if (p && p->messageQueue) p->messageQueue->drain();  // without waiting for its pause
             if (p && p->messageQueue && !p->messageQueue->queue.empty()) return false;
             const auto& d = GlobalDataManager::instance();
             return d.drawerWidth == static_cast<int>(state().canvasSize.width()) &&

@@ -76,6 +76,7 @@ TEST(WindowStroke, MouseStrokeShowsOnTheCanvasAndInTheSnapshot) {
     }
     QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(400, 100), 5);
     ASSERT_TRUE(testsupport::waitUntil([&] {
+        s.whiteboardPainter->messageQueue->drain();
         return s.currentPage->graphicManager->inProgressList.isEmpty() && !s.isProcessingRedraw &&
                !s.redrawTasks.framePending() && s.whiteboardPainter->messageQueue->queue.empty();
     }));
@@ -125,6 +126,7 @@ TEST(WindowStroke, ThePenToolOfTheGestureSetDrawsFromMouseEvents) {
     }
     QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(400, 200), 5);
     ASSERT_TRUE(testsupport::waitUntil([&] {
+        s.whiteboardPainter->messageQueue->drain();
         return !s.currentPage->graphicManager->allGraphics.isEmpty() &&
                s.currentPage->graphicManager->inProgressList.isEmpty() && !s.isProcessingRedraw &&
                !s.redrawTasks.framePending() && s.whiteboardPainter->messageQueue->queue.empty();

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "message/kiv_copy_msg.h"
 #include "message/kiv_drawer_draw_trace_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "message/kiv_page_msg.h"
 #include "platform/wb_log.h"
-#include "ui/f_whiteboard_painter.h"
 
-FSimpleMessageQueue::FSimpleMessageQueue(FWhiteBoardPainter* owner) : painter(owner) {
+FSimpleMessageQueue::FSimpleMessageQueue(StartHandler onStart, MessageHandler onMessage)
+    : startHandler(std::move(onStart)), messageHandler(std::move(onMessage)) {
     pollTimer.setSingleShot(true);
     pollTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&pollTimer, &QTimer::timeout, &pollTimer, [this] { _loop(); });
@@ -71,7 +72,7 @@ void FSimpleMessageQueue::startReading() {
     if (isReading) {
         return;
     }
-    painter->onStart();
+    if (startHandler) startHandler();
     isReading = true;
     _loop();
 }
@@ -80,15 +81,24 @@ void FSimpleMessageQueue::_loop() {
     if (!isReading || draining) {
         return;
     }
+    handOutWaiting();
+    pollTimer.start(kPollIntervalMs);
+}
+
+int FSimpleMessageQueue::drain() { return draining ? 0 : handOutWaiting(); }
+
+int FSimpleMessageQueue::handOutWaiting() {
     draining = true;
+    int count = 0;
     while (!queue.empty()) {
         KIVDrawerMessagePtr message = queue.front();
         queue.pop_front();
         const QString label = KIVDrawerMessageType::nameOf(message->messageType);
         WbLog::log(QStringLiteral("---f onDoingMessage ") + label);
         // A failing handler ends only its own message; the work it did before stays done.
+        ++count;
         try {
-            painter->onDoingMessage(message);
+            if (messageHandler) messageHandler(message);
         } catch (const std::exception& e) {
             WbLog::log(QStringLiteral("---f message handler failed: ") + label + QStringLiteral(": ") +
                        QString::fromUtf8(e.what()));
@@ -98,5 +108,5 @@ void FSimpleMessageQueue::_loop() {
     }
     lastMessage.reset();
     draining = false;
-    pollTimer.start(kPollIntervalMs);
+    return count;
 }

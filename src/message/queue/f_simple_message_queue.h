@@ -2,10 +2,9 @@
 
 #include <QTimer>
 #include <deque>
+#include <functional>
 
 #include "message/kiv_drawer_message.h"
-
-class FWhiteBoardPainter;
 
 // The painter's drawer-message queue. A new message is merged into the last one while that one
 // still waits; the consumer hands out everything waiting (messages posted meanwhile included) and
@@ -15,8 +14,12 @@ class FSimpleMessageQueue {
 public:
     static constexpr int kPollIntervalMs = 20;
 
-    // `painter` owns the queue and outlives it.
-    explicit FSimpleMessageQueue(FWhiteBoardPainter* painter);
+    // The consumer: run once before the first message, then once per message, in order. The owner
+    // of the queue provides both and outlives it.
+    using StartHandler = std::function<void()>;
+    using MessageHandler = std::function<void(const KIVDrawerMessagePtr&)>;
+
+    FSimpleMessageQueue(StartHandler onStart, MessageHandler onMessage);
     FSimpleMessageQueue(const FSimpleMessageQueue&) = delete;
     FSimpleMessageQueue& operator=(const FSimpleMessageQueue&) = delete;
 
@@ -25,17 +28,25 @@ public:
     bool isReading = false;
     // The message appended last; while `queue` is not empty it is the waiting tail.
     KIVDrawerMessagePtr lastMessage;
-    FWhiteBoardPainter* painter;
 
     void addToQueue(const KIVDrawerMessagePtr& message);
-    // Runs the painter's onStart once, then starts the consumer.
+    // Runs the start handler once, then starts the consumer.
     void startReading();
     // One pass of the consumer: hands out every waiting message, then re-arms the 20 ms pause.
     void _loop();
+    // Hands out everything waiting now (messages posted meanwhile included), without waiting for the
+    // pause: for callers that need the messages handled before they go on, such as tests. Works before
+    // startReading too, for owners that never start the consumer; does nothing from within a handler.
+    // Returns the number of messages handed out.
+    int drain();
 
 private:
     static void merge(KIVDrawerMessage& waiting, const KIVDrawerMessage& newer);
+    // Hands each waiting message to the handler, in order; returns how many.
+    int handOutWaiting();
 
+    StartHandler startHandler;
+    MessageHandler messageHandler;
     QTimer pollTimer;
     bool draining = false;
 };

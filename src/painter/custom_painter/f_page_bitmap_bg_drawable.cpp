@@ -29,6 +29,6 @@ void FPageBitmapBgDrawable::unload() {
     painter = nullptr;
 }
 
-void FPageBitmapBgDrawable::setWhiteboardDrawable(FWhiteBoardPainter* whiteboardPainter) {
+void FPageBitmapBgDrawable::setWhiteboardDrawable(DrawerMessageSink* whiteboardPainter) {
     painter = whiteboardPainter;
 }

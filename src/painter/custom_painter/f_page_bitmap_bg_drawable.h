@@ -7,7 +7,7 @@
 
 #include "page/interface/f_page_bg_drawable.h"
 
-class FWhiteBoardPainter;
+class DrawerMessageSink;
 
 // A picture background: the decoded picture fitted into the canvas and centred, over an optional
 // background colour. Nothing at all is drawn before the picture has loaded.
@@ -22,11 +22,11 @@ public:
     [[nodiscard]] QColor getLineColor() const override { return QColor(0, 0, 0); }
 
     // The painter told when the picture has been decoded (the page's painter while on screen).
-    void setWhiteboardDrawable(FWhiteBoardPainter* whiteboardPainter);
+    void setWhiteboardDrawable(DrawerMessageSink* whiteboardPainter);
 
     std::optional<QImage> image;
     // Owned by the screen state, which outlives every page; dropped when the page leaves the screen.
-    FWhiteBoardPainter* painter = nullptr;
+    DrawerMessageSink* painter = nullptr;
     QColor bgColor = QColor(0, 0, 0, 0);
 
 protected:

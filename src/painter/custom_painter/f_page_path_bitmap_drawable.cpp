@@ -6,12 +6,12 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "message/drawer_message_sink.h"
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "model/f_constants.h"
 #include "platform/wb_log.h"
 #include "platform/wb_resources.h"
-#include "ui/f_whiteboard_painter.h"
 
 int FPagePathBitmapDrawable::getType() const { return WBBgType::picture; }
 

@@ -25,5 +25,5 @@ FActionShapeDrawer::Steps stepsOfKind() {
 
 }  // namespace
 
-FActionArrowLineDrawer::FActionArrowLineDrawer(FWhiteBoardPainter* painter)
+FActionArrowLineDrawer::FActionArrowLineDrawer(DrawerContext* painter)
     : FActionShapeDrawerOf<FActionDrawArrowLine>(painter, stepsOfKind()) {}

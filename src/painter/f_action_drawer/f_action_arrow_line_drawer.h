@@ -6,5 +6,5 @@
 // The drawer of arrow lines.
 class FActionArrowLineDrawer : public FActionShapeDrawerOf<FActionDrawArrowLine> {
 public:
-    explicit FActionArrowLineDrawer(FWhiteBoardPainter* painter);
+    explicit FActionArrowLineDrawer(DrawerContext* painter);
 };

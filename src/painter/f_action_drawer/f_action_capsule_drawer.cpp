@@ -20,5 +20,5 @@ FActionShapeDrawer::Steps stepsOfKind() {
 
 }  // namespace
 
-FActionCapsuleDrawer::FActionCapsuleDrawer(FWhiteBoardPainter* painter)
+FActionCapsuleDrawer::FActionCapsuleDrawer(DrawerContext* painter)
     : FActionShapeDrawerOf<FActionDrawCapsule>(painter, stepsOfKind()) {}

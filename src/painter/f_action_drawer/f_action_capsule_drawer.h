@@ -6,5 +6,5 @@
 // The drawer of capsules.
 class FActionCapsuleDrawer : public FActionShapeDrawerOf<FActionDrawCapsule> {
 public:
-    explicit FActionCapsuleDrawer(FWhiteBoardPainter* painter);
+    explicit FActionCapsuleDrawer(DrawerContext* painter);
 };

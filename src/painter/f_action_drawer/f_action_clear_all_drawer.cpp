@@ -8,36 +8,20 @@
 
 namespace {
 
+using T = KIVDrawerMessageType;
+
 std::shared_ptr<FActionClearAll> clearAllOf(const KIVDrawerMessagePtr& message) {
     return std::dynamic_pointer_cast<FActionClearAll>(message->getAction());
 }
 
 }  // namespace
 
-FActionClearAllDrawer::FActionClearAllDrawer(FWhiteBoardPainter* painter) : FActionNormalDrawer(painter) {
-    handledTypes.insert(handledTypes.end(),
-                        {KIVDrawerMessageType::clear_all, KIVDrawerMessageType::clear_undo,
-                         KIVDrawerMessageType::clear_redo});
-}
-
-void FActionClearAllDrawer::doingWithMessage(const KIVDrawerMessagePtr& message) {
-    if (!message) {
-        return;
-    }
-    switch (message->messageType) {
-        case KIVDrawerMessageType::clear_all:
-            doingWithClearAll(message);
-            break;
-        case KIVDrawerMessageType::clear_undo:
-            doingWithClearAllUndo(message);
-            break;
-        case KIVDrawerMessageType::clear_redo:
-            doingWithClearAllRedo(message);
-            break;
-        default:
-            break;
-    }
-}
+FActionClearAllDrawer::FActionClearAllDrawer(DrawerContext* painter)
+    : StepTableDrawer(painter, {
+                                   {T::clear_all, &FActionClearAllDrawer::doingWithClearAll},
+                                   {T::clear_undo, &FActionClearAllDrawer::doingWithClearAllUndo},
+                                   {T::clear_redo, &FActionClearAllDrawer::doingWithClearAllRedo},
+                               }) {}
 
 void FActionClearAllDrawer::doingWithClearAll(const KIVDrawerMessagePtr& message) {
     const auto action = clearAllOf(message);

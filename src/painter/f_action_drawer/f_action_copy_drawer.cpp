@@ -9,37 +9,22 @@
 
 namespace {
 
+using T = KIVDrawerMessageType;
+
 std::shared_ptr<FActionCopy> copyOf(const std::shared_ptr<FAction>& action) {
     return std::dynamic_pointer_cast<FActionCopy>(action);
 }
 
 }  // namespace
 
-FActionCopyDrawer::FActionCopyDrawer(FWhiteBoardPainter* painter) : FActionNormalDrawer(painter) {
-    // copy_start is claimed only; nothing posts it.
-    handledTypes.insert(handledTypes.end(),
-                        {KIVDrawerMessageType::copy_start, KIVDrawerMessageType::copy_end,
-                         KIVDrawerMessageType::copy_undo, KIVDrawerMessageType::copy_redo});
-}
-
-void FActionCopyDrawer::doingWithMessage(const KIVDrawerMessagePtr& message) {
-    if (!message) {
-        return;
-    }
-    switch (message->messageType) {
-        case KIVDrawerMessageType::copy_end:
-            doingWithCopyEnd(message);
-            break;
-        case KIVDrawerMessageType::copy_undo:
-            doingWithCopyUndo(message);
-            break;
-        case KIVDrawerMessageType::copy_redo:
-            doingWithCopyRedo(message);
-            break;
-        default:
-            break;
-    }
-}
+// copy_start is claimed only; nothing posts it.
+FActionCopyDrawer::FActionCopyDrawer(DrawerContext* painter)
+    : StepTableDrawer(painter, {
+                                   {T::copy_start},
+                                   {T::copy_end, &FActionCopyDrawer::doingWithCopyEnd},
+                                   {T::copy_undo, &FActionCopyDrawer::doingWithCopyUndo},
+                                   {T::copy_redo, &FActionCopyDrawer::doingWithCopyRedo},
+                               }) {}
 
 void FActionCopyDrawer::doingWithCopyEnd(const KIVDrawerMessagePtr& message) {
     std::vector<std::shared_ptr<FAction>> actions;
@@ -65,7 +50,7 @@ void FActionCopyDrawer::doingWithCopyEnd(const KIVDrawerMessagePtr& message) {
     if (!area) {
         return;
     }
-    postRect(*area, FDrawerType::copy, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page), page);
+    postRect(*area, {.drawerType = FDrawerType::copy, .graphics = drawingListOf(page), .page = page});
 }
 
 void FActionCopyDrawer::doingWithCopyUndo(const KIVDrawerMessagePtr& message) {

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "painter/f_action_drawer/f_action_normal_drawer.h"
+#include "painter/f_action_drawer/step_table_drawer.h"
 
 // Copies of a selection. The end message may stand for several copies (the queue joins their lists),
 // which are then repainted once.
-class FActionCopyDrawer : public FActionNormalDrawer {
+class FActionCopyDrawer : public StepTableDrawer<FActionCopyDrawer> {
 public:
-    explicit FActionCopyDrawer(FWhiteBoardPainter* painter);
-
-    void doingWithMessage(const KIVDrawerMessagePtr& message) override;
+    explicit FActionCopyDrawer(DrawerContext* painter);
 
 private:
     void doingWithCopyEnd(const KIVDrawerMessagePtr& message);

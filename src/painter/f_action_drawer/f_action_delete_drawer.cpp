@@ -7,37 +7,22 @@
 
 namespace {
 
+using T = KIVDrawerMessageType;
+
 std::shared_ptr<FActionDelete> deleteOf(const KIVDrawerMessagePtr& message) {
     return std::dynamic_pointer_cast<FActionDelete>(message->getAction());
 }
 
 }  // namespace
 
-FActionDeleteDrawer::FActionDeleteDrawer(FWhiteBoardPainter* painter) : FActionNormalDrawer(painter) {
-    // delete_start is claimed so that it never reaches another handler; nothing posts it.
-    handledTypes.insert(handledTypes.end(),
-                        {KIVDrawerMessageType::delete_start, KIVDrawerMessageType::delete_end,
-                         KIVDrawerMessageType::delete_undo, KIVDrawerMessageType::delete_redo});
-}
-
-void FActionDeleteDrawer::doingWithMessage(const KIVDrawerMessagePtr& message) {
-    if (!message) {
-        return;
-    }
-    switch (message->messageType) {
-        case KIVDrawerMessageType::delete_end:
-            doingWithDeleteEnd(message);
-            break;
-        case KIVDrawerMessageType::delete_undo:
-            doingWithDeleteUndo(message);
-            break;
-        case KIVDrawerMessageType::delete_redo:
-            doingWithDeleteRedo(message);
-            break;
-        default:
-            break;
-    }
-}
+// delete_start is claimed so that it never reaches another handler; nothing posts it.
+FActionDeleteDrawer::FActionDeleteDrawer(DrawerContext* painter)
+    : StepTableDrawer(painter, {
+                                   {T::delete_start},
+                                   {T::delete_end, &FActionDeleteDrawer::doingWithDeleteEnd},
+                                   {T::delete_undo, &FActionDeleteDrawer::doingWithDeleteUndo},
+                                   {T::delete_redo, &FActionDeleteDrawer::doingWithDeleteRedo},
+                               }) {}
 
 void FActionDeleteDrawer::doingWithDeleteEnd(const KIVDrawerMessagePtr& message) {
     if (const auto action = deleteOf(message)) {
@@ -64,5 +49,5 @@ void FActionDeleteDrawer::post(const std::optional<DirtyRect>& area, FDrawerType
     }
     // The drawing list, not the list of additions: the repaint keeps the z order and the other
     // name labels (an expired label's removal is a delete too, every few seconds).
-    postRect(*area, step, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page), page, true);
+    postRect(*area, {.drawerType = step, .graphics = drawingListOf(page), .page = page, .isDelete = true});
 }

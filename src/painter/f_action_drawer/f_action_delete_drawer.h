@@ -1,13 +1,11 @@
 #pragma once
 
-#include "painter/f_action_drawer/f_action_normal_drawer.h"
+#include "painter/f_action_drawer/step_table_drawer.h"
 
 // Delete: hides or shows the action's graphics, then repaints with the delete variant of the step.
-class FActionDeleteDrawer : public FActionNormalDrawer {
+class FActionDeleteDrawer : public StepTableDrawer<FActionDeleteDrawer> {
 public:
-    explicit FActionDeleteDrawer(FWhiteBoardPainter* painter);
-
-    void doingWithMessage(const KIVDrawerMessagePtr& message) override;
+    explicit FActionDeleteDrawer(DrawerContext* painter);
 
 private:
     void doingWithDeleteEnd(const KIVDrawerMessagePtr& message);

@@ -24,5 +24,5 @@ FActionShapeDrawer::Steps stepsOfKind() {
 
 }  // namespace
 
-FActionDrawCircleDrawer::FActionDrawCircleDrawer(FWhiteBoardPainter* painter)
+FActionDrawCircleDrawer::FActionDrawCircleDrawer(DrawerContext* painter)
     : FActionShapeDrawerOf<FActionDrawCircle>(painter, stepsOfKind()) {}

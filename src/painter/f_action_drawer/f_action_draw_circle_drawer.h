@@ -6,5 +6,5 @@
 // The drawer of circles.
 class FActionDrawCircleDrawer : public FActionShapeDrawerOf<FActionDrawCircle> {
 public:
-    explicit FActionDrawCircleDrawer(FWhiteBoardPainter* painter);
+    explicit FActionDrawCircleDrawer(DrawerContext* painter);
 };

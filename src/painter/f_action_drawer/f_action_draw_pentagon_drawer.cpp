@@ -23,5 +23,5 @@ FActionShapeDrawer::Steps stepsOfKind() {
 
 }  // namespace
 
-FActionDrawPentagonDrawer::FActionDrawPentagonDrawer(FWhiteBoardPainter* painter)
+FActionDrawPentagonDrawer::FActionDrawPentagonDrawer(DrawerContext* painter)
     : FActionShapeDrawerOf<FActionDrawPentagon>(painter, stepsOfKind()) {}

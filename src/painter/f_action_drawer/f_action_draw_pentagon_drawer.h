@@ -6,5 +6,5 @@
 // The drawer of pentagons.
 class FActionDrawPentagonDrawer : public FActionShapeDrawerOf<FActionDrawPentagon> {
 public:
-    explicit FActionDrawPentagonDrawer(FWhiteBoardPainter* painter);
+    explicit FActionDrawPentagonDrawer(DrawerContext* painter);
 };

@@ -23,5 +23,5 @@ FActionShapeDrawer::Steps stepsOfKind() {
 
 }  // namespace
 
-FActionDrawRectDrawer::FActionDrawRectDrawer(FWhiteBoardPainter* painter)
+FActionDrawRectDrawer::FActionDrawRectDrawer(DrawerContext* painter)
     : FActionShapeDrawerOf<FActionDrawRect>(painter, stepsOfKind()) {}

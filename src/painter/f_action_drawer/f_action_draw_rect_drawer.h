@@ -6,5 +6,5 @@
 // The drawer of rectangles.
 class FActionDrawRectDrawer : public FActionShapeDrawerOf<FActionDrawRect> {
 public:
-    explicit FActionDrawRectDrawer(FWhiteBoardPainter* painter);
+    explicit FActionDrawRectDrawer(DrawerContext* painter);
 };

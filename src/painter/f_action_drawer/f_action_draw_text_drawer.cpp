@@ -18,5 +18,5 @@ FActionShapeDrawer::Steps stepsOfKind() {
 
 }  // namespace
 
-FActionDrawTextDrawer::FActionDrawTextDrawer(FWhiteBoardPainter* painter)
+FActionDrawTextDrawer::FActionDrawTextDrawer(DrawerContext* painter)
     : FActionShapeDrawerOf<FActionDrawText>(painter, stepsOfKind()) {}

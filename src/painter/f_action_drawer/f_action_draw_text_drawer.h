@@ -7,5 +7,5 @@
 // name-label steps of the shapes only.
 class FActionDrawTextDrawer : public FActionShapeDrawerOf<FActionDrawText> {
 public:
-    explicit FActionDrawTextDrawer(FWhiteBoardPainter* painter);
+    explicit FActionDrawTextDrawer(DrawerContext* painter);
 };

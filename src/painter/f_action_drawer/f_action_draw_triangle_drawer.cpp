@@ -23,5 +23,5 @@ FActionShapeDrawer::Steps stepsOfKind() {
 
 }  // namespace
 
-FActionDrawTriangleDrawer::FActionDrawTriangleDrawer(FWhiteBoardPainter* painter)
+FActionDrawTriangleDrawer::FActionDrawTriangleDrawer(DrawerContext* painter)
     : FActionShapeDrawerOf<FActionDrawTriangle>(painter, stepsOfKind()) {}

@@ -6,5 +6,5 @@
 // The drawer of triangles.
 class FActionDrawTriangleDrawer : public FActionShapeDrawerOf<FActionDrawTriangle> {
 public:
-    explicit FActionDrawTriangleDrawer(FWhiteBoardPainter* painter);
+    explicit FActionDrawTriangleDrawer(DrawerContext* painter);
 };

@@ -20,5 +20,5 @@ FActionShapeDrawer::Steps stepsOfKind() {
 
 }  // namespace
 
-FActionHexagonDrawer::FActionHexagonDrawer(FWhiteBoardPainter* painter)
+FActionHexagonDrawer::FActionHexagonDrawer(DrawerContext* painter)
     : FActionShapeDrawerOf<FActionDrawHexagon>(painter, stepsOfKind()) {}

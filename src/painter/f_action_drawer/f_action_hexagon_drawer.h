@@ -6,5 +6,5 @@
 // The drawer of hexagons.
 class FActionHexagonDrawer : public FActionShapeDrawerOf<FActionDrawHexagon> {
 public:
-    explicit FActionHexagonDrawer(FWhiteBoardPainter* painter);
+    explicit FActionHexagonDrawer(DrawerContext* painter);
 };

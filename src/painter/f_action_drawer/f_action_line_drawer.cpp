@@ -20,5 +20,5 @@ FActionShapeDrawer::Steps stepsOfKind() {
 
 }  // namespace
 
-FActionLineDrawer::FActionLineDrawer(FWhiteBoardPainter* painter)
+FActionLineDrawer::FActionLineDrawer(DrawerContext* painter)
     : FActionShapeDrawerOf<FActionDrawLine>(painter, stepsOfKind()) {}

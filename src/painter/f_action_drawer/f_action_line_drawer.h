@@ -6,5 +6,5 @@
 // The drawer of straight lines.
 class FActionLineDrawer : public FActionShapeDrawerOf<FActionDrawLine> {
 public:
-    explicit FActionLineDrawer(FWhiteBoardPainter* painter);
+    explicit FActionLineDrawer(DrawerContext* painter);
 };

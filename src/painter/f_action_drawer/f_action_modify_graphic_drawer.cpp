@@ -7,39 +7,24 @@
 
 namespace {
 
+using T = KIVDrawerMessageType;
+
 std::shared_ptr<FActionModifyGraphic> modifyOf(const KIVDrawerMessagePtr& message) {
     return std::dynamic_pointer_cast<FActionModifyGraphic>(message->getAction());
 }
 
 }  // namespace
 
-FActionModifyGraphicDrawer::FActionModifyGraphicDrawer(FWhiteBoardPainter* painter)
-    : FActionNormalDrawer(painter) {
-    // Start and end change nothing on screen; they are claimed so that no one else handles them.
-    handledTypes.insert(handledTypes.end(),
-                        {KIVDrawerMessageType::modifygraphic_start, KIVDrawerMessageType::modifygraphic_doing,
-                         KIVDrawerMessageType::modifygraphic_end, KIVDrawerMessageType::modifygraphic_undo,
-                         KIVDrawerMessageType::modifygraphic_redo});
-}
-
-void FActionModifyGraphicDrawer::doingWithMessage(const KIVDrawerMessagePtr& message) {
-    if (!message) {
-        return;
-    }
-    switch (message->messageType) {
-        case KIVDrawerMessageType::modifygraphic_doing:
-            doingWithModifyDoing(message);
-            break;
-        case KIVDrawerMessageType::modifygraphic_undo:
-            doingWithModifyUndo(message);
-            break;
-        case KIVDrawerMessageType::modifygraphic_redo:
-            doingWithModifyRedo(message);
-            break;
-        default:
-            break;
-    }
-}
+// Start and end change nothing on screen; they are claimed so that no one else handles them.
+FActionModifyGraphicDrawer::FActionModifyGraphicDrawer(DrawerContext* painter)
+    : StepTableDrawer(painter,
+                      {
+                          {T::modifygraphic_start},
+                          {T::modifygraphic_doing, &FActionModifyGraphicDrawer::doingWithModifyDoing},
+                          {T::modifygraphic_end},
+                          {T::modifygraphic_undo, &FActionModifyGraphicDrawer::doingWithModifyUndo},
+                          {T::modifygraphic_redo, &FActionModifyGraphicDrawer::doingWithModifyRedo},
+                      }) {}
 
 void FActionModifyGraphicDrawer::doingWithModifyDoing(const KIVDrawerMessagePtr& message) {
     const auto action = modifyOf(message);
@@ -56,8 +41,11 @@ void FActionModifyGraphicDrawer::doingWithModifyDoing(const KIVDrawerMessagePtr&
     if (!area) {
         return;
     }
-    postRect(*area, FDrawerType::modify, nullptr, message->isRemote, nameLabelsOf(page), drawingListOf(page),
-             page);
+    postRect(*area, {.drawerType = FDrawerType::modify,
+                     .isRemote = message->isRemote,
+                     .overlayGraphics = nameLabelsOf(page),
+                     .graphics = drawingListOf(page),
+                     .page = page});
 }
 
 void FActionModifyGraphicDrawer::doingWithModifyUndo(const KIVDrawerMessagePtr& message) {

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "painter/f_action_drawer/f_action_normal_drawer.h"
+#include "painter/f_action_drawer/step_table_drawer.h"
 
 // Property changes (colour, z order) of a selection.
-class FActionModifyGraphicDrawer : public FActionNormalDrawer {
+class FActionModifyGraphicDrawer : public StepTableDrawer<FActionModifyGraphicDrawer> {
 public:
-    explicit FActionModifyGraphicDrawer(FWhiteBoardPainter* painter);
-
-    void doingWithMessage(const KIVDrawerMessagePtr& message) override;
+    explicit FActionModifyGraphicDrawer(DrawerContext* painter);
 
 private:
     void doingWithModifyDoing(const KIVDrawerMessagePtr& message);

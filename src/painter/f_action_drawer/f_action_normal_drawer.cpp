@@ -10,8 +10,7 @@
 #include "graphic/f_graphic_manager.h"
 #include "page/f_page.h"
 #include "ui/f_simple_draw_layer.h"
-#include "ui/f_whiteboard_painter.h"
-#include "ui/f_whiteboard_status_interface.h"
+#include "ui/repaint_task_sink.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ void drawVisible(QPainter& canvas, const List& graphics) {
 
 }  // namespace
 
-FActionNormalDrawer::FActionNormalDrawer(FWhiteBoardPainter* painter) : whiteboardPainter(painter) {}
+FActionNormalDrawer::FActionNormalDrawer(DrawerContext* painter) : whiteboardPainter(painter) {}
 
 FActionNormalDrawer::~FActionNormalDrawer() = default;
 
@@ -112,12 +111,12 @@ std::vector<DirtyRect> FActionNormalDrawer::visibleLabelBounds(const std::shared
 }
 
 void FActionNormalDrawer::paintOverContent(const std::function<void(QPainter&)>& paintStep) {
-    if (!whiteboardPainter || !whiteboardPainter->contentLayer) {
+    FSimpleDrawLayer* layer = whiteboardPainter ? whiteboardPainter->getContentLayer() : nullptr;
+    if (layer == nullptr) {
         return;
     }
-    FSimpleDrawLayer& layer = *whiteboardPainter->contentLayer;
-    paintStep(layer.getCanvas());
-    layer.getImage();
+    paintStep(layer->getCanvas());
+    layer->getImage();
 }
 
 void FActionNormalDrawer::recordIntoContent(const std::vector<std::shared_ptr<FGraphic>>& graphics) {
@@ -128,37 +127,35 @@ void FActionNormalDrawer::postUndoRedo(const std::optional<DirtyRect>& area, FDr
                                        const std::shared_ptr<FPage>& page,
                                        std::shared_ptr<FGraphic> liveGraphic) {
     if (area) {
-        postRect(*area, drawerType, std::move(liveGraphic), false, FRedrawModel::emptyList(),
-                 drawingListOf(page), page);
+        postRect(*area, {.drawerType = drawerType,
+                         .liveGraphic = std::move(liveGraphic),
+                         .graphics = drawingListOf(page),
+                         .page = page});
     }
 }
 
-void FActionNormalDrawer::postRect(const DirtyRect& area, FDrawerType drawerType,
-                                   std::shared_ptr<FGraphic> liveGraphic, bool isRemote,
-                                   FGraphicListRef overlayGraphics, FGraphicListRef graphics,
-                                   std::shared_ptr<FPage> page, bool isDelete) {
-    if (!whiteboardPainter || !whiteboardPainter->whiteboardStatus) {
+void FActionNormalDrawer::postRect(const DirtyRect& area, FRedrawTask task) {
+    RepaintTaskSink* sink = whiteboardPainter ? whiteboardPainter->getRepaintTaskSink() : nullptr;
+    if (sink == nullptr) {
         return;
     }
-    whiteboardPainter->whiteboardStatus->setupRectList(
-        whiteboardPainter->getCurrentDirtyRectsByRect(area), drawerType, std::move(liveGraphic), paint,
-        isRemote, std::move(overlayGraphics), std::move(graphics), std::move(page), isDelete);
+    task.dirtyRects = whiteboardPainter->getCurrentDirtyRectsByRect(area);
+    task.paint = paint;
+    sink->postRepaint(std::move(task));
 }
 
-void FActionNormalDrawer::postRects(std::vector<DirtyRect> areas, FDrawerType drawerType,
-                                    std::shared_ptr<FGraphic> liveGraphic, bool isRemote,
-                                    FGraphicListRef overlayGraphics, FGraphicListRef graphics,
-                                    std::shared_ptr<FPage> page, bool isDelete) {
-    if (!whiteboardPainter || !whiteboardPainter->whiteboardStatus) {
+void FActionNormalDrawer::postRects(std::vector<DirtyRect> areas, FRedrawTask task) {
+    RepaintTaskSink* sink = whiteboardPainter ? whiteboardPainter->getRepaintTaskSink() : nullptr;
+    if (sink == nullptr) {
         return;
     }
-    whiteboardPainter->whiteboardStatus->setupRectList(
-        whiteboardPainter->getCurrentDirtyRects(areas), drawerType, std::move(liveGraphic), paint, isRemote,
-        std::move(overlayGraphics), std::move(graphics), std::move(page), isDelete);
+    task.dirtyRects = whiteboardPainter->getCurrentDirtyRects(areas);
+    task.paint = paint;
+    sink->postRepaint(std::move(task));
 }
 
 void FActionNormalDrawer::requestFullRedraw() {
-    if (whiteboardPainter && whiteboardPainter->whiteboardStatus) {
-        whiteboardPainter->whiteboardStatus->setupRedrawCallback();
+    if (RepaintTaskSink* sink = whiteboardPainter ? whiteboardPainter->getRepaintTaskSink() : nullptr) {
+        sink->setupRedrawCallback();
     }
 }

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "message/kiv_drawer_message.h"
+#include "painter/f_action_drawer/drawer_context.h"
 #include "platform/dirty_rect.h"
 #include "ui/f_drawer_type.h"
 #include "ui/f_redraw_model.h"
+#include "ui/f_redraw_task.h"
 
 class FGraphic;
 class FGraphicManager;
 class FPage;
-class FWhiteBoardPainter;
 
 // Base of the drawers: a drawer lists the message ids it handles (no id belongs to two drawers) and
 // turns each such message into an update of its action and a repaint. The helpers below are the
@@ -24,13 +25,13 @@ class FWhiteBoardPainter;
 // labels, recording into the content layer and posting the redraw task.
 class FActionNormalDrawer {
 public:
-    // `painter` owns the drawer.
-    explicit FActionNormalDrawer(FWhiteBoardPainter* painter);
+    // `painter` (the painter, as the drawer sees it) owns the drawer.
+    explicit FActionNormalDrawer(DrawerContext* painter);
     virtual ~FActionNormalDrawer();
     FActionNormalDrawer(const FActionNormalDrawer&) = delete;
     FActionNormalDrawer& operator=(const FActionNormalDrawer&) = delete;
 
-    FWhiteBoardPainter* whiteboardPainter;
+    DrawerContext* whiteboardPainter;
     // Appended by each drawer's constructor, in registration order.
     std::vector<int> handledTypes;
     // Handed with every redraw task; the composition draws with the graphics' own paints.
@@ -65,14 +66,11 @@ protected:
     // Adds the graphics (hidden ones draw nothing) on top of the content picture.
     void recordIntoContent(const std::vector<std::shared_ptr<FGraphic>>& graphics);
 
-    // Posts one redraw task for an area (through the painter's dirty-rectangle bookkeeping).
-    void postRect(const DirtyRect& area, FDrawerType drawerType, std::shared_ptr<FGraphic> liveGraphic,
-                  bool isRemote, FGraphicListRef overlayGraphics, FGraphicListRef graphics,
-                  std::shared_ptr<FPage> page, bool isDelete = false);
+    // Posts one redraw task for an area: the task's dirty list comes from the painter's
+    // dirty-rectangle bookkeeping and its paint is the drawer's; the other fields are the caller's.
+    void postRect(const DirtyRect& area, FRedrawTask task);
     // The same for a list of areas.
-    void postRects(std::vector<DirtyRect> areas, FDrawerType drawerType,
-                   std::shared_ptr<FGraphic> liveGraphic, bool isRemote, FGraphicListRef overlayGraphics,
-                   FGraphicListRef graphics, std::shared_ptr<FPage> page, bool isDelete = false);
+    void postRects(std::vector<DirtyRect> areas, FRedrawTask task);
     // Repaints the area an undo or redo step returned (none: nothing to do) over the page's drawing
     // list, in z order.
     void postUndoRedo(const std::optional<DirtyRect>& area, FDrawerType drawerType,

@@ -20,5 +20,5 @@ FActionShapeDrawer::Steps stepsOfKind() {
 
 }  // namespace
 
-FActionParallelogramDrawer::FActionParallelogramDrawer(FWhiteBoardPainter* painter)
+FActionParallelogramDrawer::FActionParallelogramDrawer(DrawerContext* painter)
     : FActionShapeDrawerOf<FActionDrawParallelogram>(painter, stepsOfKind()) {}

@@ -6,5 +6,5 @@
 // The drawer of parallelograms.
 class FActionParallelogramDrawer : public FActionShapeDrawerOf<FActionDrawParallelogram> {
 public:
-    explicit FActionParallelogramDrawer(FWhiteBoardPainter* painter);
+    explicit FActionParallelogramDrawer(DrawerContext* painter);
 };

@@ -8,9 +8,10 @@
 #include "message/kiv_drawer_message_type.h"
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
-#include "ui/f_whiteboard_painter.h"
 
 namespace {
+
+using T = KIVDrawerMessageType;
 
 std::shared_ptr<FActionRectErasure> erasureOf(const KIVDrawerMessagePtr& message) {
     return std::dynamic_pointer_cast<FActionRectErasure>(message->getAction());
@@ -18,43 +19,18 @@ std::shared_ptr<FActionRectErasure> erasureOf(const KIVDrawerMessagePtr& message
 
 }  // namespace
 
-FActionRectErasureDrawer::FActionRectErasureDrawer(FWhiteBoardPainter* painter)
-    : FActionNormalDrawer(painter) {
-    using T = KIVDrawerMessageType;
-    // recterasure_doing_object_immediately is claimed only; nothing posts it.
-    handledTypes.insert(
-        handledTypes.end(),
-        {T::recterasure_start, T::recterasure_doing, T::recterasure_end, T::recterasure_undo,
-         T::recterasure_redo, T::receerasure_drawnecreat, T::recterasure_doing_object_immediately});
-}
-
-void FActionRectErasureDrawer::doingWithMessage(const KIVDrawerMessagePtr& message) {
-    if (!message) {
-        return;
-    }
-    switch (message->messageType) {
-        case KIVDrawerMessageType::recterasure_start:
-            doingWithRectErasureStart(message);
-            break;
-        case KIVDrawerMessageType::recterasure_doing:
-            doingWithRectErasure(message);
-            break;
-        case KIVDrawerMessageType::recterasure_end:
-            doingWithRectErasureEnd(message);
-            break;
-        case KIVDrawerMessageType::receerasure_drawnecreat:
-            doingWithRectErasureReCreate(message);
-            break;
-        case KIVDrawerMessageType::recterasure_undo:
-            doingWithRectErasureUndo(message);
-            break;
-        case KIVDrawerMessageType::recterasure_redo:
-            doingWithRectErasureRedo(message);
-            break;
-        default:
-            break;
-    }
-}
+// recterasure_doing_object_immediately is claimed only; nothing posts it.
+FActionRectErasureDrawer::FActionRectErasureDrawer(DrawerContext* painter)
+    : StepTableDrawer(
+          painter, {
+                       {T::recterasure_start, &FActionRectErasureDrawer::doingWithRectErasureStart},
+                       {T::recterasure_doing, &FActionRectErasureDrawer::doingWithRectErasure},
+                       {T::recterasure_end, &FActionRectErasureDrawer::doingWithRectErasureEnd},
+                       {T::recterasure_undo, &FActionRectErasureDrawer::doingWithRectErasureUndo},
+                       {T::recterasure_redo, &FActionRectErasureDrawer::doingWithRectErasureRedo},
+                       {T::receerasure_drawnecreat, &FActionRectErasureDrawer::doingWithRectErasureReCreate},
+                       {T::recterasure_doing_object_immediately},
+                   }) {}
 
 void FActionRectErasureDrawer::doingWithRectErasureStart(const KIVDrawerMessagePtr& message) {
     // Starts the hit testing; there is nothing to repaint yet.
@@ -72,8 +48,10 @@ void FActionRectErasureDrawer::doingWithRectErasure(const KIVDrawerMessagePtr& m
     }
     const auto page = action->getPage();
     if (const auto area = action->updateDoing()) {
-        postRect(*area, FDrawerType::doing, action->eraserCursor, false, FRedrawModel::emptyList(),
-                 drawingListOf(page), page);
+        postRect(*area, {.drawerType = FDrawerType::doing,
+                         .liveGraphic = action->eraserCursor,
+                         .graphics = drawingListOf(page),
+                         .page = page});
     }
 }
 
@@ -84,8 +62,10 @@ void FActionRectErasureDrawer::doingWithRectErasureEnd(const KIVDrawerMessagePtr
     }
     const auto page = action->getPage();
     if (const auto area = action->updateEnd()) {
-        postRect(*area, FDrawerType::end, action->erasedArea, false, FRedrawModel::emptyList(),
-                 drawingListOf(page), page);
+        postRect(*area, {.drawerType = FDrawerType::end,
+                         .liveGraphic = action->erasedArea,
+                         .graphics = drawingListOf(page),
+                         .page = page});
     }
 }
 
@@ -103,8 +83,10 @@ void FActionRectErasureDrawer::doingWithRectErasureReCreate(const KIVDrawerMessa
     if (const auto manager = whiteboardPainter ? whiteboardPainter->getPageManager() : nullptr) {
         selected = manager->getActivePage();
     }
-    postRect(*area, FDrawerType::reCreate, action->erasedArea, false, FRedrawModel::emptyList(),
-             drawingListOf(selected), action->getPage());
+    postRect(*area, {.drawerType = FDrawerType::reCreate,
+                     .liveGraphic = action->erasedArea,
+                     .graphics = drawingListOf(selected),
+                     .page = action->getPage()});
 }
 
 void FActionRectErasureDrawer::doingWithRectErasureUndo(const KIVDrawerMessagePtr& message) {

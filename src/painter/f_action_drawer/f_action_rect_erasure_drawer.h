@@ -1,14 +1,12 @@
 #pragma once
 
-#include "painter/f_action_drawer/f_action_normal_drawer.h"
+#include "painter/f_action_drawer/step_table_drawer.h"
 
 // The rectangle eraser: the eraser shape is painted live over the page while it moves; the swept area
 // and the graphics it hid are repainted when the erasure ends, is applied, undone or redone.
-class FActionRectErasureDrawer : public FActionNormalDrawer {
+class FActionRectErasureDrawer : public StepTableDrawer<FActionRectErasureDrawer> {
 public:
-    explicit FActionRectErasureDrawer(FWhiteBoardPainter* painter);
-
-    void doingWithMessage(const KIVDrawerMessagePtr& message) override;
+    explicit FActionRectErasureDrawer(DrawerContext* painter);
 
 private:
     void doingWithRectErasureStart(const KIVDrawerMessagePtr& message);

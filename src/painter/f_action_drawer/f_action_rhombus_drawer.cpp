@@ -20,5 +20,5 @@ FActionShapeDrawer::Steps stepsOfKind() {
 
 }  // namespace
 
-FActionRhombusDrawer::FActionRhombusDrawer(FWhiteBoardPainter* painter)
+FActionRhombusDrawer::FActionRhombusDrawer(DrawerContext* painter)
     : FActionShapeDrawerOf<FActionDrawRhombus>(painter, stepsOfKind()) {}

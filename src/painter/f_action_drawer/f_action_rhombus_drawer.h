@@ -6,5 +6,5 @@
 // The drawer of rhombi.
 class FActionRhombusDrawer : public FActionShapeDrawerOf<FActionDrawRhombus> {
 public:
-    explicit FActionRhombusDrawer(FWhiteBoardPainter* painter);
+    explicit FActionRhombusDrawer(DrawerContext* painter);
 };

@@ -10,40 +10,23 @@
 
 namespace {
 
+using T = KIVDrawerMessageType;
+
 std::shared_ptr<FActionSelect> selectOf(const KIVDrawerMessagePtr& message) {
     return std::dynamic_pointer_cast<FActionSelect>(message->getAction());
 }
 
 }  // namespace
 
-FActionSelectDrawer::FActionSelectDrawer(FWhiteBoardPainter* painter) : FActionNormalDrawer(painter) {
-    using T = KIVDrawerMessageType;
-    // selected_start is claimed only: the lasso has nothing to show before it moves.
-    handledTypes.insert(handledTypes.end(), {T::selected_start, T::selected_doing, T::selected_end,
-                                             T::selected_unselect, T::selected_selected});
-}
-
-void FActionSelectDrawer::doingWithMessage(const KIVDrawerMessagePtr& message) {
-    if (!message) {
-        return;
-    }
-    switch (message->messageType) {
-        case KIVDrawerMessageType::selected_doing:
-            doingWithSelect(message);
-            break;
-        case KIVDrawerMessageType::selected_end:
-            doingWithSelectEnd(message);
-            break;
-        case KIVDrawerMessageType::selected_selected:
-            doingWithSelectSelected(message);
-            break;
-        case KIVDrawerMessageType::selected_unselect:
-            doingWithSelectUnSelected(message);
-            break;
-        default:
-            break;
-    }
-}
+// selected_start is claimed only: the lasso has nothing to show before it moves.
+FActionSelectDrawer::FActionSelectDrawer(DrawerContext* painter)
+    : StepTableDrawer(painter, {
+                                   {T::selected_start},
+                                   {T::selected_doing, &FActionSelectDrawer::doingWithSelect},
+                                   {T::selected_end, &FActionSelectDrawer::doingWithSelectEnd},
+                                   {T::selected_unselect, &FActionSelectDrawer::doingWithSelectUnSelected},
+                                   {T::selected_selected, &FActionSelectDrawer::doingWithSelectSelected},
+                               }) {}
 
 void FActionSelectDrawer::doingWithSelect(const KIVDrawerMessagePtr& message) {
     const auto action = selectOf(message);
@@ -58,8 +41,11 @@ void FActionSelectDrawer::doingWithSelect(const KIVDrawerMessagePtr& message) {
     if (!area) {
         return;
     }
-    postRect(*area, FDrawerType::doing, action->lassoLine, message->isRemote, nameLabelsOf(page),
-             FRedrawModel::emptyList(), page);
+    postRect(*area, {.drawerType = FDrawerType::doing,
+                     .liveGraphic = action->lassoLine,
+                     .isRemote = message->isRemote,
+                     .overlayGraphics = nameLabelsOf(page),
+                     .page = page});
 }
 
 void FActionSelectDrawer::doingWithSelectEnd(const KIVDrawerMessagePtr& message) {
@@ -73,8 +59,7 @@ void FActionSelectDrawer::doingWithSelectEnd(const KIVDrawerMessagePtr& message)
         return;
     }
     // The repaint shows the content without the lasso; the labels still shown are painted over it.
-    postRect(*area, FDrawerType::end, nullptr, false, FRedrawModel::emptyList(), FRedrawModel::emptyList(),
-             page);
+    postRect(*area, {.drawerType = FDrawerType::end, .page = page});
 }
 
 void FActionSelectDrawer::doingWithSelectSelected(const KIVDrawerMessagePtr& message) {
@@ -84,8 +69,7 @@ void FActionSelectDrawer::doingWithSelectSelected(const KIVDrawerMessagePtr& mes
     }
     const auto page = action->getPage();
     const auto area = widenByVisibleLabels(action->selectedUI->getBound(), page);
-    postRect(*area, FDrawerType::selected, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page),
-             page);
+    postRect(*area, {.drawerType = FDrawerType::selected, .graphics = drawingListOf(page), .page = page});
 }
 
 void FActionSelectDrawer::doingWithSelectUnSelected(const KIVDrawerMessagePtr& message) {
@@ -96,6 +80,5 @@ void FActionSelectDrawer::doingWithSelectUnSelected(const KIVDrawerMessagePtr& m
     const auto page = action->getPage();
     action->selectedUI->visible = false;
     const auto area = widenByVisibleLabels(action->selectedUI->getBound(), page);
-    postRect(*area, FDrawerType::unSelected, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page),
-             page);
+    postRect(*area, {.drawerType = FDrawerType::unSelected, .graphics = drawingListOf(page), .page = page});
 }

@@ -6,7 +6,7 @@
 #include "graphic/f_graphic.h"
 #include "platform/wb_log.h"
 
-FActionShapeDrawer::FActionShapeDrawer(FWhiteBoardPainter* painter, Steps kindSteps)
+FActionShapeDrawer::FActionShapeDrawer(DrawerContext* painter, Steps kindSteps)
     : FActionNormalDrawer(painter), steps(std::move(kindSteps)) {
     for (const int id :
          {steps.start, steps.doing, steps.end, steps.undo, steps.redo, steps.invalidate, steps.nameLabel}) {
@@ -58,8 +58,8 @@ void FActionShapeDrawer::doingWithDrawLineStart(FAction& action) {
         return;
     }
     logTask(QStringLiteral("start"));
-    postRect(*area, FDrawerType::start, graphicOf(action), false, FRedrawModel::emptyList(),
-             FRedrawModel::emptyList(), action.getPage());
+    postRect(*area,
+             {.drawerType = FDrawerType::start, .liveGraphic = graphicOf(action), .page = action.getPage()});
 }
 
 void FActionShapeDrawer::doingWithDrawLineDoing(FAction& action, bool isRemote) {
@@ -72,8 +72,11 @@ void FActionShapeDrawer::doingWithDrawLineDoing(FAction& action, bool isRemote) 
         return;
     }
     logTask(QStringLiteral("doing"));
-    postRect(*area, FDrawerType::doing, graphicOf(action), isRemote, nameLabelsOf(page),
-             FRedrawModel::emptyList(), page);
+    postRect(*area, {.drawerType = FDrawerType::doing,
+                     .liveGraphic = graphicOf(action),
+                     .isRemote = isRemote,
+                     .overlayGraphics = nameLabelsOf(page),
+                     .page = page});
 }
 
 void FActionShapeDrawer::doingWithDrawLineEnd(FAction& action) {
@@ -89,8 +92,7 @@ void FActionShapeDrawer::doingWithDrawLineEnd(FAction& action) {
         recordIntoContent({graphic});
     }
     logTask(QStringLiteral("end"));
-    postRect(*area, FDrawerType::end, graphic, false, FRedrawModel::emptyList(), FRedrawModel::emptyList(),
-             page);
+    postRect(*area, {.drawerType = FDrawerType::end, .liveGraphic = graphic, .page = page});
 }
 
 void FActionShapeDrawer::doingWithDrawLineUndo(FAction& action) {
@@ -102,7 +104,7 @@ void FActionShapeDrawer::doingWithDrawLineUndo(FAction& action) {
     if (steps.logUndo) {
         logTask(QStringLiteral("undo"));
     }
-    postRect(*area, FDrawerType::undo, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page), page);
+    postRect(*area, {.drawerType = FDrawerType::undo, .graphics = drawingListOf(page), .page = page});
 }
 
 void FActionShapeDrawer::doingWithDrawLineRedo(FAction& action) {
@@ -112,7 +114,7 @@ void FActionShapeDrawer::doingWithDrawLineRedo(FAction& action) {
         return;
     }
     logTask(QStringLiteral("redo"));
-    postRect(*area, FDrawerType::redo, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page), page);
+    postRect(*area, {.drawerType = FDrawerType::redo, .graphics = drawingListOf(page), .page = page});
 }
 
 void FActionShapeDrawer::doingWithDrawLineInvalidate(FAction& action) {
@@ -127,8 +129,7 @@ void FActionShapeDrawer::doingWithDrawLineInvalidate(FAction& action) {
         return;
     }
     logTask(QStringLiteral("invalidate"));
-    postRect(*area, steps.invalidateStep, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page),
-             page);
+    postRect(*area, {.drawerType = steps.invalidateStep, .graphics = drawingListOf(page), .page = page});
 }
 
 void FActionShapeDrawer::doingWithTraceDrawADDNameLabelMessage(FAction& action) {
@@ -138,8 +139,8 @@ void FActionShapeDrawer::doingWithTraceDrawADDNameLabelMessage(FAction& action) 
         return;
     }
     logTask(QStringLiteral("addName"));
-    postRects(std::move(bounds), FDrawerType::addName, nullptr, false, nameLabelsOf(page),
-              FRedrawModel::emptyList(), page);
+    postRects(std::move(bounds),
+              {.drawerType = FDrawerType::addName, .overlayGraphics = nameLabelsOf(page), .page = page});
 }
 
 void FActionShapeDrawer::logStep(const QString& step) const {

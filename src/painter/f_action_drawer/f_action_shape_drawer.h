@@ -36,7 +36,7 @@ public:
         bool logUndo = true;
     };
 
-    FActionShapeDrawer(FWhiteBoardPainter* painter, Steps steps);
+    FActionShapeDrawer(DrawerContext* painter, Steps steps);
 
     void doingWithMessage(const KIVDrawerMessagePtr& message) override;
 

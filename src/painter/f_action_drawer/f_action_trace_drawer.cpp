@@ -15,11 +15,23 @@ void logStep(const char* step, bool repaint) {
 
 }  // namespace
 
-FActionTraceDrawer::FActionTraceDrawer(FWhiteBoardPainter* painter) : FActionNormalDrawer(painter) {
+const std::vector<FActionTraceDrawer::Step>& FActionTraceDrawer::steps() {
     using T = KIVDrawerMessageType;
-    handledTypes.insert(handledTypes.end(),
-                        {T::drawtrace_start, T::drawtrace_drawing, T::drawtrace_end, T::drawtrace_undo,
-                         T::drawtrace_redo, T::drawtrace_namelabel_add});
+    using D = FActionTraceDrawer;
+    // drawtrace_start is claimed only: the stroke has nothing to show before its first points.
+    static const std::vector<Step> table = {
+        {T::drawtrace_start},
+        {T::drawtrace_drawing, "doing", &D::doingWithDrawTraceMessage},
+        {T::drawtrace_end, "end", &D::doingWithDrawTraceEnd},
+        {T::drawtrace_undo, "undo", &D::doingWithDrawTraceUndo},
+        {T::drawtrace_redo, "redo", &D::doingWithDrawTraceRedo},
+        {T::drawtrace_namelabel_add, "namelabel", &D::doingWithTraceDrawADDNameLabelMessage},
+    };
+    return table;
+}
+
+FActionTraceDrawer::FActionTraceDrawer(DrawerContext* painter) : FActionNormalDrawer(painter) {
+    for (const Step& step : steps()) handledTypes.push_back(step.id);
 }
 
 void FActionTraceDrawer::doingWithMessage(const KIVDrawerMessagePtr& message) {
@@ -39,30 +51,13 @@ void FActionTraceDrawer::doingWithMessage(const KIVDrawerMessagePtr& message) {
     if (traces.empty()) {
         return;
     }
-    switch (message->messageType) {
-        case KIVDrawerMessageType::drawtrace_drawing:
-            logStep("doing", false);
-            doingWithDrawTraceMessage(traces);
-            break;
-        case KIVDrawerMessageType::drawtrace_end:
-            logStep("end", false);
-            doingWithDrawTraceEnd(traces);
-            break;
-        case KIVDrawerMessageType::drawtrace_undo:
-            logStep("undo", false);
-            doingWithDrawTraceUndo(traces);
-            break;
-        case KIVDrawerMessageType::drawtrace_redo:
-            logStep("redo", false);
-            doingWithDrawTraceRedo(traces);
-            break;
-        case KIVDrawerMessageType::drawtrace_namelabel_add:
-            logStep("namelabel", false);
-            doingWithTraceDrawADDNameLabelMessage(traces);
-            break;
-        default:
-            // drawtrace_start: the stroke has nothing to show before its first points.
-            break;
+    for (const Step& step : steps()) {
+        if (step.id != message->messageType) continue;
+        if (step.run) {
+            logStep(step.log, false);
+            (this->*step.run)(traces);
+        }
+        return;
     }
 }
 
@@ -88,8 +83,11 @@ void FActionTraceDrawer::doingWithDrawTraceMessage(const Traces& traces) {
         return;
     }
     logStep("doing", true);
-    postRects(std::move(areas), FDrawerType::doing, first->graphic, false, nameLabelsOf(page),
-              inProgressListOf(page), page);
+    postRects(std::move(areas), {.drawerType = FDrawerType::doing,
+                                 .liveGraphic = first->graphic,
+                                 .overlayGraphics = nameLabelsOf(page),
+                                 .graphics = inProgressListOf(page),
+                                 .page = page});
 }
 
 void FActionTraceDrawer::doingWithDrawTraceEnd(const Traces& traces) {
@@ -113,8 +111,11 @@ void FActionTraceDrawer::doingWithDrawTraceEnd(const Traces& traces) {
         recordIntoContent({first->graphic});
     }
     logStep("end", true);
-    postRects(std::move(areas), FDrawerType::end, first->graphic, false, nameLabelsOf(page),
-              inProgressListOf(page), page);
+    postRects(std::move(areas), {.drawerType = FDrawerType::end,
+                                 .liveGraphic = first->graphic,
+                                 .overlayGraphics = nameLabelsOf(page),
+                                 .graphics = inProgressListOf(page),
+                                 .page = page});
 }
 
 void FActionTraceDrawer::doingWithDrawTraceUndo(const Traces& traces) {
@@ -122,8 +123,7 @@ void FActionTraceDrawer::doingWithDrawTraceUndo(const Traces& traces) {
     const auto page = first->getPage();
     if (const auto area = first->updateUndo()) {
         logStep("undo", true);
-        postRect(*area, FDrawerType::undo, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page),
-                 page);
+        postRect(*area, {.drawerType = FDrawerType::undo, .graphics = drawingListOf(page), .page = page});
     }
 }
 
@@ -134,8 +134,7 @@ void FActionTraceDrawer::doingWithDrawTraceRedo(const Traces& traces) {
     // so the stroke comes back at its own place in the z order, under what was drawn over it.
     if (const auto area = first->updateRedo()) {
         logStep("redo", true);
-        postRect(*area, FDrawerType::redo, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page),
-                 page);
+        postRect(*area, {.drawerType = FDrawerType::redo, .graphics = drawingListOf(page), .page = page});
     }
 }
 
@@ -152,6 +151,6 @@ void FActionTraceDrawer::doingWithTraceDrawADDNameLabelMessage(const Traces& tra
         return;
     }
     logStep("addName", true);
-    postRects(std::move(areas), FDrawerType::addName, nullptr, false, nameLabelsOf(page),
-              FRedrawModel::emptyList(), page);
+    postRects(std::move(areas),
+              {.drawerType = FDrawerType::addName, .overlayGraphics = nameLabelsOf(page), .page = page});
 }

@@ -11,12 +11,20 @@
 // for several strokes drawn at the same time (the queue merges them); the first one leads.
 class FActionTraceDrawer : public FActionNormalDrawer {
 public:
-    explicit FActionTraceDrawer(FWhiteBoardPainter* painter);
+    explicit FActionTraceDrawer(DrawerContext* painter);
 
     void doingWithMessage(const KIVDrawerMessagePtr& message) override;
 
 private:
     using Traces = std::vector<std::shared_ptr<FActionDrawTrace>>;
+    // One row per id, in registration order: the word its debug line names and the step it runs
+    // (none: claimed only).
+    struct Step {
+        int id;
+        const char* log = nullptr;
+        void (FActionTraceDrawer::*run)(const Traces&) = nullptr;
+    };
+    [[nodiscard]] static const std::vector<Step>& steps();
 
     void doingWithDrawTraceMessage(const Traces& traces);
     void doingWithDrawTraceEnd(const Traces& traces);

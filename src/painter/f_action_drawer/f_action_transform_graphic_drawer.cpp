@@ -5,9 +5,10 @@
 #include "action/f_action_transform_graphic.h"
 #include "graphic/f_graphic_selected.h"
 #include "message/kiv_drawer_message_type.h"
-#include "ui/f_whiteboard_painter.h"
 
 namespace {
+
+using T = KIVDrawerMessageType;
 
 std::shared_ptr<FActionTransformGraphic> transformOf(const KIVDrawerMessagePtr& message) {
     return std::dynamic_pointer_cast<FActionTransformGraphic>(message->getAction());
@@ -15,40 +16,18 @@ std::shared_ptr<FActionTransformGraphic> transformOf(const KIVDrawerMessagePtr& 
 
 }  // namespace
 
-FActionTransformGraphicDrawer::FActionTransformGraphicDrawer(FWhiteBoardPainter* painter)
-    : FActionNormalDrawer(painter) {
-    // transformgraphic_invalidate is claimed only: a transform is never invalidated on screen.
-    handledTypes.insert(
-        handledTypes.end(),
-        {KIVDrawerMessageType::transformgraphic_start, KIVDrawerMessageType::transformgraphic_doing,
-         KIVDrawerMessageType::transformgraphic_end, KIVDrawerMessageType::transformgraphic_undo,
-         KIVDrawerMessageType::transformgraphic_redo, KIVDrawerMessageType::transformgraphic_invalidate});
-}
-
-void FActionTransformGraphicDrawer::doingWithMessage(const KIVDrawerMessagePtr& message) {
-    if (!message) {
-        return;
-    }
-    switch (message->messageType) {
-        case KIVDrawerMessageType::transformgraphic_start:
-            doingWithTransformGraphicStart(message);
-            break;
-        case KIVDrawerMessageType::transformgraphic_doing:
-            doingWithTransformGraphic(message);
-            break;
-        case KIVDrawerMessageType::transformgraphic_end:
-            doingWithTransformGraphicEnd(message);
-            break;
-        case KIVDrawerMessageType::transformgraphic_undo:
-            doingWithTransformGraphicUndo(message);
-            break;
-        case KIVDrawerMessageType::transformgraphic_redo:
-            doingWithTransformGraphicRedo(message);
-            break;
-        default:
-            break;
-    }
-}
+// transformgraphic_invalidate is claimed only: a transform is never invalidated on screen.
+FActionTransformGraphicDrawer::FActionTransformGraphicDrawer(DrawerContext* painter)
+    : StepTableDrawer(
+          painter,
+          {
+              {T::transformgraphic_start, &FActionTransformGraphicDrawer::doingWithTransformGraphicStart},
+              {T::transformgraphic_doing, &FActionTransformGraphicDrawer::doingWithTransformGraphic},
+              {T::transformgraphic_end, &FActionTransformGraphicDrawer::doingWithTransformGraphicEnd},
+              {T::transformgraphic_undo, &FActionTransformGraphicDrawer::doingWithTransformGraphicUndo},
+              {T::transformgraphic_redo, &FActionTransformGraphicDrawer::doingWithTransformGraphicRedo},
+              {T::transformgraphic_invalidate},
+          }) {}
 
 void FActionTransformGraphicDrawer::doingWithTransformGraphicStart(const KIVDrawerMessagePtr& message) {
     const auto action = transformOf(message);
@@ -61,8 +40,7 @@ void FActionTransformGraphicDrawer::doingWithTransformGraphicStart(const KIVDraw
         return;
     }
     if (whiteboardPainter) whiteboardPainter->beginDragLayer(action->graphics);
-    postRect(*area, FDrawerType::transform, nullptr, false, FRedrawModel::emptyList(), drawingListOf(page),
-             page);
+    postRect(*area, {.drawerType = FDrawerType::transform, .graphics = drawingListOf(page), .page = page});
 }
 
 void FActionTransformGraphicDrawer::doingWithTransformGraphic(const KIVDrawerMessagePtr& message) {
@@ -83,8 +61,12 @@ void FActionTransformGraphicDrawer::doingWithTransformGraphic(const KIVDrawerMes
     if (!area) {
         return;
     }
-    postRect(*area, FDrawerType::transform, action->selectedUI, message->isRemote, nameLabelsOf(page),
-             drawingListOf(page), page);
+    postRect(*area, {.drawerType = FDrawerType::transform,
+                     .liveGraphic = action->selectedUI,
+                     .isRemote = message->isRemote,
+                     .overlayGraphics = nameLabelsOf(page),
+                     .graphics = drawingListOf(page),
+                     .page = page});
 }
 
 void FActionTransformGraphicDrawer::doingWithTransformGraphicEnd(const KIVDrawerMessagePtr& message) {
@@ -103,8 +85,10 @@ void FActionTransformGraphicDrawer::doingWithTransformGraphicEnd(const KIVDrawer
     if (!area) {
         return;
     }
-    postRect(*area, FDrawerType::transform, frame, false, FRedrawModel::emptyList(), drawingListOf(page),
-             page);
+    postRect(*area, {.drawerType = FDrawerType::transform,
+                     .liveGraphic = frame,
+                     .graphics = drawingListOf(page),
+                     .page = page});
 }
 
 void FActionTransformGraphicDrawer::doingWithTransformGraphicUndo(const KIVDrawerMessagePtr& message) {

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "painter/f_action_drawer/f_action_normal_drawer.h"
+#include "painter/f_action_drawer/step_table_drawer.h"
 
 // Transform of a selection: every step but undo and redo re-records the page over the content
 // picture and repaints the whole page with the frame as live graphic.
-class FActionTransformGraphicDrawer : public FActionNormalDrawer {
+class FActionTransformGraphicDrawer : public StepTableDrawer<FActionTransformGraphicDrawer> {
 public:
-    explicit FActionTransformGraphicDrawer(FWhiteBoardPainter* painter);
-
-    void doingWithMessage(const KIVDrawerMessagePtr& message) override;
+    explicit FActionTransformGraphicDrawer(DrawerContext* painter);
 
 private:
     void doingWithTransformGraphicStart(const KIVDrawerMessagePtr& message);
