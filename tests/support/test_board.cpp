@@ -25,6 +25,15 @@ void RecordingPageListener::sendActionDataAsync(const FPagePtr& page, const FAct
     sent.push_back({page, action, timestampMs});
 }
 
+void SelectionListener::onPageSelected(const FPagePtr& oldPage, const FPagePtr& newPage) {
+    events << (oldPage ? oldPage->id : QStringLiteral("-")) + ">" +
+                  (newPage ? newPage->id : QStringLiteral("-"));
+    if (onSelected) onSelected();
+}
+void SelectionListener::onPageClearEnable(const FPagePtr& page, bool enabled) {
+    if (clears) events << QStringLiteral("clear:%1:%2").arg(page->id).arg(enabled);
+}
+
 void resetBoardModel() {
     GlobalDataManager::resetForTest();
     FActionAppGenerator::resetForTest();

@@ -4,6 +4,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,6 +35,24 @@ public:
     void onPageRedoEnable(const FPagePtr&, bool enabled) override;
     void onPageClearEnable(const FPagePtr&, bool enabled) override;
     void sendActionDataAsync(const FPagePtr& page, const FActionPtr& action, qint64 timestampMs) override;
+};
+
+// Records page selections as "old>new" (page ids, "-" for none) and, when made `withClears`, the
+// clear-enable changes as "clear:<id>:<0|1>", in one list; `onSelected` runs after each selection.
+class SelectionListener : public FOnPageListener {
+public:
+    explicit SelectionListener(bool withClears = false) : clears(withClears) {}
+    QStringList events;
+    std::function<void()> onSelected;
+
+    void onPageSelected(const FPagePtr& oldPage, const FPagePtr& newPage) override;
+    void onPageUndoEnable(const FPagePtr&, bool) override {}
+    void onPageRedoEnable(const FPagePtr&, bool) override {}
+    void onPageClearEnable(const FPagePtr& page, bool enabled) override;
+    void sendActionDataAsync(const FPagePtr&, const FActionPtr&, qint64) override {}
+
+private:
+    bool clears;
 };
 
 // The board model, the action factory and the label colour rotation as a fresh process has them,
