@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/bench_page.h"
 #include "action/f_action_app_generator.h"
 #include "action/f_action_select.h"
 #include "action/f_action_type.h"
@@ -36,81 +37,13 @@
 
 namespace {
 
-constexpr QSizeF kCanvas(1280, 720);
-
-// The screen side: the real redraw-task queue, painting into an image.
-class BenchScreen : public FWhiteBoardStatusInterface {
-public:
-    std::shared_ptr<FPageManager> pageManager;
-    FRedrawTaskQueue redraws;
-    QImage target{kCanvas.toSize(), QImage::Format_ARGB32_Premultiplied};
-
-    [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
-    [[nodiscard]] QSizeF getCanvasSize() const override { return kCanvas; }
-    void postRepaint(FRedrawTask task) override { redraws.push(std::move(task)); }
-    void setupRedrawCallback() override { redraws.requestFullRedraw(); }
-    void clearRepaintFields() override { redraws.onFramePainted(); }
-
-    // Paints every waiting task, as the screen's 16 ms loop would frame by frame.
-    void frames(FWhiteBoardPainter& painter) {
-        do {
-            redraws.takeNext();
-            QPainter p(&target);
-            painter.getPainter(redraws.redrawModel, redraws.shouldRedraw, redraws.shouldResize)->paint(p, kCanvas);
-        } while (redraws.size() > 0);
-    }
-};
-
-// A finished 30-point stroke, placed by `seed` over the whole canvas.
-FGraphicTracePtr stroke(int seed) {
-    auto g = std::make_shared<FGraphicTrace>();
-    g->gid = QStringLiteral("s%1").arg(seed);
-    g->setCanvasSize(static_cast<int>(kCanvas.width()), static_cast<int>(kCanvas.height()));
-    g->setPen(PenType::NORMALPEN);
-    g->setPenColor(Qt::black);
-    g->setPenSize(4);
-    const double x = (seed * 37 % 1000) / 1000.0 * 0.9;
-    const double y = (seed * 91 % 1000) / 1000.0 * 0.9;
-    QList<PenPoint> points;
-    for (int i = 0; i < 30; ++i) {
-        points.append(PenPoint(QPointF(x + i * 0.003, y + 0.02 * std::sin(i * 0.5)), 1000 + i * 16));
-    }
-    g->setPointList(points);
-    g->setTransformedPointList();
-    g->kind = FGraphic::kindFinishedTrace;
-    return g;
-}
-
-struct Board {
-    BenchScreen screen;
-    FWhiteBoardPainter painter;
-    FPagePtr page = FPage::create();
+struct Board : bench::BenchPage {
     FGestureDispatcher dispatcher;
     qint64 time = 1000;
 
-    explicit Board(int strokes) {
-        auto& data = GlobalDataManager::instance();
-        data.drawerWidth = static_cast<int>(kCanvas.width());
-        data.drawerHeight = static_cast<int>(kCanvas.height());
-        data.boardWidth = data.drawerWidth;
-        data.boardHeight = data.drawerHeight;
-        data.canvasOffsetX = 0;
-        data.canvasOffsetY = 0;
-        screen.pageManager = std::make_shared<FPageManager>(1920, 1080);
-        screen.pageManager->addPage(page);
-        screen.pageManager->selectPage(0);
-        page->setPainter(&painter);
-        painter.setWhiteboardStatus(&screen);
-        screen.redraws.requestResize();
-        screen.frames(painter);
-        page->setBackground(std::make_shared<EmptyBgDrawable>());
-        painter.messageQueue->drain();
-        for (int i = 0; i < strokes; ++i) page->graphicManager->addGraphic(stroke(i));
-        screen.redraws.requestFullRedraw();
-        screen.frames(painter);
-
+    explicit Board(int strokes) : BenchPage(strokes) {
         auto me = FUserInfo::create("me", FRoleType::owner, "Me");
-        data.currentUserInfo = me;
+        GlobalDataManager::instance().currentUserInfo = me;
         dispatcher.userInfo = me;
         for (const auto& g : GestureSet::build(nullptr, nullptr)) dispatcher.addGesture(g);
         dispatcher.attachPage(page);
@@ -124,11 +57,7 @@ struct Board {
         e.timeStamp = time;
         dispatcher.onTouchEvent(e);
     }
-    // The drawer queue's pass, then the frames of the tasks it posted.
-    void paint() {
-        painter.messageQueue->drain();
-        screen.frames(painter);
-    }
+    void paint() { show(); }
 };
 
 void BM_LiveStrokeMove(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/bench_page.h"
 #include "action/f_action.h"
 #include "action/f_action_app_generator.h"
 #include "action/f_action_delete.h"
@@ -41,97 +42,20 @@
 
 namespace {
 
-constexpr QSizeF kCanvas(1280, 720);
+using bench::kCanvas;
+using bench::pageStroke;
 
-// The screen side: the real redraw-task queue, painting into an image that keeps its pixels as a
-// widget's backing store does.
-class BenchScreen : public FWhiteBoardStatusInterface {
-public:
-    std::shared_ptr<FPageManager> pageManager;
-    FRedrawTaskQueue redraws;
-    QImage target{kCanvas.toSize(), QImage::Format_ARGB32_Premultiplied};
-    bool keepPixels = true;
-
-    [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
-    [[nodiscard]] QSizeF getCanvasSize() const override { return kCanvas; }
-    [[nodiscard]] bool keepsFramePixels() const override { return keepPixels; }
-    void postRepaint(FRedrawTask task) override { redraws.push(std::move(task)); }
-    void setupRedrawCallback() override { redraws.requestFullRedraw(); }
-    void clearRepaintFields() override { redraws.onFramePainted(); }
-
-    // Paints frames until no task is left.
-    void frames(FWhiteBoardPainter& painter) {
-        for (int guard = 0; guard < 100; ++guard) {
-            if (!redraws.takeNext() && guard > 0) return;
-            QPainter p(&target);
-            painter.getPainter(redraws.redrawModel, redraws.shouldRedraw, redraws.shouldResize)
-                ->paint(p, kCanvas);
-        }
-    }
-};
-
-// A finished 30-point freehand stroke, placed by `seed`.
-FGraphicTracePtr stroke(int seed) {
-    auto g = std::make_shared<FGraphicTrace>();
-    g->gid = QStringLiteral("s%1").arg(seed);
-    g->setCanvasSize(static_cast<int>(kCanvas.width()), static_cast<int>(kCanvas.height()));
-    g->setPen(PenType::NORMALPEN);
-    g->setPenColor(Qt::black);
-    g->setPenSize(4);
-    const double x = (seed * 37 % 1000) / 1000.0 * 0.9;
-    const double y = (seed * 91 % 1000) / 1000.0 * 0.9;
-    QList<PenPoint> points;
-    for (int i = 0; i < 30; ++i) {
-        points.append(PenPoint(QPointF(x + i * 0.003, y + 0.02 * std::sin(i * 0.5)), 1000 + i * 16));
-    }
-    g->setPointList(points);
-    g->setTransformedPointList();
-    g->kind = FGraphic::kindFinishedTrace;
-    return g;
-}
-
-struct Board {
-    BenchScreen screen;
-    FWhiteBoardPainter painter;
-    FPagePtr page = FPage::create();
+struct Board : bench::BenchPage {
     FUserInfoPtr me = FUserInfo::create("me", FRoleType::owner, "Me");
-    std::vector<FGraphicTracePtr> strokes;
 
-    explicit Board(int count) {
-        auto& data = GlobalDataManager::instance();
-        data.drawerWidth = static_cast<int>(kCanvas.width());
-        data.drawerHeight = static_cast<int>(kCanvas.height());
-        data.boardWidth = data.drawerWidth;
-        data.boardHeight = data.drawerHeight;
-        data.currentUserInfo = me;
-        screen.pageManager = std::make_shared<FPageManager>(1920, 1080);
-        screen.pageManager->addPage(page);
-        screen.pageManager->selectPage(0);
-        page->setPainter(&painter);
-        painter.setWhiteboardStatus(&screen);
-        screen.redraws.requestResize();
-        screen.frames(painter);
-        auto bg = std::make_shared<EmptyBgDrawable>();
-        page->setBackground(bg);
-        drain();
-        for (int i = 0; i < count; ++i) {
-            strokes.push_back(stroke(i));
-            page->graphicManager->addGraphic(strokes.back());
-        }
-        screen.redraws.requestFullRedraw();
-        screen.frames(painter);
+    explicit Board(int count) : BenchPage(count) {
+        screen.keepPixels = true;
+        GlobalDataManager::instance().currentUserInfo = me;
         // A board in use: the first repaints after a background change cover the whole board (the
         // dirty-rectangle generations start from it); they are behind it here.
         for (int i = 0; i < 3; ++i) (void)painter.getCurrentDirtyRectsByRect(DirtyRect(0, 0, 1, 1));
     }
-    ~Board() { page->setPainter(nullptr); }
 
-    void drain() { painter.messageQueue->drain(); }
-    void show() {
-        drain();
-        screen.frames(painter);
-        benchmark::DoNotOptimize(screen.target.constBits());
-    }
     // A stroke near the middle of the drawing order, where an edit has strokes under and over it,
     // at the same place for every N (places repeat every 1,000 strokes).
     FGraphicTracePtr middle() const { return strokes[strokes.size() / 2 / 1000 * 1000 + 50]; }
@@ -244,7 +168,7 @@ void BM_ColourPreviewOfOneStroke(benchmark::State& state) {
 void BM_LiveStrokeFrame(benchmark::State& state) {
     Board board(1000);
     board.screen.keepPixels = state.range(0) == 1;
-    auto live = stroke(7);
+    auto live = pageStroke(7);
     live->gid = QStringLiteral("live");
     live->inProgress = true;
     live->kind = FGraphic::kindInProgress;

@@ -1,5 +1,6 @@
 // Painting cost against the number of finished strokes on the page: ending one more stroke and one
-// partial repaint of a stroke in progress must not grow with the page; a full redraw does.
+// partial repaint of a stroke in progress must not grow with the page; a full redraw does. Then the
+// page painted on one thread and in bands, against stroking the same paths prebuilt.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -23,82 +24,17 @@
 #include "page/f_page_manager.h"
 #include "painter/custom_painter/empty_bg_drawable.h"
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
+#include "support/bench_page.h"
+#include "ui/banded_canvas_painter.h"
 #include "ui/f_redraw_task_queue.h"
 #include "ui/f_whiteboard_painter.h"
 #include "ui/f_whiteboard_status_interface.h"
 
 namespace {
 
-constexpr QSizeF kCanvas(1280, 720);
-
-// The screen side: the real redraw-task queue, painting into an image.
-class BenchScreen : public FWhiteBoardStatusInterface {
-public:
-    std::shared_ptr<FPageManager> pageManager;
-    FRedrawTaskQueue redraws;
-    QImage target{kCanvas.toSize(), QImage::Format_ARGB32_Premultiplied};
-
-    [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
-    [[nodiscard]] QSizeF getCanvasSize() const override { return kCanvas; }
-    void postRepaint(FRedrawTask task) override { redraws.push(std::move(task)); }
-    void setupRedrawCallback() override { redraws.requestFullRedraw(); }
-    void clearRepaintFields() override { redraws.onFramePainted(); }
-
-    void frame(FWhiteBoardPainter& painter) {
-        redraws.takeNext();
-        QPainter p(&target);
-        painter.getPainter(redraws.redrawModel, redraws.shouldRedraw, redraws.shouldResize)
-            ->paint(p, kCanvas);
-    }
-};
-
-// A finished 30-point freehand stroke, placed by `seed`.
-FGraphicTracePtr stroke(int seed) {
-    auto g = std::make_shared<FGraphicTrace>();
-    g->gid = QStringLiteral("s%1").arg(seed);
-    g->setCanvasSize(static_cast<int>(kCanvas.width()), static_cast<int>(kCanvas.height()));
-    g->setPen(PenType::NORMALPEN);
-    g->setPenColor(Qt::black);
-    g->setPenSize(4);
-    const double x = (seed * 37 % 1000) / 1000.0 * 0.9;
-    const double y = (seed * 91 % 1000) / 1000.0 * 0.9;
-    QList<PenPoint> points;
-    for (int i = 0; i < 30; ++i) {
-        points.append(PenPoint(QPointF(x + i * 0.003, y + 0.02 * std::sin(i * 0.5)), 1000 + i * 16));
-    }
-    g->setPointList(points);
-    g->setTransformedPointList();
-    g->kind = FGraphic::kindFinishedTrace;
-    return g;
-}
-
-struct Board {
-    BenchScreen screen;
-    FWhiteBoardPainter painter;
-    FPagePtr page = FPage::create();
-
-    explicit Board(int strokes) {
-        auto& data = GlobalDataManager::instance();
-        data.drawerWidth = static_cast<int>(kCanvas.width());
-        data.drawerHeight = static_cast<int>(kCanvas.height());
-        // Whiteboard pixels are canvas pixels: strokes 4 pixels wide.
-        data.boardWidth = data.drawerWidth;
-        data.boardHeight = data.drawerHeight;
-        screen.pageManager = std::make_shared<FPageManager>(1920, 1080);
-        screen.pageManager->addPage(page);
-        screen.pageManager->selectPage(0);
-        page->setPainter(&painter);
-        painter.setWhiteboardStatus(&screen);
-        screen.redraws.requestResize();
-        screen.frame(painter);
-        auto bg = std::make_shared<EmptyBgDrawable>();
-        page->setBackground(bg);
-        painter.messageQueue->drain();
-        for (int i = 0; i < strokes; ++i) page->graphicManager->addGraphic(stroke(i));
-        screen.redraws.requestFullRedraw();
-        screen.frame(painter);
-    }
-};
+using bench::kCanvas;
+using bench::pageStroke;
+using Board = bench::BenchPage;
 
 // The end of one more stroke, from its end message to the frame that shows the content holding it:
 // the trace drawer ends the stroke, records it alone into the content and posts the end task.
@@ -107,7 +43,7 @@ void BM_EndOneMoreStroke(benchmark::State& state) {
     int next = 1'000'000;
     for (auto _ : state) {
         state.PauseTiming();
-        auto g = stroke(next++);
+        auto g = pageStroke(next++);
         g->kind = FGraphic::kindInProgress;
         board.page->graphicManager->addGraphic(g);
         auto action = std::make_shared<FActionDrawTrace>(board.page);
@@ -116,7 +52,7 @@ void BM_EndOneMoreStroke(benchmark::State& state) {
         board.painter.requestDraw(
             std::make_shared<KIVDrawerDrawTraceMsg>(KIVDrawerMessageType::drawtrace_end, action));
         board.painter.messageQueue->drain();
-        board.screen.frame(board.painter);
+        board.screen.frames(board.painter);
         benchmark::DoNotOptimize(board.screen.target.constBits());
     }
 }
@@ -124,7 +60,7 @@ void BM_EndOneMoreStroke(benchmark::State& state) {
 // One frame of a stroke in progress: the content, the strokes in progress and the labels.
 void BM_PartialRepaintOfAStrokeInProgress(benchmark::State& state) {
     Board board(static_cast<int>(state.range(0)));
-    auto live = stroke(7);
+    auto live = pageStroke(7);
     live->inProgress = true;
     live->kind = FGraphic::kindInProgress;
     board.page->graphicManager->addGraphic(live);
@@ -133,7 +69,7 @@ void BM_PartialRepaintOfAStrokeInProgress(benchmark::State& state) {
         board.screen.setupRectList({}, FDrawerType::doing, live, QPainter::CompositionMode_Source, false,
                                    FActionNormalDrawer::nameLabelsOf(board.page), inProgress, board.page,
                                    false);
-        board.screen.frame(board.painter);
+        board.screen.frames(board.painter);
         benchmark::DoNotOptimize(board.screen.target.constBits());
     }
 }
@@ -142,8 +78,45 @@ void BM_FullRedraw(benchmark::State& state) {
     Board board(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         board.screen.redraws.requestFullRedraw();
-        board.screen.frame(board.painter);
+        board.screen.frames(board.painter);
         benchmark::DoNotOptimize(board.screen.target.constBits());
+    }
+}
+
+// The page's graphics painted onto a cleared canvas-sized image: single-threaded (range 1) or in
+// bands on the ideal number of threads (range 0). Wall-clock time: the bands run on other threads.
+void BM_PaintPage(benchmark::State& state) {
+    Board board(static_cast<int>(state.range(0)));
+    const auto& list = board.page->graphicManager->drawingList;
+    QImage image(kCanvas.toSize(), QImage::Format_ARGB32_Premultiplied);
+    const int bands = state.range(1) == 1 ? 1 : BandedCanvasPainter::bandsFor(list.size());
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        BandedCanvasPainter::paint(p, list, bands);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["bands"] = bands;
+}
+
+// The reference for a single-threaded paint: the same strokes' paths built once, then stroked
+// straight with one pen.
+void BM_PrebuiltPaths(benchmark::State& state) {
+    Board board(static_cast<int>(state.range(0)));
+    std::vector<QPainterPath> paths;
+    for (const auto& s : board.strokes) paths.push_back(s->strokePath());
+    QPen pen(Qt::black, board.strokes.front()->paintWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QImage image(kCanvas.toSize(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        for (const QPainterPath& path : paths) p.drawPath(path);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
     }
 }
 
@@ -153,7 +126,12 @@ BENCHMARK(BM_PartialRepaintOfAStrokeInProgress)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FullRedraw)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PaintPage)
+    ->ArgsProduct({{300, 1000, 3000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PrebuiltPaths)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/bench_page.h"
 #include "graphic/f_graphic_app_generator.h"
 #include "graphic/f_graphic_trace.h"
 #include "graphic/pen/fountain_pen_with_speed.h"
@@ -17,23 +18,7 @@
 
 namespace {
 
-PenPoint sample(int i) {
-    // A wavy stroke across a 1600 x 900 canvas, 20 ms apart.
-    const double x = 20 + std::fmod(i * 3.0, 1560.0);
-    const double y = 450 + 200 * std::sin(i * 0.05);
-    return PenPoint(QPointF(x / 1600.0, y / 900.0), 1000 + 20LL * i, 0.6);
-}
-
-FGraphicTracePtr makeTrace(PenType kind, int points, int offset = 0) {
-    auto t = std::make_shared<FGraphicTrace>();
-    t->setCanvasSize(1600, 900);
-    t->setPen(kind);
-    t->setPenColor(Qt::black);
-    t->setPenSize(6);
-    for (int i = 0; i < points; ++i) t->addPoint(sample(offset + i));
-    t->end(std::nullopt);
-    return t;
-}
+using bench::sampledTrace;
 
 // 10,000 strokes of 30 points, each painted once (as a full redraw does): the heap bytes each
 // stroke keeps for its points and paths, plus the graphic and pen objects, per stored point.
@@ -51,7 +36,7 @@ void BM_BytesPerStoredPoint(benchmark::State& state) {
         QPainter p(&image);
         std::size_t bytes = 0;
         for (int s = 0; s < kStrokes; ++s) {
-            strokes.push_back(makeTrace(kind, kPoints, s * 7));
+            strokes.push_back(sampledTrace(kind, kPoints, s * 7));
             strokes.back()->draw(p);
             bytes += strokes.back()->bytesHeld() + sizeof(FGraphicTrace) + penSize;
         }
@@ -71,7 +56,7 @@ BENCHMARK(BM_BuildGraphic);
 // One paint of a 1,000,000-point stroke on a 1600 x 900 canvas.
 void BM_PaintMillionPointStroke(benchmark::State& state) {
     const PenType kind = state.range(0) == 0 ? PenType::NORMALPEN : PenType::FOUNTAINPEN_WITHSPEED;
-    auto trace = makeTrace(kind, 1000000);
+    auto trace = sampledTrace(kind, 1000000);
     QImage image(1600, 900, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::transparent);

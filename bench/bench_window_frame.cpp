@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "support/bench_page.h"
 #include "graphic/f_graphic.h"
 #include "graphic/f_graphic_manager.h"
 #include "graphic/f_graphic_trace.h"
@@ -20,25 +21,6 @@
 #include "ui/f_whiteboard_status_state.h"
 
 namespace {
-
-FGraphicTracePtr stroke(int seed, const QSizeF& canvas) {
-    auto g = std::make_shared<FGraphicTrace>();
-    g->gid = QStringLiteral("s%1").arg(seed);
-    g->setCanvasSize(static_cast<int>(canvas.width()), static_cast<int>(canvas.height()));
-    g->setPen(PenType::NORMALPEN);
-    g->setPenColor(Qt::black);
-    g->setPenSize(4);
-    const double x = (seed * 37 % 1000) / 1000.0 * 0.9;
-    const double y = (seed * 91 % 1000) / 1000.0 * 0.9;
-    QList<PenPoint> points;
-    for (int i = 0; i < 30; ++i) {
-        points.append(PenPoint(QPointF(x + i * 0.003, y + 0.02 * std::sin(i * 0.5)), 1000 + i * 16));
-    }
-    g->setPointList(points);
-    g->setTransformedPointList();
-    g->kind = FGraphic::kindFinishedTrace;
-    return g;
-}
 
 bool pump(FWhiteBoardStatusState& s, const std::function<bool()>& done) {
     for (int i = 0; i < 20000 && !done(); ++i) {
@@ -55,11 +37,11 @@ void BM_WindowFrameWithLiveStroke(benchmark::State& state) {
     auto& s = window.state();
     pump(s, [&] { return s.isWhiteboardReady() && s.framesPainted > 0 && !s.redrawTasks.framePending(); });
     const QSizeF canvas = s.canvasSize;
-    for (int i = 0; i < state.range(0); ++i) s.currentPage->graphicManager->addGraphic(stroke(i, canvas));
+    for (int i = 0; i < state.range(0); ++i) s.currentPage->graphicManager->addGraphic(bench::pageStroke(i, canvas));
     s.setupRedrawCallback();
     window.canvas()->repaint();
 
-    auto live = stroke(7, canvas);
+    auto live = bench::pageStroke(7, canvas);
     live->inProgress = true;
     live->kind = FGraphic::kindInProgress;
     s.currentPage->graphicManager->addGraphic(live);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "graphic/f_shape_geometry.h"
 #include "graphic/pen/fountain_pen_with_speed.h"
@@ -25,7 +26,7 @@ void FGraphicTrace::setPen(PenType kind) {
         pen = std::make_unique<FountainPenWithSpeed>();
     }
     pen->setCanvasSize(curWidth, curHeight);
-    paintedBox.reset();
+    boxCache.count = -1;
     WbPaint& paint = pathDrawer.paint;
     paint.isAntiAlias = true;
     paint.strokeJoin = Qt::RoundJoin;
@@ -76,16 +77,6 @@ void FGraphicTrace::end(const std::optional<PenPoint>& p) {
     points.squeeze();
 }
 
-void FGraphicTrace::replay(qsizetype from, qsizetype to) {
-    for (qsizetype i = from; i < to; ++i) {
-        if (i == 0) {
-            pen->moveTo(points[i]);
-        } else {
-            pen->lineTo(points[i]);
-        }
-    }
-}
-
 namespace {
 // Union that keeps zero-size boxes (a one-point stroke is a dot); QRectF::united drops them.
 QRectF unite(const std::optional<QRectF>& a, const QRectF& b) {
@@ -102,27 +93,160 @@ void FGraphicTrace::setPointList(const PenPointList& list) {
     points.squeeze();
     pen->resetPath();
     pen->clearLastToDrawPaths();
-    paintedBox.reset();
-    if (points.size() <= kPaintChunk) {
-        replay(0, points.size());
-        // The bezier pen's end is the straight piece to its last point; the fountain pen's the tail.
-        pen->end();
+    boxCache.count = -1;
+    // A paint and a bound replay the points themselves. The live pen is left where the stroke
+    // ends, holding its path while that is short; a long stroke's pen starts afresh.
+    if (points.size() > kPaintChunk) return;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        if (i == 0) {
+            pen->moveTo(points[i]);
+        } else {
+            pen->lineTo(points[i]);
+        }
+    }
+    // The bezier pen's end is the straight piece to its last point; the fountain pen's the tail.
+    pen->end();
+}
+
+double FGraphicTrace::paintWidth() const {
+    return basePenSize * GlobalDataManager::instance().getSizeRadio();
+}
+
+namespace {
+// Whether two boxes meet; zero-size boxes count (QRectF::intersects drops them).
+bool meets(const QRectF& a, const QRectF& b) {
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+QRectF boxOf(QPointF a, QPointF b, QPointF c) {
+    return QRectF(QPointF(std::min({a.x(), b.x(), c.x()}), std::min({a.y(), b.y(), c.y()})),
+                  QPointF(std::max({a.x(), b.x(), c.x()}), std::max({a.y(), b.y(), c.y()})));
+}
+QRectF boxOf(QPointF a, QPointF b) { return boxOf(a, b, b); }
+}  // namespace
+
+template <class Piece>
+void FGraphicTrace::replayBezierCulled(const QRectF& cull, qsizetype chunk, Piece&& piece) const {
+    // The pen's path, segment by segment (see NormalBezierPen::PathBuilder), keeping the segments
+    // whose control points meet `cull`. A run of kept segments is one sub-path: where a run ends the
+    // round cap covers what the round join would, and it lies outside `cull`, which is grown by
+    // more than half the width.
+    const qsizetype n = points.size();
+    const QSizeF scale = GlobalDataManager::instance().canvasSizeFor(curWidth, curHeight);
+    const auto pixel = [&](qsizetype i) {
+        const QPointF r = points.pointAt(i);
+        return QPointF(r.x() * scale.width(), r.y() * scale.height());
+    };
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    bool open = false;  // the path's current point is where the next kept segment starts
+    bool kept = false;  // the path holds a segment (a path with a fill rule is never empty)
+    const auto flush = [&] {
+        if (kept) piece(std::as_const(path));
+        path = QPainterPath();
+        path.setFillRule(Qt::WindingFill);
+        open = false;
+        kept = false;
+    };
+    QPointF last = pixel(0);
+    if (n == 1) {
+        if (meets(boxOf(last, last), cull)) {
+            path.moveTo(last);
+            path.lineTo(last);
+            kept = true;
+            flush();
+        }
         return;
     }
-    // A long stroke keeps only its box, not a path of a million elements.
-    const bool keep = pen->keepPieces;
-    pen->keepPieces = false;
-    std::optional<QRectF> box;
-    for (qsizetype from = 0; from < points.size(); from += kPaintChunk) {
-        if (from > 0) pen->startChunk();
-        const qsizetype to = std::min(points.size(), from + kPaintChunk);
-        replay(from, to);
-        if (to == points.size()) pen->end();
-        if (!pen->path.isEmpty()) box = unite(box, pen->path.boundingRect());
+    QPointF lastMid;
+    for (qsizetype i = 1; i < n; ++i) {
+        if (i % chunk == 0) flush();
+        const QPointF q = pixel(i);
+        const QPointF m = NormalBezierPen::getCenterPoint(last, q);
+        if (i == 1) {
+            if (meets(boxOf(last, m), cull)) {
+                if (!open) path.moveTo(last);
+                path.lineTo(m);
+                open = kept = true;
+            } else {
+                open = false;
+            }
+        } else {
+            // The cubic's control points lie in the box of its ends and the point between them.
+            if (meets(boxOf(lastMid, m, last), cull)) {
+                if (!open) path.moveTo(lastMid);
+                path.cubicTo(NormalBezierPen::getCenterPoint(lastMid, last),
+                             NormalBezierPen::getCenterPoint(last, m), m);
+                open = kept = true;
+            } else {
+                open = false;
+            }
+        }
+        lastMid = m;
+        last = q;
     }
-    pen->keepPieces = keep;
-    pen->startChunk();
-    paintedBox = box;
+    if (meets(boxOf(lastMid, last), cull)) {
+        if (!open) path.moveTo(lastMid);
+        path.lineTo(last);
+        kept = true;
+    }
+    flush();
+}
+
+template <class Piece>
+void FGraphicTrace::replayPieces(double width, qsizetype chunk, Piece&& piece, const QRectF* cull) const {
+    const qsizetype n = points.size();
+    if (n == 0) return;
+    const qsizetype step = std::max<qsizetype>(1, chunk);
+    if (cull && hasBezierPen()) return replayBezierCulled(*cull, step, piece);
+    if (hasBezierPen()) {
+        const QSizeF scale = GlobalDataManager::instance().canvasSizeFor(curWidth, curHeight);
+        NormalBezierPen::PathBuilder builder;
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        for (qsizetype from = 0; from < n; from += step) {
+            if (from > 0) builder.startChunk(path);
+            const qsizetype to = std::min(n, from + step);
+            // A cubic is three elements per point.
+            path.reserve(static_cast<int>(3 * (to - from) + 4));
+            for (qsizetype i = from; i < to; ++i) {
+                const QPointF r = points.pointAt(i);
+                const QPointF at(r.x() * scale.width(), r.y() * scale.height());
+                if (i == 0) {
+                    builder.moveTo(at, path);
+                } else {
+                    builder.lineTo(at, path);
+                }
+            }
+            if (to == n) builder.end(path);
+            piece(std::as_const(path));
+        }
+        return;
+    }
+    FountainPenWithSpeed fountain;
+    fountain.setCanvasSize(curWidth, curHeight);
+    fountain.penWidth = width;
+    fountain.keepPieces = false;
+    if (cull) fountain.cullRect = *cull;
+    for (qsizetype from = 0; from < n; from += step) {
+        if (from > 0) fountain.startChunk();
+        const qsizetype to = std::min(n, from + step);
+        for (qsizetype i = from; i < to; ++i) {
+            if (i == 0) {
+                fountain.moveTo(points[i]);
+            } else {
+                fountain.lineTo(points[i]);
+            }
+        }
+        if (to == n) fountain.end();
+        piece(std::as_const(fountain.path));
+    }
+}
+
+QPainterPath FGraphicTrace::strokePath() const {
+    QPainterPath whole;
+    replayPieces(paintWidth(), std::max<qsizetype>(1, points.size()),
+                 [&](const QPainterPath& p) { whole = p; });
+    return whole;
 }
 
 void FGraphicTrace::setTransformedPointList() { bakedMatrix.reset(); }
@@ -145,56 +269,65 @@ std::vector<QPointF> FGraphicTrace::transformedPointList() const {
 std::size_t FGraphicTrace::bytesHeld() const {
     // A path element is two doubles and a type (24 bytes).
     std::size_t paths = static_cast<std::size_t>(pen->path.elementCount()) * 24;
-    for (const QPainterPath& piece : pen->lastToDrawPaths) paths += static_cast<std::size_t>(piece.elementCount()) * 24;
+    for (const QPainterPath& piece : pen->lastToDrawPaths)
+        paths += static_cast<std::size_t>(piece.elementCount()) * 24;
     return points.bytesHeld() + paths;
 }
 
 void FGraphicTrace::onDraw(QPainter& canvas) {
-    if (!visible) return;
-    // The size ratio may have changed since the last paint.
-    setPenSize(basePenSize);
-    // The opacity applies to this paint only: the stroke's colour stays what it was set to, so
-    // the auto colour and the properties read the same before and after a paint.
-    const QColor color = pathDrawer.paint.color;
-    pathDrawer.paint.setOpacity(alpha / 255.0);
-    pathDrawer.paint.blendMode = QPainter::CompositionMode_SourceOver;
+    if (!visible || points.isEmpty()) return;
+    // Read-only: the width follows the size ratio of this paint, and the opacity applies to this
+    // paint only, so the colour, the auto colour and the properties stay what they were set to.
+    const double width = paintWidth();
+    WbPaint paint = pathDrawer.paint;
+    if (hasBezierPen()) paint.strokeWidth = static_cast<float>(std::max(0.0, width));
+    paint.setOpacity(alpha / 255.0);
+    paint.blendMode = QPainter::CompositionMode_SourceOver;
     // Pieces overlap where they meet, which only an opaque stroke can afford.
-    const qsizetype chunk = pathDrawer.paint.color.alpha() == 255 ? kPaintChunk : points.size();
-    pen->resetPath();
-    pen->clearLastToDrawPaths();
-    const bool keep = pen->keepPieces;
-    pen->keepPieces = false;
-    std::optional<QRectF> box;
-    for (qsizetype from = 0; from < points.size(); from += std::max<qsizetype>(1, chunk)) {
-        if (from > 0) pen->startChunk();
-        const qsizetype to = std::min(points.size(), from + std::max<qsizetype>(1, chunk));
-        replay(from, to);
-        if (to == points.size()) pen->end();
-        if (!pen->path.isEmpty()) box = unite(box, pen->path.boundingRect());
-        pathDrawer.drawPiece(canvas, pen->path);
+    const qsizetype chunk = paint.color.alpha() == 255 ? kPaintChunk : points.size();
+    // A clipped repaint (a local edit) paints only the segments that meet the clip.
+    std::optional<QRectF> cull;
+    if (canvas.hasClipping()) {
+        const double margin = std::max(0.0, width) + 4;
+        cull = canvas.clipBoundingRect().adjusted(-margin, -margin, margin, margin);
     }
-    pen->keepPieces = keep;
-    pathDrawer.path = &pen->path;
-    pathDrawer.pen = pen.get();
-    pathDrawer.paint.color = color;
-    // Only the box outlives the paint; a live stroke goes on from where the pen is.
-    if (box) {
-        pen->startChunk();
-        paintedBox = box;
-    }
+    replayPieces(
+        width, chunk, [&](const QPainterPath& piece) { paint.drawPath(canvas, piece); },
+        cull ? &*cull : nullptr);
 }
 
-QRectF FGraphicTrace::pathBox() const {
-    const QRectF live = pen->path.boundingRect();
-    if (!paintedBox) return live;
-    // A reset path still holds one move (Qt's empty path): it adds nothing.
-    return pen->path.isEmpty() ? *paintedBox : unite(paintedBox, live);
+QRectF FGraphicTrace::pathBox(double width) const {
+    const QSizeF scale = GlobalDataManager::instance().canvasSizeFor(curWidth, curHeight);
+    BoxCache& c = boxCache;
+    const BoxCache key{QRectF(),
+                       static_cast<float>(scale.width()),
+                       static_cast<float>(scale.height()),
+                       static_cast<float>(width),
+                       static_cast<std::int32_t>(points.size()),
+                       false};
+    if (c.count != key.count || c.scaleWidth != key.scaleWidth || c.scaleHeight != key.scaleHeight ||
+        c.width != key.width) {
+        std::optional<QRectF> box;
+        replayPieces(width, kPaintChunk, [&](const QPainterPath& piece) {
+            if (piece.elementCount() > 0) box = unite(box, piece.boundingRect());
+        });
+        c = key;
+        c.box = box.value_or(QRectF());
+        c.any = box.has_value();
+    }
+    // A finished stroke needs no live path: its bound and paint come from the points.
+    if (!inProgress && pen->path.elementCount() > 0) {
+        pen->resetPath();
+        pen->clearLastToDrawPaths();
+    }
+    return c.any ? c.box : pen->path.boundingRect();
 }
 
 DirtyRect FGraphicTrace::getBound() const {
     // A trace never sized (basePenSize -1) has a negative width; it must not shrink the box.
-    const double grow = hasBezierPen() ? std::max(0.0, pen->penWidth) : 2.0;
-    QRectF r = FShapeGeometry::grown(pathBox(), grow).toRectF();
+    const double width = paintWidth();
+    const double grow = hasBezierPen() ? std::max(0.0, width) : 2.0;
+    QRectF r = FShapeGeometry::grown(pathBox(width), grow).toRectF();
     if (transformMatrix) r = FShapeGeometry::mappedBox(*transformMatrix, r);
     return DirtyRect::fromRect(r);
 }
@@ -284,7 +417,7 @@ void FGraphicTrace::release() {
     points.clear();
     points.squeeze();
     bakedMatrix.reset();
-    paintedBox.reset();
+    boxCache.count = -1;
     pen->resetPath();
     pen->clearLastToDrawPaths();
 }

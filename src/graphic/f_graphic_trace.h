@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QList>
 #include <QPainterPath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,8 +18,10 @@
 #include "graphic/pen/pen_type.h"
 
 // A freehand stroke (graphic type 1). Its stored pen points (relative units) are the truth: a paint
-// replays them through the pen, piece by piece, so the stroke follows canvas-size changes and no
-// path of the whole stroke outlives the paint (a path costs several times the points it comes from).
+// replays them, piece by piece, through a pen of its own on the stack, so the stroke follows
+// canvas-size changes, no path of the whole stroke outlives the paint (a path costs several times
+// the points it comes from), and a paint changes nothing: bands of one canvas may paint the same
+// stroke on several threads at once. `pen` is the live pen that a stroke being drawn feeds.
 class FGraphicTrace : public FGraphic, public FAutoUpdateColorInterface {
 public:
     FGraphicTrace();
@@ -55,6 +58,10 @@ public:
     // Point i with the transform baked by the last transformEnd (relative units), for hit tests.
     [[nodiscard]] QPointF transformedPoint(qsizetype i) const;
     [[nodiscard]] std::vector<QPointF> transformedPointList() const;
+    // The pen width a paint uses: the chosen size times the current size ratio.
+    [[nodiscard]] double paintWidth() const;
+    // The whole stroke as one path, drawer pixels, as a paint builds it.
+    [[nodiscard]] QPainterPath strokePath() const;
     // Heap bytes held by the stroke's points and paths.
     [[nodiscard]] std::size_t bytesHeld() const;
 
@@ -75,19 +82,35 @@ private:
     // Bakes transformMatrix for the hit tests.
     void transformPoints();
     [[nodiscard]] QPointF transformedPixel(qsizetype i) const;
-    // Feeds points [from, to) to the pen (the first one starts it).
-    void replay(qsizetype from, qsizetype to);
-    // The whole stroke's box from the pen's path, or from the last piecewise paint.
-    [[nodiscard]] QRectF pathBox() const;
+    // Replays the points through a pen on the stack, `chunk` points per piece, handing each piece
+    // (drawer pixels) to `piece`; the last piece holds the pen's end. With `cull`, the pieces hold
+    // only the segments whose boxes meet it (the rest of the stroke cannot paint there).
+    template <class Piece>
+    void replayPieces(double width, qsizetype chunk, Piece&& piece, const QRectF* cull = nullptr) const;
+    template <class Piece>
+    void replayBezierCulled(const QRectF& cull, qsizetype chunk, Piece&& piece) const;
+    // The whole stroke's box, drawer pixels, from the cache when the points, width and scale are
+    // those it was made with.
+    [[nodiscard]] QRectF pathBox(double width) const;
 
     // Hit tests map the points through the matrix of the last transformEnd, at the canvas size it was
     // baked with: one matrix instead of a second copy of every point (held apart: most strokes are
     // never moved, and a matrix is 128 bytes).
     std::unique_ptr<glm::dmat4> bakedMatrix;
     QSizeF bakedSize;
-    // The box of the stroke as last painted piece by piece (the pen's path then holds one piece);
-    // none while the pen's path is the whole stroke.
-    std::optional<QRectF> paintedBox;
+    // The box of the stroke's path, made on the GUI thread by bound queries (a full redraw asks for
+    // every bound before its bands start), never by a paint.
+    // The key is kept in floats: a scale or width that moves by less than a float's step keeps the
+    // box, which is then off by far less than a pixel.
+    struct BoxCache {
+        QRectF box;
+        float scaleWidth = 0;
+        float scaleHeight = 0;
+        float width = 0;
+        std::int32_t count = -1;  // points replayed; -1: none
+        bool any = false;
+    };
+    mutable BoxCache boxCache;
 };
 
 using FGraphicTracePtr = std::shared_ptr<FGraphicTrace>;

@@ -48,7 +48,8 @@ double GlobalDataManager::getSizeRadio() {
     const double bw = boardWidth;
     const double bh = boardHeight;
     const double ratio = (dw / dh > bw / bh) ? dh / bh : dw / bw;
-    if (std::isfinite(ratio) && ratio > 0.0) {
+    // Written only when it changes: band painters on worker threads read the ratio at once.
+    if (std::isfinite(ratio) && ratio > 0.0 && ratio != lastGoodSizeRadio_) {
         lastGoodSizeRadio_ = ratio;
     }
     return lastGoodSizeRadio_;

@@ -29,6 +29,7 @@
 #include "page/f_page_manager.h"
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
 #include "platform/wb_log.h"
+#include "ui/banded_canvas_painter.h"
 #include "ui/f_whiteboard_status_interface.h"
 
 namespace {
@@ -128,7 +129,7 @@ void FWhiteBoardPainter::doingOnEnterDraw() {
         // Every full redraw files the page's graphics afresh, whatever changed them meanwhile.
         page->graphicManager->spatialIndex.rebuild(page->graphicManager->drawingList);
         const auto list = FActionNormalDrawer::drawingListOf(page);
-        drawList(content, list);
+        if (list) BandedCanvasPainter::paint(content, *list);
         return;  // completed by the next read of the content layer
     }
     WbLog::log("---f doingOnEnterDraw  graphics 空");
@@ -575,9 +576,9 @@ void FWhiteBoardPainter::drawMeeting(QPainter& canvas, const FGraphicListRef& li
             static_cast<std::size_t>(manager->drawingList.size() - manager->nameLabels.size())) {
             index.rebuild(manager->drawingList);
         }
-        for (FGraphic* g : index.query(region)) {
-            if (!skipInProgress || !g->inProgress) g->draw(canvas);
-        }
+        std::vector<FGraphic*> meeting = index.query(region);
+        if (skipInProgress) std::erase_if(meeting, [](const FGraphic* g) { return g->inProgress; });
+        BandedCanvasPainter::paint(canvas, meeting);
         return;
     }
     for (const auto& g : *list) {

@@ -128,7 +128,7 @@ TEST_F(FGraphicTraceTest, PaintingReplaysPointsWithStickySizeColourAndAlpha) {
     t->addPoint(px(20, 100.5));
     t->addPoint(px(180, 100.5));
     const QImage img = paint(*t);
-    EXPECT_DOUBLE_EQ(t->pen->penWidth, 1.5);  // 3 x 0.5, re-applied by the paint
+    EXPECT_DOUBLE_EQ(t->paintWidth(), 1.5);  // 3 x 0.5, what the paint uses
     const QRgb mid = img.pixel(100, 100);
     EXPECT_NEAR(qAlpha(mid), 127, 2);
     EXPECT_EQ(qGreen(mid), 0);

@@ -62,6 +62,7 @@ double FountainPenWithSpeed::getLineLength(QPointF a, QPointF b) {
 }
 
 void FountainPenWithSpeed::addPiece(const QPainterPath& piece) {
+    if (cullRect && !piece.controlPointRect().intersects(*cullRect)) return;
     path.addPath(piece);
     if (keepPieces) lastToDrawPaths.append(piece);
 }

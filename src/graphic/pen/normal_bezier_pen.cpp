@@ -65,3 +65,40 @@ void NormalBezierPen::end() {
 }
 
 void NormalBezierPen::endWithPoint(const PenPoint& p) { path.lineTo(toPixel(p.point)); }
+
+void NormalBezierPen::PathBuilder::moveTo(QPointF at, QPainterPath& path) {
+    hasMid = false;
+    hasLast = true;
+    last = at;
+    path.moveTo(at);
+    path.lineTo(at);
+}
+
+void NormalBezierPen::PathBuilder::lineTo(QPointF q, QPainterPath& path) {
+    if (!hasLast) return moveTo(q, path);
+    const QPointF b = last;
+    const QPointF m = getCenterPoint(b, q);
+    if (!hasMid) {
+        path.moveTo(b);
+        path.lineTo(m);
+        hasMid = true;
+    } else {
+        path.cubicTo(getCenterPoint(lastMid, b), getCenterPoint(b, m), m);
+    }
+    lastMid = m;
+    last = q;
+}
+
+void NormalBezierPen::PathBuilder::startChunk(QPainterPath& path) const {
+    path = QPainterPath();
+    path.setFillRule(Qt::WindingFill);
+    if (hasMid) {
+        path.moveTo(lastMid);
+    } else if (hasLast) {
+        path.moveTo(last);
+    }
+}
+
+void NormalBezierPen::PathBuilder::end(QPainterPath& path) const {
+    if (hasLast) path.lineTo(last);
+}

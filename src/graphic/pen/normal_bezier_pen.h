@@ -24,4 +24,21 @@ public:
     void endWithPoint(const PenPoint& p) override;
 
     [[nodiscard]] static QPointF getCenterPoint(QPointF a, QPointF b);
+
+    // The same path as the pen builds from the same points (pixels), without the pen's per-step
+    // areas and point copies: what a paint replays, on the stack, so a paint changes no pen.
+    class PathBuilder {
+    public:
+        void moveTo(QPointF at, QPainterPath& path);
+        void lineTo(QPointF q, QPainterPath& path);
+        // A new path that goes on from where the stroke is (see Pen::startChunk).
+        void startChunk(QPainterPath& path) const;
+        void end(QPainterPath& path) const;
+
+    private:
+        QPointF last;
+        QPointF lastMid;
+        bool hasLast = false;
+        bool hasMid = false;
+    };
 };

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRectF>
+#include <optional>
 
 #include "graphic/pen/pen_point.h"
 #include "platform/dirty_rect.h"
@@ -21,6 +23,8 @@ public:
     // replay turns it off: a million pieces would hold a million paths.
     bool keepPieces = true;
     QList<QPainterPath> lastToDrawPaths;
+    // Pieces wholly outside this box are left out of `path` (a clipped repaint needs no more).
+    std::optional<QRectF> cullRect;
     QList<QPainterPath> secondToDrawPaths;
     // The whole stroke, drawer pixels, non-zero fill rule.
     QPainterPath path;
