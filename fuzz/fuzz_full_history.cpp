@@ -1,18 +1,3 @@
-#include <QGuiApplication>
-#include <cstdint>
-#include <string_view>
+#include "fuzz_target.h"
 
-#include "fuzz_entries.h"
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
-    fuzzentries::prepareBoard();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > fuzzentries::kMaxInput) return 0;
-    fuzzentries::fullHistory(std::string_view(reinterpret_cast<const char*>(data), size));
-    return 0;
-}
+WB_FUZZ_TARGET(fuzzentries::fullHistory)

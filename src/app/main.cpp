@@ -1,9 +1,7 @@
 #include <QApplication>
 #include <QStringList>
 
-#include "action/f_action_type.h"
 #include "app/my_app.h"
-#include "message/kiv_drawer_message_type.h"
 #include "platform/wb_resources.h"
 #include "plugins/local_socket_host_channel.h"
 #include "ui/f_whiteboard_status_state.h"
@@ -15,8 +13,6 @@ int main(int argc, char* argv[]) {
     QApplication::setAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents, false);
     QApplication::setAttribute(Qt::AA_SynthesizeMouseForUnhandledTabletEvents, false);
     WbResources::ensureLoaded();
-    KIVDrawerMessageType::initialize();
-    FActionType::initialize();
     // The host drives the board over a local socket ($PELMORA_PLUGIN_SOCKET or "pelmora_plugin").
     FWhiteBoardStatusState::hostChannelFactory = [] {
         auto channel = std::make_shared<LocalSocketHostChannel>();

@@ -83,11 +83,12 @@ void FWhiteBoardStatusState::attachWidgets(QWidget* screenWidget, QWidget* canva
 // Lifecycle
 
 void FWhiteBoardStatusState::initState() {
-    registerGestureSet();
-    setupCallback([this](double, double) { requestResizeFrame(); });
+    // The name tables are filled here only, and first: what follows may log action or message names.
     FActionType::initialize();
     FGraphicType::initialize();
     KIVDrawerMessageType::initialize();
+    registerGestureSet();
+    setupCallback([this](double, double) { requestResizeFrame(); });
     WBBgType::base = 2;
     WBBgType::picture = 99;
     WBBgType::initialized();

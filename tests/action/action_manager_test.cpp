@@ -15,8 +15,8 @@ namespace {
 
 struct HistoryFixture : ::testing::Test {
     Board board;
-    FUserInfoPtr me = user("A");
-    FUserInfoPtr peer = user("B");
+    FUserInfoPtr me = testsupport::author("A");
+    FUserInfoPtr peer = testsupport::author("B");
     FActionManager& history() { return *board.page->actionManager; }
 
     void SetUp() override { GlobalDataManager::instance().currentUserInfo = me; }
@@ -125,7 +125,7 @@ TEST_F(HistoryFixture, ActionWithoutAuthorIsFiledUnderEmptyKey) {
 }
 
 TEST_F(HistoryFixture, RemovalUsesTheKeyTheActionWasFiledUnder) {
-    auto author = user("C");
+    auto author = testsupport::author("C");
     auto action = board.fileAction(author, "c1");
     author->veskNumber = "D";  // the user object changes in place later
     history().removeAction(action);
@@ -186,7 +186,7 @@ TEST_F(HistoryFixture, ClearCheckByRoleAuthorAndVisibility) {
         std::vector<std::pair<FUserInfoPtr, bool>> graphics;  // author, visible
         bool canClear;
     };
-    auto owner = user("A", FRoleType::owner);
+    auto owner = testsupport::author("A", FRoleType::owner);
     const std::vector<Case> cases = {
         {"empty page", me, {}, false},
         {"participant with others' graphics", me, {{peer, true}}, false},

@@ -206,7 +206,7 @@ TEST_F(GeneratorFixture, FailingCreatorIsLoggedAndGivesNone) {
 
 TEST_F(GeneratorFixture, FactoryFilesEveryKindButSelectAndToleratesUnknownCodes) {
     Board board;
-    auto author = user("7");
+    auto author = testsupport::author("7");
     auto& app = FActionAppGenerator::instanceApp();
     app.generator.addCreator(14, [](const FPagePtr& p) { return std::make_shared<TestAction>(p, 14); });
     app.generator.addCreator(6, [](const FPagePtr& p) { return std::make_shared<TestAction>(p, 6); });

@@ -16,11 +16,9 @@
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
 #include "page/interface/f_on_page_listener.h"
+#include "support/test_board.h"
+#include "support/test_support.h"
 #include "ui/f_whiteboard_painter.h"
-#include "ui/f_whiteboard_status_interface.h"
-
-// Readable QString values in test failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace actiontest {
 
@@ -63,78 +61,11 @@ public:
     [[nodiscard]] DirtyRect getBound() const override { return {}; }
 };
 
-// Everything the page manager tells its listeners.
-class RecordingPageListener : public FOnPageListener {
-public:
-    struct Sent {
-        FPagePtr page;
-        FActionPtr action;
-        qint64 ts;
-    };
-    QStringList events;
-    std::vector<Sent> sent;
-
-    void onPageSelected(const FPagePtr&, const FPagePtr&) override { events << "selected"; }
-    void onPageUndoEnable(const FPagePtr&, bool enabled) override {
-        events << QString("undo:%1").arg(enabled);
-    }
-    void onPageRedoEnable(const FPagePtr&, bool enabled) override {
-        events << QString("redo:%1").arg(enabled);
-    }
-    void onPageClearEnable(const FPagePtr&, bool enabled) override {
-        events << QString("clear:%1").arg(enabled);
-    }
-    void sendActionDataAsync(const FPagePtr& page, const FActionPtr& action, qint64 timestampMs) override {
-        sent.push_back({page, action, timestampMs});
-    }
-};
-
-class TestScreen : public FWhiteBoardStatusInterface {
-public:
-    std::shared_ptr<FPageManager> pageManager;
-    [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
-};
-
 // A board with one selected page on screen. The painter's queue exists but only runs when a test
 // calls drain(), so tests can read what was posted.
-struct Board {
-    TestScreen screen;
-    FWhiteBoardPainter painter;
-    std::shared_ptr<FPageManager> pageManager = std::make_shared<FPageManager>(1920, 1080);
-    std::shared_ptr<RecordingPageListener> listener = std::make_shared<RecordingPageListener>();
-    FPagePtr page;
-
-    Board() {
-        screen.pageManager = pageManager;
-        painter.whiteboardStatus = &screen;
-        painter.messageQueue = painter.makeMessageQueue();
-        pageManager->pageListeners.push_back(listener.get());
-        page = addPage();
-        pageManager->selectPage(0);
-        page->painter = &painter;
-        listener->events.clear();
-    }
-
-    FPagePtr addPage() {
-        auto p = FPage::create();
-        p->id = QStringLiteral("P%1").arg(pageManager->pages.size());
-        pageManager->addPage(p);
-        p->actionManager->delegate = pageManager;
-        return p;
-    }
-
-    // Ids waiting in the painter's queue, which is then emptied without handling them.
-    std::vector<int> takePosted() {
-        std::vector<int> ids;
-        for (const auto& m : painter.messageQueue->queue) {
-            ids.push_back(m->messageType);
-        }
-        painter.messageQueue->queue.clear();
-        return ids;
-    }
-
-    // Hands every waiting message to the painter, as one pass of the consumer does.
-    void drain() { painter.messageQueue->drain(); }
+struct Board : testsupport::TestBoard {
+    explicit Board(testsupport::BoardBuilder builder = {})
+        : TestBoard(builder.delegating().listening().heldQueue()) {}
 
     std::shared_ptr<TestAction> fileAction(const FUserInfoPtr& author, const QString& id, int type = 14) {
         auto action = std::make_shared<TestAction>(page, type);
@@ -144,9 +75,5 @@ struct Board {
         return action;
     }
 };
-
-inline FUserInfoPtr user(const QString& number, FRoleType role = FRoleType::participant) {
-    return FUserInfo::create(number, role, QStringLiteral("n") + number);
-}
 
 }  // namespace actiontest

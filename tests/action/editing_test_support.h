@@ -96,16 +96,15 @@ public:
     [[nodiscard]] DirtyRect getBound() const override { return {1, 1, 2, 2}; }
 };
 
+// Relative units of drawer pixel (x, y) on the editing board's 1000 x 1000 drawer.
+inline QPointF rel(double x, double y) { return {x / 1000, y / 1000}; }
+
 // A board with a local user "me" on a 1000 x 1000 drawer.
 struct EditingBoard : actiontest::Board {
-    FUserInfoPtr me = FUserInfo::create("me", FRoleType::owner, "Me");
-
-    EditingBoard() {
-        auto& gdm = GlobalDataManager::instance();
-        gdm.drawerWidth = 1000;
-        gdm.drawerHeight = 1000;
-        gdm.currentUserInfo = me;
-    }
+    EditingBoard()
+        : Board(testsupport::BoardBuilder()
+                    .drawerSize(QSize(1000, 1000))
+                    .localAuthor(FUserInfo::create("me", FRoleType::owner, "Me"))) {}
 
     // A box given in pixels, filed on the page.
     std::shared_ptr<Box> box(const QString& gid, QRectF px, const FUserInfoPtr& author = nullptr,

@@ -162,17 +162,12 @@ FShapeDragPoints endAt(QPointF end) { return {{"end", end}}; }
 class DrawShapeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GlobalDataManager::resetForTest();
-        FActionAppGenerator::resetForTest();
-        KIVDrawerMessageType::initialize();
-        auto& g = GlobalDataManager::instance();
-        g.isInfinity = false;
-        g.setDrawerWidth(1600);
-        g.setDrawerHeight(900);
-        g.boardWidth = 1600;
-        g.boardHeight = 900;
-        g.currentUserInfo = me;
-        board = std::make_unique<Board>();
+        testsupport::resetBoardModel();
+        GlobalDataManager::instance().isInfinity = false;
+        board = std::make_unique<Board>(testsupport::BoardBuilder()
+                                            .drawerSize(QSize(1600, 900))
+                                            .boardSize(QSize(1600, 900))
+                                            .localAuthor(me));
     }
     void TearDown() override {
         board.reset();
@@ -231,7 +226,7 @@ protected:
     }
 
     qint64 now = 1'700'000'000'000;
-    FUserInfoPtr me = user("me", FRoleType::owner);
+    FUserInfoPtr me = testsupport::author("me", FRoleType::owner);
     std::unique_ptr<Board> board;
 };
 
@@ -341,7 +336,7 @@ TEST_F(DrawShapeTest, MessagesCarryTheActionAndTheAuthorsRemoteFlag) {
     a->doing(endAt({0.4, 0.5}));
     EXPECT_EQ(board->takePosted(), std::vector<int>{circleMember.ids.doing});
 
-    auto peer = user("peer");
+    auto peer = testsupport::author("peer");
     peer->isRemoteMode = true;
     auto remote = make(members()[5], peer);
     remote->start(at({0.1, 0.1}, {0.1, 0.1}));
@@ -476,7 +471,7 @@ TEST_F(DrawShapeTest, AZeroSizedDrawerNeverDividesByZero) {
 }
 
 TEST_F(DrawShapeTest, APeersShapeArrivesFinishedThroughAsync) {
-    auto peer = user("peer");
+    auto peer = testsupport::author("peer");
     peer->isRemoteMode = true;
     for (const Member& m : members()) {
         SCOPED_TRACE(m.name);
@@ -521,9 +516,9 @@ TEST_F(DrawShapeTest, NoLabelForAReplayedAuthorOrWithinTheThrottle) {
                                 T::send_remote_action}));
 
     // An author replayed from history, or a peer drawing live, gets no label at start.
-    auto cached = user("cached");
+    auto cached = testsupport::author("cached");
     cached->isCacheMsg = true;
-    auto peer = user("peer");
+    auto peer = testsupport::author("peer");
     peer->isRemoteMode = true;
     for (const auto& author : {cached, peer}) {
         auto a = make(m, author);

@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(DrawTextTest, StartPlacesTheTextEndsAtOnceAndShowsTheAuthorsLabel) {
-    auto action = makeText(user("u1"));
+    auto action = makeText(testsupport::author("u1"));
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->getType(), 67);
     EXPECT_EQ(board.page->actionManager->getActionById(action->id), action);
@@ -104,7 +104,7 @@ TEST_F(DrawTextTest, StartPlacesTheTextEndsAtOnceAndShowsTheAuthorsLabel) {
 }
 
 TEST_F(DrawTextTest, UndoHidesRedoShowsAndEachRepaintsTheBound) {
-    auto action = makeText(user("u1"));
+    auto action = makeText(testsupport::author("u1"));
     action->start(StartMap{{"start", {0.1, 0.1}}});
     // Handled by the painter: the send message reaches the peers through the page manager.
     board.drain();
@@ -138,23 +138,23 @@ TEST_F(DrawTextTest, WithoutAStartPointNothingHappens) {
     const FActionArg args[] = {FActionArg{}, FActionArg{StartMap{{"end", {0.1, 0.1}}}},
                                FActionArg{QPointF(0.1, 0.1)}, FActionArg{ordered_json{{"start", "0.1,0.1"}}}};
     for (const auto& arg : args) {
-        auto action = makeText(user("u1"));
+        auto action = makeText(testsupport::author("u1"));
         action->start(arg);
         EXPECT_EQ(action->state, FAction::kStateStarted);
         EXPECT_EQ(action->nameLabel, nullptr);
         EXPECT_TRUE(posted().empty());
     }
     // A JSON map with a point works too.
-    auto action = makeText(user("u2"));
+    auto action = makeText(testsupport::author("u2"));
     action->start(ordered_json{{"start", {{"x", 0.5}, {"y", 0.25}}}});
     EXPECT_EQ(action->state, FAction::kStateEnded);
     EXPECT_EQ(action->graphic->x, 0.5);
 }
 
 TEST_F(DrawTextTest, LabelsFollowTheAuthorKind) {
-    auto peer = user("p1");
+    auto peer = testsupport::author("p1");
     peer->isRemoteMode = true;
-    auto cache = user("c1");
+    auto cache = testsupport::author("c1");
     cache->isCacheMsg = true;
     cache->isRemoteMode = true;
 
@@ -178,9 +178,9 @@ TEST_F(DrawTextTest, LabelsFollowTheAuthorKind) {
     EXPECT_EQ(replayed->nameLabel, nullptr);
 
     // The author's label slot is throttled: a second text within 3100 ms gets none.
-    auto first = makeText(user("u1"));
+    auto first = makeText(testsupport::author("u1"));
     first->start(StartMap{{"start", {0.1, 0.1}}});
-    auto second = makeText(user("u1"));
+    auto second = makeText(testsupport::author("u1"));
     WbClock::setFixedForTest(kNow + 1000);
     second->start(StartMap{{"start", {0.2, 0.2}}});
     EXPECT_NE(first->nameLabel, nullptr);
@@ -189,7 +189,7 @@ TEST_F(DrawTextTest, LabelsFollowTheAuthorKind) {
 }
 
 TEST_F(DrawTextTest, MissingGraphicOrPainterIsHarmless) {
-    auto action = makeText(user("u1"));
+    auto action = makeText(testsupport::author("u1"));
     action->graphic.reset();
     action->start(StartMap{{"start", {0.1, 0.1}}});
     EXPECT_EQ(action->state, FAction::kStateEnded);
@@ -198,7 +198,7 @@ TEST_F(DrawTextTest, MissingGraphicOrPainterIsHarmless) {
     EXPECT_FALSE(action->updateRedo().has_value());
     ASSERT_NE(action->nameLabel, nullptr);
     EXPECT_TRUE(action->nameLabel->targetGid.isEmpty());
-    auto peer = user("p1");
+    auto peer = testsupport::author("p1");
     peer->isRemoteMode = true;
     auto remote = makeText(peer);
     remote->graphic.reset();
@@ -209,7 +209,7 @@ TEST_F(DrawTextTest, MissingGraphicOrPainterIsHarmless) {
     // Off screen: messages are built and logged but not posted.
     board.page->painter = nullptr;
     testsupport::LogCapture log;
-    auto offscreen = makeText(user("u2"));
+    auto offscreen = makeText(testsupport::author("u2"));
     offscreen->start(StartMap{{"start", {0.1, 0.1}}});
     EXPECT_EQ(offscreen->state, FAction::kStateEnded);
     EXPECT_TRUE(log.contains("---f send drawer Text message : type drawtext"));

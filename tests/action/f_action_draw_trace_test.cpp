@@ -26,18 +26,12 @@ constexpr qint64 kNow = 1'700'000'000'000;
 class DrawTraceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GlobalDataManager::resetForTest();
-        FActionAppGenerator::resetForTest();
-        FGraphicManager::resetColorIndexForTest();
-        KIVDrawerMessageType::initialize();
+        testsupport::resetBoardModel();
         WbClock::setFixedForTest(kNow);
-        auto& g = GlobalDataManager::instance();
-        g.setDrawerWidth(800);
-        g.setDrawerHeight(450);
-        g.boardWidth = 1600;
-        g.boardHeight = 900;
-        g.currentUserInfo = me;
-        board = std::make_unique<Board>();
+        board = std::make_unique<Board>(testsupport::BoardBuilder()
+                                            .drawerSize(QSize(800, 450))
+                                            .boardSize(QSize(1600, 900))
+                                            .localAuthor(me));
     }
     void TearDown() override {
         board->page->graphicManager->clearAllNameLabel();
@@ -71,7 +65,7 @@ protected:
         return action;
     }
 
-    FUserInfoPtr me = user("me", FRoleType::owner);
+    FUserInfoPtr me = testsupport::author("me", FRoleType::owner);
     std::unique_ptr<Board> board;
     int made = 0;
 };
@@ -279,7 +273,7 @@ TEST_F(DrawTraceTest, TailToThePointerUpPointSurvivesARepaint) {
 }
 
 TEST_F(DrawTraceTest, PeerStrokeArrivesFinishedWithItsLabelShown) {
-    auto peer = user("peer");
+    auto peer = testsupport::author("peer");
     peer->isRemoteMode = true;
     auto a = make(PenType::NORMALPEN, peer);
     a->graphic->setPointList({px(100, 100, 0), px(200, 150, 0)});

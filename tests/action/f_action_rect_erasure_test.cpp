@@ -25,8 +25,6 @@ using T = KIVDrawerMessageType;
 
 namespace {
 
-QPointF rel(double x, double y) { return {x / 1000, y / 1000}; }
-
 class RectErasureTest : public EditingFixture {
 protected:
     void SetUp() override {

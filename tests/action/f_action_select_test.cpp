@@ -29,8 +29,6 @@ using T = KIVDrawerMessageType;
 
 namespace {
 
-QPointF rel(double x, double y) { return {x / 1000, y / 1000}; }
-
 class SelectTest : public EditingFixture {
 protected:
     // A lasso as the select gesture drives it: not filed, not sent, one doing per point.

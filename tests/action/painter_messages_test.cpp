@@ -24,7 +24,7 @@ TEST_F(PainterFixture, ForcedAvailabilityNeedsACurrentUser) {
     board.drain();
     EXPECT_TRUE(board.listener->events.isEmpty());
 
-    GlobalDataManager::instance().currentUserInfo = user("A");
+    GlobalDataManager::instance().currentUserInfo = testsupport::author("A");
     board.painter.updateUndoRedoItemStatusByForce();
     board.painter.updateClearItemStatus();
     board.drain();
@@ -32,7 +32,7 @@ TEST_F(PainterFixture, ForcedAvailabilityNeedsACurrentUser) {
 }
 
 TEST_F(PainterFixture, AvailabilityWithoutASelectedPageDoesNothing) {
-    GlobalDataManager::instance().currentUserInfo = user("A");
+    GlobalDataManager::instance().currentUserInfo = testsupport::author("A");
     board.pageManager->currentPageIndex = 5;
     board.painter.updateUndoRedoItemStatusByForce();
     board.painter.updateClearItemStatus();
@@ -42,7 +42,7 @@ TEST_F(PainterFixture, AvailabilityWithoutASelectedPageDoesNothing) {
 
 TEST_F(PainterFixture, SendMessageForAGonePageIsDroppedWithALogLine) {
     testsupport::LogCapture logs;
-    GlobalDataManager::instance().currentUserInfo = user("A");
+    GlobalDataManager::instance().currentUserInfo = testsupport::author("A");
     auto action = std::make_shared<TestAction>(FPage::create());
     action->page.reset();
     board.painter.onDoingMessage(

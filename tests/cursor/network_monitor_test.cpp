@@ -5,33 +5,13 @@
 #include <vector>
 
 #include "manual_timer_source.h"
+#include "support/fake_network_info.h"
 
 namespace {
 
 using K = ConnectivityResult;
 
-class FakeNetworkInfo final : public NetworkInfoSource {
-public:
-    std::vector<K> kinds{K::wifi};
-    bool online = true;
-    bool watching = false;
-
-    std::vector<K> checkConnectivity() override { return kinds; }
-    bool hasInternetAccess() override { return online; }
-    void startWatching() override { watching = true; }
-    void stopWatching() override { watching = false; }
-    QString name() const override { return "fake"; }
-
-    void change(std::vector<K> k, bool o) {
-        kinds = std::move(k);
-        online = o;
-        if (onConnectivityChanged) onConnectivityChanged(kinds);
-    }
-    void reach(bool o) {
-        online = o;
-        if (onReachabilityChanged) onReachabilityChanged(o);
-    }
-};
+using testsupport::FakeNetworkInfo;
 
 TEST(NetworkMonitorTest, ComparesKindListsAsSetsOfEqualLength) {
     struct Case {

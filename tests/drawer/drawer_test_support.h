@@ -15,71 +15,31 @@
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
+#include "support/box_graphic.h"
+#include "support/test_board.h"
 #include "ui/f_simple_draw_layer.h"
 #include "ui/f_whiteboard_painter.h"
-#include "ui/f_whiteboard_status_interface.h"
 
 namespace drawertest {
 
 // A filled rectangle in drawer pixels; `kind` 3 makes it a name label.
-class Box : public FGraphic {
-public:
-    Box(QRectF r, QColor c) : rect(r), color(c) {}
-    QRectF rect;
-    QColor color;
-
-    [[nodiscard]] int getType() const override { return 16; }
-    void onDraw(QPainter& canvas) override { canvas.fillRect(rect, color); }
-    [[nodiscard]] DirtyRect getBound() const override { return DirtyRect::fromRect(rect); }
-};
-
-inline std::shared_ptr<Box> box(QRectF r, QColor c = Qt::red, int kind = FGraphic::kindNormal) {
-    static int counter = 0;
-    auto g = std::make_shared<Box>(r, c);
-    g->gid = QStringLiteral("g_%1").arg(++counter);
+inline std::shared_ptr<testsupport::BoxGraphic> box(QRectF r, QColor c = Qt::red,
+                                                    int kind = FGraphic::kindNormal) {
+    auto g = testsupport::box(r, c);
     g->kind = kind;
     return g;
 }
 
-// Everything a drawer hands the screen: the redraw tasks in order and the full-redraw requests.
-class RecordingScreen : public FWhiteBoardStatusInterface {
-public:
-    using Task = FRedrawTask;
-
-    std::shared_ptr<FPageManager> pageManager;
-    std::vector<Task> tasks;
-    int redrawRequests = 0;
-
-    [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
-    void postRepaint(FRedrawTask task) override { tasks.push_back(std::move(task)); }
-    void setupRedrawCallback() override { ++redrawRequests; }
-
-    // Number of repaint requests of either kind.
-    [[nodiscard]] int requests() const { return static_cast<int>(tasks.size()) + redrawRequests; }
-};
-
-// A painter with its drawers, bound to a recording screen with one selected page and a 200 x 100
+// A painter with its drawers, bound to a fake screen with one selected page and a 200 x 100
 // content layer. No queue: tests hand messages to onDoingMessage themselves.
-struct DrawerRig {
-    RecordingScreen screen;
-    FWhiteBoardPainter painter;
-    FPagePtr page;
-
-    DrawerRig() {
-        auto& gdm = GlobalDataManager::instance();
-        gdm.drawerWidth = 200;
-        gdm.drawerHeight = 100;
-        screen.pageManager = std::make_shared<FPageManager>(1920, 1080);
-        page = FPage::create();
-        page->id = QStringLiteral("p_drawer");
-        screen.pageManager->addPage(page);
-        screen.pageManager->selectPage(0);
-        page->painter = &painter;
-        painter.whiteboardStatus = &screen;
-        painter.contentLayer = std::make_shared<FSimpleDrawLayer>(200, 100);
+struct DrawerRig : testsupport::TestBoard {
+    DrawerRig()
+        : TestBoard(testsupport::BoardBuilder()
+                        .pageId(QStringLiteral("p_drawer"))
+                        .drawerSize(QSize(200, 100))
+                        .contentLayer(QSize(200, 100))) {
         settleDirtyRects();
     }
-    ~DrawerRig() { page->painter = nullptr; }
 
     FGraphicManager& graphics() { return *page->graphicManager; }
     template <class G>
@@ -87,7 +47,7 @@ struct DrawerRig {
         graphics().addGraphic(g);
         return g;
     }
-    std::shared_ptr<Box> label(QRectF r, bool visible = true) {
+    std::shared_ptr<testsupport::BoxGraphic> label(QRectF r, bool visible = true) {
         auto l = box(r, Qt::blue, FGraphic::kindNameLabel);
         l->visible = visible;
         return add(l);

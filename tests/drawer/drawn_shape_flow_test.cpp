@@ -20,9 +20,7 @@ namespace {
 // A circle dragged by the local user, from the action's own messages to the content picture: the
 // drawers show it live while it is dragged and record it, with its author's label, when it ends.
 TEST(DrawnShapeFlowTest, ADraggedCircleEndsInTheContentPicture) {
-    GlobalDataManager::resetForTest();
-    FActionAppGenerator::resetForTest();
-    KIVDrawerMessageType::initialize();
+    testsupport::resetBoardModel();
     WbClock::setFixedForTest(1'700'000'000'000);
     {
         DrawerRig rig;

@@ -37,8 +37,8 @@ FActionShapeDrawer::Steps steps(FDrawerType invalidateStep = FDrawerType::invali
 struct ShapeRig : DrawerRig {
     FActionShapeDrawerOf<ShapeAction> drawer{&painter, steps()};
     std::shared_ptr<Spy<ShapeAction>> action = std::make_shared<Spy<ShapeAction>>(page);
-    std::shared_ptr<Box> visibleLabel = label(QRectF(150, 80, 10, 10));
-    std::shared_ptr<Box> hiddenLabel = label(QRectF(0, 0, 5, 5), false);
+    std::shared_ptr<testsupport::BoxGraphic> visibleLabel = label(QRectF(150, 80, 10, 10));
+    std::shared_ptr<testsupport::BoxGraphic> hiddenLabel = label(QRectF(0, 0, 5, 5), false);
 
     ShapeRig() {
         action->graphic = box(QRectF(10, 10, 10, 10), Qt::green);

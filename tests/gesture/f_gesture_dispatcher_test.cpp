@@ -157,7 +157,7 @@ TEST(UserManagerJoinTest, JoiningStopsAndHandsBackThePreviousDispatcher) {
         return set;
     });
     UserManager users;
-    auto first = users.joinWhiteBoard(actiontest::user("a"), nullptr, nullptr);
+    auto first = users.joinWhiteBoard(testsupport::author("a"), nullptr, nullptr);
     EXPECT_NE(first, nullptr) << "the start-up user's empty dispatcher is handed back";
     auto joined = users.currentUserInfo->gestureDispatcher;
     ASSERT_EQ(joined->gestures.size(), 15u);
@@ -165,7 +165,7 @@ TEST(UserManagerJoinTest, JoiningStopsAndHandsBackThePreviousDispatcher) {
     auto probe = std::dynamic_pointer_cast<Probe>(joined->activeGesture());
     probe->stops = 0;
 
-    auto previous = users.joinWhiteBoard(actiontest::user("b"), nullptr, nullptr);
+    auto previous = users.joinWhiteBoard(testsupport::author("b"), nullptr, nullptr);
     EXPECT_EQ(previous, joined);
     EXPECT_GE(probe->stops, 1) << "the old tool's work is ended";
     EXPECT_EQ(users.currentUserInfo->veskNumber, "b");

@@ -16,58 +16,28 @@
 #include "model/f_global_data_manager.h"
 #include "model/f_userinfo.h"
 #include "platform/wb_clock.h"
+#include "support/test_board.h"
 
 namespace gesturetest {
 
 // A 400 x 200 canvas at (10, 20) in the window, on a 400 x 200 board (size ratio 1), with a page on
 // a painter whose queue runs when a test calls drain(), a recording screen and a page listener
 // that records what is sent to the peers. The local user's dispatcher holds the full tool set.
-struct GestureRig {
+struct GestureRig : testsupport::TestBoard {
     static constexpr double kOffX = 10;
     static constexpr double kOffY = 20;
 
-    drawertest::RecordingScreen screen;
-    FWhiteBoardPainter painter;
-    std::shared_ptr<FPageManager> pageManager = std::make_shared<FPageManager>(1920, 1080);
-    std::shared_ptr<actiontest::RecordingPageListener> listener =
-        std::make_shared<actiontest::RecordingPageListener>();
-    FPagePtr page;
-    FUserInfoPtr me = FUserInfo::create("me", FRoleType::owner, "Me");
     FGestureDispatcher dispatcher;
     qint64 time = 1000;
 
-    explicit GestureRig(bool withPainter = true) {
-        GlobalDataManager::resetForTest();
-        FActionAppGenerator::resetForTest();
-        FGraphicManager::resetColorIndexForTest();
-        KIVDrawerMessageType::initialize();
-        WbClock::setFixedForTest(1'700'000'000'000);
-        auto& g = GlobalDataManager::instance();
-        g.drawerWidth = 400;
-        g.drawerHeight = 200;
-        g.boardWidth = 400;
-        g.boardHeight = 200;
-        g.canvasOffsetX = kOffX;
-        g.canvasOffsetY = kOffY;
-        g.currentUserInfo = me;
-        screen.pageManager = pageManager;
-        pageManager->pageListeners.push_back(listener.get());
-        page = FPage::create();
-        page->id = QStringLiteral("P0");
-        pageManager->addPage(page);
-        page->actionManager->delegate = pageManager;
-        pageManager->selectPage(0);
-        painter.whiteboardStatus = &screen;
-        painter.messageQueue = painter.makeMessageQueue();
-        painter.contentLayer = std::make_shared<FSimpleDrawLayer>(400, 200);
-        if (withPainter) page->painter = &painter;
+    explicit GestureRig(bool withPainter = true) : TestBoard(freshBoard(withPainter)) {
         dispatcher.userInfo = me;
         for (const auto& gesture : GestureSet::build(nullptr, nullptr)) dispatcher.addGesture(gesture);
         dispatcher.attachPage(page);
     }
     ~GestureRig() {
         page->graphicManager->clearAllNameLabel();
-        page->painter = nullptr;
+        page->setPainter(nullptr);
         WbClock::resetForTest();
         GlobalDataManager::resetForTest();
     }
@@ -100,9 +70,6 @@ struct GestureRig {
         up(to.x(), to.y(), pointer);
     }
 
-    // Hands every waiting message to the painter, as the consumer loop does.
-    void drain() { painter.messageQueue->drain(); }
-
     // The local user's actions in the history, in order.
     [[nodiscard]] std::vector<FActionPtr> history() const { return page->actionManager->getActions(); }
     [[nodiscard]] std::vector<int> sentTypes() const {
@@ -117,6 +84,26 @@ struct GestureRig {
             if (g->kind != FGraphic::kindNameLabel && g->getType() != 7) out.push_back(g);
         }
         return out;
+    }
+
+private:
+    // The board model and the factories start afresh before the board is made on them.
+    static testsupport::BoardBuilder freshBoard(bool withPainter) {
+        testsupport::resetBoardModel();
+        WbClock::setFixedForTest(1'700'000'000'000);
+        auto& g = GlobalDataManager::instance();
+        g.canvasOffsetX = kOffX;
+        g.canvasOffsetY = kOffY;
+        auto builder = testsupport::BoardBuilder()
+                           .drawerSize(QSize(400, 200))
+                           .boardSize(QSize(400, 200))
+                           .localAuthor(FUserInfo::create("me", FRoleType::owner, "Me"))
+                           .delegating()
+                           .listening()
+                           .heldQueue()
+                           .contentLayer(QSize(400, 200));
+        if (!withPainter) builder.withoutPainterOnPage();
+        return builder;
     }
 };
 

@@ -4,20 +4,12 @@
 #include "fake_mars_library.h"
 #include "model/f_global_data_manager.h"
 #include "platform/port_registry.h"
+#include "support/fake_network_info.h"
 #include "support/test_support.h"
 #include "ui/f_whiteboard_status_state.h"
 #include "utils/network_info_source.h"
 
 namespace {
-
-class FakeNetworkSource : public NetworkInfoSource {
-public:
-    std::vector<ConnectivityResult> checkConnectivity() override { return {ConnectivityResult::wifi}; }
-    bool hasInternetAccess() override { return true; }
-    void startWatching() override {}
-    void stopWatching() override {}
-    QString name() const override { return "fake"; }
-};
 
 struct MarsStateFixture : ::testing::Test {
     std::unique_ptr<FWhiteBoardStatusState> state;
@@ -34,7 +26,9 @@ struct MarsStateFixture : ::testing::Test {
         state->marsConnectionFactory = [missing] {
             return std::make_unique<MarsConnection>(fakemars::resolver(missing));
         };
-        state->networkMonitorFactory = [] { return std::make_unique<NetworkMonitor>(std::make_unique<FakeNetworkSource>()); };
+        state->networkMonitorFactory = [] {
+            return std::make_unique<NetworkMonitor>(std::make_unique<testsupport::FakeNetworkInfo>());
+        };
         state->hostCallback = [this](const QString& method, const ordered_json& message) {
             host.push_back(method.toStdString() + " " + message.dump());
         };

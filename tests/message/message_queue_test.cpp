@@ -5,23 +5,20 @@
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "message/queue/f_simple_message_queue.h"
-#include "message/recording_drawer.h"
+#include "support/recording_drawer.h"
+#include "support/fake_screen.h"
 #include "support/test_support.h"
 #include "ui/f_whiteboard_painter.h"
-#include "ui/f_whiteboard_status_interface.h"
 
 namespace {
+
+using testsupport::RecordingDrawer;
 
 using T = KIVDrawerMessageType;
 
 KIVDrawerMessagePtr simple(int type, FSimpleDrawerMsg::Data data = {}) {
     return std::make_shared<FSimpleDrawerMsg>(type, std::move(data));
 }
-
-class NoScreen : public FWhiteBoardStatusInterface {
-public:
-    [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return nullptr; }
-};
 
 // A painter with a recording drawer whose queue is made but not yet reading.
 struct QueueFixture : ::testing::Test {
@@ -141,7 +138,7 @@ TEST(FWhiteBoardPainterTest, QueueStartsOnceAndPostsBeforeItAreLost) {
     auto* drawer = recording.get();
     painter.addDrawer(std::move(recording));
     painter.requestDraw(simple(100));  // no queue yet
-    NoScreen screen;
+    testsupport::FakeScreen screen;  // nothing on it
     painter.setWhiteboardStatus(&screen);
     EXPECT_TRUE(painter.messageQueue->isReading);
     EXPECT_TRUE(drawer->handled.empty());

@@ -17,27 +17,15 @@
 #include "painter/custom_painter/dot_drawable.h"
 #include "painter/custom_painter/empty_bg_drawable.h"
 #include "painter/custom_painter/f_page_path_bitmap_drawable.h"
+#include "support/test_board.h"
 #include "support/test_support.h"
 #include "ui/f_whiteboard_painter.h"
 
 namespace {
 
-// Records selections as "old>new" with page ids ("-" for none).
-class SelectionListener : public FOnPageListener {
-public:
-    QStringList events;
-    std::function<void()> onSelected;
-
-    void onPageSelected(const FPagePtr& oldPage, const FPagePtr& newPage) override {
-        events << (oldPage ? oldPage->id : QStringLiteral("-")) + ">" + (newPage ? newPage->id : "-");
-        if (onSelected) onSelected();
-    }
-    void onPageUndoEnable(const FPagePtr&, bool) override {}
-    void onPageRedoEnable(const FPagePtr&, bool) override {}
-    void onPageClearEnable(const FPagePtr& page, bool enabled) override {
-        events << QStringLiteral("clear:%1:%2").arg(page->id).arg(enabled);
-    }
-    void sendActionDataAsync(const FPagePtr&, const std::shared_ptr<FAction>&, qint64) override {}
+// Selections and clear-enable changes, in one list.
+struct SelectionListener : testsupport::SelectionListener {
+    SelectionListener() : testsupport::SelectionListener(true) {}
 };
 
 FPagePtr page(const QString& id) {

@@ -14,8 +14,8 @@
 #include "model/f_global_data_manager.h"
 #include "painter/custom_painter/empty_bg_drawable.h"
 #include "painter/custom_painter/f_page_path_bitmap_drawable.h"
-#include "painter/f_action_drawer/f_action_normal_drawer.h"
 #include "painter_test_support.h"
+#include "support/recording_drawer.h"
 #include "support/test_support.h"
 
 using namespace paintertest;
@@ -158,7 +158,7 @@ TEST_F(PainterCompositionTest, LiveStepsDrawOverTheContentWithoutRecordingIntoIt
 }
 
 TEST_F(PainterCompositionTest, FirstPaintResizesCentresAndSetsTheDrawerSize) {
-    TestScreen screen;
+    testsupport::FakeScreen screen;
     screen.canvasSize = QSizeF(1600, 900);
     screen.windowSize = QSizeF(1920, 1080);
     screen.pageManager = std::make_shared<FPageManager>(1920, 1080);
@@ -203,21 +203,15 @@ TEST_F(PainterCompositionTest, OnInfiniteBoardTheResizeRefitsThroughTheScreen) {
     EXPECT_EQ(rig.screen.allTransforms, 1);
 }
 
-class RecordingDrawer : public FActionNormalDrawer {
-public:
-    RecordingDrawer(DrawerContext* p, int id) : FActionNormalDrawer(p) { handledTypes.push_back(id); }
-    int handled = 0;
-    void doingWithMessage(const KIVDrawerMessagePtr&) override { ++handled; }
-};
-
 TEST_F(PainterCompositionTest, AnIdADrawerRegisteredNeverReachesThePaintersOwnHandling) {
     PainterRig rig;
-    auto drawer = std::make_unique<RecordingDrawer>(&rig.painter, KIVDrawerMessageType::redraw);
+    auto drawer = std::make_unique<testsupport::RecordingDrawer>(
+        &rig.painter, std::initializer_list<int>{KIVDrawerMessageType::redraw});
     auto* seen = drawer.get();
     rig.painter.addDrawer(std::move(drawer));
     const int before = rig.screen.redrawRequests;
     rig.painter.onDoingMessage(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::redraw));
-    EXPECT_EQ(seen->handled, 1);
+    EXPECT_EQ(seen->handled.size(), 1u);
     EXPECT_EQ(rig.screen.redrawRequests, before);
     // Without such a drawer, each of the full-redraw ids asks the screen for one.
     for (const int id : {KIVDrawerMessageType::first_draw, KIVDrawerMessageType::enter_draw}) {

@@ -7,15 +7,9 @@
 #include "graphic/f_graphic_app_generator.h"
 #include "graphic/f_graphic_type.h"
 #include "page/f_page.h"
-#include "ui/repaint_task_sink.h"
+#include "support/fake_screen.h"
 
 namespace {
-
-class RecordingSink : public RepaintTaskSink {
-public:
-    std::vector<FRedrawTask> tasks;
-    void postRepaint(FRedrawTask task) override { tasks.push_back(std::move(task)); }
-};
 
 FGraphicListRef listOf(int n) { return std::make_shared<const QList<std::shared_ptr<FGraphic>>>(n, nullptr); }
 
@@ -30,7 +24,7 @@ TEST(RepaintTaskSinkTest, PositionalArgumentsLandInTheirNamedFields) {
     ASSERT_TRUE(live);
     const auto page = FPage::create();
     for (const Row row : {Row{true, false}, Row{false, true}}) {
-        RecordingSink sink;
+        testsupport::FakeScreen sink;  // records every request
         const auto overlay = listOf(1);
         const auto graphics = listOf(2);
         sink.setupRectList({DirtyRect(1, 2, 3, 4)}, FDrawerType::undo, live, QPainter::CompositionMode_Xor,
@@ -49,7 +43,7 @@ TEST(RepaintTaskSinkTest, PositionalArgumentsLandInTheirNamedFields) {
         EXPECT_EQ(t.isDelete, row.isDelete);
     }
     // The delete flag defaults to false; a request built by name has empty lists, not none.
-    RecordingSink sink;
+    testsupport::FakeScreen sink;  // records every request
     sink.setupRectList({}, FDrawerType::doing, live, QPainter::CompositionMode_Source, false, listOf(0),
                        listOf(0), nullptr);
     EXPECT_FALSE(sink.tasks.front().isDelete);

@@ -18,8 +18,8 @@
 #include "page/interface/f_on_page_listener.h"
 #include "platform/json_qstring.h"
 #include "platform/wb_clock.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "support/test_board.h"
+#include "support/test_support.h"
 
 namespace parsertest {
 
@@ -61,17 +61,6 @@ protected:
     }
 };
 
-// What the page manager tells its listeners about selections.
-class SelectionListener : public FOnPageListener {
-public:
-    QStringList events;
-    void onPageSelected(const FPagePtr& oldPage, const FPagePtr& newPage) override {
-        events << (oldPage ? oldPage->id : QStringLiteral("-")) + ">" + (newPage ? newPage->id : QStringLiteral("-"));
-    }
-    void onPageUndoEnable(const FPagePtr&, bool) override {}
-    void onPageRedoEnable(const FPagePtr&, bool) override {}
-    void onPageClearEnable(const FPagePtr&, bool) override {}
-    void sendActionDataAsync(const FPagePtr&, const std::shared_ptr<FAction>&, qint64) override {}
-};
+using testsupport::SelectionListener;
 
 }  // namespace parsertest

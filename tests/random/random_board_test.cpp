@@ -190,10 +190,7 @@ struct GraphicState {
 class RandomBoard {
 public:
     RandomBoard() {
-        GlobalDataManager::resetForTest();
-        FActionAppGenerator::resetForTest();
-        FGraphicManager::resetColorIndexForTest();
-        KIVDrawerMessageType::initialize();
+        testsupport::resetBoardModel();
         WbClock::setFixedForTest(now);
         auto& gdm = GlobalDataManager::instance();
         gdm.isInfinity = false;
@@ -324,7 +321,7 @@ public:
 
 private:
     std::unique_ptr<PainterRig> rig;
-    TestScreen refScreen;
+    testsupport::FakeScreen refScreen;
     FWhiteBoardPainter reference;
     std::vector<FUserInfoPtr> authors;
     std::map<QString, std::set<int>> touched;

@@ -15,27 +15,12 @@
 #include "painter/custom_painter/dot_drawable.h"
 #include "painter/custom_painter/grid_drawable.h"
 #include "screen_test_support.h"
+#include "support/box_graphic.h"
 #include "ui/f_whiteboard_painter.h"
 
 using screentest::ScreenRig;
 
 namespace {
-
-// A filled rectangle in drawer pixels, counting its paints.
-class Box : public FGraphic {
-public:
-    Box(QRectF r, QColor c) : rect(r), color(c) { gid = QStringLiteral("box_%1").arg(++counter); }
-    QRectF rect;
-    QColor color;
-    int draws = 0;
-    static inline int counter = 0;
-    [[nodiscard]] int getType() const override { return FGraphicType::typeQuadrilateral; }
-    void onDraw(QPainter& canvas) override {
-        ++draws;
-        canvas.fillRect(rect, color);
-    }
-    [[nodiscard]] DirtyRect getBound() const override { return DirtyRect::fromRect(rect); }
-};
 
 struct HostLog {
     std::vector<std::pair<QString, ordered_json>> calls;
@@ -55,8 +40,8 @@ TEST(RedrawPacing, TasksArePaintedOneFramePerTaskInOrder) {
     ScreenRig rig(QSize(400, 225));
     ASSERT_TRUE(rig.settled());
     auto& s = rig.state();
-    auto a = std::make_shared<Box>(QRectF(10, 10, 20, 20), Qt::red);
-    auto b = std::make_shared<Box>(QRectF(50, 10, 20, 20), Qt::blue);
+    auto a = testsupport::box(QRectF(10, 10, 20, 20), Qt::red);
+    auto b = testsupport::box(QRectF(50, 10, 20, 20), Qt::blue);
     std::vector<int> order;
     QObject::connect(&s, &FWhiteBoardStatusState::framePainted, &s, [&] {
         if (a->draws > 0 && (order.empty() || order.back() != 1) && b->draws == 0) order.push_back(1);
@@ -78,12 +63,12 @@ TEST(RedrawPacing, ABacklogCollapsesIntoOneFullRedraw) {
     ScreenRig rig(QSize(400, 225));
     ASSERT_TRUE(rig.settled());
     auto& s = rig.state();
-    auto box = std::make_shared<Box>(QRectF(10, 10, 20, 20), Qt::red);
+    auto box = testsupport::box(QRectF(10, 10, 20, 20), Qt::red);
     s.currentPage->graphicManager->addGraphic(box);
     const auto empty = FRedrawModel::emptyList();
     const int before = s.framesPainted;
     for (int i = 0; i < 40; ++i) {
-        auto live = std::make_shared<Box>(QRectF(i, 50, 5, 5), Qt::green);
+        auto live = testsupport::box(QRectF(i, 50, 5, 5), Qt::green);
         s.setupRectList({DirtyRect(0, 0, 50, 60)}, FDrawerType::doing, live,
                         QPainter::CompositionMode_SourceOver, false, empty, empty, s.currentPage);
     }
@@ -210,7 +195,7 @@ protected:
         ASSERT_TRUE(rig.settled());
         ASSERT_TRUE(dir.isValid());
         host.attach(s);
-        s.currentPage->graphicManager->addGraphic(std::make_shared<Box>(QRectF(10, 20, 30, 40), Qt::red));
+        s.currentPage->graphicManager->addGraphic(testsupport::box(QRectF(10, 20, 30, 40), Qt::red));
     }
 };
 

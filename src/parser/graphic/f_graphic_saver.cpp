@@ -1,5 +1,8 @@
 #include "parser/graphic/f_graphic_saver.h"
 
+#include "graphic/f_graphic_polygon.h"
+#include "graphic/f_graphic_segment.h"
+#include "model/color_text.h"
 #include "parser/f_parser_utils.h"
 
 std::optional<ordered_json> FGraphicSaver::save4Remote(const FGraphicPtr& graphic) const {
@@ -17,4 +20,22 @@ std::optional<ordered_json> FGraphicSaver::save4Remote(const FGraphicPtr& graphi
     record["curWidth"] = graphic->curWidth;
     record["curHeight"] = graphic->curHeight;
     return saveChildToString(std::move(record), graphic);
+}
+
+ordered_json FGraphicSaver::withPolygonKeys(ordered_json record, const FGraphicPolygon& shape) {
+    record["ps"] = shape.baseStrokeSize;
+    record["pc"] = ColorText::toGraphicText(shape.getStrokeColor());
+    record["pp"] = pointPairs(shape.points);
+    record["pt"] = FShapeTransparentTypes::codeOf(shape.transparentType);
+    return record;
+}
+
+ordered_json FGraphicSaver::withSegmentKeys(ordered_json record, const FGraphicSegment& segment,
+                                            const QColor& color, int typeCode) {
+    record["pc"] = ColorText::toGraphicText(color);
+    record["ps"] = segment.baseStrokeSize;
+    record["pps"] = pointPair(segment.points[0]);
+    record["ppe"] = pointPair(segment.points[1]);
+    record["pt"] = typeCode;
+    return record;
 }

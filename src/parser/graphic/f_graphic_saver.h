@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QColor>
 #include <optional>
 
 #include "graphic/f_graphic.h"
 #include "platform/json_qstring.h"
+
+class FGraphicPolygon;
+class FGraphicSegment;
 
 // Writes the graphic record: the keys every graphic has, then the kind's keys.
 class FGraphicSaver {
@@ -24,4 +28,10 @@ protected:
         for (const QPointF& p : points) out.push_back(pointPair(p));
         return out;
     }
+    // The keys of a polygon kind, in the order peers get them: "ps", "pc", the corners as "pp", "pt".
+    [[nodiscard]] static ordered_json withPolygonKeys(ordered_json record, const FGraphicPolygon& shape);
+    // The keys of a segment kind, in the order peers get them: "pc", "ps", the ends "pps" and "ppe",
+    // and "pt" holding the kind's type code.
+    [[nodiscard]] static ordered_json withSegmentKeys(ordered_json record, const FGraphicSegment& segment,
+                                                      const QColor& color, int typeCode);
 };

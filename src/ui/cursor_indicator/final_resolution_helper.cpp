@@ -5,7 +5,11 @@
 #include <exception>
 #include <stdexcept>
 
+#include "gesture/f_gesture_rect_erasure.h"
 #include "platform/wb_log.h"
+
+double FinalResolutionHelper::eraserIconWidth = FGestureRectErasure::eraserIconWidth;
+double FinalResolutionHelper::eraserIconHeight = FGestureRectErasure::eraserIconHeight;
 
 namespace {
 
@@ -62,7 +66,7 @@ QString FinalResolutionHelper::getShapeCursorImagePath() {
 }
 
 QString FinalResolutionHelper::getEraserDownCursorImagePath() {
-    eraserIconWidth = 26.0;
-    eraserIconHeight = 34.0;
+    eraserIconWidth = FGestureRectErasure::eraserIconWidth;
+    eraserIconHeight = FGestureRectErasure::eraserIconHeight;
     return QStringLiteral("assets/images/eraser_icon_wb.png");
 }

@@ -18,8 +18,9 @@ public:
 
     // The eraser rectangle of the eraser gesture: the size of the eraser-down picture, written when
     // that cursor's path is asked for (at start-up, with the cursors).
-    static inline double eraserIconWidth = 26.0;
-    static inline double eraserIconHeight = 34.0;
+    // The size itself is the gesture's own (one definition, FGestureRectErasure).
+    static double eraserIconWidth;
+    static double eraserIconHeight;
 
     [[nodiscard]] static QString getCursorImagePath();
     [[nodiscard]] static QString getTextCursorImagePath();

@@ -5,9 +5,7 @@
 #include "parser/record_read.h"
 
 FGraphicPtr FGraphicArrowLineLoader::loadChildToGraphic4Remote(const ordered_json& record) const {
-    const auto canvas = readCanvasSize(record);
-    const auto size = readDecimal(record, "ps");
-    const auto color = readColor(record, "pc");
+    SegmentRecord r = readStyle(record);
     std::optional<LineType> heads;
     if (const auto* v = RecordRead::find(record, "plt")) {
         // The text form must be an integer: 3 and "3" are read, 3.0 is not.
@@ -16,20 +14,11 @@ FGraphicPtr FGraphicArrowLineLoader::loadChildToGraphic4Remote(const ordered_jso
         if (!ok) throw RecordError("\"plt\" is not an integer: " + v->dump());
         heads = LineTypes::fromInt(code);
     }
-    std::optional<QPointF> start;
-    std::optional<QPointF> end;
-    if (const auto* v = RecordRead::find(record, "pps"); v && v->is_array() && v->size() >= 2) {
-        start = RecordRead::pointPairOf(*v, "pps");
-    }
-    if (const auto* v = RecordRead::find(record, "ppe"); v && v->is_array() && v->size() >= 2) {
-        end = RecordRead::pointPairOf(*v, "ppe");
-    }
+    readEnds(record, r);
     auto arrow = std::make_shared<FGraphicArrowLine>();
-    if (canvas) arrow->setCanvasSize(canvas->first, canvas->second);
-    if (size) arrow->setStrokeSize(*size);
-    if (color) arrow->setStrokeColor(*color);
+    r.applyStyleTo(*arrow);
     if (heads) arrow->lineType = *heads;
-    if (start) arrow->setPathPoint(0, *start);
-    if (end) arrow->setPathPoint(1, *end);
+    if (r.start) arrow->setPathPoint(0, *r.start);
+    if (r.end) arrow->setPathPoint(1, *r.end);
     return arrow;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "parser/graphic/f_graphic_loader.h"
+#include "parser/graphic/segment_record_loader.h"
 
 // A FGraphicArrowLine from its record keys.
-class FGraphicArrowLineLoader : public FGraphicLoader {
+class FGraphicArrowLineLoader : public SegmentRecordLoader {
 public:
     [[nodiscard]] FGraphicPtr loadChildToGraphic4Remote(const ordered_json& record) const override;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "parser/graphic/f_graphic_loader.h"
+#include "parser/graphic/segment_record_loader.h"
 
 // A FGraphicLine from its record keys.
-class FGraphicLineLoader : public FGraphicLoader {
+class FGraphicLineLoader : public SegmentRecordLoader {
 public:
     [[nodiscard]] FGraphicPtr loadChildToGraphic4Remote(const ordered_json& record) const override;
 };

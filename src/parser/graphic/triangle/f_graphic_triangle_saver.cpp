@@ -1,15 +1,10 @@
 #include "parser/graphic/triangle/f_graphic_triangle_saver.h"
 
 #include "graphic/f_graphic_triangle.h"
-#include "model/color_text.h"
 
 std::optional<ordered_json> FGraphicTriangleSaver::saveChildToString(ordered_json record,
-                                               const FGraphicPtr& graphic) const {
+                                                                     const FGraphicPtr& graphic) const {
     const auto shape = std::dynamic_pointer_cast<FGraphicTriangle>(graphic);
     if (!shape) return std::nullopt;
-    record["ps"] = shape->baseStrokeSize;
-    record["pc"] = ColorText::toGraphicText(shape->getStrokeColor());
-    record["pp"] = pointPairs(shape->points);
-    record["pt"] = FShapeTransparentTypes::codeOf(shape->transparentType);
-    return record;
+    return withPolygonKeys(std::move(record), *shape);
 }

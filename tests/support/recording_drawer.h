@@ -7,6 +7,8 @@
 #include "message/kiv_drawer_message.h"
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
 
+namespace testsupport {
+
 // A drawer that records the messages it is handed and can run a reaction for each.
 class RecordingDrawer : public FActionNormalDrawer {
 public:
@@ -32,3 +34,5 @@ public:
         return ids;
     }
 };
+
+}  // namespace testsupport
