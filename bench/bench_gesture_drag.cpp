@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "support/bench_page.h"
 #include "action/f_action_app_generator.h"
 #include "action/f_action_select.h"
 #include "action/f_action_type.h"
@@ -31,9 +30,10 @@
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
 #include "painter/custom_painter/empty_bg_drawable.h"
-#include "ui/f_redraw_task_queue.h"
+#include "support/bench_page.h"
 #include "ui/f_whiteboard_painter.h"
-#include "ui/f_whiteboard_status_interface.h"
+#include "ui/redraw_task_queue.h"
+#include "ui/whiteboard_screen_interface.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-#include "support/bench_page.h"
 #include "action/f_action.h"
 #include "action/f_action_app_generator.h"
 #include "action/f_action_delete.h"
@@ -36,9 +35,10 @@
 #include "page/f_page_manager.h"
 #include "painter/custom_painter/empty_bg_drawable.h"
 #include "platform/wb_matrix.h"
-#include "ui/f_redraw_task_queue.h"
+#include "support/bench_page.h"
 #include "ui/f_whiteboard_painter.h"
-#include "ui/f_whiteboard_status_interface.h"
+#include "ui/redraw_task_queue.h"
+#include "ui/whiteboard_screen_interface.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
 #include "support/bench_page.h"
 #include "ui/banded_canvas_painter.h"
-#include "ui/f_redraw_task_queue.h"
 #include "ui/f_whiteboard_painter.h"
-#include "ui/f_whiteboard_status_interface.h"
+#include "ui/redraw_task_queue.h"
+#include "ui/whiteboard_screen_interface.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <memory>
 
-#include "support/bench_page.h"
 #include "graphic/f_graphic.h"
 #include "graphic/f_graphic_manager.h"
 #include "graphic/f_graphic_trace.h"
@@ -15,6 +14,7 @@
 #include "model/f_global_data_manager.h"
 #include "page/f_page.h"
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
+#include "support/bench_page.h"
 #include "ui/f_whiteboard.h"
 #include "ui/f_whiteboard_painter.h"
 #include "ui/f_whiteboard_status.h"
@@ -48,7 +48,7 @@ void BM_WindowFrameWithLiveStroke(benchmark::State& state) {
     const auto inProgress = FActionNormalDrawer::inProgressListOf(s.currentPage);
     const auto labels = FActionNormalDrawer::nameLabelsOf(s.currentPage);
     for (auto _ : state) {
-        s.redrawTasks.push(FRedrawTask{{}, FDrawerType::doing, live, QPainter::CompositionMode_Source, false,
+        s.redrawTasks.push(RedrawTask{{}, FDrawerType::doing, live, QPainter::CompositionMode_Source, false,
                                        labels, inProgress, s.currentPage, false});
         s.redrawTasks.takeNext(s.currentPage);
         window.canvas()->repaint();  // the paint event, synchronously

@@ -12,9 +12,9 @@
 #include "graphic/f_graphic_trace.h"
 #include "graphic/pen/pen_type.h"
 #include "page/f_page.h"
-#include "ui/f_redraw_task_queue.h"
 #include "ui/f_whiteboard_painter.h"
-#include "ui/f_whiteboard_status_interface.h"
+#include "ui/redraw_task_queue.h"
+#include "ui/whiteboard_screen_interface.h"
 
 namespace bench {
 
@@ -30,17 +30,17 @@ inline constexpr QSizeF kCanvas(1280, 720);
 
 // The screen side: the real redraw-task queue, painting into an image. With `keepPixels` the image
 // keeps its pixels between frames, as a widget's backing store does.
-class BenchScreen : public FWhiteBoardStatusInterface {
+class BenchScreen : public WhiteboardScreenInterface {
 public:
     std::shared_ptr<FPageManager> pageManager;
-    FRedrawTaskQueue redraws;
+    RedrawTaskQueue redraws;
     QImage target{kCanvas.toSize(), QImage::Format_ARGB32_Premultiplied};
     bool keepPixels = false;
 
     [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
     [[nodiscard]] QSizeF getCanvasSize() const override { return kCanvas; }
     [[nodiscard]] bool keepsFramePixels() const override { return keepPixels; }
-    void postRepaint(FRedrawTask task) override { redraws.push(std::move(task)); }
+    void postRepaint(RedrawTask task) override { redraws.push(std::move(task)); }
     void setupRedrawCallback() override { redraws.requestFullRedraw(); }
     void clearRepaintFields() override { redraws.onFramePainted(); }
 

@@ -5,9 +5,9 @@
 #include "message/kiv_drawer_draw_arrow_line_msg.h"
 #include "message/kiv_drawer_message_type.h"
 
-FActionDrawArrowLine::FActionDrawArrowLine(const std::shared_ptr<FPage>& page) : FActionDrawShape(page) {}
+FActionDrawArrowLine::FActionDrawArrowLine(const std::shared_ptr<FPage>& page) : ShapeDrawingAction(page) {}
 
-FActionDrawShape::MessageIds FActionDrawArrowLine::messageIds() const {
+ShapeDrawingAction::MessageIds FActionDrawArrowLine::messageIds() const {
     using T = KIVDrawerMessageType;
     return {T::drawarrowline_start,        T::drawarrowline_doing, T::drawarrowline_end,
             T::drawarrowline_undo,         T::drawarrowline_redo,  T::drawarrowline_invalidate,

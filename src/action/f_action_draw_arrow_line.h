@@ -4,11 +4,11 @@
 #include <memory>
 #include <optional>
 
-#include "action/f_action_draw_shape.h"
 #include "action/f_action_type.h"
+#include "action/shape_drawing_action.h"
 
 // An arrow line dragged from its start to its end point (the heads follow the graphic's lineType).
-class FActionDrawArrowLine : public FActionDrawShape {
+class FActionDrawArrowLine : public ShapeDrawingAction {
 public:
     explicit FActionDrawArrowLine(const std::shared_ptr<FPage>& page);
 

@@ -1,14 +1,14 @@
 #include "action/f_action_draw_capsule.h"
 
-#include "action/f_shape_drag_geometry.h"
+#include "action/shape_drag_geometry.h"
 #include "graphic/f_graphic_capsule.h"
 #include "message/kiv_drawer_draw_capsule_data.h"
 #include "message/kiv_drawer_draw_capsule_msg.h"
 #include "message/kiv_drawer_message_type.h"
 
-FActionDrawCapsule::FActionDrawCapsule(const std::shared_ptr<FPage>& page) : FActionDrawShape(page) {}
+FActionDrawCapsule::FActionDrawCapsule(const std::shared_ptr<FPage>& page) : ShapeDrawingAction(page) {}
 
-FActionDrawShape::MessageIds FActionDrawCapsule::messageIds() const {
+ShapeDrawingAction::MessageIds FActionDrawCapsule::messageIds() const {
     using T = KIVDrawerMessageType;
     return {T::drawcapsule_start, T::drawcapsule_doing,      T::drawcapsule_end,          T::drawcapsule_undo,
             T::drawcapsule_redo,  T::drawcapsule_invalidate, T::drawcapsule_namelabel_add};
@@ -20,7 +20,7 @@ void FActionDrawCapsule::sendKIVDrawerMessage(int messageType) {
 
 void FActionDrawCapsule::calculateCapsuleWithPoint(QPointF start, QPointF end) {
     if (const auto capsule = graphicAs<FGraphicCapsule>()) {
-        capsule->setCapsuleRect(FShapeDragGeometry::capsuleRect(start, end));
+        capsule->setCapsuleRect(ShapeDragGeometry::capsuleRect(start, end));
     }
 }
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <optional>
 
-#include "action/f_action_draw_shape.h"
 #include "action/f_action_type.h"
+#include "action/shape_drawing_action.h"
 
 // A capsule (rounded rectangle) filling the rectangle spanned by the drag.
-class FActionDrawCapsule : public FActionDrawShape {
+class FActionDrawCapsule : public ShapeDrawingAction {
 public:
     explicit FActionDrawCapsule(const std::shared_ptr<FPage>& page);
 

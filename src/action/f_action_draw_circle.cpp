@@ -1,14 +1,14 @@
 #include "action/f_action_draw_circle.h"
 
-#include "action/f_shape_drag_geometry.h"
+#include "action/shape_drag_geometry.h"
 #include "graphic/f_graphic_circle.h"
 #include "message/kiv_drawer_draw_circle_data.h"
 #include "message/kiv_drawer_draw_circle_msg.h"
 #include "message/kiv_drawer_message_type.h"
 
-FActionDrawCircle::FActionDrawCircle(const std::shared_ptr<FPage>& page) : FActionDrawShape(page) {}
+FActionDrawCircle::FActionDrawCircle(const std::shared_ptr<FPage>& page) : ShapeDrawingAction(page) {}
 
-FActionDrawShape::MessageIds FActionDrawCircle::messageIds() const {
+ShapeDrawingAction::MessageIds FActionDrawCircle::messageIds() const {
     using T = KIVDrawerMessageType;
     return {T::drawcircle_start, T::drawcircle_doing,      T::drawcircle_end,          T::drawcircle_undo,
             T::drawcircle_redo,  T::drawcircle_invalidate, T::drawcircle_namelabel_add};
@@ -23,7 +23,7 @@ void FActionDrawCircle::_calcualteCircleWithPoint(QPointF a, QPointF b) {
     if (!circle) return;
     const QSizeF s = drawerSize();
     // Nothing to measure against while the drawer has no area.
-    const auto c = FShapeDragGeometry::circle(a, b, s.width(), s.height());
+    const auto c = ShapeDragGeometry::circle(a, b, s.width(), s.height());
     if (c) circle->setCircle(c->radius, c->centerX, c->centerY);
 }
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <optional>
 
-#include "action/f_action_draw_shape.h"
 #include "action/f_action_type.h"
+#include "action/shape_drawing_action.h"
 
 // A circle whose diameter is the drag.
-class FActionDrawCircle : public FActionDrawShape {
+class FActionDrawCircle : public ShapeDrawingAction {
 public:
     explicit FActionDrawCircle(const std::shared_ptr<FPage>& page);
 

@@ -1,14 +1,14 @@
 #include "action/f_action_draw_hexagon.h"
 
-#include "action/f_shape_drag_geometry.h"
+#include "action/shape_drag_geometry.h"
 #include "graphic/f_graphic_hexagon.h"
 #include "message/kiv_drawer_draw_hexagon_data.h"
 #include "message/kiv_drawer_draw_hexagon_msg.h"
 #include "message/kiv_drawer_message_type.h"
 
-FActionDrawHexagon::FActionDrawHexagon(const std::shared_ptr<FPage>& page) : FActionDrawShape(page) {}
+FActionDrawHexagon::FActionDrawHexagon(const std::shared_ptr<FPage>& page) : ShapeDrawingAction(page) {}
 
-FActionDrawShape::MessageIds FActionDrawHexagon::messageIds() const {
+ShapeDrawingAction::MessageIds FActionDrawHexagon::messageIds() const {
     using T = KIVDrawerMessageType;
     return {T::drawequilateralhexagon_start, T::drawequilateralhexagon_doing,
             T::drawequilateralhexagon_end,   T::drawequilateralhexagon_undo,
@@ -22,7 +22,7 @@ void FActionDrawHexagon::sendKIVDrawerMessage(int messageType) {
 
 void FActionDrawHexagon::calculateRectWithPoint(QPointF start, QPointF end) {
     if (const auto hexagon = graphicAs<FGraphicHexagon>()) {
-        const auto v = FShapeDragGeometry::hexagon(start, end);
+        const auto v = ShapeDragGeometry::hexagon(start, end);
         hexagon->setPathPoint(v[0], v[1], v[2], v[3], v[4], v[5]);
     }
 }

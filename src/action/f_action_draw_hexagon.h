@@ -4,11 +4,11 @@
 #include <memory>
 #include <optional>
 
-#include "action/f_action_draw_shape.h"
 #include "action/f_action_type.h"
+#include "action/shape_drawing_action.h"
 
 // A hexagon with one horizontal edge from the start point, as wide as the drag.
-class FActionDrawHexagon : public FActionDrawShape {
+class FActionDrawHexagon : public ShapeDrawingAction {
 public:
     explicit FActionDrawHexagon(const std::shared_ptr<FPage>& page);
 

@@ -5,9 +5,9 @@
 #include "message/kiv_drawer_draw_line_msg.h"
 #include "message/kiv_drawer_message_type.h"
 
-FActionDrawLine::FActionDrawLine(const std::shared_ptr<FPage>& page) : FActionDrawShape(page) {}
+FActionDrawLine::FActionDrawLine(const std::shared_ptr<FPage>& page) : ShapeDrawingAction(page) {}
 
-FActionDrawShape::MessageIds FActionDrawLine::messageIds() const {
+ShapeDrawingAction::MessageIds FActionDrawLine::messageIds() const {
     using T = KIVDrawerMessageType;
     return {T::drawline_start, T::drawline_doing,      T::drawline_end,          T::drawline_undo,
             T::drawline_redo,  T::drawline_invalidate, T::drawline_namelabel_add};

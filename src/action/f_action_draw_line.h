@@ -4,11 +4,11 @@
 #include <memory>
 #include <optional>
 
-#include "action/f_action_draw_shape.h"
 #include "action/f_action_type.h"
+#include "action/shape_drawing_action.h"
 
 // A straight line dragged from its start to its end point.
-class FActionDrawLine : public FActionDrawShape {
+class FActionDrawLine : public ShapeDrawingAction {
 public:
     explicit FActionDrawLine(const std::shared_ptr<FPage>& page);
 

@@ -1,15 +1,15 @@
 #include "action/f_action_draw_parallelogram.h"
 
-#include "action/f_shape_drag_geometry.h"
+#include "action/shape_drag_geometry.h"
 #include "graphic/f_graphic_quadrilateral.h"
 #include "message/kiv_drawer_draw_parallelogram_data.h"
 #include "message/kiv_drawer_draw_parallelogram_msg.h"
 #include "message/kiv_drawer_message_type.h"
 
 FActionDrawParallelogram::FActionDrawParallelogram(const std::shared_ptr<FPage>& page)
-    : FActionDrawShape(page) {}
+    : ShapeDrawingAction(page) {}
 
-FActionDrawShape::MessageIds FActionDrawParallelogram::messageIds() const {
+ShapeDrawingAction::MessageIds FActionDrawParallelogram::messageIds() const {
     using T = KIVDrawerMessageType;
     return {T::drawparallelogram_start,        T::drawparallelogram_doing, T::drawparallelogram_end,
             T::drawparallelogram_undo,         T::drawparallelogram_redo,  T::drawparallelogram_invalidate,
@@ -22,7 +22,7 @@ void FActionDrawParallelogram::sendKIVDrawerMessage(int messageType) {
 
 void FActionDrawParallelogram::calculateRectWithPoint(QPointF start, QPointF end) {
     if (const auto quad = graphicAs<FGraphicQuadrilateral>()) {
-        const auto v = FShapeDragGeometry::parallelogram(start, end);
+        const auto v = ShapeDragGeometry::parallelogram(start, end);
         quad->setQuadrilateralPoint(v[0], v[1], v[2], v[3]);
     }
 }

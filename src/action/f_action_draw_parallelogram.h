@@ -4,11 +4,11 @@
 #include <memory>
 #include <optional>
 
-#include "action/f_action_draw_shape.h"
 #include "action/f_action_type.h"
+#include "action/shape_drawing_action.h"
 
 // A parallelogram leaning by a fifth of the drag's width, from the start to the end point.
-class FActionDrawParallelogram : public FActionDrawShape {
+class FActionDrawParallelogram : public ShapeDrawingAction {
 public:
     explicit FActionDrawParallelogram(const std::shared_ptr<FPage>& page);
 

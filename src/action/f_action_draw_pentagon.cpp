@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "action/f_shape_drag_geometry.h"
+#include "action/shape_drag_geometry.h"
 #include "graphic/f_graphic_pentagon.h"
 #include "message/kiv_drawer_draw_pentagon_data.h"
 #include "message/kiv_drawer_draw_pentagon_msg.h"
 #include "message/kiv_drawer_message_type.h"
 
-FActionDrawPentagon::FActionDrawPentagon(const std::shared_ptr<FPage>& page) : FActionDrawShape(page) {}
+FActionDrawPentagon::FActionDrawPentagon(const std::shared_ptr<FPage>& page) : ShapeDrawingAction(page) {}
 
-FActionDrawShape::MessageIds FActionDrawPentagon::messageIds() const {
+ShapeDrawingAction::MessageIds FActionDrawPentagon::messageIds() const {
     using T = KIVDrawerMessageType;
     return {T::drawpentagon_start,        T::drawpentagon_doing, T::drawpentagon_end,
             T::drawpentagon_undo,         T::drawpentagon_redo,  T::drawpentagon_invalidate,
@@ -26,7 +26,7 @@ void FActionDrawPentagon::calculatePentagonWithPoint(QPointF start, QPointF end)
     if (!pentagon) return;
     const QSizeF s = drawerSize();
     // Measured in pixels: nothing while the drawer has no area.
-    if (const auto v = FShapeDragGeometry::pentagon(start, end, s.width(), s.height())) {
+    if (const auto v = ShapeDragGeometry::pentagon(start, end, s.width(), s.height())) {
         pentagon->setPentagonPoints((*v)[0], (*v)[1], (*v)[2], (*v)[3], (*v)[4]);
     }
 }

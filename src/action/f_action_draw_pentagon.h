@@ -4,11 +4,11 @@
 #include <memory>
 #include <optional>
 
-#include "action/f_action_draw_shape.h"
 #include "action/f_action_type.h"
+#include "action/shape_drawing_action.h"
 
 // A pentagon regular on screen, vertex 0 at the start point; only the drag's length counts.
-class FActionDrawPentagon : public FActionDrawShape {
+class FActionDrawPentagon : public ShapeDrawingAction {
 public:
     explicit FActionDrawPentagon(const std::shared_ptr<FPage>& page);
 

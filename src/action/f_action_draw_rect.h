@@ -4,12 +4,12 @@
 #include <memory>
 #include <optional>
 
-#include "action/f_action_draw_shape.h"
 #include "action/f_action_type.h"
+#include "action/shape_drawing_action.h"
 
 // The rectangle tool: a square with one corner at the start point, on the side of the end point,
 // whose side is the longer pixel extent of the drag.
-class FActionDrawRect : public FActionDrawShape {
+class FActionDrawRect : public ShapeDrawingAction {
 public:
     explicit FActionDrawRect(const std::shared_ptr<FPage>& page);
 

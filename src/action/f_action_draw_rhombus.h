@@ -4,11 +4,11 @@
 #include <memory>
 #include <optional>
 
-#include "action/f_action_draw_shape.h"
 #include "action/f_action_type.h"
+#include "action/shape_drawing_action.h"
 
 // A rhombus with its top vertex at the start point and its bottom vertex at the end point's height.
-class FActionDrawRhombus : public FActionDrawShape {
+class FActionDrawRhombus : public ShapeDrawingAction {
 public:
     explicit FActionDrawRhombus(const std::shared_ptr<FPage>& page);
 

@@ -1,14 +1,14 @@
 #include "action/f_action_draw_triangle.h"
 
-#include "action/f_shape_drag_geometry.h"
+#include "action/shape_drag_geometry.h"
 #include "graphic/f_graphic_triangle.h"
 #include "message/kiv_drawer_draw_triangle_data.h"
 #include "message/kiv_drawer_draw_triangle_msg.h"
 #include "message/kiv_drawer_message_type.h"
 
-FActionDrawTriangle::FActionDrawTriangle(const std::shared_ptr<FPage>& page) : FActionDrawShape(page) {}
+FActionDrawTriangle::FActionDrawTriangle(const std::shared_ptr<FPage>& page) : ShapeDrawingAction(page) {}
 
-FActionDrawShape::MessageIds FActionDrawTriangle::messageIds() const {
+ShapeDrawingAction::MessageIds FActionDrawTriangle::messageIds() const {
     using T = KIVDrawerMessageType;
     return {T::drawtriangle_start,        T::drawtriangle_doing, T::drawtriangle_end,
             T::drawtriangle_undo,         T::drawtriangle_redo,  T::drawtriangle_invalidate,
@@ -21,7 +21,7 @@ void FActionDrawTriangle::sendKIVDrawerMessage(int messageType) {
 
 void FActionDrawTriangle::calculateTriangleWithPoint(QPointF end, QPointF start) {
     if (const auto triangle = graphicAs<FGraphicTriangle>()) {
-        const auto v = FShapeDragGeometry::isoscelesTriangle(start, end);
+        const auto v = ShapeDragGeometry::isoscelesTriangle(start, end);
         triangle->setTrianglePoint(v[0], v[1], v[2]);
     }
 }

@@ -4,12 +4,12 @@
 #include <memory>
 #include <optional>
 
-#include "action/f_action_draw_shape.h"
 #include "action/f_action_type.h"
+#include "action/shape_drawing_action.h"
 
 // A triangle: isosceles with its apex at the start point and its base through the end point, or
 // the three vertices given when a middle point comes with the drag.
-class FActionDrawTriangle : public FActionDrawShape {
+class FActionDrawTriangle : public ShapeDrawingAction {
 public:
     explicit FActionDrawTriangle(const std::shared_ptr<FPage>& page);
 

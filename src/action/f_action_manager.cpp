@@ -80,7 +80,7 @@ bool FActionManager::addAction(const std::shared_ptr<FAction>& action) {
     auto& queue = queueFor(key);
     if (!queue.redoList.empty()) {
         if (page != nullptr && page->painter != nullptr) {
-            auto data = std::make_shared<KIVUpdateGraphicData>();
+            auto data = std::make_shared<UpdateGraphicData>();
             data->actions.assign(queue.redoList.begin(), queue.redoList.end());
             data->p = sharedPage();
             page->painter->requestDraw(

@@ -9,10 +9,10 @@
 #include "graphic/f_graphic_manager.h"
 #include "graphic/f_graphic_pentagon.h"
 #include "graphic/f_graphic_quadrilateral.h"
-#include "graphic/f_graphic_segment.h"
 #include "graphic/f_graphic_text.h"
 #include "graphic/f_graphic_triangle.h"
 #include "graphic/f_graphic_type.h"
+#include "graphic/segment_graphic.h"
 #include "model/f_global_data_manager.h"
 #include "model/f_userinfo.h"
 #include "page/f_page.h"
@@ -188,8 +188,8 @@ void CollisionCalculatorExecutor4Object::_performPreciseCollisionCheck(const FGr
             return;
         case FGraphicType::typeLine:
         case FGraphicType::typeArrowLine:
-            hit = rectTest<FGraphicSegment>(
-                g, [&](const FGraphicSegment& s) { return s.isTouchRectIntersectWithLine(r); });
+            hit = rectTest<SegmentGraphic>(
+                g, [&](const SegmentGraphic& s) { return s.isTouchRectIntersectWithLine(r); });
             break;
         case FGraphicType::typeCircle:
             hit = rectTest<FGraphicCircle>(g, [&](const FGraphicCircle& c) { return c.intersectRegion(r); });

@@ -7,12 +7,12 @@
 #include "action/f_action_app_generator.h"
 #include "action/f_action_manager.h"
 #include "gesture/f_gesture_utils.h"
+#include "graphic/closed_shape_graphic.h"
 #include "graphic/f_graphic_app_generator.h"
 #include "graphic/f_graphic_arrow_line.h"
-#include "graphic/f_graphic_closed_shape.h"
 #include "graphic/f_graphic_line.h"
 #include "graphic/f_graphic_manager.h"
-#include "graphic/f_graphic_polygon.h"
+#include "graphic/polygon_graphic.h"
 #include "model/f_global_data_manager.h"
 #include "model/f_userinfo.h"
 #include "page/f_page.h"
@@ -87,7 +87,7 @@ void DragShapeGesture::stop() {
 void DragShapeGesture::startDrawAction(const PointerEvent& down) {
     if (currentAction) finishAction();
     if (!page) return;
-    auto action = std::dynamic_pointer_cast<FActionDrawShape>(
+    auto action = std::dynamic_pointer_cast<ShapeDrawingAction>(
         FActionAppGenerator::generateActionWithUserInfo(page, actionCode, userInfo ? userInfo->clone() : nullptr));
     FGraphicPtr graphic = FGraphicAppGenerator::generateGraphic(graphicType);
     if (!action || !graphic) {
@@ -96,7 +96,7 @@ void DragShapeGesture::startDrawAction(const PointerEvent& down) {
         return;
     }
     graphic->userInfo = userInfo ? userInfo->clone() : nullptr;
-    if (auto* shape = dynamic_cast<FGraphicClosedShape*>(graphic.get())) {
+    if (auto* shape = dynamic_cast<ClosedShapeGraphic*>(graphic.get())) {
         shape->setStrokeColor(color);
         shape->setStrokeSize(size);
     } else if (auto* line = dynamic_cast<FGraphicLine*>(graphic.get())) {
@@ -175,7 +175,7 @@ double perimeter(const std::vector<QPointF>& vertices, double sx, double sy) {
 }
 
 bool sidesOrPerimeterBelow(FGraphic& graphic, double minSide, double minPerimeter) {
-    const auto* polygon = dynamic_cast<const FGraphicPolygon*>(&graphic);
+    const auto* polygon = dynamic_cast<const PolygonGraphic*>(&graphic);
     if (!polygon) return true;
     double total = 0;
     for (double s : sides(polygon->points, drawerW(), drawerH())) {

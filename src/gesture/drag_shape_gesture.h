@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "action/f_action_draw_shape.h"
+#include "action/shape_drawing_action.h"
 #include "gesture/f_gesture_erasure_by_back_hand.h"
 #include "gesture/f_gesture_trace.h"
 #include "gesture/f_gesture_transform_all.h"
@@ -28,7 +28,7 @@ public:
 
     DragShapeGesture(int actionCode, int graphicType, Feed feed, bool logsState);
 
-    std::shared_ptr<FActionDrawShape> currentAction;
+    std::shared_ptr<ShapeDrawingAction> currentAction;
     ordered_json attributes = ordered_json::object();
     std::optional<QPointF> startPoint;
     int state = 0;

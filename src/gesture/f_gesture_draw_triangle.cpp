@@ -1,14 +1,14 @@
 #include "gesture/f_gesture_draw_triangle.h"
 
-#include "graphic/f_graphic_polygon.h"
 #include "action/f_action_type.h"
 #include "graphic/f_graphic_type.h"
+#include "graphic/polygon_graphic.h"
 
 FGestureDrawTriangle::FGestureDrawTriangle()
     : DragShapeGesture(FActionType::action_drawequilateraltriangle, FGraphicType::typeTriangle, Feed::trackedAfterArming, false) {}
 
 bool FGestureDrawTriangle::isTooSmall(FGraphic& graphic) const {
-    const auto* polygon = dynamic_cast<const FGraphicPolygon*>(&graphic);
+    const auto* polygon = dynamic_cast<const PolygonGraphic*>(&graphic);
     if (!polygon) return true;
     const double w = ShapeSizes::drawerW();
     return ShapeSizes::below(ShapeSizes::perimeter(polygon->points, w, w), 30);

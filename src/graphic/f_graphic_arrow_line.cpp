@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphic/f_shape_geometry.h"
+#include "graphic/shape_geometry.h"
 #include "model/color_text.h"
 #include "model/f_global_data_manager.h"
 #include "parser/f_parser_utils.h"
@@ -195,11 +195,11 @@ DirtyRect FGraphicArrowLine::getBound() const {
     QRectF b2 = headPath.boundingRect();
     double w = linePaint.strokeWidth;
     if (transformMatrix) {
-        b1 = FShapeGeometry::mappedBox(*transformMatrix, b1);
-        b2 = FShapeGeometry::mappedBox(*transformMatrix, b2);
+        b1 = ShapeGeometry::mappedBox(*transformMatrix, b1);
+        b2 = ShapeGeometry::mappedBox(*transformMatrix, b2);
         w = mapRadius(*transformMatrix, w);
     }
-    return FShapeGeometry::grown(FShapeGeometry::unite(b1, b2), 2 * w);
+    return ShapeGeometry::grown(ShapeGeometry::unite(b1, b2), 2 * w);
 }
 
 FGraphicPtr FGraphicArrowLine::clone() const {

@@ -4,13 +4,13 @@
 #include <QPainterPath>
 #include <memory>
 
-#include "graphic/f_graphic_segment.h"
 #include "graphic/f_graphic_type.h"
 #include "graphic/line_type.h"
+#include "graphic/segment_graphic.h"
 #include "platform/wb_paint.h"
 
 // A segment with one or two arrow heads whose kind is its lineType (graphic type 13).
-class FGraphicArrowLine : public FGraphicSegment {
+class FGraphicArrowLine : public SegmentGraphic {
 public:
     FGraphicArrowLine();
 

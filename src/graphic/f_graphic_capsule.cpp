@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "graphic/f_graphic_circle.h"
-#include "graphic/f_shape_geometry.h"
+#include "graphic/shape_geometry.h"
 
-FGraphicCapsule::FGraphicCapsule() : FGraphicClosedShape(Qt::RoundCap, Qt::RoundJoin) { _initialize(); }
+FGraphicCapsule::FGraphicCapsule() : ClosedShapeGraphic(Qt::RoundCap, Qt::RoundJoin) { _initialize(); }
 
 void FGraphicCapsule::_initialize() {
     rect = QRectF();
@@ -42,10 +42,10 @@ DirtyRect FGraphicCapsule::getBound() const {
     QRectF b = path.boundingRect();
     double w = strokePaint.strokeWidth;
     if (transformMatrix) {
-        b = FShapeGeometry::mappedBox(*transformMatrix, b);
+        b = ShapeGeometry::mappedBox(*transformMatrix, b);
         w = mapRadius(*transformMatrix, w);
     }
-    return FShapeGeometry::grown(b, w);
+    return ShapeGeometry::grown(b, w);
 }
 
 void FGraphicCapsule::transformEnd() {
@@ -54,7 +54,7 @@ void FGraphicCapsule::transformEnd() {
     if (s.width() <= 0 || s.height() <= 0) return;
     const QRectF p(rect.left() * s.width(), rect.top() * s.height(), rect.width() * s.width(),
                    rect.height() * s.height());
-    const QRectF box = FShapeGeometry::mappedBox(*transformMatrix, p);
+    const QRectF box = ShapeGeometry::mappedBox(*transformMatrix, p);
     transformedRect = QRectF(box.left() / s.width(), box.top() / s.height(), box.width() / s.width(),
                              box.height() / s.height());
 }

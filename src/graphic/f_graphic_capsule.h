@@ -4,12 +4,12 @@
 #include <QRectF>
 #include <memory>
 
-#include "graphic/f_graphic_closed_shape.h"
+#include "graphic/closed_shape_graphic.h"
 #include "graphic/f_graphic_type.h"
 
 // A rounded rectangle whose corner radius is 0.2 times its shorter side, stored as a rectangle
 // in relative units (graphic type 45).
-class FGraphicCapsule : public FGraphicClosedShape {
+class FGraphicCapsule : public ClosedShapeGraphic {
 public:
     FGraphicCapsule();
 

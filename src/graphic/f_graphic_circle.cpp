@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "graphic/f_graphic_capsule.h"
-#include "graphic/f_shape_geometry.h"
+#include "graphic/shape_geometry.h"
 #include "model/math_utils.h"
 
-FGraphicCircle::FGraphicCircle() : FGraphicClosedShape(Qt::FlatCap, Qt::MiterJoin) {
+FGraphicCircle::FGraphicCircle() : ClosedShapeGraphic(Qt::FlatCap, Qt::MiterJoin) {
     path.setFillRule(Qt::WindingFill);
 }
 
@@ -39,10 +39,10 @@ DirtyRect FGraphicCircle::getBound() const {
     QRectF b = path.boundingRect();
     double w = strokePaint.strokeWidth;
     if (transformMatrix) {
-        b = FShapeGeometry::mappedBox(*transformMatrix, b);
-        w = FShapeGeometry::meanAxisLength(*transformMatrix, w);
+        b = ShapeGeometry::mappedBox(*transformMatrix, b);
+        w = ShapeGeometry::meanAxisLength(*transformMatrix, w);
     }
-    return FShapeGeometry::grown(b, w);
+    return ShapeGeometry::grown(b, w);
 }
 
 void FGraphicCircle::transformEnd() {
@@ -52,7 +52,7 @@ void FGraphicCircle::transformEnd() {
     if (s.width() <= 0 || s.height() <= 0 || m <= 0) return;
     transformedRadius = mapRadius(*transformMatrix, radius * m) / m;
     const QPointF q =
-        FShapeGeometry::mapPoint(*transformMatrix, QPointF(centerX * s.width(), centerY * s.height()));
+        ShapeGeometry::mapPoint(*transformMatrix, QPointF(centerX * s.width(), centerY * s.height()));
     transformedCenterX = q.x() / s.width();
     transformedCenterY = q.y() / s.height();
 }
@@ -97,7 +97,7 @@ bool FGraphicCircle::intersectPath(const QPainterPath& lasso) const {
 
 int FGraphicCircle::countRectCornersInPath(const QRectF& rect, const QPainterPath& shape) {
     int n = 0;
-    for (const QPointF& c : FShapeGeometry::rectCorners(rect)) {
+    for (const QPointF& c : ShapeGeometry::rectCorners(rect)) {
         if (shape.contains(c)) ++n;
     }
     return n;

@@ -5,12 +5,12 @@
 #include <QRectF>
 #include <memory>
 
-#include "graphic/f_graphic_closed_shape.h"
+#include "graphic/closed_shape_graphic.h"
 #include "graphic/f_graphic_type.h"
 
 // A circle stored as a centre in relative units and a radius as a fraction of the shorter
 // canvas side, so it stays round whatever the canvas proportions (graphic type 12).
-class FGraphicCircle : public FGraphicClosedShape {
+class FGraphicCircle : public ClosedShapeGraphic {
 public:
     FGraphicCircle();
 

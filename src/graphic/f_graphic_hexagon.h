@@ -3,11 +3,11 @@
 #include <QPointF>
 #include <memory>
 
-#include "graphic/f_graphic_polygon.h"
 #include "graphic/f_graphic_type.h"
+#include "graphic/polygon_graphic.h"
 
 // A hexagon (graphic type 15).
-class FGraphicHexagon : public FGraphicPolygon {
+class FGraphicHexagon : public PolygonGraphic {
 public:
     FGraphicHexagon();
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "graphic/f_shape_geometry.h"
+#include "graphic/shape_geometry.h"
 #include "model/color_text.h"
 #include "model/f_global_data_manager.h"
 #include "parser/f_parser_utils.h"
@@ -53,10 +53,10 @@ DirtyRect FGraphicLine::getBound() const {
     QRectF b = path.boundingRect();
     double w = strokePaint.strokeWidth;
     if (transformMatrix) {
-        b = FShapeGeometry::mappedBox(*transformMatrix, b);
-        w = FShapeGeometry::meanAxisLength(*transformMatrix, w);
+        b = ShapeGeometry::mappedBox(*transformMatrix, b);
+        w = ShapeGeometry::meanAxisLength(*transformMatrix, w);
     }
-    return FShapeGeometry::grown(b, w);
+    return ShapeGeometry::grown(b, w);
 }
 
 FGraphicPtr FGraphicLine::clone() const {

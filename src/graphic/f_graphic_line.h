@@ -4,12 +4,12 @@
 #include <QPainterPath>
 #include <memory>
 
-#include "graphic/f_graphic_segment.h"
 #include "graphic/f_graphic_type.h"
+#include "graphic/segment_graphic.h"
 #include "platform/wb_paint.h"
 
 // A straight segment (graphic type 9).
-class FGraphicLine : public FGraphicSegment {
+class FGraphicLine : public SegmentGraphic {
 public:
     FGraphicLine();
 

@@ -1,6 +1,6 @@
 #include "graphic/f_graphic_pentagon.h"
 
-FGraphicPentagon::FGraphicPentagon() : FGraphicPolygon(5, 2) {}
+FGraphicPentagon::FGraphicPentagon() : PolygonGraphic(5, 2) {}
 
 void FGraphicPentagon::setPentagonPoints(QPointF p0, QPointF p1, QPointF p2, QPointF p3, QPointF p4) {
     writeVertices({p0, p1, p2, p3, p4});

@@ -3,11 +3,11 @@
 #include <QPointF>
 #include <memory>
 
-#include "graphic/f_graphic_polygon.h"
 #include "graphic/f_graphic_type.h"
+#include "graphic/polygon_graphic.h"
 
 // A pentagon (graphic type 43).
-class FGraphicPentagon : public FGraphicPolygon {
+class FGraphicPentagon : public PolygonGraphic {
 public:
     FGraphicPentagon();
 

@@ -1,6 +1,6 @@
 #include "graphic/f_graphic_quadrilateral.h"
 
-FGraphicQuadrilateral::FGraphicQuadrilateral() : FGraphicPolygon(4, 2) {}
+FGraphicQuadrilateral::FGraphicQuadrilateral() : PolygonGraphic(4, 2) {}
 
 void FGraphicQuadrilateral::setQuadrilateralPoint(QPointF p0, QPointF p1, QPointF p2, QPointF p3) {
     writeVertices({p0, p1, p2, p3});

@@ -3,11 +3,11 @@
 #include <QPointF>
 #include <memory>
 
-#include "graphic/f_graphic_polygon.h"
 #include "graphic/f_graphic_type.h"
+#include "graphic/polygon_graphic.h"
 
 // A four-vertex outline: the square, parallelogram and rhombus tools alike (graphic type 16).
-class FGraphicQuadrilateral : public FGraphicPolygon {
+class FGraphicQuadrilateral : public PolygonGraphic {
 public:
     FGraphicQuadrilateral();
 

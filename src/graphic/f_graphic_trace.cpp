@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "graphic/f_shape_geometry.h"
 #include "graphic/pen/fountain_pen_with_speed.h"
 #include "graphic/pen/normal_bezier_pen.h"
+#include "graphic/shape_geometry.h"
 #include "model/color_text.h"
 #include "model/f_global_data_manager.h"
 #include "model/utils.h"
@@ -254,7 +254,7 @@ void FGraphicTrace::setTransformedPointList() { bakedMatrix.reset(); }
 QPointF FGraphicTrace::transformedPoint(qsizetype i) const {
     const QPointF p = points.pointAt(i);
     if (!bakedMatrix || !(bakedSize.width() > 0) || !(bakedSize.height() > 0)) return p;
-    const QPointF mapped = FShapeGeometry::mapPoint(
+    const QPointF mapped = ShapeGeometry::mapPoint(
         *bakedMatrix, QPointF(p.x() * bakedSize.width(), p.y() * bakedSize.height()));
     return QPointF(mapped.x() / bakedSize.width(), mapped.y() / bakedSize.height());
 }
@@ -327,8 +327,8 @@ DirtyRect FGraphicTrace::getBound() const {
     // A trace never sized (basePenSize -1) has a negative width; it must not shrink the box.
     const double width = paintWidth();
     const double grow = hasBezierPen() ? std::max(0.0, width) : 2.0;
-    QRectF r = FShapeGeometry::grown(pathBox(width), grow).toRectF();
-    if (transformMatrix) r = FShapeGeometry::mappedBox(*transformMatrix, r);
+    QRectF r = ShapeGeometry::grown(pathBox(width), grow).toRectF();
+    if (transformMatrix) r = ShapeGeometry::mappedBox(*transformMatrix, r);
     return DirtyRect::fromRect(r);
 }
 

@@ -1,6 +1,6 @@
 #include "graphic/f_graphic_triangle.h"
 
-FGraphicTriangle::FGraphicTriangle() : FGraphicPolygon(3, 2.5) {}
+FGraphicTriangle::FGraphicTriangle() : PolygonGraphic(3, 2.5) {}
 
 void FGraphicTriangle::setTrianglePoint(QPointF p0, QPointF p1, QPointF p2) {
     writeVertices({p0, p1, p2});

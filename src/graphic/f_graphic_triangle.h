@@ -3,11 +3,11 @@
 #include <QPointF>
 #include <memory>
 
-#include "graphic/f_graphic_polygon.h"
 #include "graphic/f_graphic_type.h"
+#include "graphic/polygon_graphic.h"
 
 // A triangle (graphic type 14).
-class FGraphicTriangle : public FGraphicPolygon {
+class FGraphicTriangle : public PolygonGraphic {
 public:
     FGraphicTriangle();
 

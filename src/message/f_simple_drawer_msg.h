@@ -4,9 +4,9 @@
 #include <variant>
 
 #include "message/kiv_drawer_message.h"
-#include "message/kiv_page_change_data.h"
-#include "message/kiv_resize_layer_data.h"
-#include "message/kiv_update_graphic_data.h"
+#include "message/page_change_data.h"
+#include "message/resize_layer_data.h"
+#include "message/update_graphic_data.h"
 
 class FAction;
 class FPage;
@@ -15,8 +15,8 @@ class FPage;
 class FSimpleDrawerMsg : public KIVDrawerMessage {
 public:
     using Data = std::variant<std::monostate, std::shared_ptr<FAction>, std::shared_ptr<FPage>,
-                              std::shared_ptr<KIVUpdateGraphicData>, std::shared_ptr<KIVResizeLayerData>,
-                              std::shared_ptr<KIVPageChangeData>>;
+                              std::shared_ptr<UpdateGraphicData>, std::shared_ptr<ResizeLayerData>,
+                              std::shared_ptr<PageChangeData>>;
 
     explicit FSimpleDrawerMsg(int type, Data payload = {});
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "message/kiv_drawer_action_data_msg.h"
+#include "message/drawer_action_data_msg.h"
 #include "message/kiv_drawer_draw_arrow_line_data.h"
 
-class KIVDrawerDrawArrowLineMsg final : public KIVDrawerActionDataMsg<KIVDrawerDrawArrowLineData> {
+class KIVDrawerDrawArrowLineMsg final : public DrawerActionDataMsg<KIVDrawerDrawArrowLineData> {
 public:
-    using KIVDrawerActionDataMsg::KIVDrawerActionDataMsg;
+    using DrawerActionDataMsg::DrawerActionDataMsg;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "message/kiv_drawer_action_data_msg.h"
+#include "message/drawer_action_data_msg.h"
 #include "message/kiv_drawer_draw_capsule_data.h"
 
-class KIVDrawerDrawCapsuleMsg final : public KIVDrawerActionDataMsg<KIVDrawerDrawCapsuleData> {
+class KIVDrawerDrawCapsuleMsg final : public DrawerActionDataMsg<KIVDrawerDrawCapsuleData> {
 public:
-    using KIVDrawerActionDataMsg::KIVDrawerActionDataMsg;
+    using DrawerActionDataMsg::DrawerActionDataMsg;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "message/kiv_drawer_action_data_msg.h"
+#include "message/drawer_action_data_msg.h"
 #include "message/kiv_drawer_draw_circle_data.h"
 
-class KIVDrawerDrawCircleMsg final : public KIVDrawerActionDataMsg<KIVDrawerDrawCircleData> {
+class KIVDrawerDrawCircleMsg final : public DrawerActionDataMsg<KIVDrawerDrawCircleData> {
 public:
-    using KIVDrawerActionDataMsg::KIVDrawerActionDataMsg;
+    using DrawerActionDataMsg::DrawerActionDataMsg;
 };

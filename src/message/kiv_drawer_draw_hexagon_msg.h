@@ -1,9 +1,9 @@
 #pragma once
 
-#include "message/kiv_drawer_action_data_msg.h"
+#include "message/drawer_action_data_msg.h"
 #include "message/kiv_drawer_draw_hexagon_data.h"
 
-class KIVDrawerDrawHexagonMsg final : public KIVDrawerActionDataMsg<KIVDrawerDrawHexagonData> {
+class KIVDrawerDrawHexagonMsg final : public DrawerActionDataMsg<KIVDrawerDrawHexagonData> {
 public:
-    using KIVDrawerActionDataMsg::KIVDrawerActionDataMsg;
+    using DrawerActionDataMsg::DrawerActionDataMsg;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "message/kiv_drawer_action_data_msg.h"
+#include "message/drawer_action_data_msg.h"
 #include "message/kiv_drawer_draw_line_data.h"
 
-class KIVDrawerDrawLineMsg final : public KIVDrawerActionDataMsg<KIVDrawerDrawLineData> {
+class KIVDrawerDrawLineMsg final : public DrawerActionDataMsg<KIVDrawerDrawLineData> {
 public:
-    using KIVDrawerActionDataMsg::KIVDrawerActionDataMsg;
+    using DrawerActionDataMsg::DrawerActionDataMsg;
 };

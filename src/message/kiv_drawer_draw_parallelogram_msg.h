@@ -1,9 +1,9 @@
 #pragma once
 
-#include "message/kiv_drawer_action_data_msg.h"
+#include "message/drawer_action_data_msg.h"
 #include "message/kiv_drawer_draw_parallelogram_data.h"
 
-class KIVDrawerDrawParallelogramMsg final : public KIVDrawerActionDataMsg<KIVDrawerDrawParallelogramData> {
+class KIVDrawerDrawParallelogramMsg final : public DrawerActionDataMsg<KIVDrawerDrawParallelogramData> {
 public:
-    using KIVDrawerActionDataMsg::KIVDrawerActionDataMsg;
+    using DrawerActionDataMsg::DrawerActionDataMsg;
 };

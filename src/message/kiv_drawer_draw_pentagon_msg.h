@@ -1,9 +1,9 @@
 #pragma once
 
-#include "message/kiv_drawer_action_data_msg.h"
+#include "message/drawer_action_data_msg.h"
 #include "message/kiv_drawer_draw_pentagon_data.h"
 
-class KIVDrawerDrawPentagonMsg final : public KIVDrawerActionDataMsg<KIVDrawerDrawPentagonData> {
+class KIVDrawerDrawPentagonMsg final : public DrawerActionDataMsg<KIVDrawerDrawPentagonData> {
 public:
-    using KIVDrawerActionDataMsg::KIVDrawerActionDataMsg;
+    using DrawerActionDataMsg::DrawerActionDataMsg;
 };

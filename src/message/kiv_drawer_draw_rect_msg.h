@@ -1,9 +1,9 @@
 #pragma once
 
-#include "message/kiv_drawer_action_data_msg.h"
+#include "message/drawer_action_data_msg.h"
 #include "message/kiv_drawer_draw_rect_data.h"
 
-class KIVDrawerDrawRectMsg final : public KIVDrawerActionDataMsg<KIVDrawerDrawRectData> {
+class KIVDrawerDrawRectMsg final : public DrawerActionDataMsg<KIVDrawerDrawRectData> {
 public:
-    using KIVDrawerActionDataMsg::KIVDrawerActionDataMsg;
+    using DrawerActionDataMsg::DrawerActionDataMsg;
 };

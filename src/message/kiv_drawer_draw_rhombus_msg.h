@@ -1,9 +1,9 @@
 #pragma once
 
-#include "message/kiv_drawer_action_data_msg.h"
+#include "message/drawer_action_data_msg.h"
 #include "message/kiv_drawer_draw_rhombus_data.h"
 
-class KIVDrawerDrawRhombusMsg final : public KIVDrawerActionDataMsg<KIVDrawerDrawRhombusData> {
+class KIVDrawerDrawRhombusMsg final : public DrawerActionDataMsg<KIVDrawerDrawRhombusData> {
 public:
-    using KIVDrawerActionDataMsg::KIVDrawerActionDataMsg;
+    using DrawerActionDataMsg::DrawerActionDataMsg;
 };

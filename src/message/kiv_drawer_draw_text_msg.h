@@ -1,9 +1,9 @@
 #pragma once
 
-#include "message/kiv_drawer_action_data_msg.h"
+#include "message/drawer_action_data_msg.h"
 #include "message/kiv_drawer_draw_text_data.h"
 
-class KIVDrawerDrawTextMsg final : public KIVDrawerActionDataMsg<KIVDrawerDrawTextData> {
+class KIVDrawerDrawTextMsg final : public DrawerActionDataMsg<KIVDrawerDrawTextData> {
 public:
-    using KIVDrawerActionDataMsg::KIVDrawerActionDataMsg;
+    using DrawerActionDataMsg::DrawerActionDataMsg;
 };

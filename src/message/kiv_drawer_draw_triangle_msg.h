@@ -1,9 +1,9 @@
 #pragma once
 
-#include "message/kiv_drawer_action_data_msg.h"
+#include "message/drawer_action_data_msg.h"
 #include "message/kiv_drawer_draw_triangle_data.h"
 
-class KIVDrawerDrawTriangleMsg final : public KIVDrawerActionDataMsg<KIVDrawerDrawTriangleData> {
+class KIVDrawerDrawTriangleMsg final : public DrawerActionDataMsg<KIVDrawerDrawTriangleData> {
 public:
-    using KIVDrawerActionDataMsg::KIVDrawerActionDataMsg;
+    using DrawerActionDataMsg::DrawerActionDataMsg;
 };

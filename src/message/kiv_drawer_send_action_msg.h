@@ -1,9 +1,9 @@
 #pragma once
 
-#include "message/kiv_drawer_action_data_msg.h"
+#include "message/drawer_action_data_msg.h"
 #include "message/kiv_drawer_send_action_data.h"
 
-class KIVDrawerSendActionMsg final : public KIVDrawerActionDataMsg<KIVDrawerSendActionData> {
+class KIVDrawerSendActionMsg final : public DrawerActionDataMsg<KIVDrawerSendActionData> {
 public:
-    using KIVDrawerActionDataMsg::KIVDrawerActionDataMsg;
+    using DrawerActionDataMsg::DrawerActionDataMsg;
 };

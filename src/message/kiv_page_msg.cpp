@@ -4,11 +4,11 @@
 
 #include "message/kiv_drawer_message_type.h"
 
-KIVPageMsg::KIVPageMsg(int type, std::shared_ptr<KIVPageChangeData> payload)
-    : FSimpleDrawerMsg(type, payload ? std::move(payload) : std::make_shared<KIVPageChangeData>()) {}
+KIVPageMsg::KIVPageMsg(int type, std::shared_ptr<PageChangeData> payload)
+    : FSimpleDrawerMsg(type, payload ? std::move(payload) : std::make_shared<PageChangeData>()) {}
 
-std::shared_ptr<KIVPageChangeData> KIVPageMsg::getPageData() const {
-    return std::get<std::shared_ptr<KIVPageChangeData>>(data);
+std::shared_ptr<PageChangeData> KIVPageMsg::getPageData() const {
+    return std::get<std::shared_ptr<PageChangeData>>(data);
 }
 
 bool KIVPageMsg::isSameMessage(const KIVDrawerMessage& other) const {

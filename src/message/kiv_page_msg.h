@@ -7,9 +7,9 @@
 // fpage_change: the queue keeps the first message's old page and takes the newest message's new page.
 class KIVPageMsg : public FSimpleDrawerMsg {
 public:
-    KIVPageMsg(int type, std::shared_ptr<KIVPageChangeData> payload);
+    KIVPageMsg(int type, std::shared_ptr<PageChangeData> payload);
 
     // The payload; never none.
-    [[nodiscard]] std::shared_ptr<KIVPageChangeData> getPageData() const;
+    [[nodiscard]] std::shared_ptr<PageChangeData> getPageData() const;
     [[nodiscard]] bool isSameMessage(const KIVDrawerMessage& other) const override;
 };

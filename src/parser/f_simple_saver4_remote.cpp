@@ -1,15 +1,15 @@
 #include "parser/f_simple_saver4_remote.h"
 
-#include "action/f_action_draw_shape.h"
 #include "action/f_action_draw_text.h"
 #include "action/f_action_draw_trace.h"
+#include "action/shape_drawing_action.h"
 #include "model/utils.h"
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
 #include "platform/wb_log.h"
 
 FGraphicPtr FSimpleSaver4Remote::graphicOf(const FActionPtr& action) {
-    if (const auto shape = std::dynamic_pointer_cast<FActionDrawShape>(action)) return shape->graphic;
+    if (const auto shape = std::dynamic_pointer_cast<ShapeDrawingAction>(action)) return shape->graphic;
     if (const auto trace = std::dynamic_pointer_cast<FActionDrawTrace>(action)) return trace->graphic;
     if (const auto text = std::dynamic_pointer_cast<FActionDrawText>(action)) return text->graphic;
     return nullptr;

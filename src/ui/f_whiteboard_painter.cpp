@@ -6,13 +6,13 @@
 
 #include "action/f_action.h"
 #include "action/f_action_copy.h"
-#include "action/f_action_draw_shape.h"
 #include "action/f_action_draw_text.h"
 #include "action/f_action_draw_trace.h"
 #include "action/f_action_manager.h"
 #include "action/f_action_modify_graphic.h"
 #include "action/f_action_rect_erasure.h"
 #include "action/f_action_transform_graphic.h"
+#include "action/shape_drawing_action.h"
 #include "graphic/f_graphic.h"
 #include "graphic/f_graphic_manager.h"
 #include "graphic/f_graphic_type.h"
@@ -30,7 +30,7 @@
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
 #include "platform/wb_log.h"
 #include "ui/banded_canvas_painter.h"
-#include "ui/f_whiteboard_status_interface.h"
+#include "ui/whiteboard_screen_interface.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false
 // The graphics whose geometry a drawer step of the action may have changed.
 QList<FGraphicPtr> geometryOf(const std::shared_ptr<FAction>& action) {
     if (!action) return {};
-    if (const auto* a = dynamic_cast<const FActionDrawShape*>(action.get())) return {a->graphic};
+    if (const auto* a = dynamic_cast<const ShapeDrawingAction*>(action.get())) return {a->graphic};
     if (const auto* a = dynamic_cast<const FActionDrawText*>(action.get())) return {a->graphic};
     if (const auto* a = dynamic_cast<const FActionDrawTrace*>(action.get())) return {a->graphic};
     if (const auto* a = dynamic_cast<const FActionTransformGraphic*>(action.get())) return a->graphics;
@@ -88,7 +88,7 @@ FWhiteBoardPainter::FWhiteBoardPainter(FRedrawModelPtr model) : redrawModel(std:
 
 FWhiteBoardPainter::~FWhiteBoardPainter() = default;
 
-void FWhiteBoardPainter::setWhiteboardStatus(FWhiteBoardStatusInterface* status) {
+void FWhiteBoardPainter::setWhiteboardStatus(WhiteboardScreenInterface* status) {
     whiteboardStatus = status;
     messageQueue = makeMessageQueue();
     messageQueue->startReading();
@@ -159,7 +159,7 @@ void FWhiteBoardPainter::updateUndoRedoItemStatusByForce() {
 
 void FWhiteBoardPainter::relayoutDrawer() {
     requestDraw(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::resize_layer,
-                                                   std::make_shared<KIVResizeLayerData>()));
+                                                   std::make_shared<ResizeLayerData>()));
 }
 
 void FWhiteBoardPainter::addDrawer(std::unique_ptr<FActionNormalDrawer> drawer) {
@@ -347,7 +347,7 @@ void FWhiteBoardPainter::doingWithUpdateGraphic(const KIVDrawerMessage& message)
     if (simple == nullptr) {
         return;
     }
-    const auto* data = std::get_if<std::shared_ptr<KIVUpdateGraphicData>>(&simple->data);
+    const auto* data = std::get_if<std::shared_ptr<UpdateGraphicData>>(&simple->data);
     if (data == nullptr || !*data) {
         return;
     }

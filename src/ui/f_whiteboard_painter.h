@@ -24,7 +24,7 @@ class FGraphicManager;
 class FPage;
 class FPageManager;
 class FSimpleMessageQueue;
-class FWhiteBoardStatusInterface;
+class WhiteboardScreenInterface;
 
 // The single owner of what is shown on the canvas.
 // - Message side: owns the drawer-message queue and the drawers; each message goes to the first
@@ -56,7 +56,7 @@ public:
     // None until setWhiteboardStatus.
     std::unique_ptr<FSimpleMessageQueue> messageQueue;
     // The screen state; it outlives the painter.
-    FWhiteBoardStatusInterface* whiteboardStatus = nullptr;
+    WhiteboardScreenInterface* whiteboardStatus = nullptr;
     // The size of the last resize paint; zero (not Qt's invalid -1 x -1) until the first.
     QSizeF canvasSize{0, 0};
     // The paint in progress: set by getPainter, cleared after each paint.
@@ -67,7 +67,7 @@ public:
     std::optional<QRectF> frameClip;
 
     // Binds the screen state, makes the queue and starts reading it (which runs onStart once).
-    void setWhiteboardStatus(FWhiteBoardStatusInterface* status);
+    void setWhiteboardStatus(WhiteboardScreenInterface* status);
     // A queue whose consumer is this painter (onStart, then onDoingMessage per message), not started.
     [[nodiscard]] std::unique_ptr<FSimpleMessageQueue> makeMessageQueue();
     // New layers at the screen's canvas size, recorded from the page on screen.

@@ -10,8 +10,8 @@
 #include "gesture/f_gesture_dispatcher.h"
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
-#include "message/kiv_page_change_data.h"
 #include "message/kiv_page_msg.h"
+#include "message/page_change_data.h"
 #include "model/f_constants.h"
 #include "model/f_global_data_manager.h"
 #include "page/f_page.h"
@@ -88,7 +88,7 @@ void FWhiteBoardStatusState::onPageSelected(const std::shared_ptr<FPage>& oldPag
         dispatcher->attachPage(newPage);
     }
     if (!whiteboardPainter) return;
-    auto data = std::make_shared<KIVPageChangeData>();
+    auto data = std::make_shared<PageChangeData>();
     data->oldPage = oldPage;
     data->newPage = newPage;
     whiteboardPainter->requestDraw(std::make_shared<KIVPageMsg>(KIVDrawerMessageType::fpage_change, data));

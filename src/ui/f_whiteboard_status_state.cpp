@@ -390,7 +390,7 @@ void FWhiteBoardStatusState::afterActiveToolUp() {
 // -------------------------------------------------------------------------------------------------
 // Redraw-task queue
 
-void FWhiteBoardStatusState::postRepaint(FRedrawTask task) {
+void FWhiteBoardStatusState::postRepaint(RedrawTask task) {
     redrawTasks.push(std::move(task));
     if (redrawTasks.size() > kMaxRedrawBacklog) {
         // Painting a backlog task by task would lag seconds behind; one full redraw shows the same.

@@ -20,20 +20,20 @@
 #include "graphic/f_shape_transparent_type.h"
 #include "graphic/line_type.h"
 #include "graphic/pen/pen_type.h"
+#include "mars/connection_status.h"
+#include "mars/mars_connection.h"
+#include "mars/mars_port_dispatcher.h"
 #include "model/f_user_manager.h"
 #include "page/interface/f_on_page_listener.h"
 #include "page/interface/page_manager_switch_listener.h"
+#include "parser/f_simple_loader4_remote.h"
+#include "parser/f_simple_saver4_remote.h"
 #include "platform/json_qstring.h"
 #include "ui/cursor_indicator/cursor_controller.h"
 #include "ui/cursor_indicator/local_cursor_controller.h"
 #include "ui/cursor_indicator/screen_cursor_state.h"
-#include "ui/f_redraw_task_queue.h"
-#include "ui/f_whiteboard_status_interface.h"
-#include "parser/f_simple_loader4_remote.h"
-#include "parser/f_simple_saver4_remote.h"
-#include "mars/connection_status.h"
-#include "mars/mars_connection.h"
-#include "mars/mars_port_dispatcher.h"
+#include "ui/redraw_task_queue.h"
+#include "ui/whiteboard_screen_interface.h"
 #include "utils/alert_message.h"
 #include "utils/network_monitor.h"
 #include "utils/network_status.h"
@@ -58,7 +58,7 @@ class SelectedGraphicController;
 // groups reach the host, the remote session and the cursors only through the seams below, so the
 // state works (and is tested) without them.
 class FWhiteBoardStatusState : public QObject,
-                               public FWhiteBoardStatusInterface,
+                               public WhiteboardScreenInterface,
                                public FOnPageListener,
                                public PageManagerSwitchListener {
     Q_OBJECT
@@ -109,7 +109,7 @@ public:
 
     // The redraw-task queue and the three repaint fields (redrawModel, shouldRedraw, shouldResize)
     // that the next paint consumes.
-    FRedrawTaskQueue redrawTasks;
+    RedrawTaskQueue redrawTasks;
     // More queued tasks than this are replaced by one full redraw.
     static constexpr std::size_t kMaxRedrawBacklog = 8;
     static constexpr int kFrameIntervalMs = 16;
@@ -176,13 +176,13 @@ public:
     void onWindowResized();
     void onWindowClose();
 
-    // FWhiteBoardStatusInterface
+    // WhiteboardScreenInterface
     [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
     [[nodiscard]] QSizeF getCanvasSize() const override { return canvasSize; }
     [[nodiscard]] QSizeF getWindowSize() const override;
     [[nodiscard]] double getDevicePixelRatio() const override;
     // Queues the task (setupRectList is the positional form of the same request).
-    void postRepaint(FRedrawTask task) override;
+    void postRepaint(RedrawTask task) override;
     void setupRedrawCallback() override;
     void allTransformBySizeChange(const QString& logText) override;
     void stopSelectionGestures() override;

@@ -6,7 +6,7 @@ void RepaintTaskSink::setupRectList(std::vector<DirtyRect> dirtyRects, FDrawerTy
                                     std::shared_ptr<FGraphic> liveGraphic, QPainter::CompositionMode paint,
                                     bool isRemote, FGraphicListRef overlayGraphics, FGraphicListRef graphics,
                                     std::shared_ptr<FPage> page, bool isDelete) {
-    postRepaint(FRedrawTask{.dirtyRects = std::move(dirtyRects),
+    postRepaint(RedrawTask{.dirtyRects = std::move(dirtyRects),
                             .drawerType = drawerType,
                             .liveGraphic = std::move(liveGraphic),
                             .paint = paint,

@@ -7,7 +7,7 @@
 #include "platform/dirty_rect.h"
 #include "ui/f_drawer_type.h"
 #include "ui/f_redraw_model.h"
-#include "ui/f_redraw_task.h"
+#include "ui/redraw_task.h"
 
 class FGraphic;
 class FPage;
@@ -19,7 +19,7 @@ public:
     virtual ~RepaintTaskSink() = default;
 
     // Queues one partial repaint.
-    virtual void postRepaint(FRedrawTask task) {}
+    virtual void postRepaint(RedrawTask task) {}
     // Asks for a full redraw: the next paint rebuilds the layers from the selected page.
     virtual void setupRedrawCallback() {}
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "action/f_action_app_generator.h"
-#include "action/f_action_draw_shape.h"
 #include "action/f_action_type.h"
+#include "action/shape_drawing_action.h"
 #include "drawer/drawer_test_support.h"
+#include "graphic/closed_shape_graphic.h"
 #include "graphic/f_graphic_app_generator.h"
-#include "graphic/f_graphic_closed_shape.h"
 #include "graphic/f_graphic_type.h"
 #include "message/kiv_drawer_message_type.h"
 #include "message/queue/f_simple_message_queue.h"
@@ -33,10 +33,10 @@ TEST(DrawnShapeFlowTest, ADraggedCircleEndsInTheContentPicture) {
         rig.painter.messageQueue = rig.painter.makeMessageQueue();
         rig.fillContent(Qt::white);
 
-        auto action = std::dynamic_pointer_cast<FActionDrawShape>(
+        auto action = std::dynamic_pointer_cast<ShapeDrawingAction>(
             FActionAppGenerator::generateActionWithUserInfo(rig.page, FActionType::action_drawcircle, me));
         ASSERT_TRUE(action);
-        auto circle = std::dynamic_pointer_cast<FGraphicClosedShape>(
+        auto circle = std::dynamic_pointer_cast<ClosedShapeGraphic>(
             FGraphicAppGenerator::generateGraphic(FGraphicType::typeCircle));
         ASSERT_TRUE(circle);
         circle->gid = "g_circle";

@@ -3,7 +3,7 @@
 #include "action/f_action.h"
 #include "drawer/drawer_test_support.h"
 #include "message/f_simple_drawer_msg.h"
-#include "painter/f_action_drawer/f_action_shape_drawer.h"
+#include "painter/f_action_drawer/shape_action_drawer.h"
 
 using namespace drawertest;
 
@@ -20,8 +20,8 @@ public:
 
 enum Id { kStart = 1001, kDoing, kEnd, kUndo, kRedo, kInvalidate, kLabel };
 
-FActionShapeDrawer::Steps steps(FDrawerType invalidateStep = FDrawerType::invalidate, bool own = false) {
-    FActionShapeDrawer::Steps s;
+ShapeActionDrawer::Steps steps(FDrawerType invalidateStep = FDrawerType::invalidate, bool own = false) {
+    ShapeActionDrawer::Steps s;
     s.start = kStart;
     s.doing = kDoing;
     s.end = kEnd;
@@ -35,7 +35,7 @@ FActionShapeDrawer::Steps steps(FDrawerType invalidateStep = FDrawerType::invali
 }
 
 struct ShapeRig : DrawerRig {
-    FActionShapeDrawerOf<ShapeAction> drawer{&painter, steps()};
+    ShapeActionDrawerOf<ShapeAction> drawer{&painter, steps()};
     std::shared_ptr<Spy<ShapeAction>> action = std::make_shared<Spy<ShapeAction>>(page);
     std::shared_ptr<testsupport::BoxGraphic> visibleLabel = label(QRectF(150, 80, 10, 10));
     std::shared_ptr<testsupport::BoxGraphic> hiddenLabel = label(QRectF(0, 0, 5, 5), false);
@@ -47,7 +47,7 @@ struct ShapeRig : DrawerRig {
         action->nameLabel->visible = false;
         fillContent(Qt::white);
     }
-    void run(FActionShapeDrawer& d, int id, bool remote = false) {
+    void run(ShapeActionDrawer& d, int id, bool remote = false) {
         auto message = std::make_shared<FSimpleDrawerMsg>(id, action);
         message->isRemote = remote;
         d.doingWithMessage(message);
@@ -131,7 +131,7 @@ TEST(ShapeDrawerTest, WithoutAreaNothingIsRecordedOrPosted) {
 
 TEST(ShapeDrawerTest, TheKindDecidesTheInvalidateUpdateAndStep) {
     ShapeRig rig;
-    FActionShapeDrawerOf<ShapeAction> circleLike(&rig.painter, steps(FDrawerType::end, true));
+    ShapeActionDrawerOf<ShapeAction> circleLike(&rig.painter, steps(FDrawerType::end, true));
     rig.run(circleLike, kInvalidate);
     EXPECT_EQ(rig.action->calls.join(','), "invalidate");
     ASSERT_EQ(rig.screen.tasks.size(), 1u);

@@ -3,10 +3,10 @@
 #include <QImage>
 #include <QPainter>
 
-#include "action/f_action_draw_shape.h"
 #include "action/f_action_draw_trace.h"
 #include "action/f_action_rect_erasure.h"
 #include "action/f_action_type.h"
+#include "action/shape_drawing_action.h"
 #include "gesture/f_gesture_draw_arrow_line.h"
 #include "gesture/f_gesture_draw_circle.h"
 #include "gesture/f_gesture_draw_line.h"
@@ -17,10 +17,10 @@
 #include "gesture/gesture_test_support.h"
 #include "gesture/tool_index.h"
 #include "graphic/f_graphic_line.h"
-#include "graphic/f_graphic_polygon.h"
 #include "graphic/f_graphic_trace.h"
 #include "graphic/f_graphic_type.h"
 #include "graphic/pen/pen_type.h"
+#include "graphic/polygon_graphic.h"
 #include "support/test_support.h"
 
 using namespace gesturetest;
@@ -160,7 +160,7 @@ TEST(DrawingGesturesTest, TriangleAndPentagonMeasureVerticalDistancesByTheWidth)
     rig.move(100, 101);
     rig.move(103, 108);
     rig.up(103, 108);
-    auto triangle = std::dynamic_pointer_cast<FGraphicPolygon>(rig.graphics().at(0));
+    auto triangle = std::dynamic_pointer_cast<PolygonGraphic>(rig.graphics().at(0));
     ASSERT_TRUE(triangle);
     EXPECT_LT(ShapeSizes::perimeter(triangle->points, 400, 200), 30);
     EXPECT_GE(ShapeSizes::perimeter(triangle->points, 400, 400), 30);

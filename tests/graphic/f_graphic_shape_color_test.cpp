@@ -31,7 +31,7 @@ TEST_F(ShapeColorTest, TheAutoColourReachesEveryPaintOfEachShape) {
         std::function<std::vector<std::pair<QColor, int>>(FGraphic&)> others;
     };
     const auto closedPaints = [](FGraphic& g) {
-        auto& s = dynamic_cast<FGraphicClosedShape&>(g);
+        auto& s = dynamic_cast<ClosedShapeGraphic&>(g);
         return std::vector<std::pair<QColor, int>>{{s.fillPaint.color, 255}, {s.semiFillPaint.color, 127}};
     };
     const std::vector<Case> cases{

@@ -112,9 +112,9 @@ TEST(FSimpleMessageQueueTest, PageChangeKeepsFirstOldAndLastNew) {
     auto p3 = FPage::create();
     FSimpleMessageQueue queue(nullptr, nullptr);
     queue.addToQueue(std::make_shared<KIVPageMsg>(
-        T::fpage_change, std::make_shared<KIVPageChangeData>(KIVPageChangeData{p1, p2})));
+        T::fpage_change, std::make_shared<PageChangeData>(PageChangeData{p1, p2})));
     queue.addToQueue(std::make_shared<KIVPageMsg>(
-        T::fpage_change, std::make_shared<KIVPageChangeData>(KIVPageChangeData{p2, p3})));
+        T::fpage_change, std::make_shared<PageChangeData>(PageChangeData{p2, p3})));
     ASSERT_EQ(queue.queue.size(), 1u);
     const auto data = std::static_pointer_cast<KIVPageMsg>(queue.queue.front())->getPageData();
     EXPECT_EQ(data->oldPage, p1);

@@ -5,8 +5,8 @@
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "message/queue/f_simple_message_queue.h"
-#include "support/recording_drawer.h"
 #include "support/fake_screen.h"
+#include "support/recording_drawer.h"
 #include "support/test_support.h"
 #include "ui/f_whiteboard_painter.h"
 
@@ -62,13 +62,13 @@ TEST(KIVDrawerMessageTypeTest, LabelsByIdAndUnknownIds) {
 }
 
 TEST_F(QueueFixture, PayloadMessagesMergeOnlyWithTheSameTypeAndPayload) {
-    auto ratios = std::make_shared<KIVResizeLayerData>();
+    auto ratios = std::make_shared<ResizeLayerData>();
     queue().addToQueue(simple(T::update_clear_item_status));
     queue().addToQueue(simple(T::update_clear_item_status));  // absorbed: same type, both without payload
     queue().addToQueue(simple(T::update_undo_redo_item_status));
     queue().addToQueue(simple(T::resize_layer, ratios));
     queue().addToQueue(simple(T::resize_layer, ratios));                                  // same object
-    queue().addToQueue(simple(T::resize_layer, std::make_shared<KIVResizeLayerData>()));  // equal, not same
+    queue().addToQueue(simple(T::resize_layer, std::make_shared<ResizeLayerData>()));  // equal, not same
     ASSERT_EQ(queue().queue.size(), 4u);
     EXPECT_EQ(queue().queue[0]->messageType, T::update_clear_item_status);
     EXPECT_EQ(queue().queue[1]->messageType, T::update_undo_redo_item_status);

@@ -4,8 +4,8 @@
 #include <QPainter>
 
 #include "page/f_page.h"
-#include "ui/f_redraw_task_queue.h"
 #include "ui/f_simple_draw_layer.h"
+#include "ui/redraw_task_queue.h"
 
 namespace {
 constexpr QRgb kRed = 0xFFFF0000;
@@ -15,8 +15,8 @@ constexpr QRgb kBlue = 0xFF0000FF;
 // The screen's frame gate: a task never overwrites a pending full redraw or resize, and a task
 // whose model a resize frame skipped is painted next.
 TEST(FRedrawTaskQueueTest, PendingFullRedrawAndResizeAreNeverWipedByTheNextTask) {
-    FRedrawTaskQueue queue;
-    FRedrawTask undo;
+    RedrawTaskQueue queue;
+    RedrawTask undo;
     undo.drawerType = FDrawerType::undo;
     queue.requestFullRedraw();
     queue.push(undo);
@@ -27,7 +27,7 @@ TEST(FRedrawTaskQueueTest, PendingFullRedrawAndResizeAreNeverWipedByTheNextTask)
     ASSERT_TRUE(queue.redrawModel);
     EXPECT_EQ(queue.redrawModel->drawerType, FDrawerType::undo);
     // A second task waits for the first one's frame.
-    FRedrawTask redo;
+    RedrawTask redo;
     redo.drawerType = FDrawerType::redo;
     queue.push(redo);
     EXPECT_FALSE(queue.takeNext());
@@ -49,12 +49,12 @@ TEST(FRedrawTaskQueueTest, PendingFullRedrawAndResizeAreNeverWipedByTheNextTask)
 }
 
 TEST(FRedrawTaskQueueTest, TasksOfAnotherPageAreDropped) {
-    FRedrawTaskQueue queue;
+    RedrawTaskQueue queue;
     auto shown = FPage::create();
-    FRedrawTask stale;
+    RedrawTask stale;
     stale.page = FPage::create();
     stale.drawerType = FDrawerType::undo;
-    FRedrawTask current;
+    RedrawTask current;
     current.page = shown;
     current.drawerType = FDrawerType::redo;
     queue.push(stale);

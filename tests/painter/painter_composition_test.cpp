@@ -266,7 +266,7 @@ TEST_F(PainterCompositionTest, PageChangeMovesThePainterAndRedrawsTheNewPage) {
     other->graphicManager->addGraphic(g);
     rig.screen.pageManager->addPage(other);
     rig.screen.pageManager->selectPage(1);
-    auto data = std::make_shared<KIVPageChangeData>();
+    auto data = std::make_shared<PageChangeData>();
     data->oldPage = rig.page;
     data->newPage = other;
     rig.painter.requestDraw(std::make_shared<KIVPageMsg>(KIVDrawerMessageType::fpage_change, data));

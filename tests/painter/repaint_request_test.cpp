@@ -30,7 +30,7 @@ TEST(RepaintTaskSinkTest, PositionalArgumentsLandInTheirNamedFields) {
         sink.setupRectList({DirtyRect(1, 2, 3, 4)}, FDrawerType::undo, live, QPainter::CompositionMode_Xor,
                            row.isRemote, overlay, graphics, page, row.isDelete);
         ASSERT_EQ(sink.tasks.size(), 1u);
-        const FRedrawTask& t = sink.tasks.front();
+        const RedrawTask& t = sink.tasks.front();
         ASSERT_EQ(t.dirtyRects.size(), 1u);
         EXPECT_EQ(t.dirtyRects.front(), DirtyRect(1, 2, 3, 4));
         EXPECT_EQ(t.drawerType, FDrawerType::undo);
@@ -47,7 +47,7 @@ TEST(RepaintTaskSinkTest, PositionalArgumentsLandInTheirNamedFields) {
     sink.setupRectList({}, FDrawerType::doing, live, QPainter::CompositionMode_Source, false, listOf(0),
                        listOf(0), nullptr);
     EXPECT_FALSE(sink.tasks.front().isDelete);
-    const FRedrawTask named{.drawerType = FDrawerType::end};
+    const RedrawTask named{.drawerType = FDrawerType::end};
     ASSERT_TRUE(named.graphics && named.overlayGraphics);
     EXPECT_TRUE(named.graphics->isEmpty());
     EXPECT_TRUE(named.overlayGraphics->isEmpty());

@@ -20,7 +20,6 @@
 #include "action/f_action_clear_all.h"
 #include "action/f_action_copy.h"
 #include "action/f_action_delete.h"
-#include "action/f_action_draw_shape.h"
 #include "action/f_action_draw_text.h"
 #include "action/f_action_draw_trace.h"
 #include "action/f_action_manager.h"
@@ -29,8 +28,9 @@
 #include "action/f_action_transform_graphic.h"
 #include "action/f_action_type.h"
 #include "action/f_user_action_queue.h"
+#include "action/shape_drawing_action.h"
+#include "graphic/closed_shape_graphic.h"
 #include "graphic/f_graphic_app_generator.h"
-#include "graphic/f_graphic_closed_shape.h"
 #include "graphic/f_graphic_manager.h"
 #include "graphic/f_graphic_text.h"
 #include "graphic/f_graphic_trace.h"
@@ -573,7 +573,7 @@ private:
 
     void drawShape(int a, const std::uint32_t* p) {
         const bool circle = p[3] % 2;
-        auto shape = std::dynamic_pointer_cast<FGraphicClosedShape>(FGraphicAppGenerator::generateGraphic(
+        auto shape = std::dynamic_pointer_cast<ClosedShapeGraphic>(FGraphicAppGenerator::generateGraphic(
             circle ? FGraphicType::typeCircle : FGraphicType::typeQuadrilateral));
         if (!shape) return;
         shape->gid = newId(circle ? "circle" : "rect");
@@ -583,7 +583,7 @@ private:
         shape->setStrokeColor(p[2] % 2 ? QColor(Qt::black) : QColor(0, 120, 200));
         graphics().addGraphic(shape);
         auto action =
-            make<FActionDrawShape>(circle ? FActionType::action_drawcircle : FActionType::action_drawrect, a);
+            make<ShapeDrawingAction>(circle ? FActionType::action_drawcircle : FActionType::action_drawrect, a);
         if (!action) return;
         action->graphic = shape;
         creators[shape->gid] = {action, a};

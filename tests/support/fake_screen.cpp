@@ -8,7 +8,7 @@ namespace testsupport {
 
 QSizeF FakeScreen::getWindowSize() const { return windowSize.isEmpty() ? canvasSize : windowSize; }
 
-void FakeScreen::postRepaint(FRedrawTask task) {
+void FakeScreen::postRepaint(RedrawTask task) {
     tasks.push_back(task);
     redraws.push(std::move(task));
 }

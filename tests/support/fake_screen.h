@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "page/f_page_manager.h"
-#include "ui/f_redraw_task.h"
-#include "ui/f_redraw_task_queue.h"
-#include "ui/f_whiteboard_status_interface.h"
+#include "ui/redraw_task.h"
+#include "ui/redraw_task_queue.h"
+#include "ui/whiteboard_screen_interface.h"
 
 class FWhiteBoardPainter;
 
@@ -18,13 +18,13 @@ namespace testsupport {
 // every request the board makes of it recorded in order, the real screen's redraw queue fed with
 // the repaint requests, and a frame painted into an image on demand. With no page manager it is a
 // screen with nothing on it.
-class FakeScreen : public FWhiteBoardStatusInterface {
+class FakeScreen : public WhiteboardScreenInterface {
 public:
     std::shared_ptr<FPageManager> pageManager;
     QSizeF canvasSize{0, 0};
     QSizeF windowSize;  // the canvas size while empty
-    FRedrawTaskQueue redraws;
-    std::vector<FRedrawTask> tasks;  // every partial repaint posted, in order
+    RedrawTaskQueue redraws;
+    std::vector<RedrawTask> tasks;  // every partial repaint posted, in order
     int redrawRequests = 0;
     int selectionStops = 0;
     int allTransforms = 0;
@@ -36,7 +36,7 @@ public:
     [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
     [[nodiscard]] QSizeF getCanvasSize() const override { return canvasSize; }
     [[nodiscard]] QSizeF getWindowSize() const override;
-    void postRepaint(FRedrawTask task) override;
+    void postRepaint(RedrawTask task) override;
     void setupRedrawCallback() override;
     void allTransformBySizeChange(const QString&) override { ++allTransforms; }
     void stopSelectionGestures() override { ++selectionStops; }

@@ -4,9 +4,9 @@
 
 namespace {
 
-FActionShapeDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps stepsOfKind() {
     using T = KIVDrawerMessageType;
-    FActionShapeDrawer::Steps s;
+    ShapeActionDrawer::Steps s;
     s.start = T::drawarrowline_start;
     s.doing = T::drawarrowline_doing;
     s.end = T::drawarrowline_end;
@@ -26,4 +26,4 @@ FActionShapeDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionArrowLineDrawer::FActionArrowLineDrawer(DrawerContext* painter)
-    : FActionShapeDrawerOf<FActionDrawArrowLine>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawArrowLine>(painter, stepsOfKind()) {}

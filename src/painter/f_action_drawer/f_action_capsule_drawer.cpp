@@ -4,9 +4,9 @@
 
 namespace {
 
-FActionShapeDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps stepsOfKind() {
     using T = KIVDrawerMessageType;
-    FActionShapeDrawer::Steps s;
+    ShapeActionDrawer::Steps s;
     s.start = T::drawcapsule_start;
     s.doing = T::drawcapsule_doing;
     s.end = T::drawcapsule_end;
@@ -21,4 +21,4 @@ FActionShapeDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionCapsuleDrawer::FActionCapsuleDrawer(DrawerContext* painter)
-    : FActionShapeDrawerOf<FActionDrawCapsule>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawCapsule>(painter, stepsOfKind()) {}

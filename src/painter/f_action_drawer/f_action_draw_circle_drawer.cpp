@@ -4,9 +4,9 @@
 
 namespace {
 
-FActionShapeDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps stepsOfKind() {
     using T = KIVDrawerMessageType;
-    FActionShapeDrawer::Steps s;
+    ShapeActionDrawer::Steps s;
     s.start = T::drawcircle_start;
     s.doing = T::drawcircle_doing;
     s.end = T::drawcircle_end;
@@ -25,4 +25,4 @@ FActionShapeDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionDrawCircleDrawer::FActionDrawCircleDrawer(DrawerContext* painter)
-    : FActionShapeDrawerOf<FActionDrawCircle>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawCircle>(painter, stepsOfKind()) {}

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "action/f_action_draw_circle.h"
-#include "painter/f_action_drawer/f_action_shape_drawer.h"
+#include "painter/f_action_drawer/shape_action_drawer.h"
 
 // The drawer of circles.
-class FActionDrawCircleDrawer : public FActionShapeDrawerOf<FActionDrawCircle> {
+class FActionDrawCircleDrawer : public ShapeActionDrawerOf<FActionDrawCircle> {
 public:
     explicit FActionDrawCircleDrawer(DrawerContext* painter);
 };

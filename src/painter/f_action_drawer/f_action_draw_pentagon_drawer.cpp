@@ -4,9 +4,9 @@
 
 namespace {
 
-FActionShapeDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps stepsOfKind() {
     using T = KIVDrawerMessageType;
-    FActionShapeDrawer::Steps s;
+    ShapeActionDrawer::Steps s;
     s.start = T::drawpentagon_start;
     s.doing = T::drawpentagon_doing;
     s.end = T::drawpentagon_end;
@@ -24,4 +24,4 @@ FActionShapeDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionDrawPentagonDrawer::FActionDrawPentagonDrawer(DrawerContext* painter)
-    : FActionShapeDrawerOf<FActionDrawPentagon>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawPentagon>(painter, stepsOfKind()) {}

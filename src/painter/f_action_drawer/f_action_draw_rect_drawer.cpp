@@ -4,9 +4,9 @@
 
 namespace {
 
-FActionShapeDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps stepsOfKind() {
     using T = KIVDrawerMessageType;
-    FActionShapeDrawer::Steps s;
+    ShapeActionDrawer::Steps s;
     s.start = T::drawrect_start;
     s.doing = T::drawrect_doing;
     s.end = T::drawrect_end;
@@ -24,4 +24,4 @@ FActionShapeDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionDrawRectDrawer::FActionDrawRectDrawer(DrawerContext* painter)
-    : FActionShapeDrawerOf<FActionDrawRect>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawRect>(painter, stepsOfKind()) {}

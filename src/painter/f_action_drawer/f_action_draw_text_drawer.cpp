@@ -4,9 +4,9 @@
 
 namespace {
 
-FActionShapeDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps stepsOfKind() {
     using T = KIVDrawerMessageType;
-    FActionShapeDrawer::Steps s;
+    ShapeActionDrawer::Steps s;
     s.end = T::drawtext;
     s.undo = T::drawtextundo;
     s.redo = T::drawtextredo;
@@ -19,4 +19,4 @@ FActionShapeDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionDrawTextDrawer::FActionDrawTextDrawer(DrawerContext* painter)
-    : FActionShapeDrawerOf<FActionDrawText>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawText>(painter, stepsOfKind()) {}

@@ -4,9 +4,9 @@
 
 namespace {
 
-FActionShapeDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps stepsOfKind() {
     using T = KIVDrawerMessageType;
-    FActionShapeDrawer::Steps s;
+    ShapeActionDrawer::Steps s;
     s.start = T::drawtriangle_start;
     s.doing = T::drawtriangle_doing;
     s.end = T::drawtriangle_end;
@@ -24,4 +24,4 @@ FActionShapeDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionDrawTriangleDrawer::FActionDrawTriangleDrawer(DrawerContext* painter)
-    : FActionShapeDrawerOf<FActionDrawTriangle>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawTriangle>(painter, stepsOfKind()) {}

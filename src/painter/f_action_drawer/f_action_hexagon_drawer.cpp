@@ -4,9 +4,9 @@
 
 namespace {
 
-FActionShapeDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps stepsOfKind() {
     using T = KIVDrawerMessageType;
-    FActionShapeDrawer::Steps s;
+    ShapeActionDrawer::Steps s;
     s.start = T::drawequilateralhexagon_start;
     s.doing = T::drawequilateralhexagon_doing;
     s.end = T::drawequilateralhexagon_end;
@@ -21,4 +21,4 @@ FActionShapeDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionHexagonDrawer::FActionHexagonDrawer(DrawerContext* painter)
-    : FActionShapeDrawerOf<FActionDrawHexagon>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawHexagon>(painter, stepsOfKind()) {}

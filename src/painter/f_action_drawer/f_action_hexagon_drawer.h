@@ -1,10 +1,10 @@
 #pragma once
 
 #include "action/f_action_draw_hexagon.h"
-#include "painter/f_action_drawer/f_action_shape_drawer.h"
+#include "painter/f_action_drawer/shape_action_drawer.h"
 
 // The drawer of hexagons.
-class FActionHexagonDrawer : public FActionShapeDrawerOf<FActionDrawHexagon> {
+class FActionHexagonDrawer : public ShapeActionDrawerOf<FActionDrawHexagon> {
 public:
     explicit FActionHexagonDrawer(DrawerContext* painter);
 };

@@ -4,9 +4,9 @@
 
 namespace {
 
-FActionShapeDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps stepsOfKind() {
     using T = KIVDrawerMessageType;
-    FActionShapeDrawer::Steps s;
+    ShapeActionDrawer::Steps s;
     s.start = T::drawline_start;
     s.doing = T::drawline_doing;
     s.end = T::drawline_end;
@@ -21,4 +21,4 @@ FActionShapeDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionLineDrawer::FActionLineDrawer(DrawerContext* painter)
-    : FActionShapeDrawerOf<FActionDrawLine>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawLine>(painter, stepsOfKind()) {}

@@ -134,7 +134,7 @@ void FActionNormalDrawer::postUndoRedo(const std::optional<DirtyRect>& area, FDr
     }
 }
 
-void FActionNormalDrawer::postRect(const DirtyRect& area, FRedrawTask task) {
+void FActionNormalDrawer::postRect(const DirtyRect& area, RedrawTask task) {
     RepaintTaskSink* sink = whiteboardPainter ? whiteboardPainter->getRepaintTaskSink() : nullptr;
     if (sink == nullptr) {
         return;
@@ -144,7 +144,7 @@ void FActionNormalDrawer::postRect(const DirtyRect& area, FRedrawTask task) {
     sink->postRepaint(std::move(task));
 }
 
-void FActionNormalDrawer::postRects(std::vector<DirtyRect> areas, FRedrawTask task) {
+void FActionNormalDrawer::postRects(std::vector<DirtyRect> areas, RedrawTask task) {
     RepaintTaskSink* sink = whiteboardPainter ? whiteboardPainter->getRepaintTaskSink() : nullptr;
     if (sink == nullptr) {
         return;

@@ -13,7 +13,7 @@
 #include "platform/dirty_rect.h"
 #include "ui/f_drawer_type.h"
 #include "ui/f_redraw_model.h"
-#include "ui/f_redraw_task.h"
+#include "ui/redraw_task.h"
 
 class FGraphic;
 class FGraphicManager;
@@ -68,9 +68,9 @@ protected:
 
     // Posts one redraw task for an area: the task's dirty list comes from the painter's
     // dirty-rectangle bookkeeping and its paint is the drawer's; the other fields are the caller's.
-    void postRect(const DirtyRect& area, FRedrawTask task);
+    void postRect(const DirtyRect& area, RedrawTask task);
     // The same for a list of areas.
-    void postRects(std::vector<DirtyRect> areas, FRedrawTask task);
+    void postRects(std::vector<DirtyRect> areas, RedrawTask task);
     // Repaints the area an undo or redo step returned (none: nothing to do) over the page's drawing
     // list, in z order.
     void postUndoRedo(const std::optional<DirtyRect>& area, FDrawerType drawerType,

@@ -4,9 +4,9 @@
 
 namespace {
 
-FActionShapeDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps stepsOfKind() {
     using T = KIVDrawerMessageType;
-    FActionShapeDrawer::Steps s;
+    ShapeActionDrawer::Steps s;
     s.start = T::drawparallelogram_start;
     s.doing = T::drawparallelogram_doing;
     s.end = T::drawparallelogram_end;
@@ -21,4 +21,4 @@ FActionShapeDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionParallelogramDrawer::FActionParallelogramDrawer(DrawerContext* painter)
-    : FActionShapeDrawerOf<FActionDrawParallelogram>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawParallelogram>(painter, stepsOfKind()) {}

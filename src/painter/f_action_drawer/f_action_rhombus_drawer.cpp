@@ -4,9 +4,9 @@
 
 namespace {
 
-FActionShapeDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps stepsOfKind() {
     using T = KIVDrawerMessageType;
-    FActionShapeDrawer::Steps s;
+    ShapeActionDrawer::Steps s;
     s.start = T::drawrhombus_start;
     s.doing = T::drawrhombus_doing;
     s.end = T::drawrhombus_end;
@@ -21,4 +21,4 @@ FActionShapeDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionRhombusDrawer::FActionRhombusDrawer(DrawerContext* painter)
-    : FActionShapeDrawerOf<FActionDrawRhombus>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawRhombus>(painter, stepsOfKind()) {}

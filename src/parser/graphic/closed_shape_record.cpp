@@ -35,7 +35,7 @@ ClosedShapeStyle ClosedShapeStyle::read(const ordered_json& record, bool colorMu
     return s;
 }
 
-void ClosedShapeStyle::applyTo(FGraphicClosedShape& shape) const {
+void ClosedShapeStyle::applyTo(ClosedShapeGraphic& shape) const {
     if (canvas) shape.setCanvasSize(canvas->first, canvas->second);
     if (strokeSize) shape.setStrokeSize(*strokeSize);
     if (color) shape.setStrokeColor(*color);

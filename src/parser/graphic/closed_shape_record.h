@@ -3,7 +3,7 @@
 #include <QColor>
 #include <optional>
 
-#include "graphic/f_graphic_closed_shape.h"
+#include "graphic/closed_shape_graphic.h"
 #include "platform/json_qstring.h"
 
 // The style keys every closed shape's record has ("ps", "pc", "pt"), read first and applied
@@ -16,5 +16,5 @@ struct ClosedShapeStyle {
 
     // `colorMustBeText`: the circle reads "pc" only as text.
     [[nodiscard]] static ClosedShapeStyle read(const ordered_json& record, bool colorMustBeText = false);
-    void applyTo(FGraphicClosedShape& shape) const;
+    void applyTo(ClosedShapeGraphic& shape) const;
 };

@@ -1,7 +1,7 @@
 #include "parser/graphic/f_graphic_saver.h"
 
-#include "graphic/f_graphic_polygon.h"
-#include "graphic/f_graphic_segment.h"
+#include "graphic/polygon_graphic.h"
+#include "graphic/segment_graphic.h"
 #include "model/color_text.h"
 #include "parser/f_parser_utils.h"
 
@@ -22,7 +22,7 @@ std::optional<ordered_json> FGraphicSaver::save4Remote(const FGraphicPtr& graphi
     return saveChildToString(std::move(record), graphic);
 }
 
-ordered_json FGraphicSaver::withPolygonKeys(ordered_json record, const FGraphicPolygon& shape) {
+ordered_json FGraphicSaver::withPolygonKeys(ordered_json record, const PolygonGraphic& shape) {
     record["ps"] = shape.baseStrokeSize;
     record["pc"] = ColorText::toGraphicText(shape.getStrokeColor());
     record["pp"] = pointPairs(shape.points);
@@ -30,7 +30,7 @@ ordered_json FGraphicSaver::withPolygonKeys(ordered_json record, const FGraphicP
     return record;
 }
 
-ordered_json FGraphicSaver::withSegmentKeys(ordered_json record, const FGraphicSegment& segment,
+ordered_json FGraphicSaver::withSegmentKeys(ordered_json record, const SegmentGraphic& segment,
                                             const QColor& color, int typeCode) {
     record["pc"] = ColorText::toGraphicText(color);
     record["ps"] = segment.baseStrokeSize;

@@ -6,8 +6,8 @@
 #include "graphic/f_graphic.h"
 #include "platform/json_qstring.h"
 
-class FGraphicPolygon;
-class FGraphicSegment;
+class PolygonGraphic;
+class SegmentGraphic;
 
 // Writes the graphic record: the keys every graphic has, then the kind's keys.
 class FGraphicSaver {
@@ -29,9 +29,9 @@ protected:
         return out;
     }
     // The keys of a polygon kind, in the order peers get them: "ps", "pc", the corners as "pp", "pt".
-    [[nodiscard]] static ordered_json withPolygonKeys(ordered_json record, const FGraphicPolygon& shape);
+    [[nodiscard]] static ordered_json withPolygonKeys(ordered_json record, const PolygonGraphic& shape);
     // The keys of a segment kind, in the order peers get them: "pc", "ps", the ends "pps" and "ppe",
     // and "pt" holding the kind's type code.
-    [[nodiscard]] static ordered_json withSegmentKeys(ordered_json record, const FGraphicSegment& segment,
+    [[nodiscard]] static ordered_json withSegmentKeys(ordered_json record, const SegmentGraphic& segment,
                                                       const QColor& color, int typeCode);
 };

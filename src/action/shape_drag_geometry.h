@@ -8,7 +8,7 @@
 // Vertex construction of the drag-built shapes. Points are in relative units (x / W, y / H);
 // W and H are the drawer width and height in pixels. Constructions that measure in pixels give
 // nothing when the drawer has no area, so a zero-sized canvas never divides by zero.
-namespace FShapeDragGeometry {
+namespace ShapeDragGeometry {
 
 struct CircleGeometry {
     double radius = 0;  // a fraction of min(W, H)
@@ -30,4 +30,4 @@ struct CircleGeometry {
 [[nodiscard]] std::optional<std::array<QPointF, 5>> pentagon(QPointF s, QPointF e, double w, double h);
 [[nodiscard]] std::array<QPointF, 6> hexagon(QPointF s, QPointF e);
 
-}  // namespace FShapeDragGeometry
+}  // namespace ShapeDragGeometry

@@ -1,4 +1,4 @@
-#include "graphic/f_graphic_closed_shape.h"
+#include "graphic/closed_shape_graphic.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "model/f_global_data_manager.h"
 #include "parser/f_parser_utils.h"
 
-FGraphicClosedShape::FGraphicClosedShape(Qt::PenCapStyle cap, Qt::PenJoinStyle join) {
+ClosedShapeGraphic::ClosedShapeGraphic(Qt::PenCapStyle cap, Qt::PenJoinStyle join) {
     strokePaint.style = WbPaint::Style::Stroke;
     strokePaint.strokeCap = cap;
     strokePaint.strokeJoin = join;
@@ -20,15 +20,15 @@ FGraphicClosedShape::FGraphicClosedShape(Qt::PenCapStyle cap, Qt::PenJoinStyle j
     setStrokeColor(QColor(0, 0, 0));
 }
 
-void FGraphicClosedShape::setStrokeSize(double size) {
+void ClosedShapeGraphic::setStrokeSize(double size) {
     if (!(baseStrokeSize > 0)) baseStrokeSize = size;
     strokePaint.strokeWidth =
         static_cast<float>(std::max(0.0, size * GlobalDataManager::instance().getSizeRadio()));
 }
 
-double FGraphicClosedShape::getStrokeSize() const { return strokePaint.strokeWidth; }
+double ClosedShapeGraphic::getStrokeSize() const { return strokePaint.strokeWidth; }
 
-void FGraphicClosedShape::setStrokeColor(const QColor& color) {
+void ClosedShapeGraphic::setStrokeColor(const QColor& color) {
     strokePaint.color = color;
     fillPaint.color = color;
     QColor semi = color;
@@ -36,15 +36,15 @@ void FGraphicClosedShape::setStrokeColor(const QColor& color) {
     semiFillPaint.color = semi;
 }
 
-QColor FGraphicClosedShape::getStrokeColor() const { return strokePaint.color; }
+QColor ClosedShapeGraphic::getStrokeColor() const { return strokePaint.color; }
 
-void FGraphicClosedShape::setShapeType(int code) { transparentType = FShapeTransparentTypes::fromInt(code); }
+void ClosedShapeGraphic::setShapeType(int code) { transparentType = FShapeTransparentTypes::fromInt(code); }
 
-QRgb FGraphicClosedShape::getGraphicColor() const { return strokePaint.color.rgba(); }
+QRgb ClosedShapeGraphic::getGraphicColor() const { return strokePaint.color.rgba(); }
 
-void FGraphicClosedShape::setGraphicColor(QRgb argb) { setStrokeColor(QColor::fromRgba(argb)); }
+void ClosedShapeGraphic::setGraphicColor(QRgb argb) { setStrokeColor(QColor::fromRgba(argb)); }
 
-ordered_json FGraphicClosedShape::getProps() const {
+ordered_json ClosedShapeGraphic::getProps() const {
     ordered_json m = FGraphic::getProps();
     m["color"] = ColorText::toGraphicText(strokePaint.color).toStdString();
     if (alphaBeforeFill) {
@@ -58,7 +58,7 @@ ordered_json FGraphicClosedShape::getProps() const {
     return m;
 }
 
-void FGraphicClosedShape::modify(const ordered_json& props) {
+void ClosedShapeGraphic::modify(const ordered_json& props) {
     // Every key is read before any is applied, so a bad value throws and changes nothing.
     const auto newIndex = readIndexProp(props);
     if (!props.is_object()) return;
@@ -75,7 +75,7 @@ void FGraphicClosedShape::modify(const ordered_json& props) {
     if (type) transparentType = *type;
 }
 
-void FGraphicClosedShape::paintShape(QPainter& canvas, const QPainterPath& shape) {
+void ClosedShapeGraphic::paintShape(QPainter& canvas, const QPainterPath& shape) {
     setStrokeSize(baseStrokeSize);
     switch (transparentType) {
         case FShapeTransparentType::solid:
@@ -91,7 +91,7 @@ void FGraphicClosedShape::paintShape(QPainter& canvas, const QPainterPath& shape
     }
 }
 
-void FGraphicClosedShape::copyStyleInto(FGraphicClosedShape& target) const {
+void ClosedShapeGraphic::copyStyleInto(ClosedShapeGraphic& target) const {
     target.setStrokeColor(getStrokeColor());
     target.setStrokeSize(baseStrokeSize);
     target.setCanvasSize(curWidth, curHeight);

@@ -1,4 +1,4 @@
-#include "action/f_action_draw_shape.h"
+#include "action/shape_drawing_action.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@
 #include "graphic/f_graphic_circle.h"
 #include "graphic/f_graphic_line.h"
 #include "graphic/f_graphic_manager.h"
-#include "graphic/f_graphic_polygon.h"
 #include "graphic/f_graphic_type.h"
+#include "graphic/polygon_graphic.h"
 #include "message/kiv_drawer_message_type.h"
 #include "platform/wb_clock.h"
 #include "platform/wb_matrix.h"
@@ -31,7 +31,7 @@ using T = KIVDrawerMessageType;
 
 namespace {
 
-using Ids = FActionDrawShape::MessageIds;
+using Ids = ShapeDrawingAction::MessageIds;
 
 // One dragged shape kind: its codes, its messages and one drag with the geometry it must give
 // on a 1600 x 900 drawer (see geometryOf for what the numbers mean per graphic kind).
@@ -125,7 +125,7 @@ const std::vector<Member>& members() {
 // The geometry of a shape graphic in the form the table gives it; `transformed` reads the copy
 // that transformEnd bakes for the hit tests.
 std::vector<QPointF> geometryOf(const FGraphicPtr& g, bool transformed = false) {
-    if (auto s = std::dynamic_pointer_cast<FGraphicSegment>(g)) {
+    if (auto s = std::dynamic_pointer_cast<SegmentGraphic>(g)) {
         const auto& p = transformed ? s->transformedPoints : s->points;
         return {p[0], p[1]};
     }
@@ -137,7 +137,7 @@ std::vector<QPointF> geometryOf(const FGraphicPtr& g, bool transformed = false) 
         const QRectF r = transformed ? c->transformedRect : c->rect;
         return {r.topLeft(), r.bottomRight()};
     }
-    if (auto p = std::dynamic_pointer_cast<FGraphicPolygon>(g))
+    if (auto p = std::dynamic_pointer_cast<PolygonGraphic>(g))
         return transformed ? p->transformedPoints : p->points;
     return {};
 }
@@ -183,9 +183,9 @@ protected:
     }
 
     // What a shape gesture does at pointer down: the action, then its styled graphic on the page.
-    std::shared_ptr<FActionDrawShape> make(const Member& m, const FUserInfoPtr& author = nullptr) {
+    std::shared_ptr<ShapeDrawingAction> make(const Member& m, const FUserInfoPtr& author = nullptr) {
         later();
-        auto action = std::dynamic_pointer_cast<FActionDrawShape>(
+        auto action = std::dynamic_pointer_cast<ShapeDrawingAction>(
             FActionAppGenerator::generateActionWithUserInfo(board->page, m.code, author ? author : me));
         EXPECT_TRUE(action) << m.name;
         if (!action) return nullptr;
@@ -193,13 +193,13 @@ protected:
         EXPECT_TRUE(g) << m.name;
         g->gid = QStringLiteral("g_%1_%2").arg(m.code).arg(now);
         g->userInfo = action->userInfo;
-        if (auto s = std::dynamic_pointer_cast<FGraphicSegment>(g)) {
+        if (auto s = std::dynamic_pointer_cast<SegmentGraphic>(g)) {
             if (auto line = std::dynamic_pointer_cast<FGraphicLine>(g)) line->setStrokeSize(2);
             if (auto arrow = std::dynamic_pointer_cast<FGraphicArrowLine>(g)) {
                 arrow->setStrokeSize(2);
                 arrow->lineType = LineType::SOLID_SINGLE;
             }
-        } else if (auto closed = std::dynamic_pointer_cast<FGraphicClosedShape>(g)) {
+        } else if (auto closed = std::dynamic_pointer_cast<ClosedShapeGraphic>(g)) {
             closed->setStrokeSize(2);
         }
         board->page->graphicManager->addGraphic(g);
@@ -401,7 +401,7 @@ TEST_F(DrawShapeTest, InvalidateRemovesTheActionAndItsGraphicFromThePage) {
         EXPECT_TRUE(board->takePosted().empty());
     }
     // Without a graphic nothing is taken away.
-    auto bare = std::dynamic_pointer_cast<FActionDrawShape>(
+    auto bare = std::dynamic_pointer_cast<ShapeDrawingAction>(
         FActionAppGenerator::generateActionWithUserInfo(board->page, FActionType::action_drawline, me));
     bare->invalidate();
     EXPECT_TRUE(inHistory(bare));
@@ -503,7 +503,7 @@ TEST_F(DrawShapeTest, NoLabelForAReplayedAuthorOrWithinTheThrottle) {
     // The same author starts again 1 s later: no label, and its end posts no label message.
     now += 1000;
     WbClock::setFixedForTest(now);
-    auto second = std::dynamic_pointer_cast<FActionDrawShape>(
+    auto second = std::dynamic_pointer_cast<ShapeDrawingAction>(
         FActionAppGenerator::generateActionWithUserInfo(board->page, m.code, me));
     second->graphic = FGraphicAppGenerator::generateGraphic(m.graphicType);
     board->page->graphicManager->addGraphic(second->graphic);

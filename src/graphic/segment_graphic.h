@@ -14,7 +14,7 @@
 
 // What the straight line and the arrow line share: two end points in relative units, their
 // transformed copies for hit tests, the opacity and the first stroke size given.
-class FGraphicSegment : public FGraphic, public FAutoUpdateColorInterface {
+class SegmentGraphic : public FGraphic, public FAutoUpdateColorInterface {
 public:
     int alpha = 255;
     double baseStrokeSize = -1;
@@ -46,5 +46,5 @@ protected:
     // The opacity put on the colour when painting: alpha is a plain field that record readers may
     // write directly, and a value outside 0..255 must not reach QColor (it only warns about it).
     [[nodiscard]] int paintAlpha() const { return std::clamp(alpha, 0, 255); }
-    void copySegmentInto(FGraphicSegment& target) const;
+    void copySegmentInto(SegmentGraphic& target) const;
 };

@@ -5,11 +5,11 @@
 #include <QRectF>
 #include <vector>
 
-#include "graphic/f_graphic_closed_shape.h"
+#include "graphic/closed_shape_graphic.h"
 
 // A closed outline given by its vertices in relative units, in outline order. The drawing
 // actions compute the vertices; the polygon only paints, measures and hit-tests them.
-class FGraphicPolygon : public FGraphicClosedShape {
+class PolygonGraphic : public ClosedShapeGraphic {
 public:
     std::vector<QPointF> points;
     std::vector<QPointF> transformedPoints;
@@ -26,7 +26,7 @@ public:
     bool writeVertices(const std::vector<QPointF>& vertices);
 
 protected:
-    FGraphicPolygon(int vertexCount, double boundFactor);
+    PolygonGraphic(int vertexCount, double boundFactor);
     // Moves to the first vertex in drawer pixels, lines to the others, closes.
     void rebuildPath();
     [[nodiscard]] std::vector<QPointF> transformedPixelPoints() const;
@@ -35,7 +35,7 @@ protected:
     // The eraser test of the hexagon (path containment, parametric crossings).
     [[nodiscard]] bool regionHitByPath(const QRectF& rect) const;
     // Style, vertices, canvas size, matrices (identity where absent) and props into a clone.
-    void copyPolygonInto(FGraphicPolygon& target) const;
+    void copyPolygonInto(PolygonGraphic& target) const;
 
 private:
     double boundFactor_;

@@ -1,4 +1,4 @@
-#include "action/f_action_draw_shape.h"
+#include "action/shape_drawing_action.h"
 
 #include <cmath>
 
@@ -7,9 +7,9 @@
 #include "model/f_global_data_manager.h"
 #include "page/f_page.h"
 
-FActionDrawShape::FActionDrawShape(const std::shared_ptr<FPage>& p) : FAction(p) { sendToRemote = true; }
+ShapeDrawingAction::ShapeDrawingAction(const std::shared_ptr<FPage>& p) : FAction(p) { sendToRemote = true; }
 
-std::optional<QPointF> FActionDrawShape::dragPoint(const FShapeDragPoints& points, const char* key) {
+std::optional<QPointF> ShapeDrawingAction::dragPoint(const FShapeDragPoints& points, const char* key) {
     const auto it = points.find(QString::fromLatin1(key));
     if (it == points.end()) return std::nullopt;
     // A point that is not finite (a pointer position divided by a zero-sized drawer) counts as
@@ -18,12 +18,12 @@ std::optional<QPointF> FActionDrawShape::dragPoint(const FShapeDragPoints& point
     return it->second;
 }
 
-QSizeF FActionDrawShape::drawerSize() {
+QSizeF ShapeDrawingAction::drawerSize() {
     const auto& g = GlobalDataManager::instance();
     return QSizeF(g.drawerWidth, g.drawerHeight);
 }
 
-void FActionDrawShape::onStart(const FActionArg& arg) {
+void ShapeDrawingAction::onStart(const FActionArg& arg) {
     const auto* points = std::any_cast<FShapeDragPoints>(&arg);
     if (!points) return;
     const auto start = dragPoint(*points, "start");
@@ -44,7 +44,7 @@ void FActionDrawShape::onStart(const FActionArg& arg) {
     nameLabel->show();
 }
 
-void FActionDrawShape::onDoing(const FActionArg& arg) {
+void ShapeDrawingAction::onDoing(const FActionArg& arg) {
     const auto* points = std::any_cast<FShapeDragPoints>(&arg);
     if (!points) return;
     actionLock.synchronized([&] {
@@ -55,7 +55,7 @@ void FActionDrawShape::onDoing(const FActionArg& arg) {
     sendKIVDrawerMessage(messageIds().doing);
 }
 
-void FActionDrawShape::onEnd(const FActionArg&) {
+void ShapeDrawingAction::onEnd(const FActionArg&) {
     if (graphic) graphic->inProgress = false;
     sendKIVDrawerMessage(messageIds().end);
     if (userInfo && userInfo->isRemoteMode) return;
@@ -64,11 +64,11 @@ void FActionDrawShape::onEnd(const FActionArg&) {
     sendKIVDrawerMessage(messageIds().nameLabel);
 }
 
-void FActionDrawShape::onUndo() { sendKIVDrawerMessage(messageIds().undo); }
+void ShapeDrawingAction::onUndo() { sendKIVDrawerMessage(messageIds().undo); }
 
-void FActionDrawShape::onRedo() { sendKIVDrawerMessage(messageIds().redo); }
+void ShapeDrawingAction::onRedo() { sendKIVDrawerMessage(messageIds().redo); }
 
-void FActionDrawShape::onInvalidate() {
+void ShapeDrawingAction::onInvalidate() {
     if (!graphic) return;
     graphic->inProgress = false;
     sendKIVDrawerMessage(messageIds().invalidate);
@@ -81,7 +81,7 @@ void FActionDrawShape::onInvalidate() {
     }
 }
 
-void FActionDrawShape::onAsync(const FActionArg&) {
+void ShapeDrawingAction::onAsync(const FActionArg&) {
     if (userInfo && userInfo->isRemoteMode && !nameLabel && graphic) {
         // A peer's label keeps the time stamp it was made with.
         if (ensureNameLabel(graphic->nameLabelStartPoint)) nameLabel->visible = true;
@@ -89,28 +89,28 @@ void FActionDrawShape::onAsync(const FActionArg&) {
     onEnd(FActionArg{});
 }
 
-void FActionDrawShape::applyStartGeometry(const FShapeDragPoints& points) {
+void ShapeDrawingAction::applyStartGeometry(const FShapeDragPoints& points) {
     applyPoints(dragPoint(points, "start"), dragPoint(points, "end"));
 }
 
-void FActionDrawShape::readDoingExtras(const FShapeDragPoints&) {}
+void ShapeDrawingAction::readDoingExtras(const FShapeDragPoints&) {}
 
-void FActionDrawShape::applyDoingGeometry() {
+void ShapeDrawingAction::applyDoingGeometry() {
     const auto s = startPoint;
     const auto e = endPoint;
     applyPoints(s, e);
 }
 
-std::optional<DirtyRect> FActionDrawShape::graphicBound() const {
+std::optional<DirtyRect> ShapeDrawingAction::graphicBound() const {
     if (!graphic) return std::nullopt;
     return graphic->getBound();
 }
 
-std::optional<DirtyRect> FActionDrawShape::updateStart() { return graphicBound(); }
+std::optional<DirtyRect> ShapeDrawingAction::updateStart() { return graphicBound(); }
 
-std::optional<DirtyRect> FActionDrawShape::updateEnd() { return graphicBound(); }
+std::optional<DirtyRect> ShapeDrawingAction::updateEnd() { return graphicBound(); }
 
-std::optional<DirtyRect> FActionDrawShape::updateDoing() {
+std::optional<DirtyRect> ShapeDrawingAction::updateDoing() {
     if (!graphic) return std::nullopt;
     const auto before = uniteDirty(boundBeforePending, graphic->getBound());
     boundBeforePending.reset();
@@ -118,25 +118,25 @@ std::optional<DirtyRect> FActionDrawShape::updateDoing() {
     return uniteDirty(before, graphic->getBound());
 }
 
-void FActionDrawShape::applyPendingInput() {
+void ShapeDrawingAction::applyPendingInput() {
     if (!graphic) return;
     boundBeforePending = uniteDirty(boundBeforePending, graphic->getBound());
     actionLock.synchronized([&] { applyDoingGeometry(); });
 }
 
-std::optional<DirtyRect> FActionDrawShape::updateUndo() {
+std::optional<DirtyRect> ShapeDrawingAction::updateUndo() {
     if (!graphic) return std::nullopt;
     graphic->setCreationApplied(false);
     return graphic->getBound();
 }
 
-std::optional<DirtyRect> FActionDrawShape::updateRedo() {
+std::optional<DirtyRect> ShapeDrawingAction::updateRedo() {
     if (!graphic) return std::nullopt;
     graphic->setCreationApplied(true);
     return graphic->getBound();
 }
 
-bool FActionDrawShape::ensureNameLabel(QPointF at) {
+bool ShapeDrawingAction::ensureNameLabel(QPointF at) {
     if (nameLabel) return true;
     auto label = FGraphicNameLabel::initialNameLabel(at, userInfo, getPage());
     // Refused for a replayed author, or while the author's last label request is too recent.

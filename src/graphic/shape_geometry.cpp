@@ -1,10 +1,10 @@
-#include "graphic/f_shape_geometry.h"
+#include "graphic/shape_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/vec4.hpp>
 
-namespace FShapeGeometry {
+namespace ShapeGeometry {
 
 QPointF mapPoint(const glm::dmat4& m, QPointF p) {
     const glm::dvec4 v = m * glm::dvec4(p.x(), p.y(), 0.0, 1.0);
@@ -54,4 +54,4 @@ std::array<QPointF, 4> rectCorners(const QRectF& r) {
     return {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
 }
 
-}  // namespace FShapeGeometry
+}  // namespace ShapeGeometry

@@ -15,7 +15,7 @@ class FPage;
 // graphic, the overlays and isDelete reach the paint (through FRedrawModel); the dirty rectangles,
 // the paint, the remote flag and the page travel with it. Built with named fields; the lists are
 // empty unless given.
-struct FRedrawTask {
+struct RedrawTask {
     std::vector<DirtyRect> dirtyRects;
     FDrawerType drawerType = FDrawerType::doing;
     std::shared_ptr<FGraphic> liveGraphic;

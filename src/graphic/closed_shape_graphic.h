@@ -11,7 +11,7 @@
 
 // What the polygons, the circle and the capsule share: the outline, the opaque and the
 // half-transparent fill paints, the fill style and the first stroke size given.
-class FGraphicClosedShape : public FGraphic, public FAutoUpdateColorInterface {
+class ClosedShapeGraphic : public FGraphic, public FAutoUpdateColorInterface {
 public:
     double baseStrokeSize = -1;
     WbPaint strokePaint;
@@ -36,13 +36,13 @@ public:
     void modify(const ordered_json& props) override;
 
 protected:
-    explicit FGraphicClosedShape(Qt::PenCapStyle cap, Qt::PenJoinStyle join);
+    explicit ClosedShapeGraphic(Qt::PenCapStyle cap, Qt::PenJoinStyle join);
 
     // Re-applies the stroke size so the outline follows the current size ratio, then paints the
     // path by fill style.
     void paintShape(QPainter& canvas, const QPainterPath& shape);
     // Copies colour, stroke size, canvas size and props into a clone; matrices are the caller's.
-    void copyStyleInto(FGraphicClosedShape& target) const;
+    void copyStyleInto(ClosedShapeGraphic& target) const;
     // The hexagon lists "alpha" before "fill".
     bool alphaBeforeFill = false;
 };

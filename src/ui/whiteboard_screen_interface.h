@@ -19,9 +19,9 @@ class FPageManager;
 // the page on screen, the canvas size, the repaint requests (its RepaintTaskSink side), and the
 // clearing of the screen's repaint fields after each paint. The screen state implements it; tests
 // provide small implementations. Beyond the page manager, what a screen leaves out does nothing.
-class FWhiteBoardStatusInterface : public RepaintTaskSink {
+class WhiteboardScreenInterface : public RepaintTaskSink {
 public:
-    virtual ~FWhiteBoardStatusInterface() = default;
+    virtual ~WhiteboardScreenInterface() = default;
 
     // The page manager on screen, or none.
     [[nodiscard]] virtual std::shared_ptr<FPageManager> getPageManager() const = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 // Payload of resize_layer.
-struct KIVResizeLayerData {
+struct ResizeLayerData {
     double xRatio = 1.0;
     double yRatio = 1.0;
 };

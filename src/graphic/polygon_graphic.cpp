@@ -1,25 +1,25 @@
-#include "graphic/f_graphic_polygon.h"
+#include "graphic/polygon_graphic.h"
 
-#include "graphic/f_graphic_segment.h"
-#include "graphic/f_shape_geometry.h"
+#include "graphic/segment_graphic.h"
+#include "graphic/shape_geometry.h"
 #include "model/math_utils.h"
 
-FGraphicPolygon::FGraphicPolygon(int vertexCount, double boundFactor)
-    : FGraphicClosedShape(Qt::FlatCap, Qt::MiterJoin),
+PolygonGraphic::PolygonGraphic(int vertexCount, double boundFactor)
+    : ClosedShapeGraphic(Qt::FlatCap, Qt::MiterJoin),
       points(static_cast<size_t>(vertexCount)),
       transformedPoints(static_cast<size_t>(vertexCount)),
       boundFactor_(boundFactor) {
     path.setFillRule(Qt::WindingFill);
 }
 
-bool FGraphicPolygon::writeVertices(const std::vector<QPointF>& vertices) {
+bool PolygonGraphic::writeVertices(const std::vector<QPointF>& vertices) {
     if (vertices.size() != points.size()) return false;
     points = vertices;
     transformedPoints = vertices;
     return true;
 }
 
-void FGraphicPolygon::rebuildPath() {
+void PolygonGraphic::rebuildPath() {
     const QSizeF s = canvasSize();
     path = QPainterPath();
     path.setFillRule(Qt::WindingFill);
@@ -34,34 +34,34 @@ void FGraphicPolygon::rebuildPath() {
     path.closeSubpath();
 }
 
-void FGraphicPolygon::onDraw(QPainter& canvas) {
+void PolygonGraphic::onDraw(QPainter& canvas) {
     if (!visible) return;
     rebuildPath();
     paintShape(canvas, path);
 }
 
-DirtyRect FGraphicPolygon::getBound() const {
+DirtyRect PolygonGraphic::getBound() const {
     QRectF b = path.boundingRect();
     double w = strokePaint.strokeWidth;
     if (transformMatrix) {
-        b = FShapeGeometry::mappedBox(*transformMatrix, b);
+        b = ShapeGeometry::mappedBox(*transformMatrix, b);
         w = mapRadius(*transformMatrix, w);
     }
-    return FShapeGeometry::grown(b, boundFactor_ * w);
+    return ShapeGeometry::grown(b, boundFactor_ * w);
 }
 
-void FGraphicPolygon::transformEnd() {
+void PolygonGraphic::transformEnd() {
     if (!transformMatrix) return;
     const QSizeF s = canvasSize();
     if (s.width() <= 0 || s.height() <= 0) return;
     for (size_t i = 0; i < points.size(); ++i) {
-        const QPointF q = FShapeGeometry::mapPoint(
+        const QPointF q = ShapeGeometry::mapPoint(
             *transformMatrix, QPointF(points[i].x() * s.width(), points[i].y() * s.height()));
         transformedPoints[i] = QPointF(q.x() / s.width(), q.y() / s.height());
     }
 }
 
-std::vector<QPointF> FGraphicPolygon::transformedPixelPoints() const {
+std::vector<QPointF> PolygonGraphic::transformedPixelPoints() const {
     const QSizeF s = canvasSize();
     std::vector<QPointF> out;
     out.reserve(transformedPoints.size());
@@ -69,7 +69,7 @@ std::vector<QPointF> FGraphicPolygon::transformedPixelPoints() const {
     return out;
 }
 
-bool FGraphicPolygon::intersect(QPointF a, QPointF b) const {
+bool PolygonGraphic::intersect(QPointF a, QPointF b) const {
     const auto p = transformedPixelPoints();
     QPainterPath shape;
     shape.setFillRule(Qt::WindingFill);
@@ -78,24 +78,24 @@ bool FGraphicPolygon::intersect(QPointF a, QPointF b) const {
     return shape.contains(a) || shape.contains(b);
 }
 
-bool FGraphicPolygon::intersectPath(const QPainterPath& lasso) const {
+bool PolygonGraphic::intersectPath(const QPainterPath& lasso) const {
     for (const QPointF& p : transformedPixelPoints()) {
         if (lasso.contains(p)) return true;
     }
     return false;
 }
 
-bool FGraphicPolygon::regionHitByRayCasting(const QRectF& rect) const {
+bool PolygonGraphic::regionHitByRayCasting(const QRectF& rect) const {
     const auto p = transformedPixelPoints();
     for (const QPointF& v : p) {
-        if (FShapeGeometry::insideHalfOpen(rect, v)) return true;
+        if (ShapeGeometry::insideHalfOpen(rect, v)) return true;
     }
     if (transparentType != FShapeTransparentType::fullyTransparent) {
-        for (const QPointF& c : FShapeGeometry::rectCorners(rect)) {
+        for (const QPointF& c : ShapeGeometry::rectCorners(rect)) {
             if (MathUtils::rayCastingAlgorithm(c, p)) return true;
         }
     }
-    const auto edges = FShapeGeometry::rectEdges(rect);
+    const auto edges = ShapeGeometry::rectEdges(rect);
     for (size_t i = 0; i < p.size(); ++i) {
         const QPointF a = p[i];
         const QPointF b = p[(i + 1) % p.size()];
@@ -106,32 +106,32 @@ bool FGraphicPolygon::regionHitByRayCasting(const QRectF& rect) const {
     return false;
 }
 
-bool FGraphicPolygon::regionHitByPath(const QRectF& rect) const {
+bool PolygonGraphic::regionHitByPath(const QRectF& rect) const {
     const auto p = transformedPixelPoints();
     for (const QPointF& v : p) {
-        if (FShapeGeometry::insideHalfOpen(rect, v)) return true;
+        if (ShapeGeometry::insideHalfOpen(rect, v)) return true;
     }
     if (transparentType != FShapeTransparentType::fullyTransparent) {
         QPainterPath shape;
         shape.setFillRule(Qt::WindingFill);
         shape.addPolygon(QPolygonF(QList<QPointF>(p.begin(), p.end())));
         shape.closeSubpath();
-        for (const QPointF& c : FShapeGeometry::rectCorners(rect)) {
+        for (const QPointF& c : ShapeGeometry::rectCorners(rect)) {
             if (shape.contains(c)) return true;
         }
     }
-    const auto edges = FShapeGeometry::rectEdges(rect);
+    const auto edges = ShapeGeometry::rectEdges(rect);
     for (size_t i = 0; i < p.size(); ++i) {
         const QPointF a = p[i];
         const QPointF b = p[(i + 1) % p.size()];
         for (const auto& e : edges) {
-            if (FGraphicSegment::_intersectsWithEdge(a, b, e[0], e[1])) return true;
+            if (SegmentGraphic::_intersectsWithEdge(a, b, e[0], e[1])) return true;
         }
     }
     return false;
 }
 
-void FGraphicPolygon::copyPolygonInto(FGraphicPolygon& target) const {
+void PolygonGraphic::copyPolygonInto(PolygonGraphic& target) const {
     copyStyleInto(target);
     target.writeVertices(points);
     target.setTransformMatrix(transformMatrix);

@@ -1,4 +1,4 @@
-#include "graphic/f_graphic_polygon.h"
+#include "graphic/polygon_graphic.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include "graphic/f_graphic_hexagon.h"
 #include "graphic/f_graphic_pentagon.h"
 #include "graphic/f_graphic_quadrilateral.h"
-#include "graphic/f_graphic_segment.h"
 #include "graphic/f_graphic_shapes_fixture.h"
 #include "graphic/f_graphic_triangle.h"
+#include "graphic/segment_graphic.h"
 #include "platform/wb_matrix.h"
 
 namespace {
@@ -67,7 +67,7 @@ TEST_F(PolygonTest, EraserHitsByFillStyle) {
         }
     }
     // The hexagon's crossing test never counts a rectangle edge lying along one of its edges.
-    EXPECT_FALSE(FGraphicSegment::_intersectsWithEdge({100, 300}, {200, 300}, {120, 300}, {180, 300}));
+    EXPECT_FALSE(SegmentGraphic::_intersectsWithEdge({100, 300}, {200, 300}, {120, 300}, {180, 300}));
 }
 
 TEST_F(PolygonTest, FillStylesPaintOutlineHalfAndOpaqueArea) {
@@ -140,7 +140,7 @@ TEST_F(PolygonTest, PropsAndModify) {
 }
 
 TEST_F(PolygonTest, EveryPolygonOutlineFollowsTheSizeRatio) {
-    const std::vector<std::function<std::shared_ptr<FGraphicPolygon>()>> makers = {
+    const std::vector<std::function<std::shared_ptr<PolygonGraphic>()>> makers = {
         [] {
             auto t = std::make_shared<FGraphicTriangle>();
             t->setTrianglePoint(rel(100, 100), rel(300, 100), rel(100, 300));

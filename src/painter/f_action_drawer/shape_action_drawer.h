@@ -12,7 +12,7 @@ class FGraphic;
 // redo and name label): start and doing repaint the shape live over the content picture, end records
 // it (with the visible name labels) into the content picture, undo, redo and invalidate repaint the
 // page from its drawing list, and the name-label step repaints the labels over the content picture.
-class FActionShapeDrawer : public FActionNormalDrawer {
+class ShapeActionDrawer : public FActionNormalDrawer {
 public:
     // The ids of one kind; -1 for a step the kind does not have.
     struct Steps {
@@ -36,7 +36,7 @@ public:
         bool logUndo = true;
     };
 
-    FActionShapeDrawer(DrawerContext* painter, Steps steps);
+    ShapeActionDrawer(DrawerContext* painter, Steps steps);
 
     void doingWithMessage(const KIVDrawerMessagePtr& message) override;
 
@@ -66,9 +66,9 @@ private:
 // A shape drawer of the action kind A, which has the fields `graphic` and `nameLabel`; A must be
 // complete wherever the drawer is constructed or destroyed.
 template <class A>
-class FActionShapeDrawerOf : public FActionShapeDrawer {
+class ShapeActionDrawerOf : public ShapeActionDrawer {
 public:
-    using FActionShapeDrawer::FActionShapeDrawer;
+    using ShapeActionDrawer::ShapeActionDrawer;
 
 protected:
     [[nodiscard]] std::shared_ptr<FGraphic> graphicOf(const FAction& action) const override {

@@ -22,13 +22,13 @@ using FShapeDragPoints = std::map<QString, QPointF>;
 // the latest point under the lock and posts the doing message; the drawer's updateDoing applies
 // the stored points, so any number of moves between two drawer passes cost one geometry step.
 // Each member supplies its message ids, its message class and its geometry.
-class FActionDrawShape : public FAction {
+class ShapeDrawingAction : public FAction {
 public:
     struct MessageIds {
         int start, doing, end, undo, redo, invalidate, nameLabel;
     };
 
-    explicit FActionDrawShape(const std::shared_ptr<FPage>& page);
+    explicit ShapeDrawingAction(const std::shared_ptr<FPage>& page);
 
     // The latest drag input, written by onDoing and applied by updateDoing.
     std::optional<QPointF> startPoint;

@@ -1,4 +1,4 @@
-#include "action/f_shape_drag_geometry.h"
+#include "action/shape_drag_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace FShapeDragGeometry;
+using namespace ShapeDragGeometry;
 
 void expectPoints(const std::vector<QPointF>& got, const std::vector<QPointF>& want, double tol = 1e-4) {
     ASSERT_EQ(got.size(), want.size());
@@ -23,7 +23,7 @@ std::vector<QPointF> vec(const std::array<QPointF, N>& a) {
 
 constexpr double W = 1600, H = 900;
 
-TEST(FShapeDragGeometry, PolygonVerticesFromDrags) {
+TEST(ShapeDragGeometry, PolygonVerticesFromDrags) {
     struct Case {
         const char* name;
         std::vector<QPointF> got;
@@ -74,14 +74,14 @@ TEST(FShapeDragGeometry, PolygonVerticesFromDrags) {
     }
 }
 
-TEST(FShapeDragGeometry, PentagonDependsOnlyOnDragLength) {
+TEST(ShapeDragGeometry, PentagonDependsOnlyOnDragLength) {
     const auto down = *pentagon({0.5, 0.2}, {0.5, 0.2 + 100.0 / H}, W, H);
     const auto left = *pentagon({0.5, 0.2}, {0.5 - 100.0 / W, 0.2}, W, H);
     expectPoints(vec(down), vec(left), 1e-9);
     EXPECT_EQ(down[0], QPointF(0.5, 0.2));
 }
 
-TEST(FShapeDragGeometry, CircleAndCapsuleInEveryDirection) {
+TEST(ShapeDragGeometry, CircleAndCapsuleInEveryDirection) {
     const auto c = *circle({0.1, 0.5}, {0.4, 0.5}, W, H);
     EXPECT_NEAR(c.centerX, 0.25, 1e-12);
     EXPECT_NEAR(c.centerY, 0.5, 1e-12);
@@ -105,7 +105,7 @@ TEST(FShapeDragGeometry, CircleAndCapsuleInEveryDirection) {
     EXPECT_EQ(zero.height(), 0);
 }
 
-TEST(FShapeDragGeometry, ShapesOpenTowardsTheDragInEachOfTheFourDirections) {
+TEST(ShapeDragGeometry, ShapesOpenTowardsTheDragInEachOfTheFourDirections) {
     struct Case {
         const char* name;
         std::vector<QPointF> got;
@@ -156,7 +156,7 @@ TEST(FShapeDragGeometry, ShapesOpenTowardsTheDragInEachOfTheFourDirections) {
     EXPECT_GT(down[2].y(), s.y());
 }
 
-TEST(FShapeDragGeometry, PixelConstructionsRefuseAZeroSizedDrawer) {
+TEST(ShapeDragGeometry, PixelConstructionsRefuseAZeroSizedDrawer) {
     EXPECT_FALSE(circle({0.1, 0.1}, {0.2, 0.2}, 0, H));
     EXPECT_FALSE(square({0.1, 0.1}, {0.2, 0.2}, W, 0));
     EXPECT_FALSE(pentagon({0.1, 0.1}, {0.2, 0.2}, -1, H));

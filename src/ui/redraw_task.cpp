@@ -1,6 +1,6 @@
-#include "ui/f_redraw_task.h"
+#include "ui/redraw_task.h"
 
-FRedrawModelPtr FRedrawTask::toRedrawModel() const {
+FRedrawModelPtr RedrawTask::toRedrawModel() const {
     auto model = std::make_shared<FRedrawModel>(graphics, drawerType, liveGraphic, overlayGraphics, isDelete);
     for (const DirtyRect& r : dirtyRects) model->area = uniteDirty(model->area, r);
     return model;

@@ -1,4 +1,4 @@
-#include "painter/f_action_drawer/f_action_shape_drawer.h"
+#include "painter/f_action_drawer/shape_action_drawer.h"
 
 #include <utility>
 
@@ -6,7 +6,7 @@
 #include "graphic/f_graphic.h"
 #include "platform/wb_log.h"
 
-FActionShapeDrawer::FActionShapeDrawer(DrawerContext* painter, Steps kindSteps)
+ShapeActionDrawer::ShapeActionDrawer(DrawerContext* painter, Steps kindSteps)
     : FActionNormalDrawer(painter), steps(std::move(kindSteps)) {
     for (const int id :
          {steps.start, steps.doing, steps.end, steps.undo, steps.redo, steps.invalidate, steps.nameLabel}) {
@@ -16,7 +16,7 @@ FActionShapeDrawer::FActionShapeDrawer(DrawerContext* painter, Steps kindSteps)
     }
 }
 
-void FActionShapeDrawer::doingWithMessage(const KIVDrawerMessagePtr& message) {
+void ShapeActionDrawer::doingWithMessage(const KIVDrawerMessagePtr& message) {
     if (!message) {
         return;
     }
@@ -52,7 +52,7 @@ void FActionShapeDrawer::doingWithMessage(const KIVDrawerMessagePtr& message) {
     }
 }
 
-void FActionShapeDrawer::doingWithDrawLineStart(FAction& action) {
+void ShapeActionDrawer::doingWithDrawLineStart(FAction& action) {
     const auto area = withCurrentBound(action.updateStart(), graphicOf(action));
     if (!area) {
         return;
@@ -62,7 +62,7 @@ void FActionShapeDrawer::doingWithDrawLineStart(FAction& action) {
              {.drawerType = FDrawerType::start, .liveGraphic = graphicOf(action), .page = action.getPage()});
 }
 
-void FActionShapeDrawer::doingWithDrawLineDoing(FAction& action, bool isRemote) {
+void ShapeActionDrawer::doingWithDrawLineDoing(FAction& action, bool isRemote) {
     const auto page = action.getPage();
     std::optional<DirtyRect> area = withCurrentBound(action.updateDoing(), graphicOf(action));
     if (isRemote) {
@@ -79,7 +79,7 @@ void FActionShapeDrawer::doingWithDrawLineDoing(FAction& action, bool isRemote) 
                      .page = page});
 }
 
-void FActionShapeDrawer::doingWithDrawLineEnd(FAction& action) {
+void ShapeActionDrawer::doingWithDrawLineEnd(FAction& action) {
     const auto page = action.getPage();
     const auto area = widenByVisibleLabels(withCurrentBound(action.updateEnd(), graphicOf(action)), page);
     if (!area) {
@@ -95,7 +95,7 @@ void FActionShapeDrawer::doingWithDrawLineEnd(FAction& action) {
     postRect(*area, {.drawerType = FDrawerType::end, .liveGraphic = graphic, .page = page});
 }
 
-void FActionShapeDrawer::doingWithDrawLineUndo(FAction& action) {
+void ShapeActionDrawer::doingWithDrawLineUndo(FAction& action) {
     const auto page = action.getPage();
     const auto area = action.updateUndo();
     if (!area) {
@@ -107,7 +107,7 @@ void FActionShapeDrawer::doingWithDrawLineUndo(FAction& action) {
     postRect(*area, {.drawerType = FDrawerType::undo, .graphics = drawingListOf(page), .page = page});
 }
 
-void FActionShapeDrawer::doingWithDrawLineRedo(FAction& action) {
+void ShapeActionDrawer::doingWithDrawLineRedo(FAction& action) {
     const auto page = action.getPage();
     const auto area = action.updateRedo();
     if (!area) {
@@ -117,7 +117,7 @@ void FActionShapeDrawer::doingWithDrawLineRedo(FAction& action) {
     postRect(*area, {.drawerType = FDrawerType::redo, .graphics = drawingListOf(page), .page = page});
 }
 
-void FActionShapeDrawer::doingWithDrawLineInvalidate(FAction& action) {
+void ShapeActionDrawer::doingWithDrawLineInvalidate(FAction& action) {
     const auto page = action.getPage();
     std::optional<DirtyRect> area =
         steps.ownInvalidateUpdate ? action.updateInvalidate() : action.updateUndo();
@@ -132,7 +132,7 @@ void FActionShapeDrawer::doingWithDrawLineInvalidate(FAction& action) {
     postRect(*area, {.drawerType = steps.invalidateStep, .graphics = drawingListOf(page), .page = page});
 }
 
-void FActionShapeDrawer::doingWithTraceDrawADDNameLabelMessage(FAction& action) {
+void ShapeActionDrawer::doingWithTraceDrawADDNameLabelMessage(FAction& action) {
     const auto page = action.getPage();
     std::vector<DirtyRect> bounds = visibleLabelBounds(page);
     if (bounds.empty()) {
@@ -143,14 +143,14 @@ void FActionShapeDrawer::doingWithTraceDrawADDNameLabelMessage(FAction& action) 
               {.drawerType = FDrawerType::addName, .overlayGraphics = nameLabelsOf(page), .page = page});
 }
 
-void FActionShapeDrawer::logStep(const QString& step) const {
+void ShapeActionDrawer::logStep(const QString& step) const {
     if (steps.logSteps && !steps.logKind.isEmpty()) {
         WbLog::log(steps.logPrefix + QStringLiteral(" 处理") + steps.logKind + QStringLiteral(" 消息： ") +
                    step);
     }
 }
 
-void FActionShapeDrawer::logTask(const QString& step) const {
+void ShapeActionDrawer::logTask(const QString& step) const {
     if (!steps.logKind.isEmpty()) {
         WbLog::log(steps.logPrefix + QStringLiteral(" 处理") + steps.logKind + QStringLiteral(" 消息： ") +
                    step + QStringLiteral(" 触发重绘"));

@@ -8,7 +8,7 @@
 #include "platform/dirty_rect.h"
 
 // Small pixel-space helpers shared by the line, arrow, polygon, circle and capsule graphics.
-namespace FShapeGeometry {
+namespace ShapeGeometry {
 
 // The matrix applied to (x, y, 0, 1), first two components, no perspective division.
 [[nodiscard]] QPointF mapPoint(const glm::dmat4& m, QPointF p);
@@ -27,4 +27,4 @@ namespace FShapeGeometry {
 // Corners top-left, top-right, bottom-right, bottom-left.
 [[nodiscard]] std::array<QPointF, 4> rectCorners(const QRectF& r);
 
-}  // namespace FShapeGeometry
+}  // namespace ShapeGeometry

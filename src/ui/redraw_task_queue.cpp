@@ -1,10 +1,10 @@
-#include "ui/f_redraw_task_queue.h"
+#include "ui/redraw_task_queue.h"
 
 #include <utility>
 
-void FRedrawTaskQueue::push(FRedrawTask task) { tasks.push_back(std::move(task)); }
+void RedrawTaskQueue::push(RedrawTask task) { tasks.push_back(std::move(task)); }
 
-void FRedrawTaskQueue::requestFullRedraw() {
+void RedrawTaskQueue::requestFullRedraw() {
     shouldRedraw = true;
     redrawModel.reset();
     current.reset();
@@ -12,26 +12,26 @@ void FRedrawTaskQueue::requestFullRedraw() {
     pending = true;
 }
 
-void FRedrawTaskQueue::requestResize() {
+void RedrawTaskQueue::requestResize() {
     shouldResize = true;
     pending = true;
 }
 
-bool FRedrawTaskQueue::takeNext(const std::shared_ptr<FPage>& currentPage) {
+bool RedrawTaskQueue::takeNext(const std::shared_ptr<FPage>& currentPage) {
     if (pending) return false;
     while (!tasks.empty()) {
-        FRedrawTask task = std::move(tasks.front());
+        RedrawTask task = std::move(tasks.front());
         tasks.pop_front();
         if (currentPage && task.page && task.page != currentPage) continue;
         redrawModel = task.toRedrawModel();
-        current = std::make_unique<FRedrawTask>(std::move(task));
+        current = std::make_unique<RedrawTask>(std::move(task));
         pending = true;
         return true;
     }
     return false;
 }
 
-void FRedrawTaskQueue::onFramePainted() {
+void RedrawTaskQueue::onFramePainted() {
     if (current && shouldResize && !shouldRedraw) tasks.push_front(std::move(*current));
     current.reset();
     redrawModel.reset();

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "ui/f_redraw_model.h"
-#include "ui/f_redraw_task.h"
+#include "ui/redraw_task.h"
 
 class FPage;
 
@@ -13,9 +13,9 @@ class FPage;
 // One frame at a time: while a frame is pending nothing new is taken, so a task is never
 // overwritten by the next one before it is painted, and taking a task never wipes a full-redraw
 // or resize request that is still unpainted.
-class FRedrawTaskQueue {
+class RedrawTaskQueue {
 public:
-    void push(FRedrawTask task);
+    void push(RedrawTask task);
     // The next paint rebuilds everything from the page: tasks queued so far are superseded.
     void requestFullRedraw();
     void requestResize();
@@ -34,7 +34,7 @@ public:
     bool shouldResize = false;
 
 private:
-    std::deque<FRedrawTask> tasks;
-    std::unique_ptr<FRedrawTask> current;
+    std::deque<RedrawTask> tasks;
+    std::unique_ptr<RedrawTask> current;
     bool pending = false;
 };

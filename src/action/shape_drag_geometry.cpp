@@ -1,9 +1,9 @@
-#include "action/f_shape_drag_geometry.h"
+#include "action/shape_drag_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace FShapeDragGeometry {
+namespace ShapeDragGeometry {
 
 namespace {
 bool hasArea(double w, double h) { return w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h); }
@@ -86,4 +86,4 @@ std::array<QPointF, 6> hexagon(QPointF s, QPointF e) {
             QPointF(x0 - 0.5 * dx, y0 + 0.5 * height)};
 }
 
-}  // namespace FShapeDragGeometry
+}  // namespace ShapeDragGeometry

@@ -12,9 +12,9 @@ class FAction;
 // and the shape and text messages). A waiting message absorbs a newer one only when both are of the
 // same class and type and carry the same action: a second action's message is never swallowed.
 template <class Data>
-class KIVDrawerActionDataMsg : public KIVDrawerMessage {
+class DrawerActionDataMsg : public KIVDrawerMessage {
 public:
-    KIVDrawerActionDataMsg(int type, Data payload) : KIVDrawerMessage(type), data(std::move(payload)) {}
+    DrawerActionDataMsg(int type, Data payload) : KIVDrawerMessage(type), data(std::move(payload)) {}
 
     Data data;
 
@@ -24,6 +24,6 @@ public:
         if (typeid(other) != typeid(*this) || other.messageType != messageType) {
             return false;
         }
-        return static_cast<const KIVDrawerActionDataMsg&>(other).data.action == data.action;
+        return static_cast<const DrawerActionDataMsg&>(other).data.action == data.action;
     }
 };
