@@ -94,18 +94,8 @@ void FGraphicTrace::setPointList(const PenPointList& list) {
     pen->resetPath();
     pen->clearLastToDrawPaths();
     boxCache.count = -1;
-    // A paint and a bound replay the points themselves. The live pen is left where the stroke
-    // ends, holding its path while that is short; a long stroke's pen starts afresh.
-    if (points.size() > kPaintChunk) return;
-    for (qsizetype i = 0; i < points.size(); ++i) {
-        if (i == 0) {
-            pen->moveTo(points[i]);
-        } else {
-            pen->lineTo(points[i]);
-        }
-    }
-    // The bezier pen's end is the straight piece to its last point; the fountain pen's the tail.
-    pen->end();
+    // A paint and a bound replay the points themselves, so the pen keeps no path of a stroke that
+    // was handed over whole (a replayed history holds thousands of them).
 }
 
 double FGraphicTrace::paintWidth() const {
@@ -249,13 +239,14 @@ QPainterPath FGraphicTrace::strokePath() const {
     return whole;
 }
 
-void FGraphicTrace::setTransformedPointList() { bakedMatrix.reset(); }
+void FGraphicTrace::setTransformedPointList() { baked.reset(); }
 
 QPointF FGraphicTrace::transformedPoint(qsizetype i) const {
     const QPointF p = points.pointAt(i);
-    if (!bakedMatrix || !(bakedSize.width() > 0) || !(bakedSize.height() > 0)) return p;
+    if (!baked || !(baked->size.width() > 0) || !(baked->size.height() > 0)) return p;
+    const QSizeF bakedSize = baked->size;
     const QPointF mapped = ShapeGeometry::mapPoint(
-        *bakedMatrix, QPointF(p.x() * bakedSize.width(), p.y() * bakedSize.height()));
+        baked->matrix, QPointF(p.x() * bakedSize.width(), p.y() * bakedSize.height()));
     return QPointF(mapped.x() / bakedSize.width(), mapped.y() / bakedSize.height());
 }
 
@@ -358,12 +349,11 @@ bool FGraphicTrace::intersectPath(const QPainterPath& lasso) const {
 
 void FGraphicTrace::transformPoints() {
     if (!transformMatrix) {
-        bakedMatrix.reset();
+        baked.reset();
         return;
     }
     if (!hasCanvasSize()) return;  // pixels are meaningless: the last bake stays
-    bakedMatrix = std::make_unique<glm::dmat4>(*transformMatrix);
-    bakedSize = canvasSize();
+    baked = std::make_unique<Baked>(Baked{*transformMatrix, canvasSize()});
 }
 
 void FGraphicTrace::transformEnd() {
@@ -416,7 +406,7 @@ void FGraphicTrace::modify(const ordered_json& props) {
 void FGraphicTrace::release() {
     points.clear();
     points.squeeze();
-    bakedMatrix.reset();
+    baked.reset();
     boxCache.count = -1;
     pen->resetPath();
     pen->clearLastToDrawPaths();

@@ -27,13 +27,13 @@ public:
     FGraphicTrace();
     ~FGraphicTrace() override;
 
-    int alpha = 255;
     // Always set; a bezier pen until setPen.
     std::unique_ptr<Pen> pen;
     FSinglePathDrawer pathDrawer;
     PenPointList points;
     // The size as the user chose it, before the size ratio; fixed once positive.
     double basePenSize = -1;
+    int alpha = 255;
 
     // Points per piece when painting a long stroke.
     static constexpr qsizetype kPaintChunk = 256;
@@ -95,9 +95,11 @@ private:
 
     // Hit tests map the points through the matrix of the last transformEnd, at the canvas size it was
     // baked with: one matrix instead of a second copy of every point (held apart: most strokes are
-    // never moved, and a matrix is 128 bytes).
-    std::unique_ptr<glm::dmat4> bakedMatrix;
-    QSizeF bakedSize;
+    // never moved, and a matrix is 128 bytes), kept in `baked` below.
+    struct Baked {
+        glm::dmat4 matrix;
+        QSizeF size;
+    };
     // The box of the stroke's path, made on the GUI thread by bound queries (a full redraw asks for
     // every bound before its bands start), never by a paint.
     // The key is kept in floats: a scale or width that moves by less than a float's step keeps the
@@ -111,6 +113,7 @@ private:
         bool any = false;
     };
     mutable BoxCache boxCache;
+    std::unique_ptr<Baked> baked;
 };
 
 using FGraphicTracePtr = std::shared_ptr<FGraphicTrace>;

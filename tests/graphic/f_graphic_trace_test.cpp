@@ -79,7 +79,7 @@ using ET = QPainterPath::ElementType;
 TEST_F(FGraphicTraceTest, BezierPathRunsMidpointToMidpointWithHandComputedControls) {
     // A(0,0) B(10,0) C(10,10): line to mid(A,B), cubic to mid(B,C) bent towards B, line to C.
     auto t = trace({{0, 0}, {10, 0}, {10, 10}});
-    expectElements(t->pen->path, {{ET::MoveToElement, 0, 0},
+    expectElements(t->strokePath(), {{ET::MoveToElement, 0, 0},
                                   {ET::LineToElement, 5, 0},
                                   {ET::CurveToElement, 7.5, 0},
                                   {ET::CurveToDataElement, 10, 2.5},
@@ -88,12 +88,12 @@ TEST_F(FGraphicTraceTest, BezierPathRunsMidpointToMidpointWithHandComputedContro
 
     // Two points: straight to the midpoint, then straight on to the second point; no curve.
     auto two = trace({{0, 0}, {20, 10}});
-    expectElements(two->pen->path,
+    expectElements(two->strokePath(),
                    {{ET::MoveToElement, 0, 0}, {ET::LineToElement, 10, 5}, {ET::LineToElement, 20, 10}});
 
     // Four points: the second cubic starts where the first ended.
     auto four = trace({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
-    const QPainterPath& p4 = four->pen->path;
+    const QPainterPath p4 = four->strokePath();
     ASSERT_EQ(p4.elementCount(), 9);
     EXPECT_EQ(p4.elementAt(5).type, ET::CurveToElement);
     EXPECT_EQ(QPointF(p4.elementAt(5)), QPointF(10, 7.5));  // mid(mid(B,C), C)

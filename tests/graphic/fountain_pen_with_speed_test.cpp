@@ -184,10 +184,12 @@ TEST_F(FountainPenTest, TraceFillsOverlappingPiecesWithoutHoles) {
         QPainter p(&img);
         t.draw(p);
     }
-    // A paint keeps no pieces (a long stroke would hold one path per point); a replay does.
+    // Neither a paint nor handing the points over keeps pieces or a path (a long stroke would hold
+    // one path per point, a replayed page one path per stroke).
     EXPECT_TRUE(t.pen->lastToDrawPaths.isEmpty());
     t.setPointList(t.points);
-    EXPECT_GT(t.pen->lastToDrawPaths.size(), 4);
+    EXPECT_TRUE(t.pen->lastToDrawPaths.isEmpty());
+    EXPECT_TRUE(t.pen->path.isEmpty());
     // The stroke runs through the nibs at the midpoints of consecutive samples (which lie up and
     // left of their point); there, where pieces, joints and the tail overlap, it is solid.
     const QPointF poly[] = {{20, 50}, {50, 40}, {80, 60}, {110, 40}, {140, 55}, {170, 50}};
