@@ -3,6 +3,7 @@
 # drawn with real pointer events, undo availability reported, a snapshot that shows the stroke,
 # undo, and a snapshot without it.
 set -euo pipefail
+source "$(dirname "$0")/lib/e2e_lib.sh"
 build=${WB_BUILD_DIR:?}
 host="$build/tools/host/wbhost"
 board="$build/src/whiteboard-board"
@@ -27,18 +28,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for n in $(seq 121 199); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        sleep 0.5
-        if kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-        xvfb_pid=""
-    fi
-done
-[ -n "$display" ] || { echo "no free display for Xvfb"; exit 1; }
-export DISPLAY=$display
-unset QT_QPA_PLATFORM
+e2e_start_xvfb 121 199 1920x1080x24 || exit 1
 
 # The script is fed line by line, so lines can follow what happened on screen.
 mkfifo "$work/script"
@@ -61,10 +51,6 @@ await() {
         sleep 0.1
     done
     fail "no '$pattern' within ${seconds}s"
-}
-red_pixels() {
-    convert "$1" -alpha off -fuzz 25% -fill black +opaque "#FF0000" -fill white -opaque "#FF0000" \
-        -colorspace gray -format "%[fx:round(mean*w*h)]" info:
 }
 
 cat >&3 <<'LINES'

@@ -4,6 +4,7 @@
 # server cuts every link and both reconnect (lost status, then data again), and leaving ends with
 # the shutdown callback.
 set -euo pipefail
+source "$(dirname "$0")/lib/e2e_lib.sh"
 build=${WB_BUILD_DIR:?}
 host="$build/tools/host/wbhost"
 board="$build/src/whiteboard-board"
@@ -25,12 +26,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])' 2>/dev/null ||
-       echo $((20000 + RANDOM % 20000)))
-redis-server --port "$port" --bind 127.0.0.1 --save '' --appendonly no --dir "$work" >"$work/redis.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do redis-cli -p "$port" ping 2>/dev/null | grep -q PONG && break; sleep 0.1; done
-redis-cli -p "$port" ping | grep -q PONG || { echo "FAIL: redis-server did not start"; exit 1; }
+e2e_start_redis "$work" || exit 1
 
 fail() {
     echo "FAIL: $*"

@@ -4,6 +4,7 @@
 # board A with real pointer events shows in board B's snapshot, and a board that joins afterwards
 # gets it from the session's history.
 set -euo pipefail
+source "$(dirname "$0")/lib/e2e_lib.sh"
 build=${WB_BUILD_DIR:?}
 host="$build/tools/host/wbhost"
 board="$build/src/whiteboard-board"
@@ -27,29 +28,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=""
-for n in $(seq 201 260); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-        Xvfb ":$n" -screen 0 3840x1200x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        sleep 0.5
-        if kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-            display=":$n"
-            pids+=("$xvfb_pid")
-            break
-        fi
-    fi
-done
-[ -n "$display" ] || { echo "FAIL: no free display for Xvfb"; exit 1; }
-export DISPLAY=$display
-unset QT_QPA_PLATFORM
+e2e_start_xvfb 201 260 3840x1200x24 || exit 1
+pids+=("$xvfb_pid")
 
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])' 2>/dev/null ||
-       echo $((20000 + RANDOM % 20000)))
-redis-server --port "$port" --bind 127.0.0.1 --save '' --appendonly no --dir "$work" >"$work/redis.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do redis-cli -p "$port" ping 2>/dev/null | grep -q PONG && break; sleep 0.1; done
-redis-cli -p "$port" ping | grep -q PONG || { echo "FAIL: redis-server did not start"; exit 1; }
+e2e_start_redis "$work" || exit 1
 
 fail() {
     echo "FAIL: $*"
@@ -66,10 +48,6 @@ await() {  # file pattern seconds
         sleep 0.1
     done
     fail "no '$2' in $1 within $3 s"
-}
-red_pixels() {
-    convert "$1" -alpha off -fuzz 25% -fill black +opaque "#FF0000" -fill white -opaque "#FF0000" \
-        -colorspace gray -format "%[fx:round(mean*w*h)]" info:
 }
 # Starts a host tool with its own board; $1 is the name, $2 the file descriptor of its script.
 start_host() {

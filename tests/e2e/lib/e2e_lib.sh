@@ -1,0 +1,39 @@
+# Shared by the end-to-end scripts (sourced, not run: only tests/e2e/*.sh become tests).
+
+# Starts Xvfb on the first free display in FIRST..LAST with the screen GEOMETRY (e.g. 1920x1080x24);
+# sets `display` and `xvfb_pid`, exports DISPLAY and drops QT_QPA_PLATFORM so Qt uses the server.
+e2e_start_xvfb() {
+    local first=$1 last=$2 geometry=$3 n
+    display=""
+    xvfb_pid=""
+    for n in $(seq "$first" "$last"); do
+        if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+            Xvfb ":$n" -screen 0 "$geometry" -nolisten tcp >/dev/null 2>&1 &
+            xvfb_pid=$!
+            sleep 0.5
+            if kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+            xvfb_pid=""
+        fi
+    done
+    [ -n "$display" ] || { echo "FAIL: no free display for Xvfb"; return 1; }
+    export DISPLAY=$display
+    unset QT_QPA_PLATFORM
+}
+
+# Starts a redis-server on a free loopback port with its files in DIR and waits until it answers;
+# sets `port` and appends the server's pid to the caller's `pids` array.
+e2e_start_redis() {
+    local dir=$1
+    port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])' \
+        2>/dev/null || echo $((20000 + RANDOM % 20000)))
+    redis-server --port "$port" --bind 127.0.0.1 --save '' --appendonly no --dir "$dir" >"$dir/redis.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do redis-cli -p "$port" ping 2>/dev/null | grep -q PONG && break; sleep 0.1; done
+    redis-cli -p "$port" ping | grep -q PONG || { echo "FAIL: redis-server did not start"; return 1; }
+}
+
+# The number of pure red pixels (within 25 %) in the image FILE.
+red_pixels() {
+    convert "$1" -alpha off -fuzz 25% -fill black +opaque "#FF0000" -fill white -opaque "#FF0000" \
+        -colorspace gray -format "%[fx:round(mean*w*h)]" info:
+}
