@@ -8,13 +8,20 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+#include <QTemporaryDir>
+
 #include "fake_mars_library.h"
 #include "graphic/f_graphic_manager.h"
+#include "model/f_constants.h"
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
+#include "page/interface/f_page_bg_drawable.h"
+#include "painter/custom_painter/f_page_path_bitmap_drawable.h"
 #include "quor_api.h"
 #include "support/fake_network_info.h"
 #include "support/test_support.h"
+#include "ui/f_whiteboard.h"
 #include "ui/screen_test_support.h"
 #include "utils/network_info_source.h"
 
@@ -128,4 +135,65 @@ TEST_F(HostileRecordDeathTest, DeepHistoryTextsAreLeftOutAndTheRestIsApplied) {
                     return testsupport::waitUntil([&] { return board.holds("g3"); }) && board.holds("g1");
                 }),
                 ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+// The colour the canvas shows in the middle of the page, between the background's dots.
+QColor shownColour(JoinedBoard& board) {
+    board.rig.settled();
+    const QImage shown = board.rig.window->canvas()->grab().toImage();
+    return QColor(shown.pixel(shown.width() / 2 + 3, shown.height() / 2 + 3));
+}
+
+std::string pictureStatus(const std::string& pages, int cp, int ts) {
+    return R"({"cp":)" + std::to_string(cp) + R"(,"pd":[)" + pages + R"(],"ts":)" + std::to_string(ts) + "}";
+}
+
+const std::string kRefusedPicture = R"("bgt":99,"bg":{"p":"file:///etc/passwd","c":"#FFFFFFFF"})";
+
+}  // namespace
+
+TEST(RefusedBackground, APictureThatIsNotDownloadableLeavesThePageAsItWas) {
+    testsupport::LogCapture log;
+    JoinedBoard board;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds("g1"); }));
+    const QColor dark = DefaultBgColors::DarkBgColor();
+    ASSERT_EQ(shownColour(board), dark);
+
+    // Live, on the page shown: its dots stay.
+    board.event("updateWbStatus", pictureStatus(R"({"id":"p1",)" + kRefusedPicture + "}", 0, 9));
+    board.event("syncActionData", lineEnvelope("A2", "g2"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds("g2"); }));
+    EXPECT_TRUE(log.contains("---f picture background refused (not http or https): file:///etc/passwd"));
+    EXPECT_EQ(board.page()->bgDrawable->getType(), WBBgType::dot);
+    EXPECT_EQ(shownColour(board), dark);
+
+    // On a page showing a picture: the picture stays.
+    QTemporaryDir dir;
+    QImage red(40, 40, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(dir.filePath("red.png")));
+    auto picture = std::make_shared<FPagePathBitmapDrawable>();
+    picture->localPath = dir.filePath("red.png");
+    picture->imageUrl = "https://pictures.example/red.png";
+    board.page()->setBackground(picture);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shownColour(board) == QColor(Qt::red); }));
+    board.event("updateWbStatus", pictureStatus(R"({"id":"p1",)" + kRefusedPicture + "}", 0, 10));
+    board.event("syncActionData", lineEnvelope("A3", "g3"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds("g3"); }));
+    EXPECT_EQ(board.page()->bgDrawable, picture);
+    EXPECT_EQ(shownColour(board), QColor(Qt::red));
+
+    // A new page, switched to, and every page of a later full history: the default background.
+    board.event("updateWbStatus", pictureStatus(R"({"id":"p1"},{"id":"p2",)" + kRefusedPicture + "}", 1, 11));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return board.rig.state().currentPage && board.rig.state().currentPage->id == "p2";
+    }));
+    EXPECT_EQ(board.rig.state().currentPage->bgDrawable->getType(), WBBgType::dot);
+    EXPECT_EQ(shownColour(board), dark);
+    board.history(pictureStatus(R"({"id":"p1",)" + kRefusedPicture + "}", 0, 12), {lineEnvelope("A4", "g4")}, 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds("g4"); }));
+    EXPECT_EQ(board.page()->bgDrawable->getType(), WBBgType::dot);
+    EXPECT_EQ(shownColour(board), dark);
 }
