@@ -17,7 +17,7 @@
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
 #include "parser/f_simple_loader4_remote.h"
-#include "parser/record_text.h"
+#include "platform/record_text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // The two libFuzzer entry points of a target that feeds one input to an entry of fuzz_entries.h:
 // an offscreen Qt application and the board's name tables made once, oversized inputs skipped.
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -14,24 +14,25 @@ namespace fuzzentries {
 
 inline int initializeTarget(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    // Never destroyed: a window the host-command target keeps lives to the end of the process too.
+    new QApplication(*argc, *argv);
     prepareBoard();
     return 0;
 }
 
 template <class Entry>
-int runOne(Entry entry, const std::uint8_t* data, std::size_t size) {
-    if (size > kMaxInput) return 0;
+int runOne(Entry entry, std::size_t maxInput, const std::uint8_t* data, std::size_t size) {
+    if (size > maxInput) return 0;
     entry(std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }
 
 }  // namespace fuzzentries
 
-#define WB_FUZZ_TARGET(entry)                                                           \
+#define WB_FUZZ_TARGET(entry, maxInput)                                                 \
     extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {                      \
         return fuzzentries::initializeTarget(argc, argv);                               \
     }                                                                                   \
     extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) { \
-        return fuzzentries::runOne(entry, data, size);                                  \
+        return fuzzentries::runOne(entry, maxInput, data, size);                        \
     }

@@ -4,15 +4,20 @@
 #include <stdexcept>
 
 #include "platform/port_registry.h"
+#include "platform/record_text.h"
 #include "platform/wb_log.h"
 #include "quor_api.h"
 
 namespace {
 
+// Parsed with the record limits: a peer's text nested thousands deep would otherwise overflow the
+// stack of the first reader that copies it.
 ordered_json parseObjectOrThrow(const std::string& text) {
-    ordered_json value = ordered_json::parse(text);
-    if (!value.is_object()) throw std::runtime_error("not a JSON object");
-    return value;
+    std::string why;
+    std::optional<ordered_json> value = RecordText::parse(text, RecordText::Limits{}, &why);
+    if (!value) throw std::runtime_error("record " + why);
+    if (!value->is_object()) throw std::runtime_error("not a JSON object");
+    return std::move(*value);
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "plugins/host_frame_codec.h"
 
+#include <string>
+#include <string_view>
+
+#include "platform/record_text.h"
+
 namespace {
 HostFrameCodec::ParseResult failure(const QString& error, const ordered_json& id = nullptr) {
     HostFrameCodec::ParseResult result;
@@ -14,8 +19,11 @@ HostFrameCodec::ParseResult HostFrameCodec::parse(const QByteArray& rawLine) {
     if (line.endsWith('\r')) line.chop(1);
     if (line.size() > maxLineBytes) return failure(QStringLiteral("line longer than the limit"));
 
-    ordered_json json = ordered_json::parse(line.constBegin(), line.constEnd(), nullptr, false);
-    if (json.is_discarded()) return failure(QStringLiteral("not JSON"));
+    std::string why;
+    std::optional<ordered_json> parsed = RecordText::parse(
+        std::string_view(line.constData(), static_cast<std::size_t>(line.size())), frameLimits, &why);
+    if (!parsed) return failure(QStringLiteral("not JSON (%1)").arg(QString::fromStdString(why)));
+    ordered_json& json = *parsed;
     if (!json.is_object()) return failure(QStringLiteral("not a JSON object"));
 
     ordered_json id = nullptr;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/json_qstring.h"
+#include "platform/record_text.h"
 
 // One frame of the host channel: a newline-terminated compact JSON object.
 //   call  {"t":"call","id":N,"method":M,"args":{...}}
@@ -28,6 +29,10 @@ class HostFrameCodec {
 public:
     // Longest line either side accepts (a snapshot's background picture travels inside one).
     static constexpr qsizetype maxLineBytes = qsizetype(64) * 1024 * 1024;
+    // Frames and the command messages inside them nest no deeper than peer records (the copy of
+    // a call's args into the command is recursive); their texts may fill a whole line.
+    static constexpr RecordText::Limits frameLimits{RecordText::kMaxDepth, std::size_t(maxLineBytes),
+                                                    std::size_t(maxLineBytes)};
 
     struct ParseResult {
         std::optional<HostFrame> frame;

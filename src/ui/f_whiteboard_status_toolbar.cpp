@@ -28,7 +28,9 @@
 #include "model/f_userinfo.h"
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
+#include "platform/record_text.h"
 #include "platform/wb_log.h"
+#include "plugins/host_frame_codec.h"
 #include "plugins/in_memory_host_channel.h"
 #include "plugins/pelmora_plugin.h"
 #include "ui/f_whiteboard_painter.h"
@@ -124,8 +126,14 @@ std::optional<FClearAllEnum> clearTypeOf(const ordered_json& message) {
 
 // The message of a command with keys, or none (logged) when it is not a JSON object.
 std::optional<ordered_json> decodeObject(const QString& type, const QString& message) {
-    ordered_json json = ordered_json::parse(message.toStdString(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    std::string why;
+    std::optional<ordered_json> json = RecordText::parse(message.toStdString(), HostFrameCodec::frameLimits, &why);
+    if (!json) {
+        WbLog::log(QStringLiteral("---f host message ") + QString::fromStdString(why) + QStringLiteral(", ") + type +
+                   QStringLiteral(" ignored"));
+        return std::nullopt;
+    }
+    if (!json->is_object()) {
         WbLog::log(QStringLiteral("---f host message is not a JSON object, ") + type +
                    QStringLiteral(" ignored"));
         return std::nullopt;

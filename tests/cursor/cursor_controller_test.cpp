@@ -108,6 +108,9 @@ TEST_F(CursorControllerTest, PeerValuesAreCheckedBeforeUse) {
         R"({"type":"Move","position":{"x":"0.5","y":0.5},"timestamp":20,"is_active":true,"is_key_point":true})",
         R"({"type":"Move","position":[0.5,0.5],"timestamp":20,"is_active":true,"is_key_point":true})",
         R"({"position":{"x":0.5,"y":0.5},"timestamp":20,"is_active":true})",
+        // Nested 100,000 deep with a key after it: copying it would overflow the stack.
+        R"({"type":"Move","position":{"x":0.5,"y":0.5,"z":)" + std::string(100000, '[') + std::string(100000, ']') +
+            R"(,"w":1},"timestamp":20,"is_active":true,"is_key_point":true})",
     };
     for (const auto& text : refused) {
         SCOPED_TRACE(text);
@@ -116,6 +119,7 @@ TEST_F(CursorControllerTest, PeerValuesAreCheckedBeforeUse) {
         EXPECT_FALSE(peer.isGliding());
     }
     EXPECT_TRUE(log.contains("Error parsing JSON: "));
+    EXPECT_TRUE(log.contains("Error parsing JSON: record refused: nesting deeper than 64 levels"));
     // Out-of-range fractions are clamped onto the canvas.
     peer.lastKeyPoint.reset();
     peer.addData(std::string(

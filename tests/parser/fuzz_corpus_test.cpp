@@ -28,10 +28,10 @@ const QString kCorpus = QStringLiteral(WB_SOURCE_DIR "/fuzz/corpus");
 
 const std::map<QString, std::function<void(std::string_view)>>& targets() {
     static const std::map<QString, std::function<void(std::string_view)>> t = {
-        {"fuzz_live_envelope", fuzzentries::liveEnvelope},
-        {"fuzz_full_history", fuzzentries::fullHistory},
-        {"fuzz_status_record", fuzzentries::statusRecord},
-        {"fuzz_graphic_record", fuzzentries::graphicRecord},
+        {"fuzz_port_event", fuzzentries::portEvent},
+        {"fuzz_port_history", fuzzentries::portHistory},
+        {"fuzz_host_frame", fuzzentries::hostFrame},
+        {"fuzz_host_command", fuzzentries::hostCommand},
     };
     return t;
 }
@@ -61,11 +61,31 @@ TEST_F(FuzzCorpusTest, EveryCommittedInputRunsCleanly) {
 TEST_F(FuzzCorpusTest, DISABLED_WriteSeeds) {
     fuzzentries::prepareBoard();
     FSimpleSaver4Remote saver;
-    const auto write = [](const QString& target, const QString& name, const ordered_json& record) {
+    const auto writeBytes = [](const QString& target, const QString& name, const QByteArray& bytes) {
         QDir().mkpath(kCorpus + "/" + target);
-        QFile f(kCorpus + "/" + target + "/" + name + ".json");
+        QFile f(kCorpus + "/" + target + "/" + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QByteArray::fromStdString(record.dump()));
+        f.write(bytes);
+    };
+    // A native event: its kind's index in the event target's table, then its text.
+    const auto writeEvent = [&](char kind, const QString& name, const ordered_json& record) {
+        writeBytes("fuzz_port_event", name + ".json", kind + QByteArray::fromStdString(record.dump()));
+    };
+    // A history record: the update text and the sync texts, NUL-separated.
+    const auto writeHistory = [&](const QString& name, const std::vector<ordered_json>& texts) {
+        QByteArray bytes;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (i > 0) bytes.append('\0');
+            bytes.append(QByteArray::fromStdString(texts[i].dump()));
+        }
+        writeBytes("fuzz_port_history", name, bytes);
+    };
+    const auto writeGraphic = [&](const QString& name, const ordered_json& record) {
+        ordered_json envelope = J(R"({"a":{"id":"G","type":14,"state":2,)"
+                                  R"("a_u_info":{"id":"2002","roleType":2,"nickName":"Bob"}},"ts":1,"a_cp_id":"p1"})");
+        envelope["a"]["gid"] = record.value("id", "x");
+        envelope["g"] = record;
+        writeEvent('0', "graphic_" + name, envelope);
     };
     const auto manager = fuzzentries::boardWithGraphics();
     const FPagePtr p = manager->pages[0];
@@ -122,37 +142,37 @@ TEST_F(FuzzCorpusTest, DISABLED_WriteSeeds) {
         u->undoActionId = "A5";
         actions.emplace_back("undo", stamp(u, "A11"));
     }
-    ordered_json history = ordered_json::array();
+    std::vector<ordered_json> history;
     p->bgDrawable = std::make_shared<GridDrawable>();
     history.push_back(saver.saveWBStatus4Remote(manager));
     for (const auto& [name, action] : actions) {
         const ordered_json envelope = saver.saveAction4Remote(action, 1700000012345);
-        write("fuzz_live_envelope", name, envelope);
+        writeEvent('0', "action_" + name, envelope);
         history.push_back(envelope);
     }
-    write("fuzz_full_history", "history", history);
-    write("fuzz_full_history", "empty_status", ordered_json::array({ordered_json::object(), history[1], history[5]}));
-    write("fuzz_status_record", "grid_and_dots", history[0]);
-    write("fuzz_status_record", "reorder",
+    writeHistory("history", history);
+    writeHistory("empty_status", {ordered_json::object(), history[1], history[5]});
+    writeEvent('1', "status_grid_and_dots", history[0]);
+    writeEvent('1', "status_reorder",
           J(R"({"cp":1,"pd":[{"id":"p3"},{"id":"p1","bgt":99,"bg":{"p":"https://h/x.png","c":"#00000000"}},)"
             R"({"id":"p9","bgt":11,"bg":{"lc":"#FF000000","c":"#FF565657"}}],"ts":5})"));
-    write("fuzz_status_record", "canvas_size", saver.saveWBCanvasSize4Remote(1920, 1080, 1));
+    writeEvent('2', "size_canvas_size", saver.saveWBCanvasSize4Remote(1920, 1080, 1));
     for (const char* gid : {"g1", "g2", "g3", "g4"}) {
         const FGraphicPtr graphic = g(gid);
-        write("fuzz_graphic_record", QStringLiteral("type_%1").arg(graphic->getType()),
+        writeGraphic(QStringLiteral("type_%1.json").arg(graphic->getType()),
               saver.getGraphicSaver(graphic->getType())->save4Remote(graphic).value());
     }
-    write("fuzz_graphic_record", "type_14", J(R"({"id":"t","transform":[1,0,0,1,5,5],"type":14,"delete":1,"props":{},)"
+    writeGraphic("type_14.json", J(R"({"id":"t","transform":[1,0,0,1,5,5],"type":14,"delete":1,"props":{},)"
                                               R"("ps":3.0,"pc":"#000000","pp":[[0.1,0.1],[0.3,0.1],[0.2,0.3]],"pt":1})"));
-    write("fuzz_graphic_record", "type_15", J(R"({"id":"h","type":15,"delete":1,"pc":"#000000","ps":3.0,)"
+    writeGraphic("type_15.json", J(R"({"id":"h","type":15,"delete":1,"pc":"#000000","ps":3.0,)"
                                               R"("pp":[[0.1,0.1],[0.2,0.1],[0.3,0.2],[0.2,0.3],[0.1,0.3],[0.05,0.2]],"pt":0})"));
-    write("fuzz_graphic_record", "type_16", J(R"({"id":"q","type":16,"delete":1,"ps":3.0,"pc":"#000000",)"
+    writeGraphic("type_16.json", J(R"({"id":"q","type":16,"delete":1,"ps":3.0,"pc":"#000000",)"
                                               R"("rect":[[0.1,0.1],[0.3,0.1],[0.3,0.3],[0.1,0.3]],"pt":2})"));
-    write("fuzz_graphic_record", "type_43", J(R"({"id":"p","type":43,"delete":1,"ps":3.0,"pc":"#000000",)"
+    writeGraphic("type_43.json", J(R"({"id":"p","type":43,"delete":1,"ps":3.0,"pc":"#000000",)"
                                               R"("pp":[[0.2,0.1],[0.3,0.2],[0.25,0.3],[0.15,0.3],[0.1,0.2]],"pt":0})"));
-    write("fuzz_graphic_record", "type_45", J(R"({"id":"c","type":45,"delete":1,"pc":"#000000","ps":3.0,)"
+    writeGraphic("type_45.json", J(R"({"id":"c","type":45,"delete":1,"pc":"#000000","ps":3.0,)"
                                               R"("rect":[[0.1,0.2],[0.4,0.2],[0.4,0.3],[0.1,0.3]],"pt":0})"));
-    write("fuzz_graphic_record", "type_13", J(R"({"id":"a","type":13,"delete":1,"pc":"#3366CC","ps":4.0,)"
+    writeGraphic("type_13.json", J(R"({"id":"a","type":13,"delete":1,"pc":"#3366CC","ps":4.0,)"
                                               R"("pps":[0.1,0.2],"ppe":[0.5,0.25],"pt":13,"plt":2})"));
     manager->release();
 }

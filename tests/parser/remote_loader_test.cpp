@@ -6,7 +6,7 @@
 #include "graphic/f_graphic_line.h"
 #include "parser/f_simple_loader4_remote.h"
 #include "parser/f_simple_saver4_remote.h"
-#include "parser/record_text.h"
+#include "platform/record_text.h"
 #include "parser_test_support.h"
 
 using namespace parsertest;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <string>
 #include <vector>
 
 #include "plugins/host_frame_codec.h"
@@ -57,6 +58,24 @@ TEST(HostFrameCodec, RefusesLinesThatAreNotFramesAndKeepsTheirId) {
         EXPECT_FALSE(parsed.error.isEmpty()) << c.line;
         EXPECT_EQ(parsed.id.is_null(), !c.hasId) << c.line;
     }
+}
+
+// Frames nest no deeper than peer records, but their texts may fill a line (a snapshot's
+// background picture travels as one).
+TEST(HostFrameCodec, TextsMayFillALineWhileNestingIsBounded) {
+    const std::string picture(300000, 'A');
+    auto big = HostFrameCodec::parse(HostFrameCodec::call(1, "m", {{"type", "SnapShot"}, {"message", picture}}).chopped(1));
+    ASSERT_TRUE(big.frame) << big.error.toStdString();
+    EXPECT_EQ(big.frame->args["message"], picture);
+
+    const auto nested = [](int depth) {
+        return QByteArray::fromStdString(R"({"t":"call","id":2,"method":"m","args":{"a":)" + std::string(depth - 2, '[') +
+                                         std::string(depth - 2, ']') + "}}");
+    };
+    EXPECT_TRUE(HostFrameCodec::parse(nested(64)).frame);
+    auto deep = HostFrameCodec::parse(nested(65));
+    EXPECT_FALSE(deep.frame);
+    EXPECT_TRUE(deep.error.contains("nesting deeper than 64 levels")) << deep.error.toStdString();
 }
 
 TEST(HostFrameCodec, WritesOneCompactLinePerFrameThatReadsBack) {

@@ -23,6 +23,9 @@ TEST(HostScript, ReadsEachKindOfLine) {
         int ms;
     };
     using K = HostScript::Line::Kind;
+    // Past the record limits (copying it would overflow the stack): no callback carries it, so it
+    // is taken as text.
+    const QString deep = QStringLiteral("{\"a\":") + QString(100000, '[') + QString(100000, ']') + ",\"b\":1}";
     const std::vector<Case> cases = {
         {"# comment", false, K::command, "", "", std::nullopt, 0},
         {"   ", false, K::command, "", "", std::nullopt, 0},
@@ -42,6 +45,8 @@ TEST(HostScript, ReadsEachKindOfLine) {
         {R"(wait shutdownCompleteCallback "shut down code: 99")", true, K::wait, "shutdownCompleteCallback",
          "", ordered_json("shut down code: 99"), HostScript::defaultWaitMs},
         {"wait bgColorChangeCallback * 100", true, K::wait, "bgColorChangeCallback", "", std::nullopt, 100},
+        {"wait bgColorChangeCallback " + deep, true, K::wait, "bgColorChangeCallback", "",
+         ordered_json(deep.toStdString()), HostScript::defaultWaitMs},
     };
     for (const Case& c : cases) {
         QString error;

@@ -1,6 +1,9 @@
 #include "host_script.h"
 
 #include <QRegularExpression>
+#include <optional>
+
+#include "platform/record_text.h"
 
 namespace {
 bool isInteger(const QString& text, int* out) {
@@ -49,9 +52,11 @@ std::optional<HostScript::Line> HostScript::parseLine(const QString& raw, QStrin
             valueText = valueText.trimmed();
         }
         if (!valueText.isEmpty() && valueText != "*") {
-            ordered_json value = ordered_json::parse(valueText.toStdString(), nullptr, false);
-            // Bare words (a path, say) are taken as text.
-            line.value = value.is_discarded() ? ordered_json(valueText.toStdString()) : value;
+            // Bare words (a path, say) are taken as text; so is a value past the record limits,
+            // which no callback carries.
+            std::optional<ordered_json> value =
+                RecordText::parse(valueText.toStdString(), RecordText::Limits{}, nullptr);
+            line.value = value ? std::move(*value) : ordered_json(valueText.toStdString());
         }
         return line;
     }

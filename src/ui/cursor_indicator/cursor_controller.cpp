@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
+#include <optional>
+#include <string>
 
 #include "model/f_global_data_manager.h"
+#include "platform/record_text.h"
 #include "platform/wb_log.h"
 #include "ui/cursor_indicator/laser_record.h"
 
@@ -21,13 +23,13 @@ void CursorController::addData(const QString& jsonText) { addData(jsonText.toStd
 
 void CursorController::addData(const std::string& jsonText) {
     if (disposed_) return;
-    ordered_json map;
-    try {
-        map = ordered_json::parse(jsonText);
-    } catch (const std::exception& e) {
-        WbLog::log(QStringLiteral("Error parsing JSON: ") + QString::fromUtf8(e.what()));
+    std::string why;
+    const std::optional<ordered_json> parsed = RecordText::parse(jsonText, RecordText::Limits{}, &why);
+    if (!parsed) {
+        WbLog::log(QStringLiteral("Error parsing JSON: record ") + QString::fromStdString(why));
         return;
     }
+    const ordered_json& map = *parsed;
     if (!map.is_object()) {
         WbLog::log(QStringLiteral("Error parsing JSON: not an object"));
         return;

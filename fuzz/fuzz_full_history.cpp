@@ -1,3 +1,0 @@
-#include "fuzz_target.h"
-
-WB_FUZZ_TARGET(fuzzentries::fullHistory)

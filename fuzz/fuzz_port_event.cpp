@@ -1,0 +1,4 @@
+// Native events through the port reader and the dispatch behind it.
+#include "fuzz_target.h"
+
+WB_FUZZ_TARGET(fuzzentries::portEvent, fuzzentries::kMaxInput)

@@ -1,0 +1,199 @@
+// A peer's record nested far too deep, through the real port, reader, dispatcher and remote
+// loader of a real window. Each case runs in a child process: a stack overflow fails the test
+// instead of ending the suite.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "fake_mars_library.h"
+#include "graphic/f_graphic_manager.h"
+#include "model/f_constants.h"
+#include "page/f_page.h"
+#include "page/f_page_manager.h"
+#include "page/interface/f_page_bg_drawable.h"
+#include "painter/custom_painter/f_page_path_bitmap_drawable.h"
+#include "quor_api.h"
+#include "support/fake_network_info.h"
+#include "support/test_support.h"
+#include "ui/f_whiteboard.h"
+#include "ui/screen_test_support.h"
+#include "utils/network_info_source.h"
+
+namespace {
+
+// 100,000 levels of lists with a key after them: the ordered map grows on that key and copies
+// the deep value recursively, which no stack survives.
+std::string deepRecord(const std::string& deepKey, const std::string& tail) {
+    return "{\"" + deepKey + "\":" + std::string(100000, '[') + std::string(100000, ']') + "," + tail + "}";
+}
+
+// A line drawn on page p1 by a peer, as the remote saver writes it.
+std::string lineEnvelope(const std::string& actionId, const std::string& gid) {
+    ordered_json envelope = ordered_json::parse(
+        R"({"a":{"id":"","type":14,"state":2,"a_u_info":{"id":"2002","roleType":2,"isRemoteMode":false,)"
+        R"("nickName":"Bob","isCacheMsg":false},"gid":""},"g":{"id":"","transform":null,"type":9,"delete":1,)"
+        R"("props":{"index":0,"color":"#000000","alpha":255},"pc":"#000000","ps":-1.0,"pps":[0.1,0.1],)"
+        R"("ppe":[0.3,0.2],"pt":9},"ts":1700000012345,"a_cp_id":"p1"})");
+    envelope["a"]["id"] = actionId;
+    envelope["a"]["gid"] = gid;
+    envelope["g"]["id"] = gid;
+    return envelope.dump();
+}
+
+const std::string kStatus = R"({"cp":0,"pd":[{"id":"p1"}],"ts":5})";
+
+// A joined board on the fake library, holding page p1 with line g1 from its first history.
+struct JoinedBoard {
+    screentest::ScreenRig rig;
+
+    JoinedBoard() {
+        fakemars::reset();
+        auto& s = rig.state();
+        s.userManager.setCurrentUserInfo("小红", "200", FRoleType::participant, "s-9", "100");
+        GlobalDataManager::instance().currentUserInfo = s.userManager.currentUserInfo;
+        s.marsHost = "127.0.0.1:6390";
+        s.marsConnectionFactory = [] { return std::make_unique<MarsConnection>(fakemars::resolver()); };
+        s.networkMonitorFactory = [] {
+            return std::make_unique<NetworkMonitor>(std::make_unique<testsupport::FakeNetworkInfo>());
+        };
+        s.initMarsConnect();
+        history(kStatus, {lineEnvelope("A1", "g1")}, 0);
+    }
+    ~JoinedBoard() { rig.state().endMarsConnect(); }
+
+    void event(const char* kind, const std::string& text) {
+        fakemars::api()->post_event(fakemars::port(), kind, text.c_str(), 0);
+    }
+    void history(const std::string& update, const std::vector<std::string>& texts, int64_t fetchType) {
+        std::vector<const char*> pointers;
+        for (const auto& t : texts) pointers.push_back(t.c_str());
+        MessageContentPair record{pointers.data(), int64_t(pointers.size()), update.c_str(), fetchType};
+        std::vector<uint8_t> bytes(sizeof record);
+        std::memcpy(bytes.data(), &record, sizeof record);
+        // The port copies the record and its texts before this returns.
+        fakemars::api()->post_bytes(fakemars::port(), bytes.data(), int64_t(bytes.size()));
+    }
+    FPagePtr page() const { return rig.state().pageManager ? rig.state().pageManager->getPageById("p1") : nullptr; }
+    bool holds(const char* gid) const {
+        const FPagePtr p = page();
+        return p && p->graphicManager->getGraphicById(gid) != nullptr;
+    }
+};
+
+// Runs `body` on a joined board in this (child) process and ends it: 0 when every check held.
+template <class Body>
+[[noreturn]] void runChild(Body body) {
+    int code = 1;
+    {
+        testsupport::LogCapture log;
+        JoinedBoard board;
+        if (testsupport::waitUntil([&] { return board.holds("g1"); })) code = body(board, log) ? 0 : 1;
+    }
+    std::_Exit(code);
+}
+
+class HostileRecordDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+}  // namespace
+
+TEST_F(HostileRecordDeathTest, DeepLiveEventsAreDroppedAndTheBoardKeepsItsWork) {
+    EXPECT_EXIT(runChild([](JoinedBoard& board, testsupport::LogCapture& log) {
+                    board.event("syncActionData", deepRecord("a", R"("a_cp_id":"p1")"));
+                    board.event("updateWbStatus", deepRecord("pd", R"("ts":9)"));
+                    board.event("laserPen", deepRecord("position", R"("is_active":true)"));
+                    board.event("updateCanvasSize", deepRecord("ws_w", R"("ws_h":10)"));
+                    board.event("syncActionData", lineEnvelope("A2", "g2"));
+                    // Handled in posting order: once g2 is there, every deep event was handled.
+                    return testsupport::waitUntil([&] { return board.holds("g2"); }) && board.holds("g1") &&
+                           board.rig.state().pageManager->pages.size() == 1 &&
+                           log.contains("Error parsing update content: record refused: nesting deeper than 64");
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(HostileRecordDeathTest, DeepHistoryTextsAreLeftOutAndTheRestIsApplied) {
+    EXPECT_EXIT(runChild([](JoinedBoard& board, testsupport::LogCapture& log) {
+                    // An increment whose status and one of whose envelopes are deep.
+                    board.history(deepRecord("pd", R"("ts":9)"),
+                                  {deepRecord("a", R"("a_cp_id":"p1")"), lineEnvelope("A2", "g2")}, 1);
+                    if (!testsupport::waitUntil([&] { return board.holds("g2"); }) || !board.holds("g1")) return false;
+                    if (!log.contains("Error parsing sync content")) return false;
+                    // A board joining later gets the deep entry in its full history, and still loads.
+                    board.history(kStatus,
+                                  {lineEnvelope("A1", "g1"), deepRecord("a", R"("a_cp_id":"p1")"),
+                                   lineEnvelope("A3", "g3")},
+                                  0);
+                    return testsupport::waitUntil([&] { return board.holds("g3"); }) && board.holds("g1");
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+// The colour the canvas shows in the middle of the page, between the background's dots.
+QColor shownColour(JoinedBoard& board) {
+    board.rig.settled();
+    const QImage shown = board.rig.window->canvas()->grab().toImage();
+    return QColor(shown.pixel(shown.width() / 2 + 3, shown.height() / 2 + 3));
+}
+
+std::string pictureStatus(const std::string& pages, int cp, int ts) {
+    return R"({"cp":)" + std::to_string(cp) + R"(,"pd":[)" + pages + R"(],"ts":)" + std::to_string(ts) + "}";
+}
+
+const std::string kRefusedPicture = R"("bgt":99,"bg":{"p":"file:///etc/passwd","c":"#FFFFFFFF"})";
+
+}  // namespace
+
+TEST(RefusedBackground, APictureThatIsNotDownloadableLeavesThePageAsItWas) {
+    testsupport::LogCapture log;
+    JoinedBoard board;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds("g1"); }));
+    const QColor dark = DefaultBgColors::DarkBgColor();
+    ASSERT_EQ(shownColour(board), dark);
+
+    // Live, on the page shown: its dots stay.
+    board.event("updateWbStatus", pictureStatus(R"({"id":"p1",)" + kRefusedPicture + "}", 0, 9));
+    board.event("syncActionData", lineEnvelope("A2", "g2"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds("g2"); }));
+    EXPECT_TRUE(log.contains("---f picture background refused (not http or https): file:///etc/passwd"));
+    EXPECT_EQ(board.page()->bgDrawable->getType(), WBBgType::dot);
+    EXPECT_EQ(shownColour(board), dark);
+
+    // On a page showing a picture: the picture stays.
+    QTemporaryDir dir;
+    QImage red(40, 40, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(dir.filePath("red.png")));
+    auto picture = std::make_shared<FPagePathBitmapDrawable>();
+    picture->localPath = dir.filePath("red.png");
+    picture->imageUrl = "https://pictures.example/red.png";
+    board.page()->setBackground(picture);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shownColour(board) == QColor(Qt::red); }));
+    board.event("updateWbStatus", pictureStatus(R"({"id":"p1",)" + kRefusedPicture + "}", 0, 10));
+    board.event("syncActionData", lineEnvelope("A3", "g3"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds("g3"); }));
+    EXPECT_EQ(board.page()->bgDrawable, picture);
+    EXPECT_EQ(shownColour(board), QColor(Qt::red));
+
+    // A new page, switched to, and every page of a later full history: the default background.
+    board.event("updateWbStatus", pictureStatus(R"({"id":"p1"},{"id":"p2",)" + kRefusedPicture + "}", 1, 11));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return board.rig.state().currentPage && board.rig.state().currentPage->id == "p2";
+    }));
+    EXPECT_EQ(board.rig.state().currentPage->bgDrawable->getType(), WBBgType::dot);
+    EXPECT_EQ(shownColour(board), dark);
+    board.history(pictureStatus(R"({"id":"p1",)" + kRefusedPicture + "}", 0, 12), {lineEnvelope("A4", "g4")}, 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds("g4"); }));
+    EXPECT_EQ(board.page()->bgDrawable->getType(), WBBgType::dot);
+    EXPECT_EQ(shownColour(board), dark);
+}
