@@ -31,6 +31,7 @@
 #include "platform/wb_log.h"
 #include "plugins/in_memory_host_channel.h"
 #include "plugins/pelmora_plugin.h"
+#include "ui/canvas_memory_budget.h"
 #include "ui/f_whiteboard_painter.h"
 #include "ui/f_whiteboard_selected_graphic.h"
 #include "ui/f_whiteboard_status_state.h"
@@ -325,6 +326,17 @@ void FWhiteBoardStatusState::onHostCommand(const QString& type, const QString& m
         if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0 || width > 32768 ||
             height > 32768) {
             WbLog::log(QStringLiteral("---f WindowResized with an unusable size, ignored"));
+            return;
+        }
+        if (!CanvasMemoryBudget::fits(QSizeF(width, height), getDevicePixelRatio())) {
+            const qint64 mib = CanvasMemoryBudget::layerBytes(QSizeF(width, height), getDevicePixelRatio()) *
+                               CanvasMemoryBudget::kLayerCount / (1 << 20);
+            WbLog::log(QStringLiteral("---f WindowResized %1 x %2: its canvas layers would take %3 MiB, more "
+                                      "than the budget of %4 MiB, ignored")
+                           .arg(width)
+                           .arg(height)
+                           .arg(mib)
+                           .arg(CanvasMemoryBudget::kBudgetBytes / (1 << 20)));
             return;
         }
         const bool same = QSizeF(width, height) == canvasSize;
