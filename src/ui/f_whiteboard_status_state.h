@@ -208,7 +208,8 @@ public:
     std::optional<QString> exportSinglePage(const QString& filePath,
                                             const std::optional<QImage>& background = std::nullopt);
     // Written to a temporary file beside `path`, then renamed over it, so a reader never sees a
-    // half-written PNG; none on failure.
+    // half-written PNG; only where nothing is yet or over a regular file, never under a path
+    // holding a NUL; none on failure.
     static std::optional<QString> _saveImageAsPNG(QImage image, const QString& path);
 
     void changeAutoColorByBgType();

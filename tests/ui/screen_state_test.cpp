@@ -239,6 +239,17 @@ TEST(WhiteboardSize, APeersSizeIsTakenAndRefitsOnlyAParticipantOnAnInfiniteBoard
     }
 }
 
+TEST(WhiteboardSize, AWindowTooLargeForTheLayersMemoryGetsASmallerCanvasOfItsShape) {
+    ScreenRig rig(QSize(640, 360), true, {"o", "s", "n", "1", "0", "x"});
+    ASSERT_TRUE(rig.settled());
+    testsupport::LogCapture log;
+    EXPECT_EQ(rig.state().withinMemoryBudget(QSizeF(1920, 1080)), QSizeF(1920, 1080));
+    EXPECT_FALSE(log.contains("memory budget"));
+    const QSizeF shrunk = rig.state().withinMemoryBudget(QSizeF(20000, 10000));
+    EXPECT_EQ(shrunk, QSizeF(11585, 5792));
+    EXPECT_TRUE(log.contains("would pass the layers' memory budget of 1024 MiB, shrunk to 11585 x 5792"));
+}
+
 TEST(WhiteboardSize, TheOwnerOfAnInfiniteBoardSendsItsCanvasSizeAfterAResize) {
     ScreenRig rig(QSize(640, 360), true, {"o", "s", "n", "1", "0", "x"});
     ASSERT_TRUE(rig.settled());
