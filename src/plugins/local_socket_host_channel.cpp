@@ -1,6 +1,14 @@
 #include "plugins/local_socket_host_channel.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLocalSocket>
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 #include "platform/wb_log.h"
 #include "plugins/host_frame_codec.h"
@@ -22,17 +30,7 @@ QString LocalSocketHostChannel::defaultServerName() {
 }
 
 bool LocalSocketHostChannel::listen(const QString& name) {
-    // Listening with access options replaces whatever file is in the way, a live board's socket
-    // too; so ask first whether someone answers there.
-    QLocalSocket probe;
-    probe.connectToServer(name);
-    if (probe.waitForConnected(300)) {
-        probe.abort();
-        WbLog::log(QStringLiteral("---f host channel name in use by another board, no host: ") + name);
-        return false;
-    }
-    // Nobody answers: whatever is there was left behind by a board that ended without closing it.
-    QLocalServer::removeServer(name);
+    if (!mayTakeName(name)) return false;
     if (server_.listen(name)) {
         WbLog::log(QStringLiteral("---f host channel listening: ") + server_.fullServerName());
         return true;
@@ -40,6 +38,46 @@ bool LocalSocketHostChannel::listen(const QString& name) {
     WbLog::log(QStringLiteral("---f host channel cannot listen on ") + name + QStringLiteral(": ") +
                server_.errorString());
     return false;
+}
+
+bool LocalSocketHostChannel::mayTakeName(const QString& name) {
+    // Listening with access options replaces whatever file is in the way, a live board's socket or
+    // somebody's document too; so look first, and remove only a socket nobody answers on.
+#ifdef Q_OS_UNIX
+    const QString path =
+        name.startsWith(QLatin1Char('/')) ? name : QDir::tempPath() + QLatin1Char('/') + name;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (errno == ENOENT) return true;
+        WbLog::log(QStringLiteral("---f host channel cannot look at ") + path + QStringLiteral(": ") +
+                   QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(", no host"));
+        return false;
+    }
+    if (!S_ISSOCK(st.st_mode)) {
+        WbLog::log(
+            QStringLiteral("---f host channel name taken by something that is not a socket, no host: ") +
+            path);
+        return false;
+    }
+#endif
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    if (probe.waitForConnected(300)) {
+        probe.abort();
+        WbLog::log(QStringLiteral("---f host channel name in use by another board, no host: ") + name);
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    // Only a refusal says nobody listens; a socket we may not open is somebody else's.
+    if (probe.error() != QLocalSocket::ConnectionRefusedError) {
+        WbLog::log(QStringLiteral("---f host channel socket not ours or not answering, no host: ") + path +
+                   QStringLiteral(": ") + probe.errorString());
+        return false;
+    }
+#endif
+    // Left behind by a board that ended without closing it.
+    QLocalServer::removeServer(name);
+    return true;
 }
 
 void LocalSocketHostChannel::setCallHandler(CallHandler handler) { handler_ = std::move(handler); }

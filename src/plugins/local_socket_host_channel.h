@@ -23,8 +23,8 @@ public:
     [[nodiscard]] static QString defaultServerName();
 
     // Listens under `name`. A socket left behind by a board that died is removed first; a name
-    // that a live board listens on is left alone and false is returned (the board then runs
-    // without a host).
+    // that a live board listens on, or that names anything but a socket, is left alone and false
+    // is returned (the board then runs without a host).
     bool listen(const QString& name = defaultServerName());
     [[nodiscard]] bool isListening() const { return server_.isListening(); }
     [[nodiscard]] QString fullServerName() const { return server_.fullServerName(); }
@@ -38,6 +38,8 @@ signals:
     void hostDisconnected();
 
 private:
+    // Whether `name` is free, or holds a stale socket (which is removed).
+    static bool mayTakeName(const QString& name);
     void onNewConnection();
     void onReadyRead();
     void handleLine(const QByteArray& line);

@@ -24,6 +24,17 @@
 
 namespace {
 QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+
+// Why a snapshot may not go to `path`, or none. A NUL would cut the name short in the file system,
+// and the rename that ends the write would replace a FIFO or a device node by a PNG: a snapshot
+// goes only where nothing is yet or onto a regular file (a link is judged by what it points to).
+std::optional<QString> refusedSnapshotPath(const QString& path) {
+    if (path.contains(QChar(u'\0'))) return QStringLiteral("the path holds a NUL character");
+    const QFileInfo info(path);
+    if (info.isSymLink() && !info.exists()) return QStringLiteral("a symbolic link to nothing");
+    if (info.exists() && !info.isFile()) return QStringLiteral("not a regular file");
+    return std::nullopt;
+}
 }  // namespace
 
 void FWhiteBoardStatusState::initPageManager() {
@@ -178,6 +189,12 @@ std::optional<QString> FWhiteBoardStatusState::exportSinglePage(const QString& f
 }
 
 std::optional<QString> FWhiteBoardStatusState::_saveImageAsPNG(QImage image, const QString& path) {
+    if (const auto refused = refusedSnapshotPath(path)) {
+        QString shown = path;
+        shown.replace(QChar(u'\0'), QStringLiteral("\\0"));
+        WbLog::log(QStringLiteral("---f snapshot failed: ") + *refused + QStringLiteral(": ") + shown);
+        return std::nullopt;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         WbLog::log(QStringLiteral("---f snapshot failed: cannot write ") + path + QStringLiteral(": ") +

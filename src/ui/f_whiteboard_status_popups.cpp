@@ -31,6 +31,9 @@ void FWhiteBoardStatusState::buildPopupLayers() {
     toolbarLayer = new PopupLayer(screen);
     colorPanelLayer = new PopupLayer(screen);
     colorWheelLayer = new PopupLayer(screen);
+    // From below: toolbar, colour panel, colour wheel, whichever was shown last.
+    toolbarLayer->setLayerAbove(colorPanelLayer);
+    colorPanelLayer->setLayerAbove(colorWheelLayer);
     SelectedGraphicController& c = *selectedGraphicController;
 
     popupWatches.emplace_back(0, c.toolbarState.watch([this](const ControlState& state) {

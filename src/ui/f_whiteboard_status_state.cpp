@@ -28,9 +28,11 @@
 #include "model/f_userinfo.h"
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
+#include "parser/record_read.h"
 #include "platform/run_later.h"
 #include "platform/scheduler.h"
 #include "platform/wb_log.h"
+#include "ui/canvas_memory_budget.h"
 #include "ui/f_whiteboard_painter.h"
 #include "ui/f_whiteboard_selected_graphic.h"
 #include "ui/gesture_set_registration.h"
@@ -215,6 +217,21 @@ void FWhiteBoardStatusState::recenterCanvas() {
     }
 }
 
+QSizeF FWhiteBoardStatusState::withinMemoryBudget(const QSizeF& fitted) const {
+    const double dpr = getDevicePixelRatio();
+    const QSizeF size = CanvasMemoryBudget::capped(fitted, dpr);
+    if (size != fitted) {
+        WbLog::log(QStringLiteral("---f canvas %1 x %2 would pass the layers' memory budget of %3 MiB, shrunk to "
+                                  "%4 x %5")
+                       .arg(fitted.width())
+                       .arg(fitted.height())
+                       .arg(CanvasMemoryBudget::kBudgetBytes >> 20)
+                       .arg(size.width())
+                       .arg(size.height()));
+    }
+    return size;
+}
+
 void FWhiteBoardStatusState::layoutIfNeeded() {
     if (!canvasSize.isEmpty()) {
         recenterCanvas();
@@ -224,7 +241,7 @@ void FWhiteBoardStatusState::layoutIfNeeded() {
     const QSizeF fitted = fitCanvas(window.width(), window.height(), boardAspectRatio,
                                     GlobalDataManager::instance().isInfinity);
     if (fitted.isEmpty()) return;
-    canvasSize = fitted;
+    canvasSize = withinMemoryBudget(fitted);
     recenterCanvas();
     requestResizeFrame();
 }
@@ -489,7 +506,7 @@ void FWhiteBoardStatusState::clearRepaintFields() { redrawTasks.onFramePainted()
 // Whiteboard size
 
 void FWhiteBoardStatusState::setupScreenRadio(int width, int height) {
-    if (width <= 0 || height <= 0) {
+    if (!RecordRead::isSaneSide(width) || !RecordRead::isSaneSide(height)) {
         WbLog::log(QStringLiteral("---f whiteboard size ignored: %1 x %2").arg(width).arg(height));
         return;
     }
@@ -546,10 +563,11 @@ void FWhiteBoardStatusState::onWindowResized() {
     const bool infinite = GlobalDataManager::instance().isInfinity;
     const QSizeF fitted = fitCanvas(window.width(), window.height(), boardAspectRatio, infinite);
     if (fitted.isEmpty()) return;  // a minimised or empty window keeps the last canvas
-    canvasSize = fitted;
+    canvasSize = withinMemoryBudget(fitted);
     recenterCanvas();
     if (isOwner() && infinite && canvasSizeSender) {
-        canvasSizeSender(static_cast<int>(window.width()), static_cast<int>(window.height()));
+        // The canvas is the window, unless the memory budget shrank it: the peers get what we have.
+        canvasSizeSender(static_cast<int>(canvasSize.width()), static_cast<int>(canvasSize.height()));
     }
     if (laserRescaler) laserRescaler(canvasSize.width(), canvasSize.height());
     requestResizeFrame();

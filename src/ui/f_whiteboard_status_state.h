@@ -147,13 +147,16 @@ public:
     // The local user's dispatcher, or none.
     [[nodiscard]] std::shared_ptr<FGestureDispatcher> localDispatcher() const;
     void onWhiteboardRedraw();
-    // A new shared whiteboard size (from the peers); sizes <= 0 are ignored.
+    // A new shared whiteboard size (from the peers); sides outside 1 .. RecordRead::kMaxCanvasSide
+    // are ignored.
     void setupScreenRadio(int width, int height);
 
     // The canvas size for a window of W x H: the board's aspect ratio fitted in, or the whole
     // window on an infinite board; zero for an empty window.
     [[nodiscard]] static QSizeF fitCanvas(double windowWidth, double windowHeight, double aspectRatio,
                                           bool infinite);
+    // `fitted`, shrunk to the same shape when its layers would pass the memory budget (logged).
+    [[nodiscard]] QSizeF withinMemoryBudget(const QSizeF& fitted) const;
     // The first layout: fits the canvas while it is still zero.
     void layoutIfNeeded();
     // The canvas widget's place in the window, centred.
@@ -205,7 +208,8 @@ public:
     std::optional<QString> exportSinglePage(const QString& filePath,
                                             const std::optional<QImage>& background = std::nullopt);
     // Written to a temporary file beside `path`, then renamed over it, so a reader never sees a
-    // half-written PNG; none on failure.
+    // half-written PNG; only where nothing is yet or over a regular file, never under a path
+    // holding a NUL; none on failure.
     static std::optional<QString> _saveImageAsPNG(QImage image, const QString& path);
 
     void changeAutoColorByBgType();

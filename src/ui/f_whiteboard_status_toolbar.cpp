@@ -33,6 +33,7 @@
 #include "plugins/host_frame_codec.h"
 #include "plugins/in_memory_host_channel.h"
 #include "plugins/pelmora_plugin.h"
+#include "ui/canvas_memory_budget.h"
 #include "ui/f_whiteboard_painter.h"
 #include "ui/f_whiteboard_selected_graphic.h"
 #include "ui/f_whiteboard_status_state.h"
@@ -333,6 +334,17 @@ void FWhiteBoardStatusState::onHostCommand(const QString& type, const QString& m
         if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0 || width > 32768 ||
             height > 32768) {
             WbLog::log(QStringLiteral("---f WindowResized with an unusable size, ignored"));
+            return;
+        }
+        if (!CanvasMemoryBudget::fits(QSizeF(width, height), getDevicePixelRatio())) {
+            const qint64 mib = CanvasMemoryBudget::layerBytes(QSizeF(width, height), getDevicePixelRatio()) *
+                               CanvasMemoryBudget::kLayerCount / (1 << 20);
+            WbLog::log(QStringLiteral("---f WindowResized %1 x %2: its canvas layers would take %3 MiB, more "
+                                      "than the budget of %4 MiB, ignored")
+                           .arg(width)
+                           .arg(height)
+                           .arg(mib)
+                           .arg(CanvasMemoryBudget::kBudgetBytes / (1 << 20)));
             return;
         }
         const bool same = QSizeF(width, height) == canvasSize;

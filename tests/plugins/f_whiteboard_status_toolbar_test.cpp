@@ -384,6 +384,22 @@ TEST(ToolbarBridge, WindowResizedOnlyOnAnInfiniteBoardAndOnlyTheOwnerTellsThePee
     }
 }
 
+TEST(ToolbarBridge, WindowResizedPastTheCanvasMemoryBudgetIsRefused) {
+    Rig rig;
+    rig.join(R"({"number":"1","role":0,"nickName":"a","sessionId":"s","owerNumber":"1","marsHost":""})");
+    rig.send("WindowResized", R"({"width":1200,"height":700})");
+    ASSERT_TRUE(rig.settled());
+    testsupport::LogCapture log;
+    // Each layer of these would pass 256 MiB (4 GiB for the largest the command takes).
+    for (const char* huge : {R"({"width":32768,"height":32768})", R"({"width":16384,"height":8193})",
+                             R"({"width":8193,"height":8192})"}) {
+        rig.send("WindowResized", huge);
+        EXPECT_EQ(rig.state().canvasSize, QSizeF(1200, 700)) << huge;
+    }
+    EXPECT_TRUE(log.contains("more than the budget of 1024 MiB, ignored"));
+    EXPECT_EQ(rig.sentSizes, (std::vector<std::pair<int, int>>{{1200, 700}}));
+}
+
 TEST(ToolbarBridge, ChangeScreenSourceEmptiesThePageAndTellsThePeers) {
     Rig rig;
     rig.join();
@@ -412,6 +428,8 @@ TEST(ToolbarBridge, SnapShotWritesOnlyToAnAbsolutePathAndReportsOnlyWhatWasWritt
         QStringLiteral(R"({"filePath":"%1","bgImg":"not base64 !"})").arg(good),
         QStringLiteral(R"({"filePath":"%1","bgImg":"aGVsbG8="})").arg(good),
         QStringLiteral(R"({"filePath":"%1"})").arg(dir.filePath("missing/dir/board.png")),
+        // The name would end at the NUL, which is the good name.
+        QStringLiteral(R"({"filePath":"%1\u0000.txt"})").arg(good),
     };
     for (const QString& message : refused) {
         rig.send("SnapShot", message);

@@ -6,9 +6,17 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUuid>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "plugins/host_frame_codec.h"
 #include "plugins/host_line_reader.h"
@@ -157,19 +165,80 @@ TEST_F(SocketFixture, ACallbackWithoutAHostIsDroppedWithALog) {
     EXPECT_TRUE(log.contains("callback dropped: laserActiveCallback"));
 }
 
+// A socket file as a board that died leaves it: bound, never unlinked, nobody listening.
+void leaveStaleSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_LT(size_t(native.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+}
+
+bool isSocket(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
 TEST(LocalSocketHostChannel, TakesOverAStaleSocketButNotALiveOne) {
     const QString name = uniqueName();
-    // A file left where the socket goes, as a board that died leaves its socket.
     const QString path = QDir(QDir::tempPath()).filePath(name);
-    {
-        QFile stale(path);
-        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    }
+    leaveStaleSocket(path);
+    ASSERT_TRUE(isSocket(path));
     LocalSocketHostChannel first;
     ASSERT_TRUE(first.listen(name));
     LocalSocketHostChannel second;
     EXPECT_FALSE(second.listen(name));
     EXPECT_TRUE(first.isListening());
+    // Names that are paths work alike.
+    QTemporaryDir dir;
+    const QString byPath = dir.filePath("board.sock");
+    leaveStaleSocket(byPath);
+    LocalSocketHostChannel third;
+    EXPECT_TRUE(third.listen(byPath));
+}
+
+TEST(LocalSocketHostChannel, LeavesAloneWhateverHasTheNameAndIsNoSocket) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("document");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    const QString folder = dir.filePath("folder");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = dir.filePath("link");
+    leaveStaleSocket(dir.filePath("stale"));
+    ASSERT_TRUE(QFile::link(dir.filePath("stale"), link));
+    // The plain name too, as $PELMORA_PLUGIN_SOCKET may give it.
+    const QString name = uniqueName();
+    const QString inTemp = QDir(QDir::tempPath()).filePath(name);
+    {
+        QFile f(inTemp);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    for (const QString& taken : {file, folder, fifo, link, name}) {
+        testsupport::LogCapture log;
+        LocalSocketHostChannel channel;
+        EXPECT_FALSE(channel.listen(taken)) << taken.toStdString();
+        EXPECT_TRUE(log.contains("not a socket, no host")) << taken.toStdString();
+    }
+    for (const QString& kept : {file, inTemp}) {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << kept.toStdString();
+        EXPECT_EQ(f.readAll(), "keep me");
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(isSocket(dir.filePath("stale")));
+    QFile::remove(inTemp);
 }
 
 TEST(LocalSocketHostChannel, NameComesFromTheEnvironmentWhenSet) {

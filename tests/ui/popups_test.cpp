@@ -198,3 +198,36 @@ TEST(PopupLayers, FollowTheControllersStates) {
     EXPECT_FALSE(s.colorPanelLayer->isShown());
     EXPECT_FALSE(s.colorWheelLayer->isShown());
 }
+
+TEST(PopupLayers, KeepTheirOrderWhenOneIsRebuilt) {
+    screentest::ScreenRig rig(QSize(800, 450));
+    auto& s = rig.state();
+    auto& c = *s.selectedGraphicController;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return static_cast<bool>(c.toolbarKey); }));
+    c.allSameCategory.set(true);
+    // Overlapping, as the panel opens just below the toolbar and the wheel beside it.
+    c.toolbarState.set({true, QPointF(100, 100), QColor::fromRgba(0xFFE62222)});
+    c.colorPanelState.set({true, QPointF(110, 110), std::nullopt});
+    c.colorWheelState.set({true, QPointF(120, 120), std::nullopt});
+    // Children are listed from the bottom of the stack up.
+    const auto stackOf = [&](QWidget* w) { return rig.window->children().indexOf(w); };
+    const auto expectOrder = [&](const char* after) {
+        QWidget* bar = s.toolbarLayer->view();
+        QWidget* panel = s.colorPanelLayer->view();
+        QWidget* wheel = s.colorWheelLayer->view();
+        ASSERT_TRUE(bar && panel && wheel) << after;
+        EXPECT_LT(stackOf(bar), stackOf(panel)) << after;
+        EXPECT_LT(stackOf(panel), stackOf(wheel)) << after;
+        // Nothing else of the screen above them.
+        EXPECT_EQ(stackOf(wheel), rig.window->children().size() - 1) << after;
+        // Where the toolbar and the panel overlap (the wheel starts further down), the panel shows.
+        QWidget* shown = rig.window->childAt(QPoint(112, 112));
+        EXPECT_TRUE(shown == panel || panel->isAncestorOf(shown)) << after;
+    };
+    expectOrder("all three shown");
+    // A colour preview rebuilds the toolbar with the new colour, then the panel.
+    c.toolbarState.set({true, QPointF(100, 100), QColor(Qt::blue)});
+    expectOrder("the toolbar rebuilt");
+    c.colorPanelState.set({true, QPointF(110, 110), std::nullopt});
+    expectOrder("the panel rebuilt");
+}

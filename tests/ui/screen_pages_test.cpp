@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/types.h>
 
 #include "action/f_action_manager.h"
 #include "graphic/f_graphic.h"
@@ -245,4 +252,54 @@ TEST_F(Snapshot, FailuresWriteNothingAndAreNotReportedAsSuccess) {
     }
     ASSERT_TRUE(s.exportSinglePage(path));
     EXPECT_FALSE(QImage(path).isNull());
+}
+
+TEST_F(Snapshot, RefusesANulInThePathAndWritesOnlyOverNothingOrARegularFile) {
+    testsupport::LogCapture log;
+    struct Case {
+        const char* what;
+        QString path;
+        std::function<void()> check;  // what must still be there afterwards
+    };
+    std::vector<Case> cases;
+    // The file system would take the name up to the NUL.
+    const QString cut = dir.filePath("cut");
+    cases.push_back({"a NUL", cut + QChar(u'\0') + ".png", [&] { EXPECT_FALSE(QFileInfo::exists(cut)); }});
+    const QString fifo = dir.filePath("fifo.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    cases.push_back({"a FIFO", fifo, [&] {
+                         struct stat st {};
+                         ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+                         EXPECT_TRUE(S_ISFIFO(st.st_mode));
+                     }});
+    const QString dangling = dir.filePath("dangling.png");
+    const QString nowhere = dir.filePath("nowhere.png");
+    ASSERT_TRUE(QFile::link(nowhere, dangling));
+    cases.push_back({"a link to nothing", dangling, [&] { EXPECT_FALSE(QFileInfo::exists(nowhere)); }});
+    // A device node of our own (the null device's numbers); making one needs the privilege.
+    const QString device = dir.filePath("device.png");
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+        cases.push_back({"a device node", device, [&] {
+                             struct stat st {};
+                             ASSERT_EQ(::lstat(QFile::encodeName(device).constData(), &st), 0);
+                             EXPECT_TRUE(S_ISCHR(st.st_mode));
+                         }});
+    }
+    for (const auto& c : cases) {
+        log.clear();
+        EXPECT_FALSE(s.exportSinglePage(c.path)) << c.what;
+        c.check();
+        EXPECT_TRUE(log.contains("---f snapshot failed")) << c.what;
+    }
+    EXPECT_EQ(host.count("snapShotSaveSucCallback"), 0);
+    // A link to a regular file writes the file it points to.
+    const QString target = dir.filePath("target.png");
+    const QString link = dir.filePath("link.png");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_TRUE(s.exportSinglePage(link));
+    EXPECT_FALSE(QImage(target).isNull());
 }

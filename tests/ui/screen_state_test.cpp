@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <climits>
+#include <utility>
 
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
@@ -223,12 +225,29 @@ TEST(WhiteboardSize, APeersSizeIsTakenAndRefitsOnlyAParticipantOnAnInfiniteBoard
         EXPECT_EQ(GlobalDataManager::instance().boardWidth, 1280);
         EXPECT_DOUBLE_EQ(rig.state().boardAspectRatio, 1280.0 / 720.0);
         EXPECT_EQ(log.contains("setupScreenRadio allTransformBySizeChange"), c.refits);
-        // Sizes that would divide by zero are ignored.
-        rig.state().setupScreenRadio(0, 720);
-        rig.state().setupScreenRadio(1280, -1);
+        // Sizes that would divide by zero, and absurd ones, are ignored whoever calls.
+        log.clear();
+        for (const auto& [w, h] : {std::pair{0, 720}, {1280, -1}, {100001, 720}, {1280, INT_MAX}, {INT_MIN, 5}}) {
+            rig.state().setupScreenRadio(w, h);
+        }
         EXPECT_DOUBLE_EQ(rig.state().boardAspectRatio, 1280.0 / 720.0);
+        EXPECT_EQ(GlobalDataManager::instance().boardWidth, 1280);
         EXPECT_EQ(GlobalDataManager::instance().boardHeight, 720);
+        EXPECT_FALSE(log.contains("setupScreenRadio allTransformBySizeChange"));
+        rig.state().setupScreenRadio(100000, 1);
+        EXPECT_EQ(GlobalDataManager::instance().boardWidth, 100000);
     }
+}
+
+TEST(WhiteboardSize, AWindowTooLargeForTheLayersMemoryGetsASmallerCanvasOfItsShape) {
+    ScreenRig rig(QSize(640, 360), true, {"o", "s", "n", "1", "0", "x"});
+    ASSERT_TRUE(rig.settled());
+    testsupport::LogCapture log;
+    EXPECT_EQ(rig.state().withinMemoryBudget(QSizeF(1920, 1080)), QSizeF(1920, 1080));
+    EXPECT_FALSE(log.contains("memory budget"));
+    const QSizeF shrunk = rig.state().withinMemoryBudget(QSizeF(20000, 10000));
+    EXPECT_EQ(shrunk, QSizeF(11585, 5792));
+    EXPECT_TRUE(log.contains("would pass the layers' memory budget of 1024 MiB, shrunk to 11585 x 5792"));
 }
 
 TEST(WhiteboardSize, TheOwnerOfAnInfiniteBoardSendsItsCanvasSizeAfterAResize) {

@@ -1,12 +1,24 @@
 #include "host_connection.h"
 
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_LINUX
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 #include "plugins/host_frame_codec.h"
 
 HostConnection::HostConnection(QObject* parent) : QObject(parent), reader_(HostFrameCodec::maxLineBytes) {
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, &HostConnection::tryConnect);
-    connect(&socket_, &QLocalSocket::connected, this, [this] { emit connected(); });
-    connect(&socket_, &QLocalSocket::disconnected, this, [this] { emit disconnected(); });
+    connect(&socket_, &QLocalSocket::connected, this, &HostConnection::onSocketConnected);
+    connect(&socket_, &QLocalSocket::disconnected, this, [this] {
+        if (!trusted_) return;
+        trusted_ = false;
+        emit disconnected();
+    });
     connect(&socket_, &QLocalSocket::readyRead, this, &HostConnection::onReadyRead);
     connect(&socket_, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError) {
         if (socket_.state() == QLocalSocket::ConnectedState) return;
@@ -27,9 +39,47 @@ void HostConnection::connectTo(const QString& socketName, int timeoutMs) {
 }
 
 void HostConnection::tryConnect() {
+    trusted_ = false;
     socket_.abort();
     reader_ = HostLineReader(HostFrameCodec::maxLineBytes);
     socket_.connectToServer(name_);
+}
+
+void HostConnection::onSocketConnected() {
+    const QString problem = peerProblem();
+    if (!problem.isEmpty()) {
+        // Not retried: the name stays taken, and nothing may reach whoever holds it.
+        retry_.stop();
+        elapsed_.invalidate();
+        socket_.abort();
+        emit connectFailed(problem);
+        return;
+    }
+    trusted_ = true;
+    emit connected();
+    if (socket_.bytesAvailable() > 0) onReadyRead();
+}
+
+QString HostConnection::peerProblem() const {
+#ifdef Q_OS_LINUX
+    ucred peer{};
+    socklen_t length = sizeof(peer);
+    if (::getsockopt(int(socket_.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) {
+        return QStringLiteral("cannot tell which user runs the board on %1 (%2); not connecting")
+            .arg(name_, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    const qint64 expected = expectedUid_ >= 0 ? expectedUid_ : qint64(::geteuid());
+    if (qint64(peer.uid) != expected) {
+        return QStringLiteral(
+                   "the board on %1 runs as another user (uid %2, pid %3; we expect uid %4): someone may "
+                   "have taken the socket's name; not connecting")
+            .arg(name_)
+            .arg(peer.uid)
+            .arg(peer.pid)
+            .arg(expected);
+    }
+#endif
+    return QString();
 }
 
 qint64 HostConnection::sendCommand(const QString& type, const QString& message) {
@@ -44,6 +94,7 @@ qint64 HostConnection::sendCommand(const QString& type, const QString& message) 
 }
 
 void HostConnection::onReadyRead() {
+    if (!trusted_) return;
     reader_.feed(
         socket_.readAll(), [this](const QByteArray& line) { handleLine(line); },
         [this] {

@@ -10,7 +10,9 @@
 #include "plugins/host_line_reader.h"
 
 // The host's side of the board's channel: connects by socket name (retrying while the board
-// starts), sends commands as calls and hands on every callback the board sends.
+// starts), sends commands as calls and hands on every callback the board sends. The socket's name
+// lies in a folder every user may write, so another user could take it first: a board that does
+// not run as our own user is refused (connectFailed), before anything is sent to it.
 class HostConnection : public QObject {
     Q_OBJECT
 public:
@@ -18,8 +20,14 @@ public:
 
     // Tries every 100 ms until connected or `timeoutMs` passed (then connectFailed).
     void connectTo(const QString& socketName, int timeoutMs = 5000);
-    [[nodiscard]] bool isConnected() const { return socket_.state() == QLocalSocket::ConnectedState; }
+    // Connected to a board of our own user.
+    [[nodiscard]] bool isConnected() const {
+        return trusted_ && socket_.state() == QLocalSocket::ConnectedState;
+    }
     [[nodiscard]] QString socketName() const { return name_; }
+
+    // The user the board must run as; our own effective user unless a test says otherwise.
+    void setExpectedPeerUid(qint64 uid) { expectedUid_ = uid; }
 
     // Sends {"type": type, "message": message}; returns the call's id (0 when not connected).
     qint64 sendCommand(const QString& type, const QString& message);
@@ -34,6 +42,9 @@ signals:
 
 private:
     void tryConnect();
+    void onSocketConnected();
+    // Why the board at the other end may not be trusted, or empty.
+    [[nodiscard]] QString peerProblem() const;
     void onReadyRead();
     void handleLine(const QByteArray& line);
 
@@ -44,4 +55,7 @@ private:
     QString name_;
     int timeoutMs_ = 0;
     qint64 nextId_ = 1;
+    qint64 expectedUid_ = -1;
+    // Set once the board's user was checked; nothing is read or sent before.
+    bool trusted_ = false;
 };

@@ -19,7 +19,6 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -29,6 +28,7 @@
 #include "host_connection.h"
 #include "host_script.h"
 #include "host_window.h"
+#include "input_line_relay.h"
 
 namespace {
 
@@ -240,20 +240,14 @@ int main(int argc, char* argv[]) {
         if (defaults.marsHost.size() > 0) printLine(QStringLiteral("-- session server ") + defaults.marsHost);
 
         const QString file = parser.value(scriptOption);
+        std::unique_ptr<InputLineRelay> input;
         if (file == "-") {
             // Standard input is read line by line as it comes, so a test can write the next line
             // after acting on what the board reported.
-            QObject* target = script.get();
-            std::thread([target, feed] {
-                std::string line;
-                while (std::getline(std::cin, line)) {
-                    const QString text = QString::fromStdString(line);
-                    QMetaObject::invokeMethod(
-                        target, [feed, text] { feed(text, false); }, Qt::QueuedConnection);
-                }
-                QMetaObject::invokeMethod(
-                    target, [feed] { feed(QString(), true); }, Qt::QueuedConnection);
-            }).detach();
+            input = std::make_unique<InputLineRelay>(
+                script.get(), [feed](const QString& line) { feed(line, false); },
+                [feed] { feed(QString(), true); });
+            input->start([](std::string& line) { return bool(std::getline(std::cin, line)); });
         } else {
             QFile in(file);
             if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -266,6 +260,8 @@ int main(int argc, char* argv[]) {
         }
         connection.connectTo(socketName, connectTimeout);
         exitCode = app->exec();
+        // The input may end while we are ending: nothing reaches the script once it is gone.
+        input.reset();
         script.reset();
     } else {
         HostWindow window(connection, defaults);

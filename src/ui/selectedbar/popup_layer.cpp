@@ -15,6 +15,10 @@ void PopupLayer::show(const QPointF& position, const Builder& build) {
     move(position);
     view_->show();
     view_->raise();
+    // A rebuilt toolbar must not cover the colour panel and wheel shown over it.
+    for (PopupLayer* layer = above_; layer != nullptr; layer = layer->above_) {
+        if (layer->view_) layer->view_->raise();
+    }
 }
 
 void PopupLayer::move(const QPointF& position) {
