@@ -112,6 +112,9 @@ void FWhiteBoardStatusState::initMarsConnect() {
             onWhiteboardRedraw();
         };
         targets.hostCallback = [this](const QString& name, const QVariant& value) {
+            // The session has dealt out what it holds; none at all when nothing was shared yet, and
+            // then the board's own page becomes the session's.
+            if (name == QLatin1String("dealDataSucCallback") && !hasBoardHistory) releaseHeldSends(nullptr, nullptr);
             sendHostCallback(name, value.typeId() == QMetaType::Bool ? ordered_json(value.toBool())
                                                                      : ordered_json(value.toString()));
         };
@@ -188,14 +191,16 @@ void FWhiteBoardStatusState::adoptFullHistory(const ordered_json& status, const 
         onPageManagerChangedFromHistoryData(manager);
         if (first && offlinePage && currentPage) carryOverOfflineWork(offlinePage, currentPage);
     }
-    if (!first) return;
+    if (first) releaseHeldSends(offlinePage, currentPage);
+}
+
+void FWhiteBoardStatusState::releaseHeldSends(const std::shared_ptr<FPage>& from, const std::shared_ptr<FPage>& to) {
     hasBoardHistory = true;
     const auto held = std::move(heldActionSends);
     heldActionSends.clear();
     for (const HeldSend& send : held) {
         // Remote undos and redos never enter a history: they follow their page here.
-        if (send.action && offlinePage && currentPage && send.action->getPage() == offlinePage)
-            send.action->page = currentPage;
+        if (send.action && from && to && send.action->getPage() == from) send.action->page = to;
         sendActionDataAsync(send.action, send.timestampMs);
     }
 }

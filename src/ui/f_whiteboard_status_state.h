@@ -288,9 +288,9 @@ public:
     bool isMarsSessionEnded = false;
     // While a status is applied: a page switch inside it reports the background once, after it.
     bool isApplyingStatus = false;
-    // Set by the first full history the board adopts. Until then the board's page is its own, which
-    // no peer knows: the actions ended on it wait (in order) and go out after that history, carried
-    // onto the page the history selects.
+    // Set by the first full history the board adopts (or the session's word that it has none to
+    // give). Until then the board's page is its own, which no peer knows: the actions ended on it
+    // wait (in order) and go out after that history, carried onto the page the history selects.
     bool hasBoardHistory = false;
     struct HeldSend {
         std::shared_ptr<FAction> action;
@@ -328,6 +328,8 @@ public:
     // A full history from the library: adopted, with the work drawn before the first one carried
     // onto it and sent.
     void adoptFullHistory(const ordered_json& status, const std::vector<ordered_json>& envelopes);
+    // The held actions go out, those of `from` (when given) re-filed on `to`; nothing waits after.
+    void releaseHeldSends(const std::shared_ptr<FPage>& from, const std::shared_ptr<FPage>& to);
     void sendWBStatusDataAsync();
     void sendWBCanvasSizeAsync(int width, int height, int type);
     void sendLaserData(const std::string& json);

@@ -102,6 +102,18 @@ TEST_F(MarsStateFixture, JoinSendLeaveAndNothingAfterTheEnd) {
     EXPECT_EQ(state->connectionStatus, ConnectionStatus::closed);
 }
 
+TEST_F(MarsStateFixture, ASessionWithNothingSharedYetReleasesTheHeldActionsWhenItIsReady) {
+    make(FRoleType::owner);
+    state->initMarsConnect();
+    state->actionSender(nullptr, nullptr, 5);
+    EXPECT_EQ(sent(), V{});
+    post(7);  // no history comes: the board's page is the session's
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sent().size() == 1; }));
+    state->actionSender(nullptr, nullptr, 6);
+    EXPECT_EQ(sent(), (V{R"(sendAction4RemoteAsync {"ts":5})", R"(sendAction4RemoteAsync {"ts":6})"}));
+    state->endMarsConnect();
+}
+
 TEST_F(MarsStateFixture, AMissingSymbolLeavesTheBoardLocal) {
     testsupport::LogCapture log;
     make(FRoleType::owner, {"sendLaserPenAsync"});
