@@ -103,7 +103,8 @@ void FWhiteBoardStatusState::initMarsConnect() {
         targets.laserSample = [this](const std::string& json) {
             if (remoteLaserSink) remoteLaserSink(json);
         };
-        targets.applyFullHistory = [this](const ordered_json& status, const std::vector<ordered_json>& envelopes) {
+        targets.applyFullHistory = [this](const ordered_json& status,
+                                          const std::vector<ordered_json>& envelopes) {
             adoptFullHistory(status, envelopes);
         };
         targets.applyIncrement = [this](const ordered_json& status, const std::vector<ordered_json>& envelopes) {
@@ -114,7 +115,8 @@ void FWhiteBoardStatusState::initMarsConnect() {
         targets.hostCallback = [this](const QString& name, const QVariant& value) {
             // The session has dealt out what it holds; none at all when nothing was shared yet, and
             // then the board's own page becomes the session's.
-            if (name == QLatin1String("dealDataSucCallback") && !hasBoardHistory) releaseHeldSends(nullptr, nullptr);
+            if (name == QLatin1String("dealDataSucCallback") && !hasBoardHistory)
+                releaseHeldSends(nullptr, nullptr);
             sendHostCallback(name, value.typeId() == QMetaType::Bool ? ordered_json(value.toBool())
                                                                      : ordered_json(value.toString()));
         };
@@ -177,7 +179,8 @@ void FWhiteBoardStatusState::endMarsConnect() {
     }
 }
 
-void FWhiteBoardStatusState::adoptFullHistory(const ordered_json& status, const std::vector<ordered_json>& envelopes) {
+void FWhiteBoardStatusState::adoptFullHistory(const ordered_json& status,
+                                              const std::vector<ordered_json>& envelopes) {
     if (!remoteRecords.loadDataFromServer) return;
     const bool first = !hasBoardHistory;
     std::shared_ptr<FPage> offlinePage;
@@ -194,7 +197,8 @@ void FWhiteBoardStatusState::adoptFullHistory(const ordered_json& status, const 
     if (first) releaseHeldSends(offlinePage, currentPage);
 }
 
-void FWhiteBoardStatusState::releaseHeldSends(const std::shared_ptr<FPage>& from, const std::shared_ptr<FPage>& to) {
+void FWhiteBoardStatusState::releaseHeldSends(const std::shared_ptr<FPage>& from,
+                                              const std::shared_ptr<FPage>& to) {
     hasBoardHistory = true;
     const auto held = std::move(heldActionSends);
     heldActionSends.clear();

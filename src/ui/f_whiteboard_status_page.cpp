@@ -115,12 +115,14 @@ void FWhiteBoardStatusState::carryOverOfflineWork(const std::shared_ptr<FPage>& 
             if (to->actionManager->addAction(action)) filed.push_back(action);
         }
         if (auto* target = filed.empty() ? nullptr : to->actionManager->findQueue(key)) {
-            for (std::size_t i = 0; i < filed.size() && !target->undoList.empty(); ++i) target->undoList.pop_back();
+            for (std::size_t i = 0; i < filed.size() && !target->undoList.empty(); ++i)
+                target->undoList.pop_back();
             target->redoList.assign(filed.begin(), filed.end());
         }
     }
-    WbLog::log(QStringLiteral("---f drawn before the first history: %1 graphics moved onto page ").arg(moved) +
-               to->id);
+    WbLog::log(
+        QStringLiteral("---f drawn before the first history: %1 graphics moved onto page ").arg(moved) +
+        to->id);
     to->actionManager->forceUpdateActionStatus();
     if (whiteboardPainter && to == currentPage) {
         whiteboardPainter->requestDraw(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::first_draw));

@@ -233,12 +233,15 @@ TEST(MarsStatusOnScreen, WorkDrawnBeforeTheFirstHistoryMovesOntoItsPageAndIsSent
             if (c.name == "sendAction4RemoteAsync") out.push_back(ordered_json::parse(c.args[0]));
         return out;
     };
-    s.onHostCommand("JoinWhiteBoard", R"({"number":"7","role":1,"nickName":"P","sessionId":"s","owerNumber":"1",)"
-                                      R"("isInfinity":0,"marsHost":"127.0.0.1:1"})");
+    s.onHostCommand("JoinWhiteBoard",
+                    R"({"number":"7","role":1,"nickName":"P","sessionId":"s","owerNumber":"1",)"
+                    R"("isInfinity":0,"marsHost":"127.0.0.1:1"})");
     ASSERT_TRUE(s.marsConnection);
     s.onHostCommand("tool_pen", R"({"color":"#FF0000","size":"l"})");
     const QPointF o = s.canvasOrigin();
-    auto at = [&](double fx) { return QPointF(o.x() + s.canvasSize.width() * fx, o.y() + s.canvasSize.height() / 2); };
+    auto at = [&](double fx) {
+        return QPointF(o.x() + s.canvasSize.width() * fx, o.y() + s.canvasSize.height() / 2);
+    };
     auto event = [](PointerEvent::Kind kind, QPointF p, qint64 t) {
         PointerEvent e;
         e.kind = kind;
@@ -249,7 +252,8 @@ TEST(MarsStatusOnScreen, WorkDrawnBeforeTheFirstHistoryMovesOntoItsPageAndIsSent
     // One stroke ended, a second still open when the history arrives.
     for (double x0 : {0.2, 0.5}) {
         s.onPointerDown(event(PointerEvent::Kind::down, at(x0), 1000));
-        for (int i = 1; i <= 8; ++i) s.onPointerMove(event(PointerEvent::Kind::move, at(x0 + 0.03 * i), 1000 + 20 * i));
+        for (int i = 1; i <= 8; ++i)
+            s.onPointerMove(event(PointerEvent::Kind::move, at(x0 + 0.03 * i), 1000 + 20 * i));
         if (x0 < 0.5) s.onPointerUp(event(PointerEvent::Kind::up, at(x0 + 0.24), 1200));
         testsupport::waitUntil([] { return false; }, 50);
     }
@@ -279,6 +283,7 @@ TEST(MarsStatusOnScreen, WorkDrawnBeforeTheFirstHistoryMovesOntoItsPageAndIsSent
     const QImage shown = window.canvas()->grab().toImage();
     const int y = int(s.canvasSize.height() / 2);
     EXPECT_GT(QColor(shown.pixel(int(s.canvasSize.width() * 0.3), y)).red(), 150) << "the first stroke shows";
-    EXPECT_LT(QColor(shown.pixel(int(s.canvasSize.width() * 0.6), y)).red(), 120) << "the undone one does not";
+    EXPECT_LT(QColor(shown.pixel(int(s.canvasSize.width() * 0.6), y)).red(), 120)
+        << "the undone one does not";
     s.endMarsConnect();
 }

@@ -490,7 +490,8 @@ TEST(ToolbarBridge, LeaveAndJoinSendTheStrokeTheyEndBeforeTheSessionCloses) {
         rig.send(row.type, row.message);
         EXPECT_EQ(log.events, row.expected);
         ASSERT_TRUE(rig.settled());
-        EXPECT_EQ(log.events, row.expected) << "nothing more goes out later, on whatever session is open then";
+        EXPECT_EQ(log.events, row.expected)
+            << "nothing more goes out later, on whatever session is open then";
     }
 }
 

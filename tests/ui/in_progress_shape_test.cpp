@@ -43,9 +43,12 @@ struct ShapeRig {
     }
     void send(Kind kind, QPointF p, int id, qint64 t) {
         const PointerEvent e = pointer(kind, p.x(), p.y(), id, t);
-        if (kind == Kind::down) state().onPointerDown(e);
-        else if (kind == Kind::move) state().onPointerMove(e);
-        else state().onPointerUp(e);
+        if (kind == Kind::down)
+            state().onPointerDown(e);
+        else if (kind == Kind::move)
+            state().onPointerMove(e);
+        else
+            state().onPointerUp(e);
     }
     // Lets the painter and the frame pacing catch up, as a user's pause between events does.
     void frames() {
