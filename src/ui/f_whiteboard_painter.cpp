@@ -41,12 +41,17 @@ bool isEraserShape(const FGraphicPtr& g) { return isType(g, FGraphicType::typeRo
 
 bool isLabel(const FGraphicPtr& g) { return g->kind == FGraphic::kindNameLabel; }
 
+// What every re-recording of the content picture leaves out. A shape still being drawn sits in the
+// drawing list, but its own steps paint it live over the content; recorded into the content it
+// would stay there as a ghost once it moves on, and be painted twice once it ends.
+bool staysOutOfContent(const FGraphic& g) { return g.kind == FGraphic::kindNameLabel || g.inProgress; }
+
 // FGraphic::draw skips hidden graphics, so drawing a list draws exactly its visible graphics. Name
 // labels are left out: they are painted once, over everything, at the end of every frame.
 void drawList(QPainter& canvas, const FGraphicListRef& list, bool skipInProgress = false) {
     if (!list) return;
     for (const auto& g : *list) {
-        if (!g || isLabel(g) || (skipInProgress && g->inProgress)) continue;
+        if (!g || isLabel(g) || (skipInProgress && staysOutOfContent(*g))) continue;
         g->draw(canvas);
     }
 }
@@ -128,8 +133,14 @@ void FWhiteBoardPainter::doingOnEnterDraw() {
     if (page && page->graphicManager) {
         // Every full redraw files the page's graphics afresh, whatever changed them meanwhile.
         page->graphicManager->spatialIndex.rebuild(page->graphicManager->drawingList);
-        const auto list = FActionNormalDrawer::drawingListOf(page);
-        if (list) BandedCanvasPainter::paint(content, *list);
+        if (const auto list = FActionNormalDrawer::drawingListOf(page)) {
+            std::vector<FGraphic*> recorded;
+            recorded.reserve(static_cast<std::size_t>(list->size()));
+            for (const auto& g : *list) {
+                if (g && !staysOutOfContent(*g)) recorded.push_back(g.get());
+            }
+            BandedCanvasPainter::paint(content, recorded);
+        }
         return;  // completed by the next read of the content layer
     }
     WbLog::log("---f doingOnEnterDraw  graphics 空");
@@ -534,8 +545,9 @@ std::optional<QRectF> FWhiteBoardPainter::repaintRegion(const FRedrawModel& mode
     return region;
 }
 
-void FWhiteBoardPainter::rerecordContent(QPainter& canvas, const FRedrawModel& model, bool skipInProgress) {
+void FWhiteBoardPainter::rerecordContent(QPainter& canvas, const FRedrawModel& model) {
     if (!contentLayer) return;
+    constexpr bool skipInProgress = true;
     const auto region = repaintRegion(model);
     if (!region) {
         QPainter& content = contentLayer->getCanvas(false);
@@ -577,12 +589,12 @@ void FWhiteBoardPainter::drawMeeting(QPainter& canvas, const FGraphicListRef& li
             index.rebuild(manager->drawingList);
         }
         std::vector<FGraphic*> meeting = index.query(region);
-        if (skipInProgress) std::erase_if(meeting, [](const FGraphic* g) { return g->inProgress; });
+        if (skipInProgress) std::erase_if(meeting, [](const FGraphic* g) { return staysOutOfContent(*g); });
         BandedCanvasPainter::paint(canvas, meeting);
         return;
     }
     for (const auto& g : *list) {
-        if (!g || isLabel(g) || (skipInProgress && g->inProgress) || !g->visible) continue;
+        if (!g || isLabel(g) || (skipInProgress && staysOutOfContent(*g)) || !g->visible) continue;
         const DirtyRect b = g->getBound();
         const bool meets = b.left <= region.right && region.left <= b.right && b.top <= region.bottom &&
                            region.top <= b.bottom;
@@ -659,7 +671,7 @@ void FWhiteBoardPainter::_onEndDraw(QPainter& canvas, const FRedrawModel& model)
         return;
     }
     if (model.isDelete) {
-        rerecordContent(canvas, model, true);
+        rerecordContent(canvas, model);
         return;
     }
     drawContent(canvas);
@@ -717,7 +729,7 @@ void FWhiteBoardPainter::beginDragLayer(const QList<FGraphicPtr>& moving) {
         if (bgLayer) under.drawImage(QPointF(0, 0), bgLayer->getImage());
         bool above = false;
         for (const auto& g : page->graphicManager->drawingList) {
-            if (!g || isLabel(g)) continue;
+            if (!g || staysOutOfContent(*g)) continue;
             if (moving.contains(g)) {
                 above = true;
                 continue;

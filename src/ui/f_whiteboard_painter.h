@@ -144,8 +144,9 @@ private:
     void drawBackground(QPainter& canvas);
     // Re-records the content from the background and the lists, and shows it. Every re-recording
     // starts from an empty layer: replaying the old content would keep deleted or expired graphics
-    // wherever the background is transparent.
-    void rerecordContent(QPainter& canvas, const FRedrawModel& model, bool skipInProgress = false);
+    // wherever the background is transparent. Graphics still being drawn are left out, as in the
+    // full redraw: their own steps paint them live.
+    void rerecordContent(QPainter& canvas, const FRedrawModel& model);
     // The area a partial repaint of the model re-records and shows, in whole pixels inside the canvas;
     // none: the whole canvas.
     [[nodiscard]] std::optional<QRectF> repaintRegion(const FRedrawModel& model) const;

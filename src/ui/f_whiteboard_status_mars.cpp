@@ -1,9 +1,11 @@
 // Remote session members of the screen state: the session with the network library, what is sent
 // to the peers, and the handling of what the library posts to the board's port.
+#include <QScopedValueRollback>
 #include <QWidget>
 
 #include <exception>
 
+#include "action/f_action.h"
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "model/f_global_data_manager.h"
@@ -29,6 +31,7 @@ void FWhiteBoardStatusState::initMarsSession() {
     sessionLeaver = [this] { endMarsConnect(); };
     sessionCloser = [this] { endMarsConnect(); };
     screenSourceSender = [this] { changeScreenSource(); };
+    wbStatusSender = [this] { sendWBStatusDataAsync(); };
     actionSender = [this](const std::shared_ptr<FPage>&, const std::shared_ptr<FAction>& action, qint64 ts) {
         sendActionDataAsync(action, ts);
     };
@@ -85,7 +88,10 @@ void FWhiteBoardStatusState::initMarsConnect() {
         };
         targets.applyStatus = [this](const ordered_json& status) {
             if (!remoteRecords.loadDataForWBStatus) return;
-            remoteRecords.loadDataForWBStatus(status);
+            {
+                const QScopedValueRollback<bool> once(isApplyingStatus, true);
+                remoteRecords.loadDataForWBStatus(status);
+            }
             changeAutoColorByBgType();
         };
         targets.applyCanvasSize = [this](int width, int height) { setupScreenRadio(width, height); };
@@ -97,10 +103,9 @@ void FWhiteBoardStatusState::initMarsConnect() {
         targets.laserSample = [this](const std::string& json) {
             if (remoteLaserSink) remoteLaserSink(json);
         };
-        targets.applyFullHistory = [this](const ordered_json& status, const std::vector<ordered_json>& envelopes) {
-            if (!remoteRecords.loadDataFromServer) return;
-            if (auto manager = remoteRecords.loadDataFromServer(status, envelopes))
-                onPageManagerChangedFromHistoryData(manager);
+        targets.applyFullHistory = [this](const ordered_json& status,
+                                          const std::vector<ordered_json>& envelopes) {
+            adoptFullHistory(status, envelopes);
         };
         targets.applyIncrement = [this](const ordered_json& status, const std::vector<ordered_json>& envelopes) {
             if (!remoteRecords.loadIncrementDataFromServer) return;
@@ -108,6 +113,10 @@ void FWhiteBoardStatusState::initMarsConnect() {
             onWhiteboardRedraw();
         };
         targets.hostCallback = [this](const QString& name, const QVariant& value) {
+            // The session has dealt out what it holds; none at all when nothing was shared yet, and
+            // then the board's own page becomes the session's.
+            if (name == QLatin1String("dealDataSucCallback") && !hasBoardHistory)
+                releaseHeldSends(nullptr, nullptr);
             sendHostCallback(name, value.typeId() == QMetaType::Bool ? ordered_json(value.toBool())
                                                                      : ordered_json(value.toString()));
         };
@@ -170,7 +179,43 @@ void FWhiteBoardStatusState::endMarsConnect() {
     }
 }
 
+void FWhiteBoardStatusState::adoptFullHistory(const ordered_json& status,
+                                              const std::vector<ordered_json>& envelopes) {
+    if (!remoteRecords.loadDataFromServer) return;
+    const bool first = !hasBoardHistory;
+    std::shared_ptr<FPage> offlinePage;
+    if (first) {
+        // A stroke still open ends on the board's own page, and its send joins the held ones.
+        stopActiveGesture();
+        sendWhatEnded();
+        offlinePage = pageManager ? pageManager->getActivePage() : nullptr;
+    }
+    if (auto manager = remoteRecords.loadDataFromServer(status, envelopes)) {
+        onPageManagerChangedFromHistoryData(manager);
+        if (first && offlinePage && currentPage) carryOverOfflineWork(offlinePage, currentPage);
+    }
+    if (first) releaseHeldSends(offlinePage, currentPage);
+}
+
+void FWhiteBoardStatusState::releaseHeldSends(const std::shared_ptr<FPage>& from,
+                                              const std::shared_ptr<FPage>& to) {
+    hasBoardHistory = true;
+    const auto held = std::move(heldActionSends);
+    heldActionSends.clear();
+    for (const HeldSend& send : held) {
+        // Remote undos and redos never enter a history: they follow their page here.
+        if (send.action && from && to && send.action->getPage() == from) send.action->page = to;
+        sendActionDataAsync(send.action, send.timestampMs);
+    }
+}
+
 void FWhiteBoardStatusState::sendActionDataAsync(const std::shared_ptr<FAction>& action, qint64 timestampMs) {
+    if (marsConnection && !isMarsSessionEnded && !hasBoardHistory) {
+        WbLog::log(QStringLiteral("---f no history yet, the action waits for it: ") +
+                   (action ? action->id : QString()));
+        heldActionSends.push_back({action, timestampMs});
+        return;
+    }
     if (!remoteRecords.saveAction4Remote) {
         WbLog::log(QStringLiteral("---f no remote saver, action not sent"));
         return;

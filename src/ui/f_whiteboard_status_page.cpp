@@ -5,9 +5,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "action/f_action.h"
 #include "action/f_action_manager.h"
+#include "action/f_user_action_queue.h"
 #include "gesture/f_gesture.h"
 #include "gesture/f_gesture_dispatcher.h"
+#include "graphic/f_graphic.h"
+#include "graphic/f_graphic_manager.h"
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "message/kiv_page_msg.h"
@@ -90,6 +94,52 @@ void FWhiteBoardStatusState::onPageManagerChangedFromHistoryData(const std::shar
     if (currentPage && currentPage->actionManager) currentPage->actionManager->forceUpdateActionStatus();
 }
 
+void FWhiteBoardStatusState::carryOverOfflineWork(const std::shared_ptr<FPage>& from,
+                                                  const std::shared_ptr<FPage>& to) {
+    if (!from || !to || from == to || !from->graphicManager || !to->graphicManager || !from->actionManager ||
+        !to->actionManager) {
+        return;
+    }
+    // Over the history's graphics, in the order they were drawn.
+    const auto graphics = from->graphicManager->drawingList;
+    int moved = 0;
+    for (const auto& g : graphics) {
+        if (!g || g->kind == FGraphic::kindNameLabel) continue;
+        from->graphicManager->removeGraphic(g);
+        to->graphicManager->addGraphic(g);
+        g->reload();  // the old page's release dropped its caches
+        ++moved;
+    }
+    for (const auto& [key, queue] : from->actionManager->userQueues) {
+        if (!queue) continue;
+        for (const auto& action : queue->undoList) {
+            if (!action) continue;
+            action->page = to;
+            to->actionManager->addAction(action);
+        }
+        // Undone ones stay undone: filed, then put back on the redo list in their order.
+        const std::vector<std::shared_ptr<FAction>> undone(queue->redoList.begin(), queue->redoList.end());
+        std::vector<std::shared_ptr<FAction>> filed;
+        for (const auto& action : undone) {
+            if (!action) continue;
+            action->page = to;
+            if (to->actionManager->addAction(action)) filed.push_back(action);
+        }
+        if (auto* target = filed.empty() ? nullptr : to->actionManager->findQueue(key)) {
+            for (std::size_t i = 0; i < filed.size() && !target->undoList.empty(); ++i)
+                target->undoList.pop_back();
+            target->redoList.assign(filed.begin(), filed.end());
+        }
+    }
+    WbLog::log(
+        QStringLiteral("---f drawn before the first history: %1 graphics moved onto page ").arg(moved) +
+        to->id);
+    to->actionManager->forceUpdateActionStatus();
+    if (whiteboardPainter && to == currentPage) {
+        whiteboardPainter->requestDraw(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::first_draw));
+    }
+}
+
 void FWhiteBoardStatusState::onPageSelected(const std::shared_ptr<FPage>& oldPage,
                                             const std::shared_ptr<FPage>& newPage) {
     currentPage = newPage;
@@ -105,7 +155,7 @@ void FWhiteBoardStatusState::onPageSelected(const std::shared_ptr<FPage>& oldPag
     whiteboardPainter->requestDraw(std::make_shared<KIVPageMsg>(KIVDrawerMessageType::fpage_change, data));
     whiteboardPainter->updateClearItemStatus();
     whiteboardPainter->updateUndoRedoItemStatusByForce();
-    changeAutoColorByBgType();
+    if (!isApplyingStatus) changeAutoColorByBgType();
 }
 
 void FWhiteBoardStatusState::onPageUndoEnable(const std::shared_ptr<FPage>& page, bool enabled) {

@@ -203,6 +203,9 @@ public:
     // Adopts a page manager built elsewhere (from the peers' history); the old one is released.
     void changePageManager(const std::shared_ptr<FPageManager>& newManager);
     void onPageManagerChangedFromHistoryData(const std::shared_ptr<FPageManager>& manager);
+    // What was drawn on `from` before the board had any history moves onto `to`: its graphics over
+    // the history's, its actions into the history (undone ones stay undone), then shown.
+    void carryOverOfflineWork(const std::shared_ptr<FPage>& from, const std::shared_ptr<FPage>& to);
     // Writes a PNG of the page on screen to the absolute `filePath`; the path on success, none on
     // failure (then the host is not told).
     std::optional<QString> exportSinglePage(const QString& filePath,
@@ -244,6 +247,8 @@ public:
     std::function<void(const QString& marsHost)> sessionJoiner;
     std::function<void()> sessionLeaver;
     std::function<void()> screenSourceSender;
+    // The whiteboard status to the peers.
+    std::function<void()> wbStatusSender;
 
     // Makes the plugin over `hostChannel` (or the factory's channel) and installs the command
     // handling; `onResize` serves "WindowResized".
@@ -264,6 +269,8 @@ public:
     void updateShapeToolProps();
     void updateTextToolProps();
     void stopActiveGesture();
+    // Hands what the painter still holds for the peers (the actions just ended) to the session now.
+    void sendWhatEnded();
     void finishTextGesture();
     void undo();
     void redo();
@@ -283,6 +290,17 @@ public:
     // Set by endMarsConnect: nothing more goes to the library, while the port stays open for what
     // is already queued (the final status 99 among it).
     bool isMarsSessionEnded = false;
+    // While a status is applied: a page switch inside it reports the background once, after it.
+    bool isApplyingStatus = false;
+    // Set by the first full history the board adopts (or the session's word that it has none to
+    // give). Until then the board's page is its own, which no peer knows: the actions ended on it
+    // wait (in order) and go out after that history, carried onto the page the history selects.
+    bool hasBoardHistory = false;
+    struct HeldSend {
+        std::shared_ptr<FAction> action;
+        qint64 timestampMs = 0;
+    };
+    std::vector<HeldSend> heldActionSends;
 
     // How the session gets its library binding and network monitor; tests hand in fakes.
     std::function<std::unique_ptr<MarsConnection>()> marsConnectionFactory;
@@ -311,6 +329,11 @@ public:
     void initMarsConnect();
     void endMarsConnect();
     void sendActionDataAsync(const std::shared_ptr<FAction>& action, qint64 timestampMs);
+    // A full history from the library: adopted, with the work drawn before the first one carried
+    // onto it and sent.
+    void adoptFullHistory(const ordered_json& status, const std::vector<ordered_json>& envelopes);
+    // The held actions go out, those of `from` (when given) re-filed on `to`; nothing waits after.
+    void releaseHeldSends(const std::shared_ptr<FPage>& from, const std::shared_ptr<FPage>& to);
     void sendWBStatusDataAsync();
     void sendWBCanvasSizeAsync(int width, int height, int type);
     void sendLaserData(const std::string& json);

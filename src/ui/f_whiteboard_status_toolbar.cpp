@@ -23,6 +23,7 @@
 #include "gesture/tool_index.h"
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
+#include "message/queue/f_simple_message_queue.h"
 #include "model/color_text.h"
 #include "model/f_global_data_manager.h"
 #include "model/f_userinfo.h"
@@ -219,7 +220,8 @@ void FWhiteBoardStatusState::onHostCommand(const QString& type, const QString& m
         const auto infinity = json->find("isInfinity");
         const bool infinite = infinity == json->end() || !isZero(*infinity);
 
-        // A board joined already leaves its old session first.
+        // A board joined already leaves its old session first, with the stroke it ended.
+        sendWhatEnded();
         if (sessionLeaver) sessionLeaver();
         auto user = FUserInfo::create(*number, owner ? FRoleType::owner : FRoleType::participant, *nickName,
                                       !owner, *ownerNumber, *sessionId);
@@ -242,6 +244,9 @@ void FWhiteBoardStatusState::onHostCommand(const QString& type, const QString& m
     if (type == "LeaveWhiteBoard") {
         stopActiveGesture();
         isToolActive = false;
+        // The peers must not keep showing our laser dot.
+        disableCustomCursor();
+        sendWhatEnded();
         if (sessionLeaver) sessionLeaver();
         return;
     }
@@ -360,6 +365,7 @@ void FWhiteBoardStatusState::onHostCommand(const QString& type, const QString& m
                 std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::page_reset, currentPage));
         }
         if (screenSourceSender) screenSourceSender();
+        if (wbStatusSender) wbStatusSender();
         return;
     }
     if (type == "SnapShot") {
@@ -493,6 +499,12 @@ void FWhiteBoardStatusState::stopActiveGesture() {
     const auto dispatcher = localDispatcher();
     if (!dispatcher) return;
     if (auto gesture = dispatcher->activeGesture()) gesture->stop();
+}
+
+void FWhiteBoardStatusState::sendWhatEnded() {
+    // An ended action goes to the peers through the painter's queue; handled later, it would reach
+    // a session that has closed (or the next one).
+    if (whiteboardPainter && whiteboardPainter->messageQueue) whiteboardPainter->messageQueue->drain();
 }
 
 void FWhiteBoardStatusState::finishTextGesture() {

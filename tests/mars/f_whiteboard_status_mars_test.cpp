@@ -1,6 +1,8 @@
 // The screen's remote session members over a fake library table.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "fake_mars_library.h"
 #include "model/f_global_data_manager.h"
 #include "platform/port_registry.h"
@@ -50,6 +52,13 @@ struct MarsStateFixture : ::testing::Test {
         return out;
     }
     void post(int64_t code) { fakemars::api()->post_status(fakemars::port(), code); }
+    // A full history as the library delivers it on joining: no actions, an empty status.
+    void postHistory() {
+        const MessageContentPair record{nullptr, 0, "{}", 0};
+        std::vector<uint8_t> bytes(sizeof record);
+        std::memcpy(bytes.data(), &record, sizeof record);
+        fakemars::api()->post_bytes(fakemars::port(), bytes.data(), int64_t(bytes.size()));
+    }
 };
 
 using V = std::vector<std::string>;
@@ -67,7 +76,11 @@ TEST_F(MarsStateFixture, JoinSendLeaveAndNothingAfterTheEnd) {
     EXPECT_EQ(fakemars::api(), PortRegistry::api());
     EXPECT_TRUE(state->networkMonitor && state->networkMonitor->started());
 
+    // An action ended before the first history waits for it: the board's page is its own until then.
     state->actionSender(nullptr, nullptr, 1700000000123);
+    EXPECT_EQ(sent(), V{});
+    postHistory();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sent().size() == 1; }));
     state->sendWBStatusDataAsync();
     EXPECT_EQ(sent(), (V{R"(sendAction4RemoteAsync {"ts":1700000000123})", R"(sendWBStatus4RemoteAsync {"cp":0})"}));
 
@@ -87,6 +100,18 @@ TEST_F(MarsStateFixture, JoinSendLeaveAndNothingAfterTheEnd) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return host.size() == 2; }));
     EXPECT_EQ(host, (V{"dealDataSucCallback true", R"(shutdownCompleteCallback "shut down code: 99")"}));
     EXPECT_EQ(state->connectionStatus, ConnectionStatus::closed);
+}
+
+TEST_F(MarsStateFixture, ASessionWithNothingSharedYetReleasesTheHeldActionsWhenItIsReady) {
+    make(FRoleType::owner);
+    state->initMarsConnect();
+    state->actionSender(nullptr, nullptr, 5);
+    EXPECT_EQ(sent(), V{});
+    post(7);  // no history comes: the board's page is the session's
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sent().size() == 1; }));
+    state->actionSender(nullptr, nullptr, 6);
+    EXPECT_EQ(sent(), (V{R"(sendAction4RemoteAsync {"ts":5})", R"(sendAction4RemoteAsync {"ts":6})"}));
+    state->endMarsConnect();
 }
 
 TEST_F(MarsStateFixture, AMissingSymbolLeavesTheBoardLocal) {
@@ -146,4 +171,119 @@ TEST_F(MarsStateFixture, NetworkHandlerAsksTheLibraryOnlyWhenItHelps) {
         EXPECT_EQ(state->lastNetworkStatus->hasInternet, c.next.hasInternet);
     }
     state->endMarsConnect();
+}
+
+#include "page/f_page_manager.h"
+#include "ui/f_whiteboard.h"
+#include "ui/f_whiteboard_status.h"
+
+// A status that switches the page on screen tells the host the background once, not once for the
+// switch and once for the status.
+TEST(MarsStatusOnScreen, AStatusThatSwitchesThePageReportsTheBackgroundOnce) {
+    fakemars::reset();
+    GlobalDataManager::resetForTest();
+    FWhiteboardStatus window(QStringList{});
+    window.resize(800, 500);
+    window.show();
+    auto& s = window.state();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return s.isWhiteboardReady() && s.framesPainted > 0; }));
+    std::vector<std::string> backgrounds;
+    s.hostCallback = [&](const QString& method, const ordered_json& value) {
+        if (method == "bgColorChangeCallback") backgrounds.push_back(value.dump());
+    };
+    s.marsConnectionFactory = [] { return std::make_unique<MarsConnection>(fakemars::resolver()); };
+    s.networkMonitorFactory = [] {
+        return std::make_unique<NetworkMonitor>(std::make_unique<testsupport::FakeNetworkInfo>());
+    };
+    (void)s.pageManager->generatePage();
+    s.remoteRecords.loadDataForWBStatus = [&](const ordered_json&) { s.pageManager->selectPage(1); };
+    s.initMarsConnect();
+    ASSERT_TRUE(s.marsConnection);
+    fakemars::api()->post_event(fakemars::port(), "updateWbStatus", R"({"cp":1})", 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return s.currentPage == s.pageManager->pages.at(1); }));
+    testsupport::waitUntil([] { return false; }, 50);
+    EXPECT_EQ(backgrounds.size(), 1u);
+    s.endMarsConnect();
+}
+
+#include "action/f_action.h"
+#include "action/f_action_manager.h"
+#include "graphic/f_graphic_manager.h"
+#include "page/f_page.h"
+#include "ui/gesture_set_registration.h"
+
+// A participant draws before its first connection succeeds: when the history arrives, the stroke
+// moves onto the page the history selects, stays undoable, and goes out once, with that page's id.
+TEST(MarsStatusOnScreen, WorkDrawnBeforeTheFirstHistoryMovesOntoItsPageAndIsSentAfterIt) {
+    fakemars::reset();
+    GlobalDataManager::resetForTest();
+    registerGestureSet();
+    FWhiteboardStatus window(QStringList{});
+    window.resize(800, 500);
+    window.show();
+    auto& s = window.state();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return s.isWhiteboardReady() && s.framesPainted > 0; }));
+    s.marsConnectionFactory = [] { return std::make_unique<MarsConnection>(fakemars::resolver()); };
+    s.networkMonitorFactory = [] {
+        return std::make_unique<NetworkMonitor>(std::make_unique<testsupport::FakeNetworkInfo>());
+    };
+    auto sentActions = [] {
+        std::vector<ordered_json> out;
+        for (const auto& c : fakemars::calls())
+            if (c.name == "sendAction4RemoteAsync") out.push_back(ordered_json::parse(c.args[0]));
+        return out;
+    };
+    s.onHostCommand("JoinWhiteBoard",
+                    R"({"number":"7","role":1,"nickName":"P","sessionId":"s","owerNumber":"1",)"
+                    R"("isInfinity":0,"marsHost":"127.0.0.1:1"})");
+    ASSERT_TRUE(s.marsConnection);
+    s.onHostCommand("tool_pen", R"({"color":"#FF0000","size":"l"})");
+    const QPointF o = s.canvasOrigin();
+    auto at = [&](double fx) {
+        return QPointF(o.x() + s.canvasSize.width() * fx, o.y() + s.canvasSize.height() / 2);
+    };
+    auto event = [](PointerEvent::Kind kind, QPointF p, qint64 t) {
+        PointerEvent e;
+        e.kind = kind;
+        e.position = p;
+        e.timeStamp = t;
+        return e;
+    };
+    // One stroke ended, a second still open when the history arrives.
+    for (double x0 : {0.2, 0.5}) {
+        s.onPointerDown(event(PointerEvent::Kind::down, at(x0), 1000));
+        for (int i = 1; i <= 8; ++i)
+            s.onPointerMove(event(PointerEvent::Kind::move, at(x0 + 0.03 * i), 1000 + 20 * i));
+        if (x0 < 0.5) s.onPointerUp(event(PointerEvent::Kind::up, at(x0 + 0.24), 1200));
+        testsupport::waitUntil([] { return false; }, 50);
+    }
+    const auto offline = s.currentPage;
+    ASSERT_FALSE(offline->actionManager->getActions().empty());
+    EXPECT_TRUE(sentActions().empty()) << "no peer knows the board's own page";
+
+    const std::string status = R"({"cp":0,"pd":[{"id":"p1"}],"ts":1})";
+    const MessageContentPair record{nullptr, 0, status.c_str(), 0};
+    std::vector<uint8_t> bytes(sizeof record);
+    std::memcpy(bytes.data(), &record, sizeof record);
+    fakemars::api()->post_bytes(fakemars::port(), bytes.data(), int64_t(bytes.size()));
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sentActions().size() == 2; }));
+    const auto page = s.currentPage;
+    ASSERT_EQ(page->id, "p1");
+    for (const auto& envelope : sentActions()) EXPECT_EQ(envelope.value("a_cp_id", ""), "p1");
+    EXPECT_EQ(page->actionManager->getActions().size(), 2u);
+    EXPECT_EQ(page->graphicManager->allGraphics.size(), 2);
+    testsupport::waitUntil([] { return false; }, 100);
+    EXPECT_EQ(sentActions().size(), 2u);
+    // Still the local user's: undoing the last stroke tells the peers, on the same page.
+    s.onHostCommand("tool_undo", "");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sentActions().size() == 3; }));
+    EXPECT_EQ(sentActions().back().value("a_cp_id", ""), "p1");
+    testsupport::waitUntil([] { return false; }, 100);
+    const QImage shown = window.canvas()->grab().toImage();
+    const int y = int(s.canvasSize.height() / 2);
+    EXPECT_GT(QColor(shown.pixel(int(s.canvasSize.width() * 0.3), y)).red(), 150) << "the first stroke shows";
+    EXPECT_LT(QColor(shown.pixel(int(s.canvasSize.width() * 0.6), y)).red(), 120)
+        << "the undone one does not";
+    s.endMarsConnect();
 }

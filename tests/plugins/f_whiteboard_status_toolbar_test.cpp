@@ -463,3 +463,85 @@ TEST(ToolbarBridge, SnapShotWritesOnlyToAnAbsolutePathAndReportsOnlyWhatWasWritt
 }
 
 }  // namespace
+
+#include "platform/manual_scheduler.h"
+
+namespace {
+
+// The order in which the session seams were reached.
+struct SessionLog {
+    std::vector<std::string> events;
+    void attach(FWhiteBoardStatusState& s) {
+        s.actionSender = [this](const std::shared_ptr<FPage>&, const std::shared_ptr<FAction>&, qint64) {
+            events.push_back("send");
+        };
+        s.sessionLeaver = [this] { events.push_back("leave"); };
+        s.sessionJoiner = [this](const QString&) { events.push_back("join"); };
+        s.laserSender = [this](const std::string& json) {
+            events.push_back(ordered_json::parse(json).value("type", std::string("?")));
+        };
+    }
+};
+
+}  // namespace
+
+TEST(ToolbarBridge, LeaveAndJoinSendTheStrokeTheyEndBeforeTheSessionCloses) {
+    using V = std::vector<std::string>;
+    const struct {
+        const char* type;
+        const char* message;
+        V expected;
+    } rows[] = {
+        {"LeaveWhiteBoard", "", {"send", "leave"}},
+        {"JoinWhiteBoard",
+         R"({"number":"3003","role":1,"nickName":"Cy","sessionId":"s2","owerNumber":"2001","marsHost":"x"})",
+         {"send", "leave", "join"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        Rig rig;
+        rig.join();
+        SessionLog log;
+        log.attach(rig.state());
+        rig.send("tool_pen", R"({"color":"#FF0000"})");
+        rig.drag(/*up=*/false);
+        rig.send(row.type, row.message);
+        EXPECT_EQ(log.events, row.expected);
+        ASSERT_TRUE(rig.settled());
+        EXPECT_EQ(log.events, row.expected)
+            << "nothing more goes out later, on whatever session is open then";
+    }
+}
+
+TEST(ToolbarBridge, LeavingEndsTheLaserAsAToolChangeDoes) {
+    Rig rig;
+    rig.join();
+    SessionLog log;
+    log.attach(rig.state());
+    rig.send("tool_laserpen");
+    ManualScheduler clock;
+    Scheduler::setInstance(&clock);
+    const QPointF p = rig.state().canvasOrigin() + QPointF(100, 100);
+    rig.state().onCanvasMouseRegion("Enter", p);
+    rig.state().onCanvasMouseRegion("Move", p + QPointF(20, 0));
+    rig.state().onCanvasMouseRegion("Move", p + QPointF(23, 0));  // too near to send: it would settle
+    rig.send("LeaveWhiteBoard");
+    clock.advance(1000);
+    Scheduler::setInstance(nullptr);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"Enter", "Move", "Exit", "leave"}));
+    EXPECT_FALSE(rig.state().cursorState.isLaserMode);
+    EXPECT_FALSE(rig.state().isToolActive);
+}
+
+TEST(ToolbarBridge, ChangeScreenSourceSendsTheStatusAfterTellingTheLibrary) {
+    Rig rig;
+    rig.join();
+    std::vector<std::string> events;
+    rig.state().screenSourceSender = [&] { events.push_back("screen source"); };
+    rig.state().remoteRecords.saveWBStatus4Remote = [&] {
+        events.push_back("status");
+        return ordered_json{{"cp", 0}};
+    };
+    rig.send("ChangeScreenSource");
+    EXPECT_EQ(events, (std::vector<std::string>{"screen source", "status"}));
+}

@@ -20,12 +20,18 @@ e2e_start_xvfb() {
     unset QT_QPA_PLATFORM
 }
 
-# Starts a redis-server on a free loopback port with its files in DIR and waits until it answers;
-# sets `port` and appends the server's pid to the caller's `pids` array.
+# A free loopback port.
+e2e_free_port() {
+    python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])' \
+        2>/dev/null || echo $((20000 + RANDOM % 20000))
+}
+
+# Starts a redis-server on a free loopback port (or on PORT when given) with its files in DIR (a
+# dump.rdb there is loaded) and waits until it answers; sets `port` and appends the server's pid to
+# the caller's `pids` array.
 e2e_start_redis() {
     local dir=$1
-    port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])' \
-        2>/dev/null || echo $((20000 + RANDOM % 20000)))
+    port=${2:-$(e2e_free_port)}
     redis-server --port "$port" --bind 127.0.0.1 --save '' --appendonly no --dir "$dir" >"$dir/redis.log" 2>&1 &
     pids+=($!)
     for _ in $(seq 100); do redis-cli -p "$port" ping 2>/dev/null | grep -q PONG && break; sleep 0.1; done
