@@ -2,7 +2,8 @@
 // library keeps one session per process) and drives it from standard input.
 //
 //   mars_peer LIBRARY HOST SESSION NUMBER ROLE
-// stdin:  send KIND JSON | laser JSON | burst N PAGE TAG | timed N INTERVAL_MS | makesure | network |
+// stdin:  send KIND JSON | laser JSON | burst N PAGE TAG | paced N INTERVAL_MS PAGE TAG |
+//         timed N INTERVAL_MS | makesure | network |
 //         leave | close | end | quit            (KIND: action, status, size, screen)
 // stdout: status CODE | event KIND JSON | history FETCHTYPE COUNT, then "item JSON" per envelope and
 //         "update JSON" | ready (after each command)
@@ -139,6 +140,18 @@ int main(int argc, char** argv) {
                 const std::string json =
                     "{\"a_cp_id\":\"" + page + "\",\"n\":\"" + tag + "-" + std::to_string(i) + "\"}";
                 sendAction(json.c_str());
+            }
+        } else if (command == "paced") {
+            // A burst drawn at a human pace, so that something can happen meanwhile.
+            std::istringstream parts(rest);
+            int n = 0, interval = 0;
+            std::string page, tag;
+            parts >> n >> interval >> page >> tag;
+            for (int i = 0; i < n; ++i) {
+                const std::string json =
+                    "{\"a_cp_id\":\"" + page + "\",\"n\":\"" + tag + "-" + std::to_string(i) + "\"}";
+                sendAction(json.c_str());
+                std::this_thread::sleep_for(std::chrono::milliseconds(interval));
             }
         } else if (command == "timed") {
             // Actions stamped with the monotonic clock, which other processes on this machine share.

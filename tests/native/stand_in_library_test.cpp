@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,9 @@ public:
         if (!probe.listen(QHostAddress::LocalHost, 0)) return false;
         port_ = probe.serverPort();
         probe.close();
+        // As the embedded default runs it: an append-only file in a folder of its own.
         process_.start(server, {"--port", QString::number(port_), "--bind", "127.0.0.1", "--save", "", "--appendonly",
-                                "no", "--dir", QDir::tempPath()});
+                                "yes", "--appendfsync", "everysec", "--dir", dir_.path()});
         if (!process_.waitForStarted()) return false;
         return testsupport::waitUntil([&] { return cli({"PING"}) == "PONG"; }, 10000);
     }
@@ -50,6 +52,7 @@ public:
     }
 
 private:
+    QTemporaryDir dir_;
     QProcess process_;
     int port_ = 0;
     QString password_;
