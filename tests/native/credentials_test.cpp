@@ -10,7 +10,9 @@ using nativetest::Server;
 TEST(Credentials, RefusalsAreToldClearlyAndAnAllowedUserJoins) {
     Server redis;
     if (!redis.start()) GTEST_SKIP() << "redis-server not available";
-    redis.cli({"ACL", "SETUSER", "board", "on", ">s3cret", "~wb:*", "&wb:*", "+@all"});
+    // The README's user for boards: the session keys and channels only, nothing of the server's own.
+    redis.cli({"ACL", "SETUSER", "board", "on", ">s3cret", "resetkeys", "~wb:*", "resetchannels", "&wb:*", "+@all",
+               "-@dangerous", "-@admin", "+info"});
     redis.cli({"ACL", "SETUSER", "elsewhere", "on", ">other-pw", "~other:*", "&wb:*", "+@all"});
     redis.cli({"CONFIG", "SET", "requirepass", "admin-pw"});
     redis.password = "admin-pw";
@@ -29,7 +31,9 @@ TEST(Credentials, RefusalsAreToldClearlyAndAnAllowedUserJoins) {
         ASSERT_TRUE(p.until([&] { return p.count("status 4") == 1; })) << c.host.toStdString();
         p.until([&] { return p.errors.contains(c.logLine); });
         EXPECT_TRUE(p.errors.contains(c.logLine)) << p.errors.toStdString();
-        if (!c.secret.isEmpty()) EXPECT_FALSE(p.errors.contains(c.secret));
+        if (!c.secret.isEmpty()) {
+            EXPECT_FALSE(p.errors.contains(c.secret));
+        }
         // Still a working library: sends are kept, nothing crashes.
         p.command(R"(send action {"n":"kept"})");
         EXPECT_TRUE(p.until([&] { return p.count("ready") == 1; }));
