@@ -58,6 +58,8 @@ public:
     // Pipelining: queue commands, then collect their replies in order (error replies included).
     bool append(const std::vector<std::string>& args);
     [[nodiscard]] redisReply* nextReply();
+    // Writes what append queued without waiting for the replies (they come through receive).
+    bool push() { return ok() && flush(); }
 
     // For the blocking reader and the subscriber: send without waiting, then collect replies
     // once the socket is readable.

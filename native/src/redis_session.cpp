@@ -159,20 +159,20 @@ void RedisSession::run() {
             if (stop_) break;
         }
         // Records queued by this round go out together; what awaits a replica is asked again soon.
-        if (state_ == State::connected && !pending_.empty() && !flush()) connectionLost(cmd_.error());
+        if (state_ == State::connected && written_ < pending_.size() && !flush()) connectionLost(writer_.error());
         int timeout = 1000;
         if (state_ == State::disconnected) {
             const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextAttempt_ - Clock::now());
             timeout = int(std::clamp<int64_t>(wait.count(), 0, 1000));
-        } else if (state_ == State::connected && !pending_.empty()) {
-            timeout = 100;
         }
-        pollfd fds[3] = {{wake_[0], POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
+        pollfd fds[5] = {{wake_[0], POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
         if (state_ == State::connected) {
             fds[1].fd = reader_.fd();
             fds[2].fd = notice_.fd();
+            fds[3].fd = writer_.fd();
+            fds[4].fd = acker_.fd();
         }
-        ::poll(fds, 3, timeout);
+        ::poll(fds, 5, timeout);
         if (fds[0].revents) {
             char buf[256];
             while (::read(wake_[0], buf, sizeof buf) > 0) {
@@ -180,6 +180,8 @@ void RedisSession::run() {
         }
         if (state_ == State::connected && fds[1].revents) onReaderReadable();
         if (state_ == State::connected && fds[2].revents) onNoticeReadable();
+        if (state_ == State::connected && fds[3].revents && !onWriterReadable()) connectionLost(writerError_);
+        if (state_ == State::connected && fds[4].revents && !onAckerReadable()) connectionLost(writerError_);
         if (state_ == State::disconnected && Clock::now() >= nextAttempt_) attempt();
         // A server that stopped answering never closes our sockets: ask it now and then.
         if (state_ == State::connected && Clock::now() - lastPing_ > std::chrono::seconds(5)) {
@@ -305,7 +307,7 @@ void RedisSession::attempt() {
         }
         // Records made while away go out after the increment, so peers see them in that order.
         if (!flush()) {
-            connectionLost(cmd_.error());
+            connectionLost(writer_.error());
             return;
         }
         joined_ = true;
@@ -410,8 +412,11 @@ bool RedisSession::connectAll() {
     replicas_ = replicaCount();
     const std::string base = "wb-" + nameSafe(number_) + "-" + clientId_.substr(0, 8);
     if (reader_.connect(*node_, base + "-read", kLinkTimeoutMs) != RedisLink::Login::ok ||
-        notice_.connect(*node_, base + "-notice", kLinkTimeoutMs) != RedisLink::Login::ok) {
-        log("[mars] connect to " + node_->address() + " failed: " + reader_.error() + notice_.error());
+        notice_.connect(*node_, base + "-notice", kLinkTimeoutMs) != RedisLink::Login::ok ||
+        writer_.connect(*node_, base + "-write", kLinkTimeoutMs) != RedisLink::Login::ok ||
+        acker_.connect(*node_, base + "-ack", kLinkTimeoutMs) != RedisLink::Login::ok) {
+        log("[mars] connect to " + node_->address() + " failed: " + reader_.error() + notice_.error() +
+            writer_.error() + acker_.error());
         return false;
     }
     // Sharded pub/sub keeps a session's notices on the shard that holds its slot.
@@ -461,6 +466,10 @@ void RedisSession::dropLinks() {
     cmd_.close();
     reader_.close();
     notice_.close();
+    writer_.close();
+    acker_.close();
+    inFlight_.clear();
+    acking_.clear();
 }
 
 void RedisSession::connectionLost(const std::string& why) {
@@ -879,57 +888,137 @@ bool RedisSession::appendEntry(const std::string& from, const std::string& seq, 
 }
 
 bool RedisSession::flush() {
-    // Pipelined in batches: one round trip per batch, replies in order.
+    // Pipelined in batches on the writer link; the replies are taken as they come.
+    bool queued = false;
     while (written_ < pending_.size()) {
         if (written_ == 0 && !unackedFrom_) unackedFrom_ = lastId_;
         const std::size_t n = std::min(kBatch, pending_.size() - written_);
-        std::size_t expected = 0;
+        InFlight batch;
         for (std::size_t k = 0; k < n; ++k) {
             const Outgoing& out = pending_[written_ + k];
             // The status key first: a joiner reads it after the log, so it never misses a newer status.
             if (out.kind == "updateWbStatus") {
-                if (!cmd_.append({"SET", key("status"), out.json})) return false;
-                ++expected;
+                if (!writer_.append({"SET", key("status"), out.json})) return false;
+                ++batch.replies;
             }
-            if (!appendEntry(clientId_, std::to_string(out.seq), out.kind, out.json)) return false;
-            ++expected;
-        }
-        std::string error;
-        for (std::size_t k = 0; k < expected; ++k) {
-            redisReply* r = cmd_.nextReply();
-            if (!r) return false;
-            if (RedisLink::isError(r) && error.empty()) error = str(r);
-            RedisLink::freeReply(r);
-        }
-        if (!error.empty()) {
-            if (const auto redirect = RedisRedirect::parse(error); redirect && !redirect->ask && node_) {
-                node_->host = redirect->host.empty() ? node_->host : redirect->host;
-                node_->port = redirect->port;
-            }
-            judgeError(error);
-            if (!refusal_.empty()) log("[mars] " + refusal_);
-            cmd_.fail("writing the log: " + error);
-            return false;
+            if (!writer_.append({"XADD", key("log"), "*", "from", clientId_, "seq", std::to_string(out.seq), "kind",
+                                 out.kind, "json", out.json}))
+                return false;
+            ++batch.replies;
         }
         written_ += n;
+        batch.lastSeq = pending_[written_ - 1].seq;
+        inFlight_.push_back(batch);
+        queued = true;
     }
-    if (written_ == 0) return true;
-    if (replicas_ > 0) {
-        redisReply* r = call({"WAIT", "1", std::to_string(kWaitReplicaMs)});
-        if (!r) return false;
-        const long long acked = r->type == REDIS_REPLY_INTEGER ? r->integer : 0;
-        RedisLink::freeReply(r);
-        if (acked < 1) {
-            // No replica confirmed: keep the records until one does, unless the node has none left.
-            replicas_ = replicaCount();
-            if (!cmd_.ok()) return false;
-            if (replicas_ > 0) return true;
+    return !queued || writer_.push();
+}
+
+bool RedisSession::onWriterReadable() {
+    std::vector<redisReply*> replies;
+    const bool ok = writer_.receive(replies);
+    bool good = true;
+    for (redisReply* reply : replies) {
+        if (good) good = takeWriterReply(reply);
+        RedisLink::freeReply(reply);
+    }
+    if (good && !ok) writerError_ = writer_.error();
+    return good && ok;
+}
+
+bool RedisSession::takeWriterReply(const redisReply* reply) {
+    if (inFlight_.empty()) return true;
+    if (RedisLink::isError(reply)) {
+        const std::string error = str(reply);
+        if (const auto redirect = RedisRedirect::parse(error); redirect && !redirect->ask && node_) {
+            node_->host = redirect->host.empty() ? node_->host : redirect->host;
+            node_->port = redirect->port;
         }
+        judgeError(error);
+        if (!refusal_.empty()) log("[mars] " + refusal_);
+        writerError_ = "writing the log: " + error;
+        return false;
     }
-    pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(written_));
-    written_ = 0;
-    unackedFrom_.reset();
+    InFlight& batch = inFlight_.front();
+    if (--batch.replies > 0) return true;
+    const uint64_t seq = batch.lastSeq;
+    inFlight_.pop_front();
+    if (replicas_ > 0) return askReplica(seq);
+    acknowledge(seq);
     return true;
+}
+
+bool RedisSession::askReplica(uint64_t seq) {
+    if (!acker_.append({"SET", key(("ack:" + clientId_).c_str()), std::to_string(seq), "EX",
+                        std::to_string(kExpireSeconds)}) ||
+        !acker_.append({"WAIT", "1", std::to_string(kWaitReplicaMs)}) || !acker_.push()) {
+        writerError_ = acker_.error();
+        return false;
+    }
+    acking_.push_back({2, seq});
+    return true;
+}
+
+bool RedisSession::onAckerReadable() {
+    std::vector<redisReply*> replies;
+    const bool ok = acker_.receive(replies);
+    bool good = true;
+    for (redisReply* reply : replies) {
+        if (good) good = takeAckerReply(reply);
+        RedisLink::freeReply(reply);
+    }
+    if (good && !ok) writerError_ = acker_.error();
+    return good && ok;
+}
+
+bool RedisSession::takeAckerReply(const redisReply* reply) {
+    if (acking_.empty()) return true;
+    if (RedisLink::isError(reply)) {
+        writerError_ = "asking the replica: " + str(reply);
+        judgeError(str(reply));
+        return false;
+    }
+    InFlight& ask = acking_.front();
+    if (--ask.replies > 0) return true;
+    const uint64_t seq = ask.lastSeq;
+    acking_.pop_front();
+    if (!(reply->type == REDIS_REPLY_INTEGER && reply->integer >= 1)) {
+        // No replica confirmed in time: keep the records and ask again, unless none is left.
+        replicas_ = replicaCount();
+        if (!cmd_.ok()) {
+            writerError_ = cmd_.error();
+            return false;
+        }
+        if (replicas_ > 0) return askReplica(seq);
+    }
+    acknowledge(seq);
+    return true;
+}
+
+void RedisSession::acknowledge(uint64_t seq) {
+    while (written_ > 0 && !pending_.empty() && pending_.front().seq <= seq) {
+        pending_.pop_front();
+        --written_;
+    }
+    if (written_ == 0) unackedFrom_.reset();
+}
+
+bool RedisSession::drainWriter(int timeoutMs) {
+    // Before leaving: what is on its way is confirmed (or known not to be) before the links go.
+    const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while ((!inFlight_.empty() || !acking_.empty()) && Clock::now() < until) {
+        const bool fromWriter = !inFlight_.empty();
+        RedisLink& link = fromWriter ? writer_ : acker_;
+        redisReply* reply = link.nextReply();
+        if (!reply) {
+            writerError_ = link.error();
+            return false;
+        }
+        const bool good = fromWriter ? takeWriterReply(reply) : takeAckerReply(reply);
+        RedisLink::freeReply(reply);
+        if (!good) return false;
+    }
+    return inFlight_.empty() && acking_.empty();
 }
 
 bool RedisSession::publish(const std::string& kind, const std::string& json) {
@@ -948,7 +1037,7 @@ void RedisSession::send(const std::string& kind, const std::string& json) {
     }
     pending_.push_back({kind, json, nextSeq_++});
     // A long burst goes out while it is being queued, not all at the end.
-    if (state_ == State::connected && pending_.size() - written_ >= kBatch && !flush()) connectionLost(cmd_.error());
+    if (state_ == State::connected && pending_.size() - written_ >= kBatch && !flush()) connectionLost(writer_.error());
 }
 
 void RedisSession::sendLaser(const std::string& json) {
@@ -958,12 +1047,20 @@ void RedisSession::sendLaser(const std::string& json) {
 
 void RedisSession::leave() {
     if (state_ != State::connected) return;
-    if (!flush() || !callOk({"HDEL", key("members"), clientId_})) connectionLost(cmd_.error());
+    if (!flush() || !drainWriter(kLinkTimeoutMs)) {
+        connectionLost(writerError_.empty() ? writer_.error() : writerError_);
+        return;
+    }
+    if (!callOk({"HDEL", key("members"), clientId_})) connectionLost(cmd_.error());
 }
 
 void RedisSession::close() {
     if (state_ != State::connected) return;
-    if (!flush() || !publish("close", "") || !callOk({"HDEL", key("members"), clientId_})) {
+    if (!flush() || !drainWriter(kLinkTimeoutMs)) {
+        connectionLost(writerError_.empty() ? writer_.error() : writerError_);
+        return;
+    }
+    if (!publish("close", "") || !callOk({"HDEL", key("members"), clientId_})) {
         connectionLost(cmd_.error());
         return;
     }
@@ -976,7 +1073,8 @@ void RedisSession::end() {
         state_ = State::ended;
         return;
     }
-    if (state_ == State::connected && !pending_.empty() && !flush()) connectionLost(cmd_.error());
+    if (state_ == State::connected && !pending_.empty() && (!flush() || !drainWriter(kLinkTimeoutMs)))
+        connectionLost(writerError_.empty() ? writer_.error() : writerError_);
     if (!pending_.empty()) log("[mars] " + std::to_string(pending_.size()) + " record(s) not sent before the end");
     dropLinks();
     state_ = State::ended;

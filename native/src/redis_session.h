@@ -28,6 +28,7 @@
 //   wb:{S}:epoch    written once when the session starts; a server without it lost the session
 //   wb:{S}:seeded   "<epoch> <last id>" once a board re-seeded a server that lost the session
 //   wb:{S}:seedlock who re-seeds (SET NX), while it does
+//   wb:{S}:ack:<client> the last record a client asked a replica to confirm (see acker_)
 //   wb:{S}:notice   pub/sub (sharded on a cluster) for what is not stored: laser samples, status
 //                   requests, the owner's close
 class RedisSession {
@@ -98,6 +99,13 @@ private:
     void onNoticeReadable();
     void absorb(const Entry& e);
     bool flush();
+    bool onWriterReadable();
+    bool takeWriterReply(const redisReply* reply);
+    bool onAckerReadable();
+    bool takeAckerReply(const redisReply* reply);
+    bool askReplica(uint64_t seq);
+    bool drainWriter(int timeoutMs);
+    void acknowledge(uint64_t seq);
     bool appendEntry(const std::string& from, const std::string& seq, const std::string& kind,
                      const std::string& json);
     bool publish(const std::string& kind, const std::string& json);
@@ -143,9 +151,19 @@ private:
     std::string refusal_;  // why the server refused us, for the log and status 4
 
     // Sending: every record stays in pending_ until the server (and a replica, where the node has
-    // any) has it; written_ of them went out on the current connection and await that.
+    // any) has it; written_ of them went out on the writer link and await that. The writer never
+    // waits for its replies, so a slow replica delays no stroke; each batch in flight knows how
+    // many replies it has coming and the last record it acknowledges. A server blocks a client in
+    // WAIT, so the replica is asked on a link of its own (acker_): a small write of its own there
+    // (wb:{S}:ack:<client>) comes after our records in the replication stream, and WAIT confirms it.
+    struct InFlight {
+        std::size_t replies = 0;
+        uint64_t lastSeq = 0;
+    };
     std::deque<Outgoing> pending_;
     std::size_t written_ = 0;
+    std::deque<InFlight> inFlight_, acking_;
+    std::string writerError_;
     uint64_t nextSeq_ = 1;
     std::optional<std::string> unackedFrom_;  // the log's last id before the first unacknowledged write
 
@@ -157,5 +175,5 @@ private:
     std::optional<Entry> copyStatus_, copySize_;
     std::vector<Entry> copy_;
 
-    RedisLink cmd_, reader_, notice_;
+    RedisLink cmd_, reader_, notice_, writer_, acker_;
 };
