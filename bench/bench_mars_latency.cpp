@@ -256,8 +256,12 @@ void BM_JoinWithLongHistory(benchmark::State& state) {
         QObject receiver;
         bool built = false;
         std::size_t pages = 0;
+        QElapsedTimer timer;
+        double deliveredMs = 0;
         const int32_t port = PortRegistry::instance().open(&receiver, [&](PortMessage& m) {
             if (auto* b = std::get_if<PortBytes>(&m)) {
+                // The library's part ends here: the history is on the board's thread.
+                deliveredMs = double(timer.elapsed());
                 if (auto history = MarsPortReader::readHistory(b->data)) {
                     loader.loadDataFromServer(history->status, history->envelopes);
                     pages = loader.fPageManager ? loader.fPageManager->pages.size() : 0;
@@ -267,7 +271,6 @@ void BM_JoinWithLongHistory(benchmark::State& state) {
         });
         const long rssBefore = statusKb("VmRSS:");
         resetPeakMemory();
-        QElapsedTimer timer;
         timer.start();
         mars->initializeQuorApi(const_cast<QuorApi*>(PortRegistry::api()));
         mars->registerPort(port);
@@ -278,6 +281,7 @@ void BM_JoinWithLongHistory(benchmark::State& state) {
             break;
         }
         state.counters["join_ms"] = double(timer.elapsed());
+        state.counters["delivered_ms"] = deliveredMs;
         state.counters["board_peak_mb"] = double(statusKb("VmHWM:") - rssBefore) / 1024.0;
         state.counters["pages"] = double(pages);
         mars->endConnection();

@@ -49,7 +49,8 @@ RedisLink::Login RedisLink::connect(const RedisEndpoint& at, const std::string& 
     }
     // A hung server must look like a lost one, not block the worker for ever.
     redisSetTimeout(ctx_, tv);
-    if (!at.password.empty()) {
+    // A user without a password logs in with an empty one (a "nopass" user).
+    if (!at.password.empty() || !at.user.empty()) {
         std::vector<std::string> auth{"AUTH"};
         if (!at.user.empty()) auth.push_back(at.user);
         auth.push_back(at.password);

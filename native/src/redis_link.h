@@ -13,7 +13,7 @@ struct RedisEndpoint {
     std::string host;
     int port = 6379;
     std::string user;      // empty: the default user
-    std::string password;  // empty: no AUTH
+    std::string password;  // empty with no user: no AUTH
     bool operator==(const RedisEndpoint& o) const { return host == o.host && port == o.port; }
     [[nodiscard]] std::string address() const { return host + ":" + std::to_string(port); }
 };

@@ -250,8 +250,6 @@ std::optional<RedisEndpoint> RedisSession::parseHost(std::string host) {
         host = host.substr(0, colon);
     }
     if (out.port <= 0 || out.port > 65535) out.port = 6379;
-    // A user without a password logs in as that user with an empty one (a "nopass" user).
-    if (!out.user.empty() && out.password.empty()) out.password = "";
     if (host.empty()) return std::nullopt;
     out.host = host;
     return out;

@@ -1,6 +1,7 @@
 // Sessions on a Redis Cluster of three masters with a replica each, started on loopback ports:
 // boards reach any session through one seed node (redirections followed, notices on the shard),
-// and the loss of a session's master loses no acknowledged record and doubles none.
+// the loss of a session's master loses no acknowledged record and doubles none, and a session
+// whose slot moves to another master follows it.
 #include <gtest/gtest.h>
 
 #include "native_test_support.h"
@@ -128,4 +129,55 @@ TEST(Cluster, AMasterLostWhileTwoBoardsDrawLosesAndDoublesNothing) {
     ASSERT_TRUE(late.until([&] { return late.count("status 7") == 1; }, 10000));
     expectEachOnce(late.tags("A-"), "A-", 150);
     expectEachOnce(late.tags("B-"), "B-", 150);
+}
+
+TEST(Cluster, ASessionWhoseSlotMigratesFollowsItToTheNewMaster) {
+    Cluster cluster;
+    if (!nativetest::haveRedis()) GTEST_SKIP() << "redis-server not available";
+    ASSERT_TRUE(cluster.start());
+    const auto sessions = sessionsOnDifferentMasters(cluster, 2);
+    ASSERT_EQ(sessions.size(), 2u);
+    const QString session = sessions[0];
+    const int from = cluster.masterOf(logKey(session));
+    const int to = cluster.masterOf(logKey(sessions[1]));
+    const int seed = cluster.ports[0];
+
+    Peer a, b;
+    a.start(seed, "a", 0, session);
+    ASSERT_TRUE(a.until([&] { return a.count("status 7") == 1; }, 10000));
+    a.command(R"(send status {"cp":0,"pd":[{"id":"p1"}],"ts":1})");
+    a.command("burst 50 p1 A");
+    b.start(seed, "b", 1, session);
+    ASSERT_TRUE(b.until([&] { return b.tags("A-").size() == 50; }, 10000));
+
+    // Move the slot by hand, as redis-cli --cluster reshard does: importing, migrating, the keys, the owner.
+    const QString slot = nativetest::cliAt(from, {"CLUSTER", "KEYSLOT", logKey(session)});
+    const QString fromId = nativetest::cliAt(from, {"CLUSTER", "MYID"});
+    const QString toId = nativetest::cliAt(to, {"CLUSTER", "MYID"});
+    nativetest::cliAt(to, {"CLUSTER", "SETSLOT", slot, "IMPORTING", fromId});
+    nativetest::cliAt(from, {"CLUSTER", "SETSLOT", slot, "MIGRATING", toId});
+    const QStringList keys = nativetest::cliAt(from, {"CLUSTER", "GETKEYSINSLOT", slot, "100"}).split('\n');
+    ASSERT_FALSE(keys.isEmpty());
+    nativetest::cliAt(from, QStringList{"MIGRATE", "127.0.0.1", QString::number(to), "", "0", "5000", "KEYS"} + keys);
+    for (int port : cluster.ports) nativetest::cliAt(port, {"CLUSTER", "SETSLOT", slot, "NODE", toId});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return cluster.masterOf(logKey(session)) == to; }, 10000));
+
+    // Both follow the slot; what they draw afterwards reaches the other and a late joiner.
+    b.command("burst 20 p1 B");
+    a.command("burst 20 p1 C");
+    ASSERT_TRUE(a.until([&] { return a.tags("B-").size() == 20; }, 20000)) << a.errors.toStdString();
+    ASSERT_TRUE(b.until([&] { return b.tags("C-").size() == 20; }, 20000)) << b.errors.toStdString();
+    // Laser samples are dropped while a board re-subscribes: a few tries reach it on the new shard.
+    bool laser = false;
+    for (int i = 0; i < 10 && !laser; ++i) {
+        a.command(R"(laser {"is_active":true})");
+        laser = b.until([&] { return b.count(R"(event laserPen {"is_active":true})") >= 1; }, 1000);
+    }
+    EXPECT_TRUE(laser);
+    Peer late;
+    late.start(seed, "c", 1, session);
+    ASSERT_TRUE(late.until([&] { return late.count("status 7") == 1; }, 10000));
+    expectEachOnce(late.tags("A-"), "A-", 50);
+    expectEachOnce(late.tags("B-"), "B-", 20);
+    expectEachOnce(late.tags("C-"), "C-", 20);
 }
