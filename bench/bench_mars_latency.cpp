@@ -59,9 +59,14 @@ QString cliAt(int port, const QStringList& args) {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+// A cluster node also listens on its port + 10000 (the cluster bus): both must be free.
 int freePort() {
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+    for (int i = 0; i < 100; ++i) {
+        QTcpServer a, b;
+        if (!a.listen(QHostAddress::LocalHost, 0) || a.serverPort() > 55000) continue;
+        if (b.listen(QHostAddress::LocalHost, a.serverPort() + 10000)) return a.serverPort();
+    }
+    return 0;
 }
 
 // One server, or six cluster nodes (three masters, a replica each); `port` is where boards go.

@@ -36,7 +36,17 @@ pids+=("$xvfb_pid")
 ports=()
 declare -A node_pid
 for i in 0 1 2 3 4 5; do
-    p=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+    # A cluster node also listens on its port + 10000 (the cluster bus): both must be free.
+    p=$(python3 -c '
+import random, socket
+while True:
+    p = random.randint(20000, 55000)
+    try:
+        for q in (p, p + 10000):
+            s = socket.socket(); s.bind(("127.0.0.1", q)); s.close()
+        print(p); break
+    except OSError:
+        pass')
     mkdir -p "$work/node-$p"
     redis-server --port "$p" --bind 127.0.0.1 --cluster-enabled yes --cluster-node-timeout 1000 \
         --cluster-config-file "$work/node-$p/nodes.conf" --save '' --appendonly yes --appendfsync everysec \
@@ -49,7 +59,7 @@ for p in "${ports[@]}"; do
     for _ in $(seq 200); do redis-cli -p "$p" ping 2>/dev/null | grep -q PONG && break; sleep 0.1; done
 done
 redis-cli --cluster create $(printf '127.0.0.1:%s ' "${ports[@]}") --cluster-replicas 1 --cluster-yes \
-    >"$work/create.log" 2>&1 || { cat "$work/create.log"; tail -3 "$work"/node-*/log; echo "FAIL: no cluster"; exit 1; }
+    >"$work/create.log" 2>&1 || { cat "$work/create.log"; tail -n 3 "$work"/node-*/log; echo "FAIL: no cluster"; exit 1; }
 for _ in $(seq 200); do
     ok=1
     for p in "${ports[@]}"; do

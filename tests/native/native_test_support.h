@@ -32,6 +32,16 @@ inline int freePort() {
     return probe.serverPort();
 }
 
+// A cluster node also listens on its port + 10000 (the cluster bus): both must be free.
+inline int freeClusterPort() {
+    for (int i = 0; i < 100; ++i) {
+        QTcpServer a, b;
+        if (!a.listen(QHostAddress::LocalHost, 0) || a.serverPort() > 55000) continue;
+        if (b.listen(QHostAddress::LocalHost, a.serverPort() + 10000)) return a.serverPort();
+    }
+    return 0;
+}
+
 inline QString cliAt(int port, const QStringList& args, const QString& password = QString(), int timeoutMs = 10000) {
     QProcess p;
     QStringList all{"-p", QString::number(port)};
@@ -82,7 +92,7 @@ struct Cluster {
     bool start() {
         if (!haveRedis() || !dir.isValid()) return false;
         for (int i = 0; i < 6; ++i) {
-            const int port = freePort();
+            const int port = freeClusterPort();
             const QString home = dir.path() + "/" + QString::number(port);
             QDir().mkpath(home);
             auto p = std::make_unique<QProcess>();
