@@ -15,10 +15,9 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
-
 #include <algorithm>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -47,7 +46,8 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
 }
 
 int64_t monotonicNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -82,9 +82,13 @@ struct Redis {
             const int p = freePort();
             const QString home = dir.path() + "/" + QString::number(p);
             QDir().mkpath(home);
-            QStringList args{"--port", QString::number(p), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
-                             "--dir", home};
-            if (cluster) args << "--cluster-enabled" << "yes" << "--cluster-node-timeout" << "1000";
+            QStringList args{"--port", QString::number(p), "--bind", "127.0.0.1", "--save",
+                             "",       "--appendonly",     "no",     "--dir",     home};
+            if (cluster)
+                args << "--cluster-enabled"
+                     << "yes"
+                     << "--cluster-node-timeout"
+                     << "1000";
             servers.push_back(std::make_unique<QProcess>());
             servers.back()->start("redis-server", args);
             if (!servers.back()->waitForStarted()) return false;
@@ -96,7 +100,9 @@ struct Redis {
         if (!cluster) return true;
         QStringList create{"--cluster", "create"};
         for (int p : ports) create << QString("127.0.0.1:%1").arg(p);
-        create << "--cluster-replicas" << "1" << "--cluster-yes";
+        create << "--cluster-replicas"
+               << "1"
+               << "--cluster-yes";
         QProcess p;
         p.start("redis-cli", create);
         if (!p.waitForFinished(30000) || p.exitCode() != 0) return false;
@@ -128,9 +134,9 @@ struct Peer {
     QStringList lines;
 
     void start(int redisPort, const QString& session, const QString& number, int role) {
-        process.start(buildDir() + "/mars_peer", {buildDir() + "/libTavrinMars.so",
-                                                  QString("127.0.0.1:%1").arg(redisPort), session, number,
-                                                  QString::number(role)});
+        process.start(buildDir() + "/mars_peer",
+                      {buildDir() + "/libTavrinMars.so", QString("127.0.0.1:%1").arg(redisPort), session,
+                       number, QString::number(role)});
         process.waitForStarted();
     }
     bool until(const QString& wanted, int timeoutMs) {
@@ -199,7 +205,8 @@ void BM_ActionLatencyOverRedis(benchmark::State& state) {
     std::sort(latenciesMs.begin(), latenciesMs.end());
     if (!latenciesMs.empty()) {
         state.counters["median_ms"] = latenciesMs[latenciesMs.size() / 2];
-        state.counters["p99_ms"] = latenciesMs[std::min(latenciesMs.size() - 1, latenciesMs.size() * 99 / 100)];
+        state.counters["p99_ms"] =
+            latenciesMs[std::min(latenciesMs.size() - 1, latenciesMs.size() * 99 / 100)];
     }
     mars->endConnection();
     PortRegistry::instance().close(port);

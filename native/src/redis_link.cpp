@@ -8,7 +8,8 @@
 std::optional<RedisRedirect> RedisRedirect::parse(const std::string& error) {
     RedisRedirect out;
     std::string rest;
-    if (error.rfind("MOVED ", 0) == 0) rest = error.substr(6);
+    if (error.rfind("MOVED ", 0) == 0)
+        rest = error.substr(6);
     else if (error.rfind("ASK ", 0) == 0) {
         out.ask = true;
         rest = error.substr(4);
@@ -91,7 +92,8 @@ void RedisLink::fail(const std::string& what) {
 bool RedisLink::isError(const redisReply* reply) { return reply && reply->type == REDIS_REPLY_ERROR; }
 
 std::string RedisLink::text(const redisReply* r) {
-    if (!r || (r->type != REDIS_REPLY_STRING && r->type != REDIS_REPLY_STATUS && r->type != REDIS_REPLY_ERROR))
+    if (!r ||
+        (r->type != REDIS_REPLY_STRING && r->type != REDIS_REPLY_STATUS && r->type != REDIS_REPLY_ERROR))
         return {};
     return std::string(r->str, r->len);
 }

@@ -106,10 +106,14 @@ std::size_t parseEntries(const redisReply* list, std::string* lastId, Each&& eac
                 const redisReply* name = fields->element[f];
                 std::string value = str(fields->element[f + 1]);
                 const std::string n = str(name);
-                if (n == "from") from = std::move(value);
-                else if (n == "seq") seq = std::move(value);
-                else if (n == "kind") kind = std::move(value);
-                else if (n == "json") json = std::move(value);
+                if (n == "from")
+                    from = std::move(value);
+                else if (n == "seq")
+                    seq = std::move(value);
+                else if (n == "kind")
+                    kind = std::move(value);
+                else if (n == "json")
+                    json = std::move(value);
             }
         }
         if (lastId) *lastId = id;
@@ -159,13 +163,16 @@ void RedisSession::run() {
             if (stop_) break;
         }
         // Records queued by this round go out together; what awaits a replica is asked again soon.
-        if (state_ == State::connected && written_ < pending_.size() && !flush()) connectionLost(writer_.error());
+        if (state_ == State::connected && written_ < pending_.size() && !flush())
+            connectionLost(writer_.error());
         int timeout = 1000;
         if (state_ == State::disconnected) {
-            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextAttempt_ - Clock::now());
+            const auto wait =
+                std::chrono::duration_cast<std::chrono::milliseconds>(nextAttempt_ - Clock::now());
             timeout = int(std::clamp<int64_t>(wait.count(), 0, 1000));
         }
-        pollfd fds[5] = {{wake_[0], POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
+        pollfd fds[5] = {
+            {wake_[0], POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
         if (state_ == State::connected) {
             fds[1].fd = reader_.fd();
             fds[2].fd = notice_.fd();
@@ -241,7 +248,8 @@ std::optional<RedisEndpoint> RedisSession::parseHost(std::string host) {
     if (!host.empty() && host.front() == '[') {
         const auto close = host.find(']');
         if (close != std::string::npos) {
-            if (close + 1 < host.size() && host[close + 1] == ':') out.port = std::atoi(host.c_str() + close + 2);
+            if (close + 1 < host.size() && host[close + 1] == ':')
+                out.port = std::atoi(host.c_str() + close + 2);
             host = host.substr(1, close - 1);
         }
     } else if (std::count(host.begin(), host.end(), ':') == 1) {
@@ -421,7 +429,8 @@ bool RedisSession::connectAll() {
     redisReply* reply = notice_.command({cluster_ ? "SSUBSCRIBE" : "SUBSCRIBE", key("notice")});
     if (!reply) {
         judgeError(notice_.replyError());
-        log("[mars] subscribing to the notices failed: " + (notice_.ok() ? notice_.replyError() : notice_.error()));
+        log("[mars] subscribing to the notices failed: " +
+            (notice_.ok() ? notice_.replyError() : notice_.error()));
         return false;
     }
     RedisLink::freeReply(reply);
@@ -684,8 +693,8 @@ bool RedisSession::readRange(const std::string& start, const std::function<void(
         redisReply* reply = call({"XRANGE", key("log"), from, "+", "COUNT", count});
         if (!reply) return false;
         std::string last;
-        const std::size_t n =
-            parseEntries(reply, &last, [&](std::string id, std::string f, std::string s, std::string k, std::string j) {
+        const std::size_t n = parseEntries(
+            reply, &last, [&](std::string id, std::string f, std::string s, std::string k, std::string j) {
                 Entry e{std::move(id), std::move(f), std::move(s), std::move(k), std::move(j)};
                 each(e);
             });
@@ -706,7 +715,8 @@ void RedisSession::absorb(const Entry& e) {
         copy_.push_back(e);
     } else if (e.kind == "changeScreenSource") {
         const std::string page = selectedPage_;
-        copy_.erase(std::remove_if(copy_.begin(), copy_.end(), [&](const Entry& a) { return pageOf(a.json) == page; }),
+        copy_.erase(std::remove_if(copy_.begin(), copy_.end(),
+                                   [&](const Entry& a) { return pageOf(a.json) == page; }),
                     copy_.end());
     }
 }
@@ -734,7 +744,8 @@ bool RedisSession::deliverHistory(bool full, const std::string& scanFrom, const 
     uint64_t ownSeen = 0;
     const std::string start = full ? "-" : (scanFrom == "-" ? "-" : "(" + scanFrom);
     const bool ok = readRange(start, [&](Entry& e) {
-        if (e.from == clientId_) ownSeen = std::max<uint64_t>(ownSeen, std::strtoull(e.seq.c_str(), nullptr, 10));
+        if (e.from == clientId_)
+            ownSeen = std::max<uint64_t>(ownSeen, std::strtoull(e.seq.c_str(), nullptr, 10));
         if (!idAfter(e.id, deliverAfter)) return;  // applied before: only our own records matter
         absorb(e);
         if (e.from == clientId_) return;
@@ -759,7 +770,8 @@ bool RedisSession::deliverHistory(bool full, const std::string& scanFrom, const 
         pending_.pop_front();
         ++dropped;
     }
-    if (dropped) log("[mars] " + std::to_string(dropped) + " record(s) the server already had are not sent again");
+    if (dropped)
+        log("[mars] " + std::to_string(dropped) + " record(s) the server already had are not sent again");
     unackedFrom_.reset();
 
     // Read after the range: a status written meanwhile is in it or arrives live; never lost.
@@ -796,7 +808,8 @@ void RedisSession::onReaderReadable() {
                 const redisReply* stream = reply->element[s];
                 if (stream->type != REDIS_REPLY_ARRAY || stream->elements != 2) continue;
                 parseEntries(stream->element[1], nullptr,
-                             [&](std::string id, std::string from, std::string seq, std::string kind, std::string json) {
+                             [&](std::string id, std::string from, std::string seq, std::string kind,
+                                 std::string json) {
                                  Entry e{std::move(id), std::move(from), std::move(seq), std::move(kind),
                                          std::move(json)};
                                  absorb(e);
@@ -828,7 +841,8 @@ void RedisSession::onNoticeReadable() {
     const bool ok = notice_.receive(replies);
     bool closed = false, moved = false;
     for (redisReply* reply : replies) {
-        const std::string type = reply->type == REDIS_REPLY_ARRAY && reply->elements >= 1 ? str(reply->element[0]) : "";
+        const std::string type =
+            reply->type == REDIS_REPLY_ARRAY && reply->elements >= 1 ? str(reply->element[0]) : "";
         if ((type == "message" || type == "smessage") && reply->elements == 3) {
             try {
                 const auto notice = nlohmann::json::parse(str(reply->element[2]));
@@ -847,7 +861,8 @@ void RedisSession::onNoticeReadable() {
                                 RedisLink::freeReply(o);
                             }
                         }
-                        if (!from.empty() && from == ownerClient_) closed = true;
+                        if (!from.empty() && from == ownerClient_)
+                            closed = true;
                         else
                             log("[mars] close notice from client '" + from +
                                 "', which is not the owner's connection: ignored");
@@ -899,8 +914,8 @@ bool RedisSession::flush() {
                 if (!writer_.append({"SET", key("status"), out.json})) return false;
                 ++batch.replies;
             }
-            if (!writer_.append({"XADD", key("log"), "*", "from", clientId_, "seq", std::to_string(out.seq), "kind",
-                                 out.kind, "json", out.json}))
+            if (!writer_.append({"XADD", key("log"), "*", "from", clientId_, "seq", std::to_string(out.seq),
+                                 "kind", out.kind, "json", out.json}))
                 return false;
             ++batch.replies;
         }
@@ -1035,7 +1050,8 @@ void RedisSession::send(const std::string& kind, const std::string& json) {
     }
     pending_.push_back({kind, json, nextSeq_++});
     // A long burst goes out while it is being queued, not all at the end.
-    if (state_ == State::connected && pending_.size() - written_ >= kBatch && !flush()) connectionLost(writer_.error());
+    if (state_ == State::connected && pending_.size() - written_ >= kBatch && !flush())
+        connectionLost(writer_.error());
 }
 
 void RedisSession::sendLaser(const std::string& json) {
@@ -1073,7 +1089,8 @@ void RedisSession::end() {
     }
     if (state_ == State::connected && !pending_.empty() && (!flush() || !drainWriter(kLinkTimeoutMs)))
         connectionLost(writerError_.empty() ? writer_.error() : writerError_);
-    if (!pending_.empty()) log("[mars] " + std::to_string(pending_.size()) + " record(s) not sent before the end");
+    if (!pending_.empty())
+        log("[mars] " + std::to_string(pending_.size()) + " record(s) not sent before the end");
     dropLinks();
     state_ = State::ended;
     joined_ = false;
@@ -1090,8 +1107,10 @@ void RedisSession::end() {
 }
 
 void RedisSession::networkChanged() {
-    if (state_ == State::connected) connectionLost("network changed");
-    else if (state_ == State::disconnected) nextAttempt_ = Clock::now();
+    if (state_ == State::connected)
+        connectionLost("network changed");
+    else if (state_ == State::disconnected)
+        nextAttempt_ = Clock::now();
 }
 
 void RedisSession::ensureConnected() {
@@ -1100,7 +1119,8 @@ void RedisSession::ensureConnected() {
 
 void RedisSession::postStatus(int64_t code) {
     const QuorApi* api = api_.load();
-    if (api && port_ && !api->post_status(port_, code)) log("[mars] the board refused status " + std::to_string(code));
+    if (api && port_ && !api->post_status(port_, code))
+        log("[mars] the board refused status " + std::to_string(code));
 }
 
 void RedisSession::postEvent(const std::string& kind, const std::string& json) {

@@ -73,7 +73,8 @@ Fn symbol(void* lib, const char* name) {
 }
 
 int64_t monotonicNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -86,8 +87,10 @@ std::string stroke(const std::string& page, const std::string& id, int k) {
         points += buf;
     }
     const std::string gid = "g_" + id;
-    return R"({"a":{"id":")" + id + R"(","type":0,"state":2,"a_u_info":{"id":"2002","roleType":2,"isRemoteMode":false,)"
-           R"("nickName":"Bob","isCacheMsg":false},"gid":")" + gid + R"("},"g":{"id":")" + gid +
+    return R"({"a":{"id":")" + id +
+           R"(","type":0,"state":2,"a_u_info":{"id":"2002","roleType":2,"isRemoteMode":false,)"
+           R"("nickName":"Bob","isCacheMsg":false},"gid":")" +
+           gid + R"("},"g":{"id":")" + gid +
            R"(","transform":null,"type":1,"delete":1,"props":{"index":0,"color":"#000000","alpha":255},)"
            R"("nl_p_x":0.1,"nl_p_y":0.1,"curWidth":3840,"curHeight":2160,"pc":"#000000","ps":3.0,"pt":2,"points":[)" +
            points + R"(]},"ts":1700000000000,"a_cp_id":")" + page + R"(","n":")" + id + R"("})";
@@ -141,10 +144,14 @@ int main(int argc, char** argv) {
             std::string kind, json;
             parts >> kind;
             std::getline(parts >> std::ws, json);
-            if (kind == "action") sendAction(json.c_str());
-            else if (kind == "status") sendStatus(json.c_str());
-            else if (kind == "size") sendSize(json.c_str());
-            else if (kind == "screen") screen();
+            if (kind == "action")
+                sendAction(json.c_str());
+            else if (kind == "status")
+                sendStatus(json.c_str());
+            else if (kind == "size")
+                sendSize(json.c_str());
+            else if (kind == "screen")
+                screen();
         } else if (command == "laser") {
             sendLaser(rest.c_str());
         } else if (command == "burst") {

@@ -23,7 +23,8 @@ void expectEachOnce(const std::map<QString, int>& tags, const QString& prefix, i
 // the readers but not to its replica); the board skips the second (ResendPath), so only presence
 // counts for the boards that were there.
 void expectEach(const std::map<QString, int>& tags, const QString& prefix, int n) {
-    for (int i = 0; i < n; ++i) EXPECT_TRUE(tags.count(prefix + QString::number(i))) << (prefix + QString::number(i)).toStdString();
+    for (int i = 0; i < n; ++i)
+        EXPECT_TRUE(tags.count(prefix + QString::number(i))) << (prefix + QString::number(i)).toStdString();
 }
 
 QString logKey(const QString& session) { return "wb:{" + session + "}:log"; }
@@ -76,7 +77,8 @@ TEST(Cluster, SessionsOnThreeMastersWorkThroughOneSeedNode) {
         o.command(R"(laser {"is_active":true})");
         ASSERT_TRUE(g.until([&] { return g.count(R"(event laserPen {"is_active":true})") == 1; }));
         EXPECT_EQ(cluster.masterOf(logKey(sessions[i])) > 0, true);
-        EXPECT_EQ(nativetest::cliAt(cluster.masterOf(logKey(sessions[i])), {"XLEN", logKey(sessions[i])}), "206");
+        EXPECT_EQ(nativetest::cliAt(cluster.masterOf(logKey(sessions[i])), {"XLEN", logKey(sessions[i])}),
+                  "206");
     }
     for (size_t i = 0; i < sessions.size(); ++i) {
         Peer late;
@@ -158,7 +160,8 @@ TEST(Cluster, ASessionWhoseSlotMigratesFollowsItToTheNewMaster) {
     nativetest::cliAt(from, {"CLUSTER", "SETSLOT", slot, "MIGRATING", toId});
     const QStringList keys = nativetest::cliAt(from, {"CLUSTER", "GETKEYSINSLOT", slot, "100"}).split('\n');
     ASSERT_FALSE(keys.isEmpty());
-    nativetest::cliAt(from, QStringList{"MIGRATE", "127.0.0.1", QString::number(to), "", "0", "5000", "KEYS"} + keys);
+    nativetest::cliAt(
+        from, QStringList{"MIGRATE", "127.0.0.1", QString::number(to), "", "0", "5000", "KEYS"} + keys);
     for (int port : cluster.ports) nativetest::cliAt(port, {"CLUSTER", "SETSLOT", slot, "NODE", toId});
     ASSERT_TRUE(testsupport::waitUntil([&] { return cluster.masterOf(logKey(session)) == to; }, 10000));
 

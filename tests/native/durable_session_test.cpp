@@ -79,14 +79,20 @@ TEST(DurableSession, RecordsCutOffMidWriteReachTheLogExactlyOnce) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return redis.cli({"XLEN", "wb:{cut}:log"}).toInt() > 2000; }));
     redis.cli({"CLIENT", "KILL", "TYPE", "normal"});
     ASSERT_TRUE(a.until([&] { return a.count("status 7") == 2; }, 20000));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return redis.cli({"XLEN", "wb:{cut}:log"}).toInt() >= 20000; }, 20000));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            return redis.cli({"XLEN", "wb:{cut}:log"}).toInt() >= 20000;
+        },
+        20000));
     testsupport::waitUntil([] { return false; }, 500);  // nothing more comes after
     const auto tags = logTags(redis, "cut");
     int doubled = 0, missing = 0;
     for (int i = 0; i < 20000; ++i) {
         const auto it = tags.find("A-" + QString::number(i));
-        if (it == tags.end()) ++missing;
-        else if (it->second > 1) ++doubled;
+        if (it == tags.end())
+            ++missing;
+        else if (it->second > 1)
+            ++doubled;
     }
     EXPECT_EQ(missing, 0);
     EXPECT_EQ(doubled, 0);
@@ -106,8 +112,11 @@ TEST(DurableSession, ALongSessionIsNeverTrimmedAndALateJoinerGetsAllOfIt) {
         ASSERT_TRUE(a.until([&] { return a.count("status 7") == 1; }));
         a.command(R"(send status {"cp":0,"pd":[{"id":"p1"}],"ts":1})");
         a.command(QString("burst %1 p1 L").arg(n));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return redis.cli({"XLEN", "wb:{long}:log"}).toInt() == n + 1; },
-                                           120000));
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                return redis.cli({"XLEN", "wb:{long}:log"}).toInt() == n + 1;
+            },
+            120000));
     }
     Peer late;
     late.start(redis.port, "z", 1, "long");

@@ -9,7 +9,6 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,7 +41,8 @@ inline int freeClusterPort() {
     return 0;
 }
 
-inline QString cliAt(int port, const QStringList& args, const QString& password = QString(), int timeoutMs = 10000) {
+inline QString cliAt(int port, const QStringList& args, const QString& password = QString(),
+                     int timeoutMs = 10000) {
     QProcess p;
     QStringList all{"-p", QString::number(port)};
     if (!password.isEmpty()) all << "-a" << password << "--no-auth-warning";
@@ -63,10 +63,10 @@ struct Server {
         if (!haveRedis() || !dir.isValid()) return false;
         if (port == 0) port = freePort();
         if (!more.isEmpty()) extra = more;
-        process.start("redis-server", QStringList{"--port", QString::number(port), "--bind", "127.0.0.1", "--save", "",
-                                                  "--appendonly", "yes", "--appendfsync", "everysec", "--dir",
-                                                  dir.path()} +
-                                          extra);
+        process.start("redis-server",
+                      QStringList{"--port", QString::number(port), "--bind", "127.0.0.1", "--save", "",
+                                  "--appendonly", "yes", "--appendfsync", "everysec", "--dir", dir.path()} +
+                          extra);
         return process.waitForStarted() && testsupport::waitUntil([&] { return cli({"PING"}) == "PONG"; });
     }
     // Killed outright: what it held in memory is gone, and so are its files, as on a new machine.
@@ -96,10 +96,10 @@ struct Cluster {
             const QString home = dir.path() + "/" + QString::number(port);
             QDir().mkpath(home);
             auto p = std::make_unique<QProcess>();
-            p->start("redis-server", {"--port", QString::number(port), "--bind", "127.0.0.1", "--cluster-enabled",
-                                      "yes", "--cluster-node-timeout", "1000", "--cluster-config-file",
-                                      home + "/nodes.conf", "--save", "", "--appendonly", "yes", "--appendfsync",
-                                      "everysec", "--dir", home});
+            p->start("redis-server",
+                     {"--port", QString::number(port), "--bind", "127.0.0.1", "--cluster-enabled", "yes",
+                      "--cluster-node-timeout", "1000", "--cluster-config-file", home + "/nodes.conf",
+                      "--save", "", "--appendonly", "yes", "--appendfsync", "everysec", "--dir", home});
             if (!p->waitForStarted()) return false;
             nodes.push_back(std::move(p));
             ports.push_back(port);
@@ -108,7 +108,9 @@ struct Cluster {
             if (!testsupport::waitUntil([&] { return cliAt(port, {"PING"}) == "PONG"; })) return false;
         QStringList create{"--cluster", "create"};
         for (int port : ports) create << QString("127.0.0.1:%1").arg(port);
-        create << "--cluster-replicas" << "1" << "--cluster-yes";
+        create << "--cluster-replicas"
+               << "1"
+               << "--cluster-yes";
         QProcess p;
         p.start("redis-cli", create);
         if (!p.waitForFinished(30000) || p.exitCode() != 0) return false;

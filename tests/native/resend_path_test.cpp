@@ -1,10 +1,9 @@
 // A record sent again (a peer that lost its link before the server's acknowledgement, or a master
 // lost before its replica had the record) reaches a board twice: through the real library, port
 // reader and remote loader, the board keeps one stroke, in the history, live and in an increment.
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <memory>
 
 #include "action/f_action_manager.h"
@@ -49,8 +48,8 @@ TEST(ResendPath, ARecordDeliveredTwiceIsOneStrokeOnTheBoard) {
     const QString log = "wb:{rp}:log";
     auto resent = [&](const std::string& actionId, const std::string& gid) {
         for (int i = 0; i < 2; ++i)
-            redis.cli({"XADD", log, "*", "from", "peer", "seq", QString::number(i + 1), "kind", "syncActionData", "json",
-                       QString::fromStdString(lineEnvelope(actionId, gid))});
+            redis.cli({"XADD", log, "*", "from", "peer", "seq", QString::number(i + 1), "kind",
+                       "syncActionData", "json", QString::fromStdString(lineEnvelope(actionId, gid))});
     };
     redis.cli({"SET", "wb:{rp}:status", R"({"cp":0,"pd":[{"id":"p1"}],"ts":1})"});
     resent("A1", "g1");
