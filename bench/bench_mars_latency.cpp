@@ -1,23 +1,35 @@
-// Over the stand-in network library and a loopback Redis server: how long an action takes from
-// the sending peer's library call to this board's GUI thread (the port hands it over), and how long
-// a peer takes to join a session whose log holds 10,000 actions. Both peers run the real library,
-// the sender in a process of its own (the library keeps one session per process).
+// Over the stand-in network library and loopback Redis servers: how long an action takes from the
+// sending peer's library call to this board's GUI thread (the port hands it over), on a standalone
+// server and through a cluster of three masters with a replica each (where every send also waits
+// for a replica); and what joining a session of 100,000 pen strokes costs: the time until the
+// board has built its pages, the board's peak memory, and the server's memory per action. Both
+// peers run the real library, the sender in a process of its own (one session per process).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QThread>
-
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <vector>
 
+#include "action/f_action_type.h"
+#include "graphic/f_graphic_type.h"
 #include "mars/mars_connection.h"
+#include "mars/mars_port_reader.h"
+#include "model/f_global_data_manager.h"
+#include "model/f_userinfo.h"
+#include "page/f_page_manager.h"
+#include "parser/f_simple_loader4_remote.h"
 #include "platform/json_qstring.h"
 #include "platform/port_registry.h"
 
@@ -34,33 +46,83 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
 }
 
 int64_t monotonicNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
+QString cliAt(int port, const QStringList& args) {
+    QProcess p;
+    // -c follows a cluster's redirections; a standalone server never sends any.
+    p.start("redis-cli", QStringList{"-c", "-p", QString::number(port)} + args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// A cluster node also listens on its port + 10000 (the cluster bus): both must be free.
+int freePort() {
+    for (int i = 0; i < 100; ++i) {
+        QTcpServer a, b;
+        if (!a.listen(QHostAddress::LocalHost, 0) || a.serverPort() > 55000) continue;
+        if (b.listen(QHostAddress::LocalHost, a.serverPort() + 10000)) return a.serverPort();
+    }
+    return 0;
+}
+
+// One server, or six cluster nodes (three masters, a replica each); `port` is where boards go.
 struct Redis {
-    QProcess server;
+    std::vector<std::unique_ptr<QProcess>> servers;
+    QTemporaryDir dir;
     int port = 0;
 
-    bool start() {
-        if (QStandardPaths::findExecutable("redis-server").isEmpty()) return false;
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0)) return false;
-        port = probe.serverPort();
-        probe.close();
-        server.start("redis-server", {"--port", QString::number(port), "--bind", "127.0.0.1", "--save", "",
-                                      "--appendonly", "no", "--dir", QDir::tempPath()});
-        return server.waitForStarted() && waitFor([&] { return cli({"PING"}) == "PONG"; }, 10000);
-    }
-    QString cli(const QStringList& args) {
+    bool start(bool cluster = false) {
+        if (QStandardPaths::findExecutable("redis-server").isEmpty() || !dir.isValid()) return false;
+        std::vector<int> ports;
+        for (int i = 0; i < (cluster ? 6 : 1); ++i) {
+            const int p = freePort();
+            const QString home = dir.path() + "/" + QString::number(p);
+            QDir().mkpath(home);
+            QStringList args{"--port", QString::number(p), "--bind", "127.0.0.1", "--save",
+                             "",       "--appendonly",     "no",     "--dir",     home};
+            if (cluster)
+                args << "--cluster-enabled"
+                     << "yes"
+                     << "--cluster-node-timeout"
+                     << "1000";
+            servers.push_back(std::make_unique<QProcess>());
+            servers.back()->start("redis-server", args);
+            if (!servers.back()->waitForStarted()) return false;
+            ports.push_back(p);
+        }
+        for (int p : ports)
+            if (!waitFor([&] { return cliAt(p, {"PING"}) == "PONG"; }, 10000)) return false;
+        port = ports[0];
+        if (!cluster) return true;
+        QStringList create{"--cluster", "create"};
+        for (int p : ports) create << QString("127.0.0.1:%1").arg(p);
+        create << "--cluster-replicas"
+               << "1"
+               << "--cluster-yes";
         QProcess p;
-        p.start("redis-cli", QStringList{"-p", QString::number(port)} + args);
-        p.waitForFinished(10000);
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        p.start("redis-cli", create);
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) return false;
+        return waitFor(
+            [&] {
+                for (int q : ports) {
+                    const QString info = cliAt(q, {"INFO", "replication"});
+                    if (!cliAt(q, {"CLUSTER", "INFO"}).contains("cluster_state:ok")) return false;
+                    if (info.contains("role:master") && !info.contains("connected_slaves:1")) return false;
+                }
+                return true;
+            },
+            20000);
     }
+    QString cli(const QStringList& args) { return cliAt(port, args); }
     ~Redis() {
-        server.kill();
-        server.waitForFinished();
+        for (auto& s : servers) {
+            s->kill();
+            s->waitForFinished();
+        }
     }
 };
 
@@ -72,9 +134,9 @@ struct Peer {
     QStringList lines;
 
     void start(int redisPort, const QString& session, const QString& number, int role) {
-        process.start(buildDir() + "/mars_peer", {buildDir() + "/libTavrinMars.so",
-                                                  QString("127.0.0.1:%1").arg(redisPort), session, number,
-                                                  QString::number(role)});
+        process.start(buildDir() + "/mars_peer",
+                      {buildDir() + "/libTavrinMars.so", QString("127.0.0.1:%1").arg(redisPort), session,
+                       number, QString::number(role)});
         process.waitForStarted();
     }
     bool until(const QString& wanted, int timeoutMs) {
@@ -94,8 +156,9 @@ struct Peer {
 
 void BM_ActionLatencyOverRedis(benchmark::State& state) {
     const int strokes = int(state.range(0));
+    const bool cluster = state.range(1) != 0;
     Redis redis;
-    if (!redis.start()) {
+    if (!redis.start(cluster)) {
         state.SkipWithError("redis-server not available");
         return;
     }
@@ -142,13 +205,32 @@ void BM_ActionLatencyOverRedis(benchmark::State& state) {
     std::sort(latenciesMs.begin(), latenciesMs.end());
     if (!latenciesMs.empty()) {
         state.counters["median_ms"] = latenciesMs[latenciesMs.size() / 2];
-        state.counters["p99_ms"] = latenciesMs[std::min(latenciesMs.size() - 1, latenciesMs.size() * 99 / 100)];
+        state.counters["p99_ms"] =
+            latenciesMs[std::min(latenciesMs.size() - 1, latenciesMs.size() * 99 / 100)];
     }
     mars->endConnection();
     PortRegistry::instance().close(port);
 }
-BENCHMARK(BM_ActionLatencyOverRedis)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Second argument: 0 a standalone server, 1 a cluster reached through one of its nodes.
+BENCHMARK(BM_ActionLatencyOverRedis)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
+long statusKb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    return 0;
+}
+
+// The peak resident set starts again from the current one (Linux).
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A session of N 30-point pen strokes, written by a peer; this board joins it through the real
+// library, port and loader. Time: from the start of the connection until the pages are built.
 void BM_JoinWithLongHistory(benchmark::State& state) {
     const int actions = int(state.range(0));
     Redis redis;
@@ -157,7 +239,6 @@ void BM_JoinWithLongHistory(benchmark::State& state) {
         return;
     }
     const QString session = "join";
-    redis.cli({"SET", "wb:{join}:status", R"({"cp":0,"pd":[{"id":"p1"}],"ts":1})"});
     {
         Peer owner;
         owner.start(redis.port, session, "o", 0);
@@ -165,27 +246,77 @@ void BM_JoinWithLongHistory(benchmark::State& state) {
             state.SkipWithError("owner did not join");
             return;
         }
-        owner.command(QString("burst %1 p1 x").arg(actions));
-        owner.command("end");
-        owner.until("status 99", 60000);
+        owner.command(R"(send status {"cp":0,"pd":[{"id":"p1"}],"ts":1})");
+        owner.command(QString("strokes %1 p1 x").arg(actions));
+        if (!waitFor([&] { return redis.cli({"XLEN", "wb:{join}:log"}).toInt() == actions + 1; }, 120000)) {
+            state.SkipWithError("the session was not written");
+            return;
+        }
+    }
+    const double streamBytes = redis.cli({"MEMORY", "USAGE", "wb:{join}:log", "SAMPLES", "0"}).toDouble();
+
+    qputenv("TAVRIN_MARS_LIBRARY", (buildDir() + "/libTavrinMars.so").toUtf8());
+    std::unique_ptr<MarsConnection> mars;
+    try {
+        mars = std::make_unique<MarsConnection>();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
     }
     for (auto _ : state) {
-        // Process start included: it is a few milliseconds beside the history.
-        Peer joiner;
-        joiner.start(redis.port, session, "j", 1);
-        if (!joiner.until("status 7", 60000)) {
-            state.SkipWithError("joiner did not finish");
+        FSimpleLoader4Remote loader;
+        QObject receiver;
+        bool built = false;
+        std::size_t pages = 0;
+        QElapsedTimer timer;
+        double deliveredMs = 0;
+        const int32_t port = PortRegistry::instance().open(&receiver, [&](PortMessage& m) {
+            if (auto* b = std::get_if<PortBytes>(&m)) {
+                // The library's part ends here: the history is on the board's thread.
+                deliveredMs = double(timer.elapsed());
+                if (auto history = MarsPortReader::readHistory(b->data)) {
+                    loader.loadDataFromServer(history->status, history->envelopes);
+                    pages = loader.fPageManager ? loader.fPageManager->pages.size() : 0;
+                    built = true;
+                }
+            }
+        });
+        const long rssBefore = statusKb("VmRSS:");
+        resetPeakMemory();
+        timer.start();
+        mars->initializeQuorApi(const_cast<QuorApi*>(PortRegistry::api()));
+        mars->registerPort(port);
+        mars->setInfo("J", "j", 1, session, "o", QString("127.0.0.1:%1").arg(redis.port));
+        mars->startConnection();
+        if (!waitFor([&] { return built; }, 120000)) {
+            state.SkipWithError("the history never arrived");
             break;
         }
-        state.counters["items"] = double(joiner.lines.filter("item ").size());
+        state.counters["join_ms"] = double(timer.elapsed());
+        state.counters["delivered_ms"] = deliveredMs;
+        state.counters["board_peak_mb"] = double(statusKb("VmHWM:") - rssBefore) / 1024.0;
+        state.counters["pages"] = double(pages);
+        mars->endConnection();
+        waitFor([] { return false; }, 200);
+        PortRegistry::instance().close(port);
+        if (loader.fPageManager) loader.fPageManager->release();
     }
+    state.counters["redis_bytes_per_action"] = streamBytes / double(actions + 1);
 }
-BENCHMARK(BM_JoinWithLongHistory)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JoinWithLongHistory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The loader builds pages with pictures and fonts: a GUI application, without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    FActionType::initialize();
+    FGraphicType::initialize();
+    auto& gdm = GlobalDataManager::instance();
+    gdm.drawerWidth = 1600;
+    gdm.drawerHeight = 900;
+    gdm.currentUserInfo = FUserInfo::create("1001", FRoleType::owner, "Ann");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -23,8 +23,8 @@ void later(Fn&& fn) noexcept {
 
 }  // namespace
 
-MARS_EXPORT void setInfoModel(const char* nickName, const char* veskNumber, int32_t role, const char* sessionId,
-                              const char* ownerVeskNumber, const char* host) noexcept {
+MARS_EXPORT void setInfoModel(const char* nickName, const char* veskNumber, int32_t role,
+                              const char* sessionId, const char* ownerVeskNumber, const char* host) noexcept {
     try {
         later([a = text(nickName), b = text(veskNumber), role, c = text(sessionId), d = text(ownerVeskNumber),
                e = text(host)](RedisSession& s) mutable {

@@ -2,7 +2,8 @@
 // library keeps one session per process) and drives it from standard input.
 //
 //   mars_peer LIBRARY HOST SESSION NUMBER ROLE
-// stdin:  send KIND JSON | laser JSON | burst N PAGE TAG | timed N INTERVAL_MS | makesure | network |
+// stdin:  send KIND JSON | laser JSON | burst N PAGE TAG | paced N INTERVAL_MS PAGE TAG |
+//         strokes N PAGE TAG | timed N INTERVAL_MS | makesure | network |
 //         leave | close | end | quit            (KIND: action, status, size, screen)
 // stdout: status CODE | event KIND JSON | history FETCHTYPE COUNT, then "item JSON" per envelope and
 //         "update JSON" | ready (after each command)
@@ -72,8 +73,27 @@ Fn symbol(void* lib, const char* name) {
 }
 
 int64_t monotonicNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+std::string stroke(const std::string& page, const std::string& id, int k) {
+    std::string points;
+    char buf[64];
+    for (int i = 0; i < 30; ++i) {
+        std::snprintf(buf, sizeof buf, "%s[%.4f,%.4f,0.8]", i ? "," : "", (k % 100) / 100.0 + i * 0.0011,
+                      (k / 100 % 100) / 100.0 + (i % 5) * 0.0007);
+        points += buf;
+    }
+    const std::string gid = "g_" + id;
+    return R"({"a":{"id":")" + id +
+           R"(","type":0,"state":2,"a_u_info":{"id":"2002","roleType":2,"isRemoteMode":false,)"
+           R"("nickName":"Bob","isCacheMsg":false},"gid":")" +
+           gid + R"("},"g":{"id":")" + gid +
+           R"(","transform":null,"type":1,"delete":1,"props":{"index":0,"color":"#000000","alpha":255},)"
+           R"("nl_p_x":0.1,"nl_p_y":0.1,"curWidth":3840,"curHeight":2160,"pc":"#000000","ps":3.0,"pt":2,"points":[)" +
+           points + R"(]},"ts":1700000000000,"a_cp_id":")" + page + R"(","n":")" + id + R"("})";
 }
 
 }  // namespace
@@ -124,10 +144,14 @@ int main(int argc, char** argv) {
             std::string kind, json;
             parts >> kind;
             std::getline(parts >> std::ws, json);
-            if (kind == "action") sendAction(json.c_str());
-            else if (kind == "status") sendStatus(json.c_str());
-            else if (kind == "size") sendSize(json.c_str());
-            else if (kind == "screen") screen();
+            if (kind == "action")
+                sendAction(json.c_str());
+            else if (kind == "status")
+                sendStatus(json.c_str());
+            else if (kind == "size")
+                sendSize(json.c_str());
+            else if (kind == "screen")
+                screen();
         } else if (command == "laser") {
             sendLaser(rest.c_str());
         } else if (command == "burst") {
@@ -139,6 +163,28 @@ int main(int argc, char** argv) {
                 const std::string json =
                     "{\"a_cp_id\":\"" + page + "\",\"n\":\"" + tag + "-" + std::to_string(i) + "\"}";
                 sendAction(json.c_str());
+            }
+        } else if (command == "strokes") {
+            // Pen strokes of 30 points as the board records them, for measuring what a real session costs.
+            std::istringstream parts(rest);
+            int n = 0;
+            std::string page, tag;
+            parts >> n >> page >> tag;
+            for (int i = 0; i < n; ++i) {
+                const std::string json = stroke(page, tag + "-" + std::to_string(i), i);
+                sendAction(json.c_str());
+            }
+        } else if (command == "paced") {
+            // A burst drawn at a human pace, so that something can happen meanwhile.
+            std::istringstream parts(rest);
+            int n = 0, interval = 0;
+            std::string page, tag;
+            parts >> n >> interval >> page >> tag;
+            for (int i = 0; i < n; ++i) {
+                const std::string json =
+                    "{\"a_cp_id\":\"" + page + "\",\"n\":\"" + tag + "-" + std::to_string(i) + "\"}";
+                sendAction(json.c_str());
+                std::this_thread::sleep_for(std::chrono::milliseconds(interval));
             }
         } else if (command == "timed") {
             // Actions stamped with the monotonic clock, which other processes on this machine share.

@@ -1,16 +1,18 @@
 #pragma once
 
-// A Redis server on a free loopback port and peer processes of the stand-in library, for the
-// tests that need a real second session.
+// Redis servers (standalone, or a cluster with replicas) on free loopback ports and peer processes
+// of the stand-in library, for the tests that need a real second session.
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
-
+#include <QTemporaryDir>
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -18,53 +20,164 @@ namespace nativetest {
 
 inline QString buildDir() { return QCoreApplication::applicationDirPath() + "/../src"; }
 
+inline bool haveRedis() {
+    return !QStandardPaths::findExecutable("redis-server").isEmpty() &&
+           !QStandardPaths::findExecutable("redis-cli").isEmpty();
+}
+
+inline int freePort() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+    return probe.serverPort();
+}
+
+// A cluster node also listens on its port + 10000 (the cluster bus): both must be free.
+inline int freeClusterPort() {
+    for (int i = 0; i < 100; ++i) {
+        QTcpServer a, b;
+        if (!a.listen(QHostAddress::LocalHost, 0) || a.serverPort() > 55000) continue;
+        if (b.listen(QHostAddress::LocalHost, a.serverPort() + 10000)) return a.serverPort();
+    }
+    return 0;
+}
+
+inline QString cliAt(int port, const QStringList& args, const QString& password = QString(),
+                     int timeoutMs = 10000) {
+    QProcess p;
+    QStringList all{"-p", QString::number(port)};
+    if (!password.isEmpty()) all << "-a" << password << "--no-auth-warning";
+    p.start("redis-cli", all + args);
+    p.waitForFinished(timeoutMs);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// One redis-server as the embedded default runs it: an append-only file in a folder of its own.
 struct Server {
-    // Starts redis-server without persistence; false when it is not installed.
     QProcess process;
+    QTemporaryDir dir;
     int port = 0;
     QString password;
+    QStringList extra;
 
-    bool start() {
-        if (QStandardPaths::findExecutable("redis-server").isEmpty()) return false;
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0)) return false;
-        port = probe.serverPort();
-        probe.close();
-        process.start("redis-server", {"--port", QString::number(port), "--bind", "127.0.0.1", "--save", "",
-                                       "--appendonly", "no", "--dir", QDir::tempPath()});
+    bool start(const QStringList& more = {}) {
+        if (!haveRedis() || !dir.isValid()) return false;
+        if (port == 0) port = freePort();
+        if (!more.isEmpty()) extra = more;
+        process.start("redis-server",
+                      QStringList{"--port", QString::number(port), "--bind", "127.0.0.1", "--save", "",
+                                  "--appendonly", "yes", "--appendfsync", "everysec", "--dir", dir.path()} +
+                          extra);
         return process.waitForStarted() && testsupport::waitUntil([&] { return cli({"PING"}) == "PONG"; });
     }
-    QString cli(const QStringList& args) {
-        QProcess p;
-        QStringList all{"-p", QString::number(port)};
-        if (!password.isEmpty()) all << "-a" << password << "--no-auth-warning";
-        p.start("redis-cli", all + args);
-        p.waitForFinished(10000);
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    // Killed outright: what it held in memory is gone, and so are its files, as on a new machine.
+    void kill() {
+        process.kill();
+        process.waitForFinished();
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
     }
+    QString cli(const QStringList& args) { return cliAt(port, args, password); }
     ~Server() {
         process.kill();
         process.waitForFinished();
     }
 };
 
+// Three masters with a replica each, created with redis-cli --cluster on loopback ports.
+struct Cluster {
+    std::vector<std::unique_ptr<QProcess>> nodes;
+    std::vector<int> ports;
+    QTemporaryDir dir;
+
+    bool start() {
+        if (!haveRedis() || !dir.isValid()) return false;
+        for (int i = 0; i < 6; ++i) {
+            const int port = freeClusterPort();
+            const QString home = dir.path() + "/" + QString::number(port);
+            QDir().mkpath(home);
+            auto p = std::make_unique<QProcess>();
+            p->start("redis-server",
+                     {"--port", QString::number(port), "--bind", "127.0.0.1", "--cluster-enabled", "yes",
+                      "--cluster-node-timeout", "1000", "--cluster-config-file", home + "/nodes.conf",
+                      "--save", "", "--appendonly", "yes", "--appendfsync", "everysec", "--dir", home});
+            if (!p->waitForStarted()) return false;
+            nodes.push_back(std::move(p));
+            ports.push_back(port);
+        }
+        for (int port : ports)
+            if (!testsupport::waitUntil([&] { return cliAt(port, {"PING"}) == "PONG"; })) return false;
+        QStringList create{"--cluster", "create"};
+        for (int port : ports) create << QString("127.0.0.1:%1").arg(port);
+        create << "--cluster-replicas"
+               << "1"
+               << "--cluster-yes";
+        QProcess p;
+        p.start("redis-cli", create);
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) return false;
+        // Every node agrees and every replica is in sync before a test relies on them.
+        return testsupport::waitUntil(
+            [&] {
+                for (int port : ports)
+                    if (!cliAt(port, {"CLUSTER", "INFO"}).contains("cluster_state:ok")) return false;
+                for (int port : ports) {
+                    const QString info = cliAt(port, {"INFO", "replication"});
+                    if (info.contains("role:master") && !info.contains("connected_slaves:1")) return false;
+                    if (info.contains("role:slave") && !info.contains("master_link_status:up")) return false;
+                }
+                return true;
+            },
+            20000);
+    }
+    // The port of the live master that holds KEY's slot (the others redirect), 0 when none does.
+    int masterOf(const QString& key) {
+        for (size_t i = 0; i < ports.size(); ++i) {
+            if (nodes[i]->state() == QProcess::NotRunning) continue;
+            const QString answer = cliAt(ports[i], {"EXISTS", key});
+            if (answer == "0" || answer == "1") {
+                if (cliAt(ports[i], {"ROLE"}).startsWith("master")) return ports[i];
+            }
+        }
+        return 0;
+    }
+    void kill(int port) {
+        for (size_t i = 0; i < ports.size(); ++i)
+            if (ports[i] == port) {
+                nodes[i]->kill();
+                nodes[i]->waitForFinished();
+            }
+    }
+    ~Cluster() {
+        for (auto& p : nodes) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+};
+
 struct Peer {
     QProcess process;
     QStringList lines;
+    QString errors;
 
     void start(int port, const QString& number, int role, const QString& session = "s2") {
-        process.start(buildDir() + "/mars_peer", {buildDir() + "/libTavrinMars.so", QString("127.0.0.1:%1").arg(port),
-                                                  session, number, QString::number(role)});
+        startAt(QString("127.0.0.1:%1").arg(port), number, role, session);
+    }
+    void startAt(const QString& host, const QString& number, int role, const QString& session) {
+        process.start(buildDir() + "/mars_peer",
+                      {buildDir() + "/libTavrinMars.so", host, session, number, QString::number(role)});
         process.waitForStarted();
     }
     void read() {
         while (process.canReadLine()) lines << QString::fromUtf8(process.readLine()).trimmed();
+        errors += QString::fromUtf8(process.readAllStandardError());
     }
-    bool until(const std::function<bool()>& condition) {
-        return testsupport::waitUntil([&] {
-            read();
-            return condition();
-        });
+    bool until(const std::function<bool()>& condition, int timeoutMs = 5000) {
+        return testsupport::waitUntil(
+            [&] {
+                read();
+                return condition();
+            },
+            timeoutMs);
     }
     int count(const QString& line) {
         read();

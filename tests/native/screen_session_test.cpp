@@ -19,7 +19,9 @@ TEST(ScreenSession, ActionsTravelBothWaysAndLeavingStopsSending) {
     qputenv("TAVRIN_MARS_LIBRARY", (nativetest::buildDir() + "/libTavrinMars.so").toUtf8());
     std::vector<std::string> applied;
     std::vector<std::string> host;
-    state.hostCallback = [&](const QString& method, const ordered_json&) { host.push_back(method.toStdString()); };
+    state.hostCallback = [&](const QString& method, const ordered_json&) {
+        host.push_back(method.toStdString());
+    };
     state.initMarsSession();
     // The record codecs are the records' own tests' business: here only their texts travel.
     state.remoteRecords.loadDataFromServer = [](const ordered_json&, const std::vector<ordered_json>&) {
@@ -35,7 +37,8 @@ TEST(ScreenSession, ActionsTravelBothWaysAndLeavingStopsSending) {
 
     state.initMarsConnect();
     ASSERT_TRUE(state.marsConnection);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return state.connectionStatus == ConnectionStatus::connected; }));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return state.connectionStatus == ConnectionStatus::connected; }));
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return std::find(host.begin(), host.end(), "dealDataSucCallback") != host.end(); }));
 

@@ -1,13 +1,13 @@
 // The stand-in network library against a real Redis server on a loopback port: the test plays the
 // peer with redis-cli and the board's side with the real port and connection.
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
-
-#include <gtest/gtest.h>
-
+#include <QTemporaryDir>
 #include <cstring>
 #include <memory>
 
@@ -27,8 +27,9 @@ public:
         if (!probe.listen(QHostAddress::LocalHost, 0)) return false;
         port_ = probe.serverPort();
         probe.close();
-        process_.start(server, {"--port", QString::number(port_), "--bind", "127.0.0.1", "--save", "", "--appendonly",
-                                "no", "--dir", QDir::tempPath()});
+        // As the embedded default runs it: an append-only file in a folder of its own.
+        process_.start(server, {"--port", QString::number(port_), "--bind", "127.0.0.1", "--save", "",
+                                "--appendonly", "yes", "--appendfsync", "everysec", "--dir", dir_.path()});
         if (!process_.waitForStarted()) return false;
         return testsupport::waitUntil([&] { return cli({"PING"}) == "PONG"; }, 10000);
     }
@@ -50,6 +51,7 @@ public:
     }
 
 private:
+    QTemporaryDir dir_;
     QProcess process_;
     int port_ = 0;
     QString password_;
@@ -62,7 +64,9 @@ struct Received {
     std::vector<PortEvent> events;
     std::vector<MarsHistory> histories;
 
-    bool hasStatus(int64_t code) const { return std::find(statuses.begin(), statuses.end(), code) != statuses.end(); }
+    bool hasStatus(int64_t code) const {
+        return std::find(statuses.begin(), statuses.end(), code) != statuses.end();
+    }
     bool hasEvent(const std::string& kind, const std::string& json) const {
         for (const auto& e : events)
             if (e.kind == kind && e.json == json) return true;
@@ -84,7 +88,8 @@ TEST(StandInLibrary, JoinsLiveReconnectsAndEnds) {
     // What the peers did before this board joined.
     redis.cli({"HSET", "wb:{t1}:members", "peer", R"({"role":0,"version":2})"});
     redis.cli({"SET", "wb:{t1}:status", R"({"cp":0,"pd":[{"id":"p1"}],"ts":1})"});
-    redis.cli({"XADD", kLog, "*", "from", "peer", "kind", "syncActionData", "json", R"({"a_cp_id":"p1","n":1})"});
+    redis.cli(
+        {"XADD", kLog, "*", "from", "peer", "kind", "syncActionData", "json", R"({"a_cp_id":"p1","n":1})"});
 
     QObject receiver;
     Received got;
@@ -118,10 +123,13 @@ TEST(StandInLibrary, JoinsLiveReconnectsAndEnds) {
     // Live: a peer's action arrives; our own send goes to the log and is never handed back.
     mars->sendAction4Remote(R"({"n":3})");
     redis.cli({"XADD", kLog, "*", "from", "peer", "kind", "syncActionData", "json", R"({"n":2})"});
-    redis.cli({"PUBLISH", "wb:{t1}:notice", R"({"from":"peer","kind":"laserPen","json":"{\"is_active\":true}"})"});
+    redis.cli(
+        {"PUBLISH", "wb:{t1}:notice", R"({"from":"peer","kind":"laserPen","json":"{\"is_active\":true}"})"});
     ASSERT_TRUE(testsupport::waitUntil([&] { return got.hasEvent("laserPen", R"({"is_active":true})"); }));
     ASSERT_TRUE(testsupport::waitUntil([&] { return got.hasEvent("syncActionData", R"({"n":2})"); }));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return redis.cli({"XRANGE", kLog, "-", "+"}).contains(R"({"n":3})"); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return redis.cli({"XRANGE", kLog, "-", "+"}).contains(R"({"n":3})");
+    }));
     EXPECT_FALSE(got.hasEvent("syncActionData", R"({"n":3})"));
 
     // Cut: the server refuses new logins and drops every link of ours.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -75,6 +76,7 @@ void dieWithParent(QProcess& process) {
 struct Children {
     QProcess board;
     QProcess redis;
+    std::unique_ptr<QLockFile> redisLock;  // freed after the destructor has ended the server
 
     ~Children() {
         for (QProcess* p : {&board, &redis}) {
@@ -88,10 +90,30 @@ struct Children {
     }
 };
 
-// A session server of our own on a free loopback port, for a board that should join at once.
-QString startLocalRedis(QProcess& redis) {
+// The folder of the local session server's append-only file: the same one each time, so a
+// restarted server (or tool) finds its sessions again; a second tool running meanwhile gets a
+// folder of its own instead of sharing the first one's files.
+QString localRedisDir(std::unique_ptr<QLockFile>& lock) {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    for (int n = 0; n < 16; ++n) {
+        const QString dir = base + (n == 0 ? QStringLiteral("/local-session") : QStringLiteral("/local-session-%1").arg(n));
+        if (!QDir().mkpath(dir)) return QString();
+        auto candidate = std::make_unique<QLockFile>(dir + QStringLiteral("/wbhost.lock"));
+        if (candidate->tryLock(0)) {
+            lock = std::move(candidate);
+            return dir;
+        }
+    }
+    return QString();
+}
+
+// A session server of our own on a free loopback port, for a board that should join at once. It
+// keeps what it is given in an append-only file (flushed every second).
+QString startLocalRedis(QProcess& redis, std::unique_ptr<QLockFile>& lock) {
     const QString server = QStandardPaths::findExecutable("redis-server");
     if (server.isEmpty()) return QString();
+    const QString dir = localRedisDir(lock);
+    if (dir.isEmpty()) return QString();
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost, 0)) return QString();
     const quint16 port = probe.serverPort();
@@ -99,9 +121,10 @@ QString startLocalRedis(QProcess& redis) {
     dieWithParent(redis);
     redis.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     redis.setStandardOutputFile(QProcess::nullDevice());
-    redis.start(server,
-                {"--port", QString::number(port), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no"});
+    redis.start(server, {"--port", QString::number(port), "--bind", "127.0.0.1", "--save", "", "--appendonly", "yes",
+                         "--appendfsync", "everysec", "--dir", dir});
     if (!redis.waitForStarted(3000)) return QString();
+    std::cerr << "wbhost: session server 127.0.0.1:" << port << ", data in " << dir.toStdString() << std::endl;
     return QStringLiteral("127.0.0.1:%1").arg(port);
 }
 
@@ -181,7 +204,7 @@ int main(int argc, char* argv[]) {
     defaults.infinite = parser.isSet(infiniteOption);
     defaults.marsHost = parser.value(marsHostOption);
     if (parser.isSet(localOption) && defaults.marsHost.isEmpty()) {
-        defaults.marsHost = startLocalRedis(children->redis);
+        defaults.marsHost = startLocalRedis(children->redis, children->redisLock);
         if (defaults.marsHost.isEmpty())
             std::cerr << "wbhost: no redis-server, the board joins without a session server" << std::endl;
     }

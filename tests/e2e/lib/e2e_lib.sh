@@ -26,13 +26,16 @@ e2e_free_port() {
         2>/dev/null || echo $((20000 + RANDOM % 20000))
 }
 
-# Starts a redis-server on a free loopback port (or on PORT when given) with its files in DIR (a
-# dump.rdb there is loaded) and waits until it answers; sets `port` and appends the server's pid to
-# the caller's `pids` array.
+# Starts a redis-server as the embedded default runs it (an append-only file in DIR/redis-data) on
+# a free loopback port, or on PORT when given, and waits until it answers; sets `port` and
+# `redis_pid` and appends the server's pid to the caller's `pids` array.
 e2e_start_redis() {
     local dir=$1
     port=${2:-$(e2e_free_port)}
-    redis-server --port "$port" --bind 127.0.0.1 --save '' --appendonly no --dir "$dir" >"$dir/redis.log" 2>&1 &
+    mkdir -p "$dir/redis-data"
+    redis-server --port "$port" --bind 127.0.0.1 --save '' --appendonly yes --appendfsync everysec \
+        --dir "$dir/redis-data" >>"$dir/redis.log" 2>&1 &
+    redis_pid=$!
     pids+=($!)
     for _ in $(seq 100); do redis-cli -p "$port" ping 2>/dev/null | grep -q PONG && break; sleep 0.1; done
     redis-cli -p "$port" ping | grep -q PONG || { echo "FAIL: redis-server did not start"; return 1; }

@@ -1,0 +1,127 @@
+// Sessions that outlive what happens to their server: a server that restarts empty is re-seeded by
+// the boards, a long session is never trimmed, and records cut off mid-write arrive exactly once.
+#include <gtest/gtest.h>
+
+#include "native_test_support.h"
+
+namespace {
+
+using nativetest::Peer;
+using nativetest::Server;
+
+void expectEachOnce(const std::map<QString, int>& tags, const QString& prefix, int n) {
+    EXPECT_EQ(int(tags.size()), n) << prefix.toStdString();
+    for (int i = 0; i < n; ++i) {
+        auto it = tags.find(prefix + QString::number(i));
+        EXPECT_TRUE(it != tags.end() && it->second == 1) << (prefix + QString::number(i)).toStdString();
+    }
+}
+
+// Each tag of the log's actions and how often the log holds it.
+std::map<QString, int> logTags(Server& redis, const QString& session) {
+    std::map<QString, int> out;
+    static const QRegularExpression re(R"re("n":"([^"]+)")re");
+    for (const QString& line : redis.cli({"XRANGE", "wb:{" + session + "}:log", "-", "+"}).split('\n')) {
+        const auto m = re.match(line);
+        if (m.hasMatch()) ++out[m.captured(1)];
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(DurableSession, AServerRestartedEmptyIsReseededAndALateJoinerSeesWhatTheBoardsShow) {
+    Server redis;
+    if (!redis.start()) GTEST_SKIP() << "redis-server not available";
+    Peer a, b;
+    a.start(redis.port, "a", 0, "rs");
+    ASSERT_TRUE(a.until([&] { return a.count("status 7") == 1; }));
+    a.command(R"(send status {"cp":0,"pd":[{"id":"p1"}],"ts":1})");
+    a.command("burst 50 p1 A");
+    b.start(redis.port, "b", 1, "rs");
+    ASSERT_TRUE(b.until([&] { return b.tags("A-").size() == 50; }));
+    b.command("burst 30 p1 B");
+    ASSERT_TRUE(a.until([&] { return a.tags("B-").size() == 30; }));
+
+    // Gone with its files, back empty on the same port; B draws while it is away.
+    redis.kill();
+    ASSERT_TRUE(b.until([&] { return b.count("status 3") == 1; }));
+    b.command("burst 10 p1 C");
+    ASSERT_TRUE(redis.start());
+    ASSERT_TRUE(a.until([&] { return a.count("status 7") == 2; }, 20000));
+    ASSERT_TRUE(b.until([&] { return b.count("status 7") == 2; }, 20000));
+    ASSERT_TRUE(a.until([&] { return a.tags("C-").size() == 10; }));
+    EXPECT_TRUE(a.errors.contains("re-seeded the session with 80 action(s) and the status") ||
+                b.errors.contains("re-seeded the session with 80 action(s) and the status"))
+        << a.errors.toStdString() << b.errors.toStdString();
+
+    Peer c;
+    c.start(redis.port, "c", 1, "rs");
+    ASSERT_TRUE(c.until([&] { return c.count("status 7") == 1; }));
+    expectEachOnce(c.tags("A-"), "A-", 50);
+    expectEachOnce(c.tags("B-"), "B-", 30);
+    expectEachOnce(c.tags("C-"), "C-", 10);
+    EXPECT_EQ(c.count(R"(update {"cp":0,"pd":[{"id":"p1"}],"ts":1})"), 1);
+    // The boards that were there got nothing twice.
+    expectEachOnce(a.tags("C-"), "C-", 10);
+    EXPECT_EQ(b.tags("A-").size(), 50u);
+    expectEachOnce(b.tags("A-"), "A-", 50);
+}
+
+TEST(DurableSession, RecordsCutOffMidWriteReachTheLogExactlyOnce) {
+    Server redis;
+    if (!redis.start()) GTEST_SKIP() << "redis-server not available";
+    Peer a;
+    a.start(redis.port, "a", 0, "cut");
+    ASSERT_TRUE(a.until([&] { return a.count("status 7") == 1; }));
+    a.command("burst 20000 p1 A");
+    // Every link of the writer dropped while its records are on the way.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return redis.cli({"XLEN", "wb:{cut}:log"}).toInt() > 2000; }));
+    redis.cli({"CLIENT", "KILL", "TYPE", "normal"});
+    ASSERT_TRUE(a.until([&] { return a.count("status 7") == 2; }, 20000));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            return redis.cli({"XLEN", "wb:{cut}:log"}).toInt() >= 20000;
+        },
+        20000));
+    testsupport::waitUntil([] { return false; }, 500);  // nothing more comes after
+    const auto tags = logTags(redis, "cut");
+    int doubled = 0, missing = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const auto it = tags.find("A-" + QString::number(i));
+        if (it == tags.end())
+            ++missing;
+        else if (it->second > 1)
+            ++doubled;
+    }
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(doubled, 0);
+}
+
+TEST(DurableSession, ALongSessionIsNeverTrimmedAndALateJoinerGetsAllOfIt) {
+#ifdef WB_SANITIZE_BUILD
+    const int n = 30000;
+#else
+    const int n = 300000;
+#endif
+    Server redis;
+    if (!redis.start()) GTEST_SKIP() << "redis-server not available";
+    {
+        Peer a;
+        a.start(redis.port, "a", 0, "long");
+        ASSERT_TRUE(a.until([&] { return a.count("status 7") == 1; }));
+        a.command(R"(send status {"cp":0,"pd":[{"id":"p1"}],"ts":1})");
+        a.command(QString("burst %1 p1 L").arg(n));
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                return redis.cli({"XLEN", "wb:{long}:log"}).toInt() == n + 1;
+            },
+            120000));
+    }
+    Peer late;
+    late.start(redis.port, "z", 1, "long");
+    ASSERT_TRUE(late.until([&] { return late.count("status 7") == 1; }, 120000));
+    EXPECT_EQ(late.count(QString("history 0 %1").arg(n)), 1);
+    EXPECT_EQ(int(late.lines.filter("item ").size()), n);
+    EXPECT_EQ(redis.cli({"XLEN", "wb:{long}:log"}).toInt(), n + 1);
+}
