@@ -125,7 +125,7 @@ FUndoActionResult FActionManager::undoAction() {
     queue->undoList.pop_back();
     action->undo();
     queue->redoList.push_front(action);
-    return {true, action->id};
+    return {true, action->id, action};
 }
 
 FRedoActionResult FActionManager::redoAction() {
@@ -138,7 +138,7 @@ FRedoActionResult FActionManager::redoAction() {
     queue->redoList.pop_front();
     action->redo();
     queue->undoList.push_back(action);
-    return {true, action->id};
+    return {true, action->id, action};
 }
 
 FUndoActionResult FActionManager::undoActionById(const QString& actionId) {
@@ -184,7 +184,7 @@ FUndoActionResult FActionManager::undoActionWithUserId(const QString& userId, co
             queue->undoList.erase(std::next(it).base());
             action->undo();
             queue->redoList.push_front(action);
-            return {true, action->id};
+            return {true, action->id, action};
         }
     }
     return {false, actionId};
@@ -201,7 +201,7 @@ FRedoActionResult FActionManager::redoActionWithUserId(const QString& userId, co
             queue->redoList.erase(it);
             action->redo();
             queue->undoList.push_back(action);
-            return {true, action->id};
+            return {true, action->id, action};
         }
     }
     return {false, actionId};

@@ -11,6 +11,6 @@ int FActionRedo4Remote::getType() const { return FActionType::action_redo; }
 void FActionRedo4Remote::onAsync(const FActionArg&) {
     const auto owner = getPage();
     if (owner && owner->actionManager) {
-        (void)owner->actionManager->redoActionById(redoActionId.isNull() ? QStringLiteral("") : redoActionId);
+        target = owner->actionManager->redoActionById(redoActionId.isNull() ? QStringLiteral("") : redoActionId).action;
     }
 }

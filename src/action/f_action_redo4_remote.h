@@ -11,6 +11,8 @@ public:
     explicit FActionRedo4Remote(const std::shared_ptr<FPage>& page);
 
     QString redoActionId;
+    // The action its replay redoes, once replayed; none when no action had the id.
+    std::shared_ptr<FAction> target;
 
     [[nodiscard]] int getType() const override;
 

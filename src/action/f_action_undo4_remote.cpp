@@ -11,6 +11,6 @@ int FActionUndo4Remote::getType() const { return FActionType::action_undo; }
 void FActionUndo4Remote::onAsync(const FActionArg&) {
     const auto owner = getPage();
     if (owner && owner->actionManager) {
-        (void)owner->actionManager->undoActionById(undoActionId.isNull() ? QStringLiteral("") : undoActionId);
+        target = owner->actionManager->undoActionById(undoActionId.isNull() ? QStringLiteral("") : undoActionId).action;
     }
 }

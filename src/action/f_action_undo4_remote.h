@@ -11,6 +11,8 @@ public:
     explicit FActionUndo4Remote(const std::shared_ptr<FPage>& page);
 
     QString undoActionId;
+    // The action its replay undoes, once replayed; none when no action had the id.
+    std::shared_ptr<FAction> target;
 
     [[nodiscard]] int getType() const override;
 

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // The kind of a transform, carried in transform records as "g_trans_type".
 enum class TransformType : int { translate = 0, scale = 1, rotate = 2, none = 3 };
 
 namespace TransformTypes {
-// The value with that code; none for any other number.
-[[nodiscard]] constexpr TransformType fromCode(long long code) {
+// The value with that code; none (no value) for any other number, which names no kind.
+[[nodiscard]] constexpr std::optional<TransformType> fromCode(long long code) {
     switch (code) {
         case 0:
             return TransformType::translate;
@@ -15,8 +16,10 @@ namespace TransformTypes {
             return TransformType::scale;
         case 2:
             return TransformType::rotate;
-        default:
+        case 3:
             return TransformType::none;
+        default:
+            return std::nullopt;
     }
 }
 [[nodiscard]] constexpr int codeOf(TransformType t) { return static_cast<int>(t); }

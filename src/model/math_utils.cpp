@@ -1,6 +1,7 @@
 #include "model/math_utils.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/matrix.hpp>
@@ -116,20 +117,58 @@ glm::dmat4 MathUtils::getReverseMatrix(const glm::dmat4& matrix) {
     return glm::inverse(matrix);
 }
 
+namespace {
+// Exact powers of ten up to 10^18 (every one is a double without rounding).
+constexpr double kPowersOfTen[19] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                     1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+
+// The value as the shortest decimal text that reads back to it, cut after `digits` decimals and
+// read again. A text that already has no more decimals gives the value itself.
+double keepDecimalByText(int digits, double value) {
+    // Fixed notation of any finite double fits: at most 309 integer digits or 324 decimals.
+    char text[400];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    const char* end = written.ptr;
+    const char* point = std::find(static_cast<const char*>(text), end, '.');
+    if (point == end || end - point - 1 <= digits) return value;
+    const char* cut = digits == 0 ? point : point + 1 + digits;
+    double out = 0.0;
+    (void)std::from_chars(text, cut, out, std::chars_format::fixed);
+    return out;
+}
+}  // namespace
+
 double MathUtils::keepDecimal(int digits, double value) {
     if (!std::isfinite(value)) {
         throw std::invalid_argument("keepDecimal: value is not finite");
     }
     digits = std::clamp(digits, 0, 18);
-    qint64 factor = 1;
-    for (int i = 0; i < digits; ++i) {
-        factor *= 10;
+    // The decimals meant are those of the value as text (what a peer wrote, or a record read
+    // back), not of its binary expansion: 0.1234 keeps its four decimals however often it is
+    // saved, and so does a value that arithmetic moved a few units in the last place off it
+    // (a relative translation multiplied by the canvas size and divided again).
+    const double factor = kPowersOfTen[digits];
+    const double scaled = value * factor;
+    double out = value;
+    // Below 2^47 units a unit is at least sixteen units in the last place, so a few of those are
+    // told apart from a decimal (beyond, a record's value is written as its text is cut).
+    if (std::fabs(scaled) < 140737488355328.0) {
+        const double nearest = std::nearbyint(scaled) / factor;
+        const double ulp = std::nextafter(std::fabs(value), HUGE_VAL) - std::fabs(value);
+        const double whole = std::trunc(scaled);
+        const double fraction = std::fabs(scaled - whole);
+        // Rounding the value's text and the product moves the product by < 2.3e-16 of it.
+        const double margin = std::fabs(scaled) * 1e-15;
+        if (std::fabs(nearest - value) <= 4 * ulp) {
+            out = nearest;
+        } else if (fraction > margin && fraction < 1.0 - margin) {
+            out = whole / factor;
+        } else {
+            out = keepDecimalByText(digits, value);
+        }
+    } else {
+        out = keepDecimalByText(digits, value);
     }
-    const double scaled = value * static_cast<double>(factor);
-    // 2^63: beyond it the integer conversion is undefined; such a value has no decimals to cut.
-    constexpr double kLimit = 9223372036854775808.0;
-    if (!(std::fabs(scaled) < kLimit)) {
-        return value;
-    }
-    return static_cast<double>(static_cast<qint64>(scaled)) / static_cast<double>(factor);
+    // Peers print a negative zero as "-0.0"; the 64-bit integer in between never has a sign.
+    return out == 0.0 ? 0.0 : out;
 }

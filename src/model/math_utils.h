@@ -31,7 +31,8 @@ public:
                                                              double height);
     // The inverse; the identity and a log line when the determinant is 0.
     [[nodiscard]] static glm::dmat4 getReverseMatrix(const glm::dmat4& matrix);
-    // Truncated toward zero to `digits` decimals. A value whose scaled magnitude does not fit a
-    // 64-bit integer is returned unchanged; a non-finite value throws std::invalid_argument.
+    // Truncated toward zero to `digits` (0..18) decimals. A value within four units in the last
+    // place of one with no more decimals is taken as that one, so cutting again changes nothing;
+    // zero is always +0. A non-finite value throws std::invalid_argument.
     [[nodiscard]] static double keepDecimal(int digits, double value);
 };

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "model/math_utils.h"
+
 QColor ParserUtils::hexStringToColor(const QString& text) {
     QString digits = text;
     digits.remove(QLatin1Char('#'));
@@ -35,12 +37,10 @@ QColor ParserUtils::hexStringToColor(const QString& text) {
 }
 
 namespace {
-// Truncation toward zero in doubles: the same digits as the integer cast, without its overflow.
-double truncated(double value, double factor) {
+// Record truncation; a value that is not finite has no digits to keep and is written as 0.
+double truncated(double value, int digits) {
     if (!std::isfinite(value)) return 0.0;
-    const double scaled = value * factor;
-    if (!(std::fabs(scaled) < 9.0e15)) return value;  // beyond double's integer precision
-    return std::trunc(scaled) / factor;
+    return MathUtils::keepDecimal(digits, value);
 }
 }  // namespace
 
@@ -57,7 +57,7 @@ glm::dmat4 ParserUtils::floatArray2Matrix(const std::vector<double>& values) {
 }
 
 std::vector<double> ParserUtils::matrixToFloatArray(const glm::dmat4& matrix) {
-    constexpr double k12 = 1e12;
+    constexpr int k12 = 12;
     return {truncated(matrix[0][0], k12), truncated(matrix[0][1], k12), truncated(matrix[1][0], k12),
             truncated(matrix[1][1], k12), truncated(matrix[3][0], k12), truncated(matrix[3][1], k12)};
 }
@@ -68,7 +68,7 @@ ordered_json penPointArray(const Points& points) {
     ordered_json out = ordered_json::array();
     out.get_ref<ordered_json::array_t&>().reserve(static_cast<std::size_t>(points.size()));
     for (const PenPoint p : points) {
-        ordered_json entry = ordered_json::array({truncated(p.point.x(), 1e4), truncated(p.point.y(), 1e4)});
+        ordered_json entry = ordered_json::array({truncated(p.point.x(), 4), truncated(p.point.y(), 4)});
         if (p.pressure && *p.pressure > 0) entry.push_back(*p.pressure);
         out.push_back(std::move(entry));
     }

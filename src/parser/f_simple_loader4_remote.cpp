@@ -18,6 +18,7 @@
 #include "model/utils.h"
 #include "page/f_page_manager.h"
 #include "painter/custom_painter/f_page_path_bitmap_drawable.h"
+#include "parser/record_error.h"
 #include "parser/record_read.h"
 #include "platform/wb_log.h"
 
@@ -100,6 +101,9 @@ void FSimpleLoader4Remote::applyEnvelope(const ordered_json& envelope, const FPa
     const int actionType = Utils::getValue<int>(actionMap, "type", -1);
     const auto actionLoader = actionManagerLoader->getActionLoader(actionType);
     const ordered_json* graphicMap = RecordRead::find(envelope, "g");
+    // Without its graphic record a drawing action would be filed for nothing, or for a graphic
+    // already on the page.
+    if (graphicMap && !graphicMap->is_object()) throw RecordError("\"g\" is not a graphic record: " + graphicMap->dump().substr(0, 80));
     const int graphicType = graphicMap ? Utils::getValue<int>(*graphicMap, "type", -1) : -1;
     const auto graphicLoader = graphicMap ? getGraphicLoader(graphicType) : nullptr;
     if (!actionLoader && road != Road::history) return;
@@ -154,13 +158,19 @@ void FSimpleLoader4Remote::applyEnvelope(const ordered_json& envelope, const FPa
                        action->id);
             return;
         }
-        if (undo) {
-            (void)history.undoActionById(target);
+        // Live, the action's own replay undoes (or redoes) the target; doing it here as well would
+        // take a second action of that id when two authors' queues hold one.
+        FActionPtr done;
+        if (road == Road::live) {
+            action->async();
+            done = undo ? std::static_pointer_cast<FActionUndo4Remote>(action)->target
+                        : std::static_pointer_cast<FActionRedo4Remote>(action)->target;
         } else {
-            (void)history.redoActionById(target);
+            done = undo ? history.undoActionById(target).action : history.redoActionById(target).action;
         }
         if (noDrawer) {
-            if (const FActionPtr done = history.getActionById(target)) {
+            // The action that was undone, not merely the first of that id (which may be another's).
+            if (done) {
                 if (undo) {
                     (void)done->updateUndo();
                 } else {
@@ -175,6 +185,7 @@ void FSimpleLoader4Remote::applyEnvelope(const ordered_json& envelope, const FPa
     } else if (type == FActionType::action_recterasure) {
         const auto erasure = std::static_pointer_cast<FActionRectErasure>(action);
         if (!erasure->createdGraphics.isEmpty() || !erasure->erasedGraphics.isEmpty()) history.addAction(action);
+        if (road == Road::live) action->async();
     } else {
         // Delete and transform change the graphics only in their end step, which nothing posts on
         // these roads: the history and the increment apply it here.
@@ -195,9 +206,7 @@ void FSimpleLoader4Remote::applyEnvelope(const ordered_json& envelope, const FPa
                 std::static_pointer_cast<FActionTransformGraphic>(action)->transform4Async();
             }
         }
-        return;
     }
-    if (road == Road::live) action->async();
 }
 
 void FSimpleLoader4Remote::loadDataForAsync(const ordered_json& envelope, const std::shared_ptr<FPageManager>& manager,

@@ -304,7 +304,6 @@ TEST(FGestureSelectTest, StopClearsThePointerTablesAndACancelEndsLikeAnUp) {
     testsupport::LogCapture logs;
     EXPECT_FALSE(rig.up(10, 10, 9));
     EXPECT_TRUE(logs.contains("Ignored duplicate PointerUp/PointerCancel for pointer 9"));
-    EXPECT_EQ(TransformTypes::fromCode(7), TransformType::none);
 }
 
 }  // namespace

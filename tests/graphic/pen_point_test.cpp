@@ -25,8 +25,9 @@ TEST(Kinds, CodesAndTextForms) {
     EXPECT_EQ(PenTypes::fromInt(9), PenType::FUNTAINPEN);
     EXPECT_EQ(PenTypes::toString(PenType::FOUNTAINPEN_WITHSPEED), "PenType.FOUNTAINPEN_WITHSPEED");
     EXPECT_EQ(TransformTypes::fromCode(2), TransformType::rotate);
-    EXPECT_EQ(TransformTypes::fromCode(7), TransformType::none);
-    EXPECT_EQ(TransformTypes::fromCode(-1), TransformType::none);
+    EXPECT_EQ(TransformTypes::fromCode(3), TransformType::none);
+    EXPECT_EQ(TransformTypes::fromCode(7), std::nullopt);  // no kind, not the kind "none"
+    EXPECT_EQ(TransformTypes::fromCode(-1), std::nullopt);
     EXPECT_EQ(TransformTypes::toString(TransformType::scale), "TransformType.scale");
     EXPECT_EQ(SelectTypes::toString(SelectType::noPoint), "SelectType.noPoint");
 }

@@ -1,4 +1,7 @@
+#include <cmath>
 #include <functional>
+#include <random>
+#include <regex>
 
 #include "action/f_action_clear_all.h"
 #include "action/f_action_copy.h"
@@ -215,6 +218,32 @@ TEST_F(ActionCodecTest, TransformAndCopyRecordTexts) {
     EXPECT_EQ(c->boardSize, QSizeF(3840, 2160));
 }
 
+TEST_F(ActionCodecTest, TransformRecordsForwardedByAPeerComeOutUnchanged) {
+    std::mt19937 random(20261216);
+    std::uniform_real_distribution<double> angle(-M_PI, M_PI);
+    std::uniform_real_distribution<double> factor(0.2, 5.0);
+    std::uniform_real_distribution<double> shift(-1600.0, 1600.0);
+    const std::regex negativeZero(R"(-0\.0[,\]])");
+    for (int i = 0; i < 1200; ++i) {
+        auto t = make<FActionTransformGraphic>(board());
+        glm::dmat4 m = WbMatrix::translation(shift(random), shift(random));
+        if (i % 3 != 0) m = m * WbMatrix::rotation(i % 7 == 0 ? M_PI * (i % 2 ? 1 : -1) : angle(random));
+        if (i % 2 == 0) m = m * WbMatrix::scaling(factor(random), factor(random));
+        t->totalMatrix = m;
+        t->transType = TransformType::rotate;
+        const std::string first = save(t).dump();
+        ASSERT_FALSE(std::regex_search(first, negativeZero)) << first;
+        // A peer reads the text, files the action and sends it on (twice, to be sure).
+        std::string text = first;
+        for (int hop = 0; hop < 2; ++hop) {
+            const FActionPtr back = load(board(), J(text));
+            ASSERT_TRUE(back) << text;
+            text = save(back).dump();
+            ASSERT_EQ(text, first) << "after " << hop + 1 << " forwards";
+        }
+    }
+}
+
 TEST_F(ActionCodecTest, DrawingKindsResolveTheirGraphic) {
     const FPagePtr p = board();
     const auto line = [](const char* gid) {
@@ -274,6 +303,19 @@ TEST_F(ActionCodecTest, TransformMatrixForms) {
         const auto& m = t->relativeMatrix;
         EXPECT_EQ((std::array<double, 6>{m[0][0], m[0][1], m[1][0], m[1][1], m[3][0], m[3][1]}), *row.relative);
     }
+    // A kind that names no transform is refused, not read as the kind "none".
+    for (const char* kind : {"7", "-1", "\"0\"", "1.0", "null"}) {
+        testsupport::LogCapture log;
+        ordered_json r = J(R"({"id":"a","type":7,"g_id_list":["g_9"],"m_list":[1,0,0,1,0.1,0.1]})");
+        r["g_trans_type"] = J(kind);
+        EXPECT_FALSE(load(board(), r)) << kind;
+        EXPECT_TRUE(log.contains("unknown \"g_trans_type\"")) << kind;
+    }
+    const auto none = std::dynamic_pointer_cast<FActionTransformGraphic>(
+        load(board(), J(R"({"id":"a","type":7,"g_id_list":["g_9"],"g_trans_type":3})")));
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->transType, TransformType::none);
+
     const auto t = std::dynamic_pointer_cast<FActionTransformGraphic>(
         load(board(), J(R"({"id":"a","type":7,"m_list":[2,0,0,2,0.1,0.2],"curWidth":0,"curHeight":-5})")));
     ASSERT_TRUE(t->totalMatrix);
@@ -350,6 +392,20 @@ TEST_F(ActionCodecTest, ModifyAppliesCheckedPropertyMaps) {
     EXPECT_EQ(line->getStrokeColor().rgb(), QColor(255, 0, 0).rgb());
     EXPECT_EQ(line->alpha, 255);
     EXPECT_THROW((void)load(p, J(R"({"id":"c","type":26,"g_modify":"g_9"})")), RecordError);
+
+    // One graphic's unreadable value refuses the record before any graphic changes.
+    const auto circle = std::dynamic_pointer_cast<FGraphicCircle>(gr(p, "g_12"));
+    const QRgb lineColour = line->getStrokeColor().rgba();
+    const QRgb circleColour = circle->getStrokeColor().rgba();
+    for (const char* maps : {R"("g_m_map":{"g_9":{"color":"#00BF50"},"g_12":{"color":"zz"}})",
+                             R"("g_m_map":{"g_9":{"color":"#00BF50"},"g_12":{"index":"top"}})",
+                             R"("g_o_map":{"g_12":{"color":"zz"}},"g_m_map":{"g_9":{"color":"#00BF50"}})"}) {
+        EXPECT_THROW((void)load(p, J(std::string(R"({"id":"d","type":26,"g_modify":["g_9","g_12"],)") + maps + "}")),
+                     RecordError)
+            << maps;
+        EXPECT_EQ(line->getStrokeColor().rgba(), lineColour) << maps;
+        EXPECT_EQ(circle->getStrokeColor().rgba(), circleColour) << maps;
+    }
 }
 
 TEST_F(ActionCodecTest, RemoteUndoAndRedoTargets) {
@@ -360,6 +416,11 @@ TEST_F(ActionCodecTest, RemoteUndoAndRedoTargets) {
     const auto r = std::dynamic_pointer_cast<FActionRedo4Remote>(load(board(), J(R"({"type":62,"g_redo_id":"B"})")));
     EXPECT_EQ(r->id, "B");
     EXPECT_EQ(r->redoActionId, "");
+
+    // Handed an action of another class, only the undo saver answers with an empty map.
+    const auto other = make<FActionDelete>(board());
+    EXPECT_EQ(saver.actionManagerSaver->getActionSaver(61)->save4Remote(other), ordered_json::object());
+    EXPECT_EQ(saver.actionManagerSaver->getActionSaver(62)->save4Remote(other), std::nullopt);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <cmath>
 #include <functional>
+#include <random>
+#include <regex>
 
 #include "graphic/f_graphic_arrow_line.h"
 #include "graphic/f_graphic_capsule.h"
@@ -143,7 +145,7 @@ TEST_F(GraphicCodecTest, EveryKindSurvivesARoundTrip) {
         g->transform(WbMatrix::translation(10, 20));
         const ordered_json first = save(g);
         SCOPED_TRACE(first.dump());
-        const FGraphicPtr back = load(first);
+        const FGraphicPtr back = load(J(first.dump()));  // as a peer reads it: from text
         ASSERT_TRUE(back);
         EXPECT_EQ(back->getType(), g->getType());
         EXPECT_FALSE(back->visible);
@@ -154,12 +156,14 @@ TEST_F(GraphicCodecTest, EveryKindSurvivesARoundTrip) {
 }
 
 TEST_F(GraphicCodecTest, VisibleOnlyForAnIntegerAboveZero) {
-    const std::vector<std::pair<ordered_json, bool>> rows = {
-        {0, false}, {1, true}, {2, true}, {1.0, false}, {"1", false}, {nullptr, false}};
+    // Read from text: a parsed 0 is an unsigned number, which a value built in code never is.
+    const std::vector<std::pair<const char*, bool>> rows = {
+        {"0", false},    {"1", true},     {"2", true},  {"18446744073709551615", true},
+        {"-1", false},   {"1.0", false},  {"\"1\"", false}, {"null", false}};
     for (const auto& [value, visible] : rows) {
-        ordered_json r = lineRecord();
-        r["delete"] = value;
-        EXPECT_EQ(load(r)->visible, visible) << value.dump();
+        std::string text = lineRecord().dump();
+        text.replace(text.find("\"delete\":1"), 10, std::string("\"delete\":") + value);
+        EXPECT_EQ(load(J(text))->visible, visible) << value;
     }
     ordered_json r = lineRecord();
     r.erase("delete");
@@ -221,6 +225,54 @@ TEST_F(GraphicCodecTest, MatrixAndPenPointTruncationTowardZero) {
                                     PenPoint(QPointF(0.123456, -0.987654), 0, 0.0),
                                     PenPoint(QPointF(0.5, 0.5), 0, std::nullopt)};
     EXPECT_EQ(ParserUtils::penPoint2FloatArray(points).dump(), "[[0.1234,0.9876,1.0],[0.1234,-0.9876],[0.5,0.5]]");
+}
+
+// A peer that reads a record and writes it again (forwarding, re-seeding a session) sends what it
+// got: the truncation of points and matrices cuts once, and zero has no sign.
+TEST_F(GraphicCodecTest, RecordsWrittenAgainComeOutUnchanged) {
+    EXPECT_EQ(ParserUtils::penPoint2FloatArray(QList<PenPoint>{PenPoint(QPointF(-0.00001, -0.0), 0, std::nullopt)}).dump(),
+              "[[0.0,0.0]]");
+    glm::dmat4 tiny(1.0);
+    tiny[1][0] = -1e-13;
+    tiny[3][1] = -0.0;
+    EXPECT_EQ(ordered_json(ParserUtils::matrixToFloatArray(tiny)).dump(), "[1.0,0.0,0.0,1.0,0.0,0.0]");
+
+    std::mt19937 random(20261216);
+    std::uniform_real_distribution<double> unit(-0.2, 1.2);
+    std::uniform_real_distribution<double> angle(-M_PI, M_PI);
+    std::uniform_real_distribution<double> pixels(-2000.0, 2000.0);
+    std::uniform_int_distribution<int> units(-20000, 20000);
+    const std::regex negativeZero(R"(-0\.0[,\]])");
+    for (int i = 0; i < 300; ++i) {
+        auto trace = std::make_shared<FGraphicTrace>();
+        trace->gid = "t";
+        trace->curWidth = 3840;
+        trace->curHeight = 2160;
+        trace->setPenSize(3.0);
+        QList<PenPoint> points;
+        for (int k = 0; k < 40; ++k) {
+            // Points as the pointer makes them, as a record already cut them, and tiny negatives.
+            const auto coordinate = [&]() -> double {
+                switch (k % 3) {
+                    case 0: return unit(random);
+                    case 1: return units(random) / 1e4;
+                    default: return -units(random) * 1e-9;
+                }
+            };
+            points.append(PenPoint(QPointF(coordinate(), coordinate())));
+        }
+        trace->setPointList(points);
+        trace->setTransformedPointList();
+        trace->setTransformMatrix(WbMatrix::translation(pixels(random), pixels(random)) *
+                                  WbMatrix::rotation(i % 5 == 0 ? -M_PI : angle(random)));
+        const std::string first = save(trace).dump();
+        ASSERT_FALSE(std::regex_search(first, negativeZero)) << first;
+        std::string text = first;
+        for (int hop = 0; hop < 2; ++hop) {
+            text = save(load(J(text))).dump();
+            ASSERT_EQ(text, first) << "after " << hop + 1 << " forwards";
+        }
+    }
 }
 
 TEST_F(GraphicCodecTest, RecordColourReader) {
@@ -299,6 +351,11 @@ TEST_F(GraphicCodecTest, MalformedValuesRaise) {
         {"id not text", J(R"({"id":7,"type":9})")},
         {"plt as double", J(R"({"id":"g","type":13,"plt":3.0})")},
         {"point entry not a number", J(R"({"id":"g","type":14,"pp":[[0,"a"],[1,0],[0,1]]})")},
+        {"negative line size", J(R"({"id":"g","type":9,"ps":-100.0})")},
+        {"negative trace size", J(R"({"id":"g","type":1,"ps":-3,"pt":0})")},
+        {"negative size as text", J(R"({"id":"g","type":14,"ps":"-2","pp":[[0,0],[1,0],[0,1]]})")},
+        {"negative radius", J(R"({"id":"g","type":12,"cx":0.5,"cy":0.5,"cr":-0.5})")},
+        {"negative font size", J(R"({"id":"g","type":30,"g_fontsize":-0.02})")},
     };
     for (const auto& [what, record] : rows) EXPECT_THROW((void)load(record), RecordError) << what;
 

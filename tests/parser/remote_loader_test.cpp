@@ -221,6 +221,52 @@ TEST_F(RemoteTest, LiveEnvelopesOnAPageWithoutPainter) {
     EXPECT_EQ(historySize(*p), before);
 }
 
+TEST_F(RemoteTest, LiveRemoteUndoAndRedoTakeTheirTargetOnce) {
+    // Two authors' queues hold an action of the same id: Bob's line g1 and Carol's line g2.
+    auto m = managerWith({"p1"}, 0);
+    const FPagePtr p = m->pages[0];
+    loader.loadDataForAsync(J(lineEnvelope("X", "g1")), m, true);
+    auto carols = std::make_shared<FActionDrawLine>(p);
+    carols->id = "X";
+    carols->userInfo = FUserInfo::create("3003", FRoleType::participant, "Carol", true);
+    carols->graphic = add<FGraphicLine>(p, "g2");
+    p->actionManager->addAction(carols);
+    const auto undone = [&] {
+        int n = 0;
+        for (const auto& entry : p->actionManager->userQueues) n += static_cast<int>(entry.second->redoList.size());
+        return n;
+    };
+
+    loader.loadDataForAsync(J(editEnvelope("U1", 61, R"("g_undo_id":"U1","g_undo_action_id":"X")")), m, true);
+    EXPECT_EQ(undone(), 1);
+    EXPECT_FALSE(lineOf(p, "g1")->visible);  // the first author's, the one undone
+    EXPECT_TRUE(lineOf(p, "g2")->visible);
+
+    loader.loadDataForAsync(J(editEnvelope("R1", 62, R"("g_redo_id":"R1","g_redo_action_id":"X")")), m, true);
+    EXPECT_EQ(undone(), 0);
+    EXPECT_TRUE(lineOf(p, "g1")->visible);
+    EXPECT_TRUE(lineOf(p, "g2")->visible);
+}
+
+TEST_F(RemoteTest, DrawingEnvelopeWhoseGraphicIsNoRecordIsRefused) {
+    auto m = managerWith({"p1"}, 0);
+    const FPagePtr p = m->pages[0];
+    loader.loadDataForAsync(J(lineEnvelope("A1", "g1")), m, true);
+    const int filed = historySize(*p);
+    // The drawing action names g1, already on the page; its graphic record is no map.
+    for (const char* g : {R"("g1")", "7", "[]", "null"}) {
+        testsupport::LogCapture log;
+        std::string text = lineEnvelope("A2", "g1");
+        const auto at = text.find(R"("g":{)");
+        text.replace(at, text.find(R"(,"ts")") - at, std::string(R"("g":)") + g);
+        for (const bool live : {true, false}) loader.loadDataForAsync(J(text), m, live);
+        loader.loadDataFromServer(J(R"({"cp":0,"pd":[{"id":"p1"}],"ts":1})"), {J(text)});
+        EXPECT_EQ(historySize(*p), filed) << g;
+        EXPECT_EQ(historySize(*loader.fPageManager->pages[0]), 0) << g;
+        EXPECT_TRUE(log.contains("\"g\" is not a graphic record")) << g;
+    }
+}
+
 TEST_F(RemoteTest, PeerTextIsParsedWithinLimits) {
     const auto nested = [](int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); };
     EXPECT_TRUE(RecordText::parse(nested(64)));

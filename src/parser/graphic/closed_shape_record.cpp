@@ -10,7 +10,7 @@ namespace {
 struct Readers : FGraphicLoader {
     using FGraphicLoader::readCanvasSize;
     using FGraphicLoader::readColor;
-    using FGraphicLoader::readDecimal;
+    using FGraphicLoader::readSize;
     using FGraphicLoader::readInt;
     [[nodiscard]] FGraphicPtr loadChildToGraphic4Remote(const ordered_json&) const override { return nullptr; }
 };
@@ -19,7 +19,7 @@ struct Readers : FGraphicLoader {
 ClosedShapeStyle ClosedShapeStyle::read(const ordered_json& record, bool colorMustBeText) {
     ClosedShapeStyle s;
     s.canvas = Readers::readCanvasSize(record);
-    s.strokeSize = Readers::readDecimal(record, "ps");
+    s.strokeSize = Readers::readSize(record, "ps");
     if (colorMustBeText) {
         if (const auto* c = RecordRead::find(record, "pc")) {
             RecordRead::textOf(*c, "pc");

@@ -38,9 +38,11 @@ FGraphicPtr FGraphicLoader::load4Remote(const ordered_json& record) const {
     if (std::fabs(nx) > RecordRead::kMaxCoordinate) nx = -1.0;
     if (std::fabs(ny) > RecordRead::kMaxCoordinate) ny = -1.0;
     graphic->setNameLabelStartPointF(nx, ny);
-    // Only an integer above 0 is visible: 1.0 is not the flag the writers send.
+    // Only an integer above 0 is visible: 1.0 is not the flag the writers send. A parsed 0 is an
+    // unsigned number, so the sign of the kind says nothing about the value.
     const auto* del = RecordRead::find(record, "delete");
-    graphic->visible = del && del->is_number_integer() && (del->is_number_unsigned() || del->get<std::int64_t>() > 0);
+    graphic->visible = del && del->is_number_integer() &&
+                       (del->is_number_unsigned() ? del->get<std::uint64_t>() > 0 : del->get<std::int64_t>() > 0);
     return graphic;
 }
 
@@ -62,6 +64,16 @@ std::optional<double> FGraphicLoader::readDecimal(const ordered_json& record, co
     const auto* v = RecordRead::find(record, key);
     if (!v) return std::nullopt;
     return RecordRead::coordinateOf(RecordRead::decimalOf(*v, key), key);
+}
+
+std::optional<double> FGraphicLoader::readSize(const ordered_json& record, const char* key) {
+    const auto size = readDecimal(record, key);
+    // A negative width or radius paints nothing sensible and turns hit tests inside out. -1 is
+    // the size of a graphic never given one, as its saver writes it, and reads back as such.
+    if (size && *size < 0 && *size != -1.0) {
+        throw RecordError(std::string("\"") + key + "\" is a negative size: " + RecordRead::find(record, key)->dump());
+    }
+    return size;
 }
 
 std::optional<QColor> FGraphicLoader::readColor(const ordered_json& record, const char* key) {

@@ -17,8 +17,10 @@ protected:
     // "curWidth" and "curHeight" together (one without the other is an error); sides outside
     // 1..100000 are logged and ignored. The size to apply, or none.
     [[nodiscard]] static std::optional<std::pair<int, int>> readCanvasSize(const ordered_json& record);
-    // "ps" (and the other sizes read like it): the text form as a finite decimal number.
+    // A number read like "ps": the text form as a finite decimal number.
     [[nodiscard]] static std::optional<double> readDecimal(const ordered_json& record, const char* key);
+    // "ps", "cr", "g_fontsize": read like "ps"; a negative size other than -1 (never set) raises.
+    [[nodiscard]] static std::optional<double> readSize(const ordered_json& record, const char* key);
     // "pc": the text form as record colour text.
     [[nodiscard]] static std::optional<QColor> readColor(const ordered_json& record, const char* key);
     // "pt" of the closed shapes: an integer.

@@ -5,7 +5,7 @@
 SegmentRecordLoader::SegmentRecord SegmentRecordLoader::readStyle(const ordered_json& record) {
     SegmentRecord r;
     r.canvas = readCanvasSize(record);
-    r.strokeSize = readDecimal(record, "ps");
+    r.strokeSize = readSize(record, "ps");
     r.color = readColor(record, "pc");
     return r;
 }

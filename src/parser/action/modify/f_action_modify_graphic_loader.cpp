@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <QDebug>
 #include <cmath>
+#include <map>
 
 #include "action/f_action_modify_graphic.h"
+#include "graphic/f_graphic_app_generator.h"
 #include "graphic/f_graphic_text.h"
+#include "parser/record_error.h"
 #include "parser/record_read.h"
 
 namespace {
@@ -35,6 +38,29 @@ void clampProps(ordered_json& byGid) {
         }
     }
 }
+// Raises when a graphic would refuse its property map. The map is tried on a blank graphic of the
+// same class, so every graphic's values are known good before the first one changes.
+void checkProps(const QList<FGraphicPtr>& graphics, const ordered_json& byGid, const char* key) {
+    const auto& creators = FGraphicAppGenerator::instance()._graphicGenerator.creators;
+    std::map<int, FGraphicPtr> blanks;
+    for (const FGraphicPtr& g : graphics) {
+        const auto props = byGid.find(g->gid.toStdString());
+        if (props == byGid.end()) continue;
+        FGraphicPtr& blank = blanks[g->getType()];
+        if (!blank) {
+            const auto creator = creators.find(g->getType());
+            if (creator == creators.end()) continue;
+            blank = creator->second();
+            if (!blank) continue;
+        }
+        try {
+            blank->modify(*props);
+        } catch (const std::exception& e) {
+            throw RecordError(std::string("\"") + key + "\" holds a map that " + g->gid.toStdString() +
+                              " refuses: " + e.what());
+        }
+    }
+}
 }  // namespace
 
 FActionPtr FActionModifyGraphicLoader::loadChildToAction(const ordered_json& record, const FPagePtr& page) const {
@@ -48,6 +74,8 @@ FActionPtr FActionModifyGraphicLoader::loadChildToAction(const ordered_json& rec
         modified = propsByGid(*m, "Failed to parse modifyMap: ");
         if (modified) clampProps(*modified);
     }
+    if (original) checkProps(graphics, *original, "g_o_map");
+    if (modified) checkProps(graphics, *modified, "g_m_map");
     auto action = std::make_shared<FActionModifyGraphic>(page);
     attach(*action, page);
     action->userInfo = fetchUserInfoData(record);

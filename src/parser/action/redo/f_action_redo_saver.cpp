@@ -13,7 +13,5 @@ std::optional<ordered_json> FActionRedoSaver::saveChildToString(ordered_json rec
 
 std::optional<ordered_json> FActionRedoSaver::saveChildToString4Remote(ordered_json record,
                                                                       const FActionPtr& action) const {
-    auto out = saveChildToString(std::move(record), action);
-    if (!out) return ordered_json::object();
-    return out;
+    return saveChildToString(std::move(record), action);
 }

@@ -10,7 +10,7 @@ FGraphicPtr FGraphicCircleLoader::loadChildToGraphic4Remote(const ordered_json& 
     if (RecordRead::has(record, "cx") && RecordRead::has(record, "cy") && RecordRead::has(record, "cr")) {
         cx = readDecimal(record, "cx");
         cy = readDecimal(record, "cy");
-        cr = readDecimal(record, "cr");
+        cr = readSize(record, "cr");
     }
     auto circle = std::make_shared<FGraphicCircle>();
     style.applyTo(*circle);

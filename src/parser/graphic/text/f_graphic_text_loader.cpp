@@ -12,7 +12,7 @@ FGraphicPtr FGraphicTextLoader::loadChildToGraphic4Remote(const ordered_json& re
         // Qt's text measuring gives up on such texts, and nobody types them.
         if (content->size() > RecordRead::kMaxTextLength) throw RecordError("\"g_text\" is too long");
     }
-    const auto fontSize = readDecimal(record, "g_fontsize");
+    const auto fontSize = readSize(record, "g_fontsize");
     std::optional<QColor> color;
     if (const auto* v = RecordRead::find(record, "g_color")) {
         RecordRead::textOf(*v, "g_color");

@@ -9,7 +9,7 @@ FGraphicPtr FGraphicTraceLoader::loadChildToGraphic4Remote(const ordered_json& r
     // Every key is read before the trace is touched.
     const auto canvas = readCanvasSize(record);
     const auto penCode = readInt(record, "pt");
-    const auto size = readDecimal(record, "ps");
+    const auto size = readSize(record, "ps");
     const auto penColor = readColor(record, "pc");
 
     std::optional<QColor> propsColor;
