@@ -14,6 +14,11 @@
 
 FActionDrawTrace::FActionDrawTrace(const std::shared_ptr<FPage>& p) : FAction(p) { sendToRemote = true; }
 
+FActionDrawTrace::LiveInput& FActionDrawTrace::liveInput() {
+    if (!live) live = std::make_unique<LiveInput>();
+    return *live;
+}
+
 void FActionDrawTrace::sendKIVDrawerMessage(int type) {
     const auto p = getPage();
     if (!p || p->painter == nullptr) return;
@@ -47,6 +52,8 @@ bool FActionDrawTrace::makeNameLabel(QPointF start, bool visible) {
 }
 
 bool FActionDrawTrace::calculatePressure(PenPoint& p) {
+    if (!live) return true;
+    std::optional<PenPoint>& lastPenPoint = live->lastPenPoint;
     if (!lastPenPoint || p.eventTime == 0 || lastPenPoint->eventTime == 0) return true;
     if (!lastPenPoint->pressure) lastPenPoint->pressure = 1.0;
     const double d = Utils::distanceOf(p.point, lastPenPoint->point);
@@ -60,7 +67,8 @@ bool FActionDrawTrace::calculatePressure(PenPoint& p) {
 }
 
 void FActionDrawTrace::applyPressure(PenPoint& p) {
-    if (!lastPenPoint) return;
+    if (!live || !live->lastPenPoint) return;
+    const std::optional<PenPoint>& lastPenPoint = live->lastPenPoint;
     if (graphic && graphic->hasBezierPen()) {
         p.pressure = lastPenPoint->pressure;
     } else if (!calculatePressure(p)) {
@@ -72,32 +80,36 @@ void FActionDrawTrace::onDoing(const FActionArg& arg) {
     const PenPoint* given = std::any_cast<PenPoint>(&arg);
     if (!given) return;
     PenPoint p = *given;
-    if (lastPenPoint) {
+    LiveInput& in = liveInput();
+    if (const std::optional<PenPoint>& lastPenPoint = in.lastPenPoint) {
         if (Utils::distanceOf(lastPenPoint->point, p.point) < 2.0) return;
         if (p.eventTime > 0 && p.eventTime - lastPenPoint->eventTime < 15) return;
         applyPressure(p);
     }
-    lastPenPoint = p.clone();
+    in.lastPenPoint = p.clone();
     if (graphic) graphic->addPoint(p);
-    actionLock.synchronized([&] { pendingPoints.append(p); });
+    in.actionLock.synchronized([&] { in.pendingPoints.append(p); });
     sendKIVDrawerMessage(KIVDrawerMessageType::drawtrace_drawing);
 }
 
 std::optional<DirtyRect> FActionDrawTrace::updateDoing() {
     std::optional<DirtyRect> running;
-    actionLock.synchronized([&] {
-        for (const PenPoint& point : pendingPoints) {
+    if (!live) return running;  // finished: nothing is pending
+    LiveInput& in = *live;
+    in.actionLock.synchronized([&] {
+        for (const PenPoint& point : in.pendingPoints) {
             if (!graphic) continue;
             DirtyRect r;
-            auto* bezier = dynamic_cast<NormalBezierPen*>(graphic->pen.get());
+            Pen& pen = graphic->livePen();
+            auto* bezier = dynamic_cast<NormalBezierPen*>(&pen);
             if (bezier && bezier->lastPoint) {
                 r = bezier->lineTo(point).grown(graphic->basePenSize);
             } else {
-                r = graphic->pen->moveTo(point);
+                r = pen.moveTo(point);
             }
             running = running ? running->united(r) : r;
         }
-        pendingPoints.clear();
+        in.pendingPoints.clear();
     });
     if (!running) return std::nullopt;
     return running->grown(5);
@@ -105,7 +117,7 @@ std::optional<DirtyRect> FActionDrawTrace::updateDoing() {
 
 void FActionDrawTrace::onEnd(const FActionArg& arg) {
     if (const PenPoint* p = std::any_cast<PenPoint>(&arg)) {
-        endPenPoint = *p;
+        liveInput().endPenPoint = *p;
         // The pointer-up point is drawn live; it is also stored, so that the stroke's tail
         // survives the next repaint (which replays the points) and reaches the peers.
         if (graphic && (graphic->points.isEmpty() || graphic->points.last().point != p->point)) {
@@ -128,7 +140,9 @@ void FActionDrawTrace::onEnd(const FActionArg& arg) {
 
 std::optional<DirtyRect> FActionDrawTrace::updateEnd() {
     if (!graphic) return std::nullopt;
-    graphic->end(endPenPoint);
+    graphic->end(live ? live->endPenPoint : std::nullopt);
+    // The stroke is finished: no more input comes, and what was pending has been drawn.
+    if (live && !live->actionLock.isLocked()) live.reset();
     // Re-filed as a finished trace: out of the in-progress list, into the drawing list.
     const auto p = getPage();
     if (p && p->graphicManager) p->graphicManager->removeGraphic(graphic);
@@ -175,4 +189,5 @@ void FActionDrawTrace::onAsync(const FActionArg&) {
 
 void FActionDrawTrace::release() {
     if (graphic) graphic->release();
+    if (live && !live->actionLock.isLocked()) live.reset();
 }

@@ -22,12 +22,20 @@ public:
     // The author's name label: made hidden at a local start (it holds the author's label slot)
     // and shown at the end; a peer's is shown on arrival.
     FGraphicNameLabelPtr nameLabel;
-    std::optional<PenPoint> endPenPoint;
-    // A clone of the last point the filter kept.
-    std::optional<PenPoint> lastPenPoint;
-    // Kept points the pen has not drawn yet; guarded by actionLock.
-    QList<PenPoint> pendingPoints;
-    AsyncLock actionLock;
+
+    // What only a stroke being drawn here needs. Made by the first input step and dropped once the
+    // drawer has finished the stroke: a history holds thousands of finished strokes, and a record
+    // never needs it.
+    struct LiveInput {
+        std::optional<PenPoint> endPenPoint;
+        // A clone of the last point the filter kept.
+        std::optional<PenPoint> lastPenPoint;
+        // Kept points the pen has not drawn yet; guarded by actionLock.
+        QList<PenPoint> pendingPoints;
+        AsyncLock actionLock;
+    };
+    std::unique_ptr<LiveInput> live;
+    LiveInput& liveInput();
 
     [[nodiscard]] int getType() const override { return FActionType::action_drawtrace; }
 

@@ -88,14 +88,14 @@ void DragShapeGesture::startDrawAction(const PointerEvent& down) {
     if (currentAction) finishAction();
     if (!page) return;
     auto action = std::dynamic_pointer_cast<ShapeDrawingAction>(
-        FActionAppGenerator::generateActionWithUserInfo(page, actionCode, userInfo ? userInfo->clone() : nullptr));
+        FActionAppGenerator::generateActionWithUserInfo(page, actionCode, userInfo ? userInfo->authorRecord() : nullptr));
     FGraphicPtr graphic = FGraphicAppGenerator::generateGraphic(graphicType);
     if (!action || !graphic) {
         WbLog::log(QStringLiteral("---f shape gesture: no action or graphic for %1").arg(actionCode));
         if (action && page->actionManager) page->actionManager->removeAction(action);
         return;
     }
-    graphic->userInfo = userInfo ? userInfo->clone() : nullptr;
+    graphic->userInfo = userInfo ? userInfo->authorRecord() : nullptr;
     if (auto* shape = dynamic_cast<ClosedShapeGraphic*>(graphic.get())) {
         shape->setStrokeColor(color);
         shape->setStrokeSize(size);

@@ -53,11 +53,11 @@ void FGestureDrawTrace::handlePointerDown(const PointerEvent& event, int pointer
         old->end();
     }
     auto action = std::dynamic_pointer_cast<FActionDrawTrace>(FActionAppGenerator::generateActionWithUserInfo(
-        page, FActionType::action_normal_trace, userInfo ? userInfo->clone() : nullptr));
+        page, FActionType::action_normal_trace, userInfo ? userInfo->authorRecord() : nullptr));
     auto trace = std::dynamic_pointer_cast<FGraphicTrace>(
         FGraphicAppGenerator::generateGraphic(FGraphicType::typeTrace));
     if (!action || !trace) return;
-    trace->userInfo = userInfo ? userInfo->clone() : nullptr;
+    trace->userInfo = userInfo ? userInfo->authorRecord() : nullptr;
     configurePenAttributes(*trace, event);
     const auto& g = GlobalDataManager::instance();
     trace->setCanvasSize(g.boardWidth, g.boardHeight);

@@ -15,10 +15,10 @@ bool FGestureRectErasure::onTouchEvent(const PointerEvent& event, QObject*) {
         endRunning();
         if (!page) return true;
         auto action = std::dynamic_pointer_cast<FActionRectErasure>(FActionAppGenerator::generateActionWithUserInfo(
-            page, FActionType::action_recterasure, userInfo ? userInfo->clone() : nullptr));
+            page, FActionType::action_recterasure, userInfo ? userInfo->authorRecord() : nullptr));
         if (!action) return true;
-        if (action->eraserCursor) action->eraserCursor->userInfo = userInfo ? userInfo->clone() : nullptr;
-        if (action->erasedArea) action->erasedArea->userInfo = userInfo ? userInfo->clone() : nullptr;
+        if (action->eraserCursor) action->eraserCursor->userInfo = userInfo ? userInfo->authorRecord() : nullptr;
+        if (action->erasedArea) action->erasedArea->userInfo = userInfo ? userInfo->authorRecord() : nullptr;
         action->setErasureSize(eraserIconWidth, eraserIconHeight);
         erasureAction = action;
         action->start(event.position);

@@ -139,12 +139,12 @@ void FGestureTextInput::finishTextInput() {
         } else {
             try {
                 auto action = std::dynamic_pointer_cast<FActionDrawText>(FActionAppGenerator::generateActionWithUserInfo(
-                    page, FActionType::action_recognize_text, userInfo ? userInfo->clone() : nullptr));
+                    page, FActionType::action_recognize_text, userInfo ? userInfo->authorRecord() : nullptr));
                 auto graphic = std::dynamic_pointer_cast<FGraphicText>(
                     FGraphicAppGenerator::generateGraphic(FGraphicType::typeText));
                 if (action && graphic) {
                     textAction = action;
-                    graphic->userInfo = userInfo ? userInfo->clone() : nullptr;
+                    graphic->userInfo = userInfo ? userInfo->authorRecord() : nullptr;
                     const auto& g = GlobalDataManager::instance();
                     const QPointF p = FGestureUtils::normalize(*position);
                     graphic->setNameLabelStartPointF(p.x(), p.y());

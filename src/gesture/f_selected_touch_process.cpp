@@ -25,7 +25,7 @@ bool FSelectedTouchProcess::onTouchDown(const PointerEvent& event) {
     }
     if (!parent.page) return false;
     auto action = std::dynamic_pointer_cast<FActionTransformGraphic>(FActionAppGenerator::generateActionWithUserInfo(
-        parent.page, FActionType::action_transformgraphic, parent.userInfo ? parent.userInfo->clone() : nullptr));
+        parent.page, FActionType::action_transformgraphic, parent.userInfo ? parent.userInfo->authorRecord() : nullptr));
     if (!action) return false;
     lastPositions.clear();
     transformAction = action;

@@ -10,7 +10,7 @@ FUnSelectedTouchProcess::FUnSelectedTouchProcess(FGestureSelect& parent_) : pare
 bool FUnSelectedTouchProcess::onTouchDown(const PointerEvent& event) {
     if (!parent.page) return false;
     auto action = std::dynamic_pointer_cast<FActionSelect>(FActionAppGenerator::generateActionWithUserInfo(
-        parent.page, FActionType::action_select, parent.userInfo ? parent.userInfo->clone() : nullptr));
+        parent.page, FActionType::action_select, parent.userInfo ? parent.userInfo->authorRecord() : nullptr));
     if (!action) return false;
     trackedPointer = event.pointer;
     action->sendToRemote = false;

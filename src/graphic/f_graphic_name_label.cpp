@@ -58,7 +58,7 @@ FGraphicNameLabelPtr FGraphicNameLabel::initialNameLabel(QPointF start,
     if (!label) {
         return nullptr;
     }
-    label->userInfo = user->clone();
+    label->userInfo = user->authorRecord();
     label->kind = kindNameLabel;
     QString color = manager.getNextColor(user->veskNumber);
     if (color.isEmpty()) {

@@ -20,60 +20,65 @@ FGraphicTrace::FGraphicTrace() {
 FGraphicTrace::~FGraphicTrace() = default;
 
 void FGraphicTrace::setPen(PenType kind) {
-    if (kind == PenType::NORMALPEN) {
-        pen = std::make_unique<NormalBezierPen>();
-    } else {
-        pen = std::make_unique<FountainPenWithSpeed>();
-    }
-    pen->setCanvasSize(curWidth, curHeight);
+    bezier = kind == PenType::NORMALPEN;
+    // A new kind starts a new live pen.
+    pen.reset();
     boxCache.count = -1;
-    WbPaint& paint = pathDrawer.paint;
-    paint.isAntiAlias = true;
-    paint.strokeJoin = Qt::RoundJoin;
-    if (hasBezierPen()) {
-        paint.style = WbPaint::Style::Stroke;
-        paint.strokeCap = Qt::RoundCap;
-    } else {
-        paint.style = WbPaint::Style::Fill;
-        paint.strokeWidth = 1.0F;
-    }
-    setPenSize(pen->penWidth);
-    pathDrawer.path = &pen->path;
-    pathDrawer.pen = pen.get();
+    setPenSize(0.0);  // the width of a new pen
 }
 
-bool FGraphicTrace::hasBezierPen() const {
-    return dynamic_cast<const NormalBezierPen*>(pen.get()) != nullptr;
+Pen& FGraphicTrace::livePen() {
+    if (!pen) {
+        if (bezier) {
+            pen = std::make_unique<NormalBezierPen>();
+        } else {
+            pen = std::make_unique<FountainPenWithSpeed>();
+        }
+        pen->setCanvasSize(curWidth, curHeight);
+        pen->penWidth = livePenWidth;
+    }
+    return *pen;
+}
+
+WbPaint FGraphicTrace::paint() const {
+    WbPaint p;
+    p.color = penColor;
+    p.isAntiAlias = true;
+    p.strokeJoin = Qt::RoundJoin;
+    if (bezier) {
+        p.style = WbPaint::Style::Stroke;
+        p.strokeCap = Qt::RoundCap;
+        p.strokeWidth = static_cast<float>(std::max(0.0, paintWidth()));
+    } else {
+        p.style = WbPaint::Style::Fill;
+        p.strokeWidth = 1.0F;
+    }
+    return p;
 }
 
 void FGraphicTrace::setPenSize(double size) {
     if (!(basePenSize > 0)) basePenSize = size;
-    const double width = size * GlobalDataManager::instance().getSizeRadio();
-    pen->penWidth = width;
-    if (hasBezierPen()) pathDrawer.paint.strokeWidth = static_cast<float>(std::max(0.0, width));
+    livePenWidth = size * GlobalDataManager::instance().getSizeRadio();
+    if (pen) pen->penWidth = livePenWidth;
 }
 
-void FGraphicTrace::setPenColor(const QColor& color) { pathDrawer.paint.color = color; }
+void FGraphicTrace::setPenColor(const QColor& color) { penColor = color; }
 
-QColor FGraphicTrace::getPenColor() const { return pathDrawer.paint.color; }
+QColor FGraphicTrace::getPenColor() const { return penColor; }
 
 void FGraphicTrace::setCanvasSize(int width, int height) {
     FGraphic::setCanvasSize(width, height);
-    pen->setCanvasSize(width, height);
+    if (pen) pen->setCanvasSize(width, height);
 }
 
 void FGraphicTrace::addPoint(const PenPoint& p) { points.append(p); }
 
-DirtyRect FGraphicTrace::moveTo(const PenPoint& p) { return pen->moveTo(p); }
+DirtyRect FGraphicTrace::moveTo(const PenPoint& p) { return livePen().moveTo(p); }
 
-void FGraphicTrace::end(const std::optional<PenPoint>& p) {
-    if (p && !hasBezierPen()) {
-        pen->end();
-    } else if (p) {
-        pen->endWithPoint(*p);
-    } else {
-        pen->end();
-    }
+void FGraphicTrace::end(const std::optional<PenPoint>&) {
+    // The live pen only gave the areas to repaint while the stroke was drawn; the finished stroke
+    // is painted and bounded from its points, the pointer-up point included (the action stores it).
+    pen.reset();
     points.squeeze();
 }
 
@@ -91,11 +96,10 @@ void FGraphicTrace::setPointList(const PenPointList& list) {
     PenPointList copy = list;
     points = std::move(copy);
     points.squeeze();
-    pen->resetPath();
-    pen->clearLastToDrawPaths();
+    // A paint and a bound replay the points themselves, so a stroke handed over whole keeps no pen
+    // (a replayed history holds thousands of them).
+    pen.reset();
     boxCache.count = -1;
-    // A paint and a bound replay the points themselves, so the pen keeps no path of a stroke that
-    // was handed over whole (a replayed history holds thousands of them).
 }
 
 double FGraphicTrace::paintWidth() const {
@@ -259,9 +263,12 @@ std::vector<QPointF> FGraphicTrace::transformedPointList() const {
 
 std::size_t FGraphicTrace::bytesHeld() const {
     // A path element is two doubles and a type (24 bytes).
-    std::size_t paths = static_cast<std::size_t>(pen->path.elementCount()) * 24;
-    for (const QPainterPath& piece : pen->lastToDrawPaths)
-        paths += static_cast<std::size_t>(piece.elementCount()) * 24;
+    std::size_t paths = 0;
+    if (pen) {
+        paths = static_cast<std::size_t>(pen->path.elementCount()) * 24;
+        for (const QPainterPath& piece : pen->lastToDrawPaths)
+            paths += static_cast<std::size_t>(piece.elementCount()) * 24;
+    }
     return points.bytesHeld() + paths;
 }
 
@@ -270,8 +277,7 @@ void FGraphicTrace::onDraw(QPainter& canvas) {
     // Read-only: the width follows the size ratio of this paint, and the opacity applies to this
     // paint only, so the colour, the auto colour and the properties stay what they were set to.
     const double width = paintWidth();
-    WbPaint paint = pathDrawer.paint;
-    if (hasBezierPen()) paint.strokeWidth = static_cast<float>(std::max(0.0, width));
+    WbPaint paint = this->paint();
     paint.setOpacity(alpha / 255.0);
     paint.blendMode = QPainter::CompositionMode_SourceOver;
     // Pieces overlap where they meet, which only an opaque stroke can afford.
@@ -294,8 +300,7 @@ QRectF FGraphicTrace::pathBox(double width) const {
                        static_cast<float>(scale.width()),
                        static_cast<float>(scale.height()),
                        static_cast<float>(width),
-                       static_cast<std::int32_t>(points.size()),
-                       false};
+                       static_cast<std::int32_t>(points.size())};
     if (c.count != key.count || c.scaleWidth != key.scaleWidth || c.scaleHeight != key.scaleHeight ||
         c.width != key.width) {
         std::optional<QRectF> box;
@@ -304,14 +309,10 @@ QRectF FGraphicTrace::pathBox(double width) const {
         });
         c = key;
         c.box = box.value_or(QRectF());
-        c.any = box.has_value();
+        boxAny = box.has_value();
     }
-    // A finished stroke needs no live path: its bound and paint come from the points.
-    if (!inProgress && pen->path.elementCount() > 0) {
-        pen->resetPath();
-        pen->clearLastToDrawPaths();
-    }
-    return c.any ? c.box : pen->path.boundingRect();
+    if (boxAny) return c.box;
+    return pen ? pen->path.boundingRect() : QRectF();
 }
 
 DirtyRect FGraphicTrace::getBound() const {
@@ -408,8 +409,7 @@ void FGraphicTrace::release() {
     points.squeeze();
     baked.reset();
     boxCache.count = -1;
-    pen->resetPath();
-    pen->clearLastToDrawPaths();
+    pen.reset();
 }
 
 QRgb FGraphicTrace::getGraphicColor() const { return getPenColor().rgba(); }

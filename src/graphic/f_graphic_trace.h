@@ -11,25 +11,25 @@
 #include "graphic/f_auto_update_color_interface.h"
 #include "graphic/f_graphic.h"
 #include "graphic/f_graphic_type.h"
-#include "graphic/f_single_path_drawer.h"
 #include "graphic/pen/pen.h"
 #include "graphic/pen/pen_point.h"
 #include "graphic/pen/pen_point_list.h"
 #include "graphic/pen/pen_type.h"
+#include "platform/wb_paint.h"
 
 // A freehand stroke (graphic type 1). Its stored pen points (relative units) are the truth: a paint
 // replays them, piece by piece, through a pen of its own on the stack, so the stroke follows
 // canvas-size changes, no path of the whole stroke outlives the paint (a path costs several times
 // the points it comes from), and a paint changes nothing: bands of one canvas may paint the same
-// stroke on several threads at once. `pen` is the live pen that a stroke being drawn feeds.
+// stroke on several threads at once. `pen` is the live pen that a stroke being drawn feeds, made
+// by the first live step and dropped when the stroke ends: a finished stroke keeps no pen.
 class FGraphicTrace : public FGraphic, public FAutoUpdateColorInterface {
 public:
     FGraphicTrace();
     ~FGraphicTrace() override;
 
-    // Always set; a bezier pen until setPen.
+    // Only while the stroke is drawn live (see livePen); none once it is finished or handed over whole.
     std::unique_ptr<Pen> pen;
-    FSinglePathDrawer pathDrawer;
     PenPointList points;
     // The size as the user chose it, before the size ratio; fixed once positive.
     double basePenSize = -1;
@@ -41,7 +41,13 @@ public:
     [[nodiscard]] int getType() const override { return FGraphicType::typeTrace; }
 
     void setPen(PenType kind);
-    [[nodiscard]] bool hasBezierPen() const;
+    [[nodiscard]] bool hasBezierPen() const { return bezier; }
+    // The live pen of the chosen kind, made at the first call with the canvas size and the width of
+    // the last setPenSize.
+    Pen& livePen();
+    // What the stroke is painted with: fill (fountain) or round-capped stroke (bezier) in the pen
+    // colour, at paintWidth().
+    [[nodiscard]] WbPaint paint() const;
     void setPenSize(double size);
     void setPenColor(const QColor& color);
     [[nodiscard]] QColor getPenColor() const;
@@ -110,10 +116,16 @@ private:
         float scaleHeight = 0;
         float width = 0;
         std::int32_t count = -1;  // points replayed; -1: none
-        bool any = false;
     };
+    // Ordered so that the small members fill the room after `alpha` (a page holds many strokes).
+    bool bezier = true;
+    // Whether the cached box holds a box (the replay gave a piece).
+    mutable bool boxAny = false;
     mutable BoxCache boxCache;
     std::unique_ptr<Baked> baked;
+    QColor penColor = QColor(Qt::black);
+    // The width the last setPenSize gave the live pen, drawer pixels.
+    double livePenWidth = 0.0;
 };
 
 using FGraphicTracePtr = std::shared_ptr<FGraphicTrace>;

@@ -23,7 +23,7 @@ void UserManager::setCurrentUserInfo(const QString& nickName, const QString& ves
 }
 
 void UserManager::setDispatcherUserInfo(QObject* context, SelectedGraphicController* controller) {
-    FGestureDispatcher& dispatcher = *currentUserInfo->gestureDispatcher;
+    FGestureDispatcher& dispatcher = *currentUserInfo->gestureDispatcher();
     dispatcher.userInfo = FUserInfo::create(currentUserInfo->veskNumber, currentUserInfo->roleType,
                                             currentUserInfo->nickName, false);
     _initGestureDispatcher(context, dispatcher, controller);
@@ -47,7 +47,7 @@ void UserManager::_initGestureDispatcher(QObject* context, FGestureDispatcher& d
 std::shared_ptr<FGestureDispatcher> UserManager::joinWhiteBoard(const std::shared_ptr<FUserInfo>& user,
                                                                 QObject* context,
                                                                 SelectedGraphicController* controller) {
-    std::shared_ptr<FGestureDispatcher> previous = currentUserInfo ? currentUserInfo->gestureDispatcher : nullptr;
+    std::shared_ptr<FGestureDispatcher> previous = currentUserInfo ? currentUserInfo->gestureDispatcher() : nullptr;
     if (previous) {
         // Ends whatever the old tool had running (a stroke, an open text, a selection).
         previous->stopGesture();
@@ -55,7 +55,7 @@ std::shared_ptr<FGestureDispatcher> UserManager::joinWhiteBoard(const std::share
     if (user) currentUserInfo = user;
     GlobalDataManager::instance().currentUserInfo = currentUserInfo;
     setDispatcherUserInfo(context, controller);
-    return previous == currentUserInfo->gestureDispatcher ? nullptr : previous;
+    return previous == currentUserInfo->gestureDispatcher() ? nullptr : previous;
 }
 
 void UserManager::setGestureSetFactory(GestureSetFactory factory) {

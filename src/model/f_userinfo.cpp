@@ -1,6 +1,9 @@
 #include "model/f_userinfo.h"
 
+#include <map>
+#include <mutex>
 #include <stdexcept>
+#include <tuple>
 
 #include "gesture/f_gesture_dispatcher.h"
 #include "model/utils.h"
@@ -31,10 +34,14 @@ FUserInfo::FUserInfo(QString veskNumber_, FRoleType roleType_, QString nickName_
       roleType(roleType_),
       nickName(std::move(nickName_)),
       sessionId(std::move(sessionId_)),
-      ownerVeskNumber(std::move(ownerVeskNumber_)),
-      gestureDispatcher(std::make_shared<FGestureDispatcher>()) {}
+      ownerVeskNumber(std::move(ownerVeskNumber_)) {}
 
 FUserInfo::~FUserInfo() = default;
+
+const std::shared_ptr<FGestureDispatcher>& FUserInfo::gestureDispatcher() {
+    if (!gestureDispatcher_) gestureDispatcher_ = std::make_shared<FGestureDispatcher>();
+    return gestureDispatcher_;
+}
 
 FUserInfoPtr FUserInfo::create(QString veskNumber, FRoleType roleType, QString nickName, bool isRemoteMode,
                                QString ownerVeskNumber, QString sessionId) {
@@ -47,6 +54,53 @@ FUserInfoPtr FUserInfo::clone() const {
     copy->isCacheMsg = isCacheMsg;
     return copy;
 }
+
+namespace {
+
+// The shared author records by value. Entries whose record is gone are dropped once the table has
+// doubled since the last sweep, so it stays the size of the authors in use.
+class AuthorRecords {
+public:
+    FUserInfoPtr get(const FUserInfo& value, bool cacheMsg) {
+        Key key{value.veskNumber,  static_cast<int>(value.roleType), value.nickName, value.isRemoteMode,
+                cacheMsg,          value.ownerVeskNumber,             value.sessionId};
+        const std::lock_guard<std::mutex> guard(mutex);
+        auto it = records.find(key);
+        if (it != records.end()) {
+            if (FUserInfoPtr held = it->second.lock()) return held;
+        }
+        auto record = FUserInfo::create(value.veskNumber, value.roleType, value.nickName, value.isRemoteMode,
+                                        value.ownerVeskNumber, value.sessionId);
+        record->isCacheMsg = cacheMsg;
+        if (it != records.end()) {
+            it->second = record;
+            return record;
+        }
+        if (records.size() >= 2 * liveAtSweep + 16) {
+            std::erase_if(records, [](const auto& entry) { return entry.second.expired(); });
+            liveAtSweep = records.size();
+        }
+        records.emplace(std::move(key), record);
+        return record;
+    }
+
+private:
+    using Key = std::tuple<QString, int, QString, bool, bool, QString, QString>;
+    std::mutex mutex;
+    std::map<Key, std::weak_ptr<FUserInfo>> records;
+    std::size_t liveAtSweep = 0;
+};
+
+AuthorRecords& authorRecords() {
+    static AuthorRecords table;
+    return table;
+}
+
+}  // namespace
+
+FUserInfoPtr FUserInfo::authorRecord() const { return authorRecords().get(*this, isCacheMsg); }
+
+FUserInfoPtr FUserInfo::authorRecordWithCacheMsg(bool cacheMsg) const { return authorRecords().get(*this, cacheMsg); }
 
 ordered_json FUserInfo::toMap() const {
     ordered_json m = ordered_json::object();

@@ -54,15 +54,24 @@ public:
     QString nickName;
     QString sessionId;
     QString ownerVeskNumber;
-    // Never shared: every construction (clones and users read from records too) makes an empty one.
-    std::shared_ptr<FGestureDispatcher> gestureDispatcher;
+    // Never shared: every user has an empty one of its own, made when first asked for (the authors
+    // of actions and graphics never are).
+    [[nodiscard]] const std::shared_ptr<FGestureDispatcher>& gestureDispatcher();
 
     // Same identity and flags, a new empty dispatcher.
     [[nodiscard]] FUserInfoPtr clone() const;
+    // The one record shared by every action and graphic of this identity and these flags, instead
+    // of a copy each (a joined history holds thousands of strokes by a handful of authors). Shared
+    // records are never changed: to change a flag, take the record with the other value.
+    [[nodiscard]] FUserInfoPtr authorRecord() const;
+    [[nodiscard]] FUserInfoPtr authorRecordWithCacheMsg(bool cacheMsg) const;
     // The user record: "id", "roleType" (1/2), "isRemoteMode", "nickName", "isCacheMsg".
     [[nodiscard]] ordered_json toMap() const;
     // Reads a user record; a present "id"/"nickName" that is not text or a present flag that is
     // not a boolean throws std::invalid_argument (as does a record that is not an object).
     [[nodiscard]] static FUserInfoPtr fromMap(const ordered_json& map);
     [[nodiscard]] QString toString() const;
+
+private:
+    std::shared_ptr<FGestureDispatcher> gestureDispatcher_;
 };

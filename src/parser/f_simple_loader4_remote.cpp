@@ -141,7 +141,8 @@ void FSimpleLoader4Remote::applyEnvelope(const ordered_json& envelope, const FPa
         }
         return;
     }
-    if (road != Road::history && action->userInfo) action->userInfo->isCacheMsg = false;
+    // Authors are shared records (FUserInfo::authorRecord): the flag is another record, not a change.
+    if (road != Road::history && action->userInfo) action->userInfo = action->userInfo->authorRecordWithCacheMsg(false);
     if (graphic) graphic->userInfo = action->userInfo;
 
     FActionManager& history = *page->actionManager;

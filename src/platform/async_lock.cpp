@@ -5,7 +5,8 @@ void AsyncLock::synchronized(const std::function<void()>& section) {
         return;
     }
     if (locked) {
-        waiting.push_back(section);
+        if (!waiting) waiting = std::make_unique<std::deque<std::function<void()>>>();
+        waiting->push_back(section);
         return;
     }
     locked = true;
@@ -17,9 +18,9 @@ void AsyncLock::synchronized(const std::function<void()>& section) {
     {
         Release release{*this};
         section();
-        while (!waiting.empty()) {
-            auto next = std::move(waiting.front());
-            waiting.pop_front();
+        while (waiting && !waiting->empty()) {
+            auto next = std::move(waiting->front());
+            waiting->pop_front();
             next();
         }
     }

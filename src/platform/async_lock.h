@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 // The per-action lock between an action's input side and its drawer side. A critical section runs
 // at once when the lock is free, otherwise right after the holder releases it, in request order.
@@ -19,5 +20,7 @@ public:
 
 private:
     bool locked = false;
-    std::deque<std::function<void()>> waiting;
+    // Made on first contention: an empty std::deque allocates about 600 bytes, and every action
+    // of a joined history holds a lock that is never contended.
+    std::unique_ptr<std::deque<std::function<void()>>> waiting;
 };

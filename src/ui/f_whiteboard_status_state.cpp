@@ -150,7 +150,7 @@ void FWhiteBoardStatusState::setGestureDispatcher(const std::shared_ptr<FGesture
 }
 
 std::shared_ptr<FGestureDispatcher> FWhiteBoardStatusState::localDispatcher() const {
-    return userManager.currentUserInfo ? userManager.currentUserInfo->gestureDispatcher : nullptr;
+    return userManager.currentUserInfo ? userManager.currentUserInfo->gestureDispatcher() : nullptr;
 }
 
 void FWhiteBoardStatusState::setWhiteboardPainter(FWhiteBoardPainter* p) {

@@ -92,7 +92,8 @@ TEST_F(DrawTraceTest, MovesAreKeptAtTwoPixelsAndFifteenMillisecondsFromTheLastKe
         ASSERT_EQ(a->graphic->points.size(), 2);
         a->doing(px(100 + c.dx, 100, c.time));
         EXPECT_EQ(a->graphic->points.size(), c.kept ? 3 : 2);
-        EXPECT_EQ(a->pendingPoints.size(), c.kept ? 2 : 1);
+        ASSERT_TRUE(a->live);
+        EXPECT_EQ(a->live->pendingPoints.size(), c.kept ? 2 : 1);
         EXPECT_EQ(a->graphic->transformedPointList().size(), static_cast<size_t>(a->graphic->points.size()));
         // One drawing message stands for every kept point not drawn yet.
         EXPECT_EQ(board->takePosted(), (std::vector<int>{T::drawtrace_start, T::drawtrace_drawing}));
@@ -126,7 +127,7 @@ TEST_F(DrawTraceTest, FountainPressureFollowsSpeedWithinBounds) {
         ASSERT_EQ(a->graphic->points.size(), 3);
         ASSERT_TRUE(a->graphic->points.last().pressure.has_value());
         EXPECT_NEAR(*a->graphic->points.last().pressure, c.want, 1e-12);
-        EXPECT_NEAR(*a->lastPenPoint->pressure, c.want, 1e-12);
+        EXPECT_NEAR(*a->live->lastPenPoint->pressure, c.want, 1e-12);
     }
 
     // The bezier pen keeps the first move's pressure for the whole stroke.
@@ -147,13 +148,14 @@ TEST_F(DrawTraceTest, DrawerStepDrainsPendingPointsIntoThePen) {
     a->doing(px(120, 100, 1020));
     a->doing(px(120, 120, 1040));
     a->doing(px(140, 120, 1060));
-    ASSERT_EQ(a->pendingPoints.size(), 3);
+    ASSERT_TRUE(a->live);
+    ASSERT_EQ(a->live->pendingPoints.size(), 3);
     // Segments: (100,100)-(110,100); cubic (110,100)-(120,110); cubic (120,110)-(130,120), each
     // widened by basePenSize 8, then the union by 5.
     const auto r = a->updateDoing();
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(*r, DirtyRect(100 - 8 - 5, 100 - 8 - 5, 130 + 8 + 5, 120 + 8 + 5));
-    EXPECT_TRUE(a->pendingPoints.isEmpty());
+    EXPECT_TRUE(a->live->pendingPoints.isEmpty());
     EXPECT_FALSE(a->updateDoing().has_value());
 
     // The fountain pen answers each point's nib while drawing.
@@ -188,6 +190,7 @@ TEST_F(DrawTraceTest, StrokeLifecyclePostsItsMessagesInOrder) {
     EXPECT_FALSE(drawing->isRemote);
     board->takePosted();
     ASSERT_TRUE(a->updateDoing().has_value());
+    EXPECT_TRUE(a->graphic->pen);  // the live pen exists while the stroke is drawn
 
     a->end(px(150, 104, 1050));
     EXPECT_EQ(board->takePosted(),
@@ -211,6 +214,9 @@ TEST_F(DrawTraceTest, StrokeLifecyclePostsItsMessagesInOrder) {
     EXPECT_EQ(a->graphic->kind, FGraphic::kindFinishedTrace);
     EXPECT_FALSE(m.inProgressList.contains(a->graphic));
     EXPECT_TRUE(m.drawingList.contains(a->graphic));
+    // A finished stroke keeps neither the input of its drawing nor a live pen.
+    EXPECT_FALSE(a->live);
+    EXPECT_FALSE(a->graphic->pen);
 
     // Undo and invalidate only hide; the trace stays filed.
     const DirtyRect area = a->graphic->getBound().grown(5);

@@ -159,7 +159,7 @@ TEST(UserManagerJoinTest, JoiningStopsAndHandsBackThePreviousDispatcher) {
     UserManager users;
     auto first = users.joinWhiteBoard(testsupport::author("a"), nullptr, nullptr);
     EXPECT_NE(first, nullptr) << "the start-up user's empty dispatcher is handed back";
-    auto joined = users.currentUserInfo->gestureDispatcher;
+    auto joined = users.currentUserInfo->gestureDispatcher();
     ASSERT_EQ(joined->gestures.size(), 15u);
     ASSERT_TRUE(joined->setActiveGesture(3));
     auto probe = std::dynamic_pointer_cast<Probe>(joined->activeGesture());
@@ -170,8 +170,8 @@ TEST(UserManagerJoinTest, JoiningStopsAndHandsBackThePreviousDispatcher) {
     EXPECT_GE(probe->stops, 1) << "the old tool's work is ended";
     EXPECT_EQ(users.currentUserInfo->veskNumber, "b");
     EXPECT_EQ(GlobalDataManager::instance().currentUserInfo, users.currentUserInfo);
-    EXPECT_EQ(users.currentUserInfo->gestureDispatcher->gestures.size(), 15u);
-    EXPECT_EQ(users.currentUserInfo->gestureDispatcher->userInfo->veskNumber, "b");
+    EXPECT_EQ(users.currentUserInfo->gestureDispatcher()->gestures.size(), 15u);
+    EXPECT_EQ(users.currentUserInfo->gestureDispatcher()->userInfo->veskNumber, "b");
     UserManager::setGestureSetFactory(nullptr);
     GlobalDataManager::resetForTest();
 }

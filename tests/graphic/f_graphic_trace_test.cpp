@@ -117,11 +117,11 @@ TEST_F(FGraphicTraceTest, PaintingReplaysPointsWithStickySizeColourAndAlpha) {
     t->setPenSize(3);
     t->setPenSize(8);
     EXPECT_EQ(t->basePenSize, 3);
-    EXPECT_DOUBLE_EQ(t->pen->penWidth, 4);  // the latest call still sets the width
+    EXPECT_DOUBLE_EQ(t->livePen().penWidth, 4);  // the latest call still sets the live width
 
     t->setPen(PenType::NORMALPEN);
     EXPECT_EQ(t->basePenSize, 3);
-    EXPECT_DOUBLE_EQ(t->pen->penWidth, 0);
+    EXPECT_DOUBLE_EQ(t->livePen().penWidth, 0);
 
     t->setPenColor(QColor(255, 0, 0));
     t->modify(ordered_json{{"alpha", 127}});
@@ -293,8 +293,8 @@ TEST_F(FGraphicTraceTest, PenKindsAndCodes) {
         FGraphicTrace t;
         t.setPen(PenTypes::fromInt(c.code));
         EXPECT_EQ(t.hasBezierPen(), c.bezier) << c.code;
-        EXPECT_EQ(t.pathDrawer.path, &t.pen->path);
-        EXPECT_EQ(t.pathDrawer.paint.style, c.bezier ? WbPaint::Style::Stroke : WbPaint::Style::Fill);
+        EXPECT_EQ(t.paint().style, c.bezier ? WbPaint::Style::Stroke : WbPaint::Style::Fill);
+        EXPECT_EQ(dynamic_cast<NormalBezierPen*>(&t.livePen()) != nullptr, c.bezier) << c.code;
     }
     // The factory makes a fresh trace for type 1.
     auto made = std::dynamic_pointer_cast<FGraphicTrace>(FGraphicAppGenerator::generateGraphic(1));
@@ -315,24 +315,25 @@ TEST_F(FGraphicTraceTest, ALongStrokeIsPaintedPieceByPieceAsOnePathWouldBe) {
         for (int i = 0; i < 1000; ++i) list.append(px(10 + (i * 7) % 180, 100 + 60 * std::sin(i * 0.1)));
         t->setPointList(list);
         const QImage pieces = paint(*t);
-        EXPECT_LT(t->pen->path.elementCount(), 20 * FGraphicTrace::kPaintChunk);
+        EXPECT_FALSE(t->pen);
 
         // The same stroke built in one path by a fresh pen.
         auto whole = trace({}, kind, 12);
-        whole->pen->keepPieces = false;
+        Pen& pen = whole->livePen();
+        pen.keepPieces = false;
         for (qsizetype i = 0; i < t->points.size(); ++i) {
             if (i == 0) {
-                whole->pen->moveTo(t->points[i]);
+                pen.moveTo(t->points[i]);
             } else {
-                whole->pen->lineTo(t->points[i]);
+                pen.lineTo(t->points[i]);
             }
         }
-        whole->pen->end();
+        pen.end();
         QImage one(200, 200, QImage::Format_ARGB32_Premultiplied);
         one.fill(Qt::transparent);
         {
             QPainter p(&one);
-            whole->pathDrawer.drawPiece(p, whole->pen->path);
+            whole->paint().drawPath(p, pen.path);
         }
         int painted = 0, differ = 0;
         for (int y = 0; y < 200; ++y) {
@@ -344,8 +345,8 @@ TEST_F(FGraphicTraceTest, ALongStrokeIsPaintedPieceByPieceAsOnePathWouldBe) {
         }
         EXPECT_GT(painted, 1000);
         EXPECT_LT(differ, painted / 200) << static_cast<int>(kind);
-        const double grow = t->hasBezierPen() ? t->pen->penWidth : 2.0;
-        const QRectF box = whole->pen->path.boundingRect().adjusted(-grow, -grow, grow, grow);
+        const double grow = t->hasBezierPen() ? t->paintWidth() : 2.0;
+        const QRectF box = pen.path.boundingRect().adjusted(-grow, -grow, grow, grow);
         const DirtyRect b = t->getBound();
         EXPECT_NEAR(b.left, box.left(), 1e-6);
         EXPECT_NEAR(b.top, box.top(), 1e-6);
@@ -372,38 +373,50 @@ TEST(LineTest, CrossPointsOfInfiniteLinesAndOnThisSegment) {
 
 }  // namespace
 
-TEST_F(FGraphicTraceTest, FinishingALiveStrokeUsesThePointerUpPointOnlyWithTheBezierPen) {
-    // A live stroke fed through the pen as the freehand action does, then finished at pointer-up.
+TEST_F(FGraphicTraceTest, LivePensEndAtThePointerUpPointOnlyWithTheBezierPenAndAFinishedStrokeKeepsNone) {
+    // A live stroke fed through its pen as the freehand action does.
     auto live = [](PenType kind) {
         auto t = trace({}, kind);
+        for (const PenPoint& p : {px(0, 0), px(20, 0), px(40, 0), px(60, 0)}) t->addPoint(p);
         t->moveTo(px(0, 0));
-        t->pen->lineTo(px(20, 0));
-        t->pen->lineTo(px(40, 0));
-        t->pen->lineTo(px(60, 0));
+        t->livePen().lineTo(px(20, 0));
+        t->livePen().lineTo(px(40, 0));
+        t->livePen().lineTo(px(60, 0));
         return t;
     };
     const PenPoint up = px(80, 10);
 
-    // Bezier: the pointer-up point closes the stroke; without one the stroke ends at its last point.
+    // Bezier: the pointer-up point closes the path; without one the path ends at its last point.
     auto withUp = live(PenType::NORMALPEN);
-    withUp->end(up);
-    const QPainterPath& a = withUp->pen->path;
+    auto& bezier = dynamic_cast<NormalBezierPen&>(withUp->livePen());
+    bezier.endWithPoint(up);
+    const QPainterPath& a = bezier.path;
     EXPECT_EQ(a.elementAt(a.elementCount() - 1).type, ET::LineToElement);
     EXPECT_EQ(a.currentPosition(), QPointF(80, 10));
     // Only the path changed: a later live step still continues from the last input point.
-    EXPECT_EQ(static_cast<NormalBezierPen*>(withUp->pen.get())->lastPoint->point, QPointF(60, 0));
+    EXPECT_EQ(bezier.lastPoint->point, QPointF(60, 0));
 
     auto withoutUp = live(PenType::NORMALPEN);
-    withoutUp->end(std::nullopt);
-    EXPECT_EQ(withoutUp->pen->path.currentPosition(), QPointF(60, 0));
+    withoutUp->livePen().end();
+    EXPECT_EQ(withoutUp->livePen().path.currentPosition(), QPointF(60, 0));
 
     // Fountain: the tail is built from the nibs alone, so the pointer-up point changes nothing.
     auto fountainUp = live(PenType::FOUNTAINPEN_WITHSPEED);
     auto fountainPlain = live(PenType::FOUNTAINPEN_WITHSPEED);
-    const qsizetype before = fountainUp->pen->lastToDrawPaths.size();
-    fountainUp->end(up);
-    fountainPlain->end(std::nullopt);
-    EXPECT_GT(fountainUp->pen->lastToDrawPaths.size(), before);  // the tail was added
-    EXPECT_EQ(fountainUp->pen->path, fountainPlain->pen->path);
-    EXPECT_LT(fountainUp->pen->path.boundingRect().bottom(), 10);
+    const qsizetype before = fountainUp->livePen().lastToDrawPaths.size();
+    fountainUp->livePen().endWithPoint(up);
+    fountainPlain->livePen().end();
+    EXPECT_GT(fountainUp->livePen().lastToDrawPaths.size(), before);  // the tail was added
+    EXPECT_EQ(fountainUp->livePen().path, fountainPlain->livePen().path);
+    EXPECT_LT(fountainUp->livePen().path.boundingRect().bottom(), 10);
+
+    // Finishing the stroke drops its pen; bound and paint come from the points as before.
+    for (const PenType kind : {PenType::NORMALPEN, PenType::FOUNTAINPEN_WITHSPEED}) {
+        auto t = live(kind);
+        auto finished = trace({{0, 0}, {20, 0}, {40, 0}, {60, 0}}, kind);
+        t->end(up);
+        EXPECT_FALSE(t->pen);
+        EXPECT_EQ(t->getBound(), finished->getBound());
+        EXPECT_EQ(paint(*t), paint(*finished));
+    }
 }

@@ -184,12 +184,11 @@ TEST_F(FountainPenTest, TraceFillsOverlappingPiecesWithoutHoles) {
         QPainter p(&img);
         t.draw(p);
     }
-    // Neither a paint nor handing the points over keeps pieces or a path (a long stroke would hold
-    // one path per point, a replayed page one path per stroke).
-    EXPECT_TRUE(t.pen->lastToDrawPaths.isEmpty());
+    // Neither a paint nor handing the points over makes a pen, with its pieces and path (a long
+    // stroke would hold one path per point, a replayed page one pen per stroke).
+    EXPECT_FALSE(t.pen);
     t.setPointList(t.points);
-    EXPECT_TRUE(t.pen->lastToDrawPaths.isEmpty());
-    EXPECT_TRUE(t.pen->path.isEmpty());
+    EXPECT_FALSE(t.pen);
     // The stroke runs through the nibs at the midpoints of consecutive samples (which lie up and
     // left of their point); there, where pieces, joints and the tail overlap, it is solid.
     const QPointF poly[] = {{20, 50}, {50, 40}, {80, 60}, {110, 40}, {140, 55}, {170, 50}};

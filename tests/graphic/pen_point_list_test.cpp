@@ -43,7 +43,7 @@ protected:
         // A copy reads the same.
         const PenPointList copy = list;
         for (qsizetype k = 0; k < copy.size(); ++k) EXPECT_EQ(copy.at(k).toString(), list.at(k).toString());
-        if (wideColumns == 0) EXPECT_EQ(list.bytesHeld(), in.size() * 16);
+        if (wideColumns == 0) EXPECT_LE(list.bytesHeld(), in.size() * 16);
     }
 };
 
@@ -77,6 +77,14 @@ TEST_F(PenPointListTest, EveryValueReadsBackBitForBit) {
          {PenPoint({0.1, 0.1}, t0), PenPoint({0.2, 0.2}, t0 + 4194303), PenPoint({0.3, 0.3}, t0 + 4194304),
           PenPoint({0.4, 0.4}, std::numeric_limits<qint64>::min())},
          L::kWideTime},
+        {"one pressure and no times, then another pressure, then a time",
+         {PenPoint({0.1, 0.2}, 0, 0.8), PenPoint({0.3, 0.4}, 0, 0.8), PenPoint({0.5, 0.6}, 0, 0.8),
+          PenPoint({0.7, 0.8}, 0, 0.5), PenPoint({0.9, 0.1}, 0, 0.5), PenPoint({0.2, 0.3}, 7, 0.5)},
+         0},
+        {"one time, then another code, then another pressure",
+         {PenPoint({0.1, 0.2}, t0, 1.0), PenPoint({0.3, 0.4}, t0, 1.0), PenPoint({0.5, 799.5 / 900}, t0, 1.0),
+          PenPoint({0.7, 0.8}, t0, 0.6)},
+         0},
         {"values a float cannot hold",
          {PenPoint({1e-40, 1e300}, 0, 1e-300), PenPoint({1e6 + 0.1, -7.77777777}, 0, 2.0)},
          L::kWideX | L::kWideY | L::kWidePressure},
@@ -84,6 +92,37 @@ TEST_F(PenPointListTest, EveryValueReadsBackBitForBit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         expectExact(c.points, c.wide);
+    }
+}
+
+TEST_F(PenPointListTest, ASharedPressureOrWordIsKeptOnce) {
+    const qint64 t0 = 1700000000000;
+    const struct Case {
+        const char* name;
+        std::vector<PenPoint> points;
+        std::size_t bytesPerSample;
+    } cases[] = {
+        // What records carry: no times and one pressure.
+        {"record", {PenPoint({0.1, 0.2}, 0, 0.8), PenPoint({0.3, 0.4}, 0, 0.8), PenPoint({0.5, 0.6}, 0, 0.8)}, 8},
+        // A mouse: times, one pressure.
+        {"mouse",
+         {PenPoint({0.1, 0.2}, t0, 1.0), PenPoint({0.3, 0.4}, t0 + 16, 1.0), PenPoint({0.5, 0.6}, t0 + 32, 1.0)},
+         12},
+        {"pressures, no times",
+         {PenPoint({0.1, 0.2}, 0, 0.8), PenPoint({0.3, 0.4}, 0, 0.7), PenPoint({0.5, 0.6}, 0, 0.6)},
+         12},
+        {"stylus",
+         {PenPoint({0.1, 0.2}, t0, 0.8), PenPoint({0.3, 0.4}, t0 + 16, 0.7), PenPoint({0.5, 0.6}, t0 + 32, 0.6)},
+         16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PenPointList list;
+        for (const PenPoint& p : c.points) list.append(p);
+        list.squeeze();
+        EXPECT_EQ(list.wideColumns(), 0U);
+        const std::size_t shared = (16 - c.bytesPerSample) / 4;
+        EXPECT_EQ(list.bytesHeld(), c.points.size() * c.bytesPerSample + shared * 4);
     }
 }
 

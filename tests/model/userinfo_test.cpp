@@ -55,13 +55,13 @@ TEST(FUserInfo, RecordTypeErrorsThrow) {
 
 TEST(FUserInfo, CloneGetsItsOwnEmptyDispatcher) {
     auto user = FUserInfo::create("7", FRoleType::owner, "n");
-    user->gestureDispatcher->gestures.push_back(std::make_shared<FGesture>());
+    user->gestureDispatcher()->gestures.push_back(std::make_shared<FGesture>());
     user->isCacheMsg = true;
     const auto copy = user->clone();
     EXPECT_NE(copy.get(), user.get());
-    EXPECT_NE(copy->gestureDispatcher.get(), user->gestureDispatcher.get());
-    EXPECT_TRUE(copy->gestureDispatcher->gestures.empty());
-    EXPECT_EQ(copy->gestureDispatcher->currentEnableGestureIndex, -1);
+    EXPECT_NE(copy->gestureDispatcher().get(), user->gestureDispatcher().get());
+    EXPECT_TRUE(copy->gestureDispatcher()->gestures.empty());
+    EXPECT_EQ(copy->gestureDispatcher()->currentEnableGestureIndex, -1);
     EXPECT_TRUE(copy->isCacheMsg);
     EXPECT_EQ(user->toString(),
               "FUserInfo{ veskNumber=7, roleType=FRoleType.owner, isRemoteMode=false, nickName=n}");
@@ -97,7 +97,7 @@ TEST_F(UserManagerTest, WithoutARegisteredGestureSetTheDispatcherGetsOnlyItsUser
     UserManager manager;
     manager.setCurrentUserInfo("Nick", "42", FRoleType::participant, "sess", "1");
     manager.setDispatcherUserInfo(nullptr, nullptr);
-    const auto& d = *manager.currentUserInfo->gestureDispatcher;
+    const auto& d = *manager.currentUserInfo->gestureDispatcher();
     EXPECT_TRUE(d.gestures.empty());
     ASSERT_TRUE(d.userInfo);
     EXPECT_EQ(d.userInfo->veskNumber, "42");
@@ -118,7 +118,7 @@ TEST_F(UserManagerTest, RefillingReplacesTheGesturesWithOnesOfTheNewUser) {
     manager.setDispatcherUserInfo(nullptr, nullptr);
     manager.setCurrentUserInfo("B", "2", FRoleType::participant, "", "");
     manager.setDispatcherUserInfo(nullptr, nullptr);
-    const auto& d = *manager.currentUserInfo->gestureDispatcher;
+    const auto& d = *manager.currentUserInfo->gestureDispatcher();
     ASSERT_EQ(d.gestures.size(), 15u);
     for (const auto& gesture : d.gestures) {
         ASSERT_TRUE(gesture->userInfo);

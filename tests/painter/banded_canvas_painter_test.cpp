@@ -128,7 +128,7 @@ TEST_F(BandedCanvasPainterTest, APaintLeavesEveryGraphicAsItWas) {
     for (const auto& [t, before] : strokes) {
         EXPECT_EQ(t->getBound(), before.first);
         EXPECT_EQ(t->getProps(), before.second);
-        EXPECT_TRUE(t->pen->path.isEmpty());  // the paint left no path in the live pen
+        EXPECT_FALSE(t->pen);  // a finished stroke keeps no live pen, and a paint makes none
     }
 }
 

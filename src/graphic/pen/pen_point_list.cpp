@@ -72,40 +72,66 @@ PenPointList::PenPointList(const QList<PenPoint>& list) {
 }
 
 PenPointList::PenPointList(const PenPointList& other)
-    : samples_(other.samples_), wide_(other.wide_ ? std::make_unique<Wide>(*other.wide_) : nullptr),
-      timeBase_(other.timeBase_), scaleX_(other.scaleX_), scaleY_(other.scaleY_) {}
+    : data_(other.data_), wide_(other.wide_ ? std::make_unique<Wide>(*other.wide_) : nullptr),
+      timeBase_(other.timeBase_), scaleX_(other.scaleX_), pressureShared_(other.pressureShared_),
+      scaleY_(other.scaleY_), wordShared_(other.wordShared_) {}
 
 PenPointList& PenPointList::operator=(const PenPointList& other) {
     if (this == &other) return *this;
-    samples_ = other.samples_;
+    data_ = other.data_;
     wide_ = other.wide_ ? std::make_unique<Wide>(*other.wide_) : nullptr;
     timeBase_ = other.timeBase_;
     scaleX_ = other.scaleX_;
     scaleY_ = other.scaleY_;
+    pressureShared_ = other.pressureShared_;
+    wordShared_ = other.wordShared_;
     return *this;
 }
 
 PenPointList::~PenPointList() = default;
 
+PenPointList::Sample PenPointList::sample(size_t k) const {
+    return Sample{data_[base(k)], data_[base(k) + 1], pressureSlot(k), word(k)};
+}
+
+void PenPointList::unshare(int column) {
+    std::vector<Sample> all;
+    all.reserve(static_cast<size_t>(size()));
+    for (size_t k = 0; k < static_cast<size_t>(size()); ++k) all.push_back(sample(k));
+    if (column == 2) pressureShared_ = 0;
+    if (column == 3) wordShared_ = 0;
+    std::vector<std::uint32_t> out;
+    out.reserve(std::max(data_.capacity(), sharedSlots() + (all.size() + 1) * stride()));
+    if (pressureShared_) out.push_back(all.front().pressure);
+    if (wordShared_) out.push_back(all.front().word);
+    for (const Sample& s : all) {
+        out.push_back(s.x);
+        out.push_back(s.y);
+        if (!pressureShared_) out.push_back(s.pressure);
+        if (!wordShared_) out.push_back(s.word);
+    }
+    data_ = std::move(out);
+}
+
 double PenPointList::xAt(size_t k) const {
     if (wide_ && (wide_->columns & kWideX)) return wide_->x[k];
-    return decode(samples_[k].x, codeOf(samples_[k].word, 0), scaleX_);
+    return decode(data_[base(k)], codeOf(word(k), 0), scaleX_);
 }
 
 double PenPointList::yAt(size_t k) const {
     if (wide_ && (wide_->columns & kWideY)) return wide_->y[k];
-    return decode(samples_[k].y, codeOf(samples_[k].word, 1), scaleY_);
+    return decode(data_[base(k) + 1], codeOf(word(k), 1), scaleY_);
 }
 
 double PenPointList::pressureAt(size_t k) const {
     if (wide_ && (wide_->columns & kWidePressure)) return wide_->pressure[k];
-    return decode(samples_[k].pressure, codeOf(samples_[k].word, 2), 0);
+    return decode(pressureSlot(k), codeOf(word(k), 2), 0);
 }
 
 qint64 PenPointList::timeAt(size_t k) const {
     if (wide_ && (wide_->columns & kWideTime)) return wide_->time[k];
     // Sign-extends the 23-bit offset.
-    const std::uint32_t word = samples_[k].word;
+    const std::uint32_t word = this->word(k);
     const auto raw = static_cast<std::int32_t>((word & kTimeMask) << (32 - kTimeBits)) >> (32 - kTimeBits);
     return timeBase_ + raw;
 }
@@ -122,8 +148,8 @@ QPointF PenPointList::pointAt(qsizetype i) const {
 
 void PenPointList::widen(unsigned column) {
     if (!wide_) wide_ = std::make_unique<Wide>();
-    const size_t n = samples_.size();
-    const size_t room = std::max(samples_.capacity(), n + 1);
+    const auto n = static_cast<size_t>(size());
+    const size_t room = std::max((data_.capacity() - std::min(data_.capacity(), sharedSlots())) / stride(), n + 1);
     const auto fill = [&](auto& out, auto read) {
         out.reserve(room);
         for (size_t k = 0; k < n; ++k) out.push_back(read(k));
@@ -141,11 +167,15 @@ void PenPointList::append(const PenPoint& p) {
     const double y = p.point.y();
     const double pressure = p.pressure.value_or(1.0);
     if (isEmpty()) {
+        data_.clear();
+        pressureShared_ = 1;
+        wordShared_ = 1;
         wide_.reset();
         timeBase_ = t;
         const auto& g = GlobalDataManager::instance();
-        scaleX_ = std::max(0, g.drawerWidth);
-        scaleY_ = std::max(0, g.drawerHeight);
+        // Bounded to the 31 bits kept; a drawer wider than that has no 16.16 pixels anyway.
+        scaleX_ = std::clamp(g.drawerWidth, 0, 0x3FFFFFFF);
+        scaleY_ = std::clamp(g.drawerHeight, 0, 0x3FFFFFFF);
     }
     const unsigned wide = wideColumns();
     Sample s{0, 0, 0, 0};
@@ -164,7 +194,17 @@ void PenPointList::append(const PenPoint& p) {
     if (!timeFits && !(wide & kWideTime)) widen(kWideTime);
     const std::uint32_t codes = cx | (cy << 3) | (cp << 6);
     s.word = (codes << kTimeBits) | (timeFits ? static_cast<std::uint32_t>(offset) & kTimeMask : 0U);
-    samples_.push_back(s);
+    if (data_.empty()) {
+        data_.push_back(s.pressure);
+        data_.push_back(s.word);
+    } else {
+        if (pressureShared_ && s.pressure != data_[0]) unshare(2);
+        if (wordShared_ && s.word != data_[pressureShared_]) unshare(3);
+    }
+    data_.push_back(s.x);
+    data_.push_back(s.y);
+    if (!pressureShared_) data_.push_back(s.pressure);
+    if (!wordShared_) data_.push_back(s.word);
     if (wide_) {
         if (wide_->columns & kWideX) wide_->x.push_back(x);
         if (wide_->columns & kWideY) wide_->y.push_back(y);
@@ -174,14 +214,16 @@ void PenPointList::append(const PenPoint& p) {
 }
 
 void PenPointList::clear() {
-    samples_.clear();
+    data_.clear();
+    pressureShared_ = 1;
+    wordShared_ = 1;
     wide_.reset();
     timeBase_ = 0;
 }
 
 void PenPointList::reserve(qsizetype n) {
     const auto k = static_cast<size_t>(std::max<qsizetype>(0, n));
-    samples_.reserve(k);
+    data_.reserve(sharedSlots() + k * stride());
     if (!wide_) return;
     if (wide_->columns & kWideX) wide_->x.reserve(k);
     if (wide_->columns & kWideY) wide_->y.reserve(k);
@@ -190,7 +232,7 @@ void PenPointList::reserve(qsizetype n) {
 }
 
 void PenPointList::squeeze() {
-    samples_.shrink_to_fit();
+    data_.shrink_to_fit();
     if (!wide_) return;
     wide_->x.shrink_to_fit();
     wide_->y.shrink_to_fit();
@@ -206,7 +248,7 @@ QList<PenPoint> PenPointList::toList() const {
 }
 
 std::size_t PenPointList::bytesHeld() const {
-    std::size_t bytes = samples_.capacity() * sizeof(Sample);
+    std::size_t bytes = data_.capacity() * sizeof(std::uint32_t);
     if (wide_) {
         bytes += sizeof(Wide) + (wide_->x.capacity() + wide_->y.capacity() + wide_->pressure.capacity()) * sizeof(double) +
                  wide_->time.capacity() * sizeof(qint64);

@@ -11,10 +11,12 @@
 #include "graphic/pen/pen_point.h"
 
 // The stored samples of a stroke, kept compactly: a stroke may hold a million of them, and a page
-// tens of thousands of short ones. A sample costs 16 bytes: position and pressure as floats, and a
-// word holding the time as an offset from the first sample plus, per value, how the slot gives back
+// tens of thousands of short ones. A sample is at most 16 bytes: position and pressure as floats, and
+// a word holding the time as an offset from the first sample plus, per value, how the slot gives back
 // the exact double it came from: a float rounded to its decimals (what records carry), a 16.16 pixel
-// divided by the drawer size (pointer input), or a float as it is. Every value comes back bit for bit, so strokes write out the very
+// divided by the drawer size (pointer input), or a float as it is. A pressure or word that every
+// sample so far shares is kept once: a stroke from a record (no times, one pressure) costs 8 bytes a
+// sample, one drawn with a mouse 12. Every value comes back bit for bit, so strokes write out the very
 // texts they were read from and paint as they did. A column whose value none of these gives back
 // (a computed pressure, a time far from the first sample) is kept in full beside the samples, for the
 // whole list from then on. Stored samples are always clones (PenPoint::clone): pressure set, tool
@@ -30,7 +32,7 @@ public:
     ~PenPointList();
 
     [[nodiscard]] qsizetype size() const {
-        return static_cast<qsizetype>(samples_.size());
+        return data_.empty() ? 0 : static_cast<qsizetype>((data_.size() - sharedSlots()) / stride());
     }
     [[nodiscard]] bool isEmpty() const { return size() == 0; }
     [[nodiscard]] bool empty() const { return size() == 0; }
@@ -102,6 +104,21 @@ private:
         std::vector<qint64> time;
     };
 
+    // Slots in front of the samples (the shared pressure, then the shared word) and slots per sample
+    // (x, y, then the pressure and the word unless shared).
+    [[nodiscard]] size_t sharedSlots() const { return pressureShared_ + wordShared_; }
+    [[nodiscard]] size_t stride() const { return 4U - pressureShared_ - wordShared_; }
+    [[nodiscard]] size_t base(size_t k) const { return sharedSlots() + k * stride(); }
+    [[nodiscard]] std::uint32_t pressureSlot(size_t k) const {
+        return pressureShared_ ? data_[0] : data_[base(k) + 2];
+    }
+    [[nodiscard]] std::uint32_t word(size_t k) const {
+        return wordShared_ ? data_[pressureShared_] : data_[base(k) + 2 + (pressureShared_ ? 0 : 1)];
+    }
+    [[nodiscard]] Sample sample(size_t k) const;
+    // Gives the shared pressure (column 2) or word (column 3) a slot in every sample.
+    void unshare(int column);
+
     [[nodiscard]] double xAt(size_t k) const;
     [[nodiscard]] double yAt(size_t k) const;
     [[nodiscard]] double pressureAt(size_t k) const;
@@ -110,10 +127,14 @@ private:
     void widen(unsigned column);
     [[nodiscard]] std::uint32_t scaledCode(double v, std::uint32_t& f, int scale) const;
 
-    std::vector<Sample> samples_;
+    // The shared slots, then the samples' slots (see sharedSlots and stride).
+    std::vector<std::uint32_t> data_;
     std::unique_ptr<Wide> wide_;
     qint64 timeBase_ = 0;
     // The drawer size pointer input was divided by, taken at the first sample; 0 while unknown.
-    std::int32_t scaleX_ = 0;
-    std::int32_t scaleY_ = 0;
+    std::int32_t scaleX_ : 31 = 0;
+    // Whether the samples share one pressure slot / one word (true while the list is empty).
+    std::uint32_t pressureShared_ : 1 = 1;
+    std::int32_t scaleY_ : 31 = 0;
+    std::uint32_t wordShared_ : 1 = 1;
 };

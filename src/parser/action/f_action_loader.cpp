@@ -38,8 +38,8 @@ std::shared_ptr<FUserInfo> FActionLoader::fetchUserInfoData(const ordered_json& 
     }
     const auto& local = GlobalDataManager::instance().currentUserInfo;
     user->isRemoteMode = !(local && local->veskNumber == user->veskNumber);
-    user->isCacheMsg = true;
-    return user;
+    // Every action of an author refers to the author's one record.
+    return user->authorRecordWithCacheMsg(true);
 }
 
 namespace {
