@@ -18,65 +18,14 @@
 #include "page/f_page_manager.h"
 #include "parser/f_simple_loader4_remote.h"
 #include "platform/record_text.h"
+#include "support/join_history.h"
 
 namespace {
 
 constexpr int kEnvelopes = 10000;
-constexpr int kPointsPerStroke = 30;
 
-const std::string kUser = R"({"id":"2002","roleType":2,"isRemoteMode":false,"nickName":"Bob","isCacheMsg":false})";
-
-std::string stroke(int k) {
-    std::string points;
-    for (int i = 0; i < kPointsPerStroke; ++i) {
-        const double x = (k % 100) / 100.0 + i * 0.0011;
-        const double y = (k / 100 % 100) / 100.0 + (i % 5) * 0.0007;
-        points += (i ? "," : "") + std::string("[") + std::to_string(x).substr(0, 6) + "," +
-                  std::to_string(y).substr(0, 6) + ",0.8]";
-    }
-    const std::string gid = "g_" + std::to_string(k);
-    return R"({"a":{"id":"a_)" + std::to_string(k) + R"(","type":0,"state":2,"a_u_info":)" + kUser + R"(,"gid":")" +
-           gid + R"("},"g":{"id":")" + gid +
-           R"(","transform":null,"type":1,"delete":1,"props":{"index":0,"color":"#000000","alpha":255},)"
-           R"("nl_p_x":0.1,"nl_p_y":0.1,"curWidth":3840,"curHeight":2160,"pc":"#000000","ps":3.0,"pt":2,"points":[)" +
-           points + R"(]},"ts":1700000000000,"a_cp_id":"p1"})";
-}
-
-std::string edit(int k, int type, const std::string& keys) {
-    return R"({"a":{"id":"e_)" + std::to_string(k) + R"(","type":)" + std::to_string(type) + R"(,"state":2,"a_u_info":)" +
-           kUser + "," + keys + R"(},"ts":1700000000000,"a_cp_id":"p1"})";
-}
-
-// Mostly strokes; every 20th envelope moves the stroke before it, every 50th deletes one and
-// every 40th undoes the last move.
-const std::vector<std::string>& historyTexts() {
-    static const std::vector<std::string> texts = [] {
-        std::vector<std::string> out;
-        out.reserve(kEnvelopes);
-        int strokes = 0;
-        for (int k = 0; out.size() < static_cast<size_t>(kEnvelopes); ++k) {
-            const std::string last = "\"g_" + std::to_string(strokes - 1) + "\"";
-            if (k % 20 == 19 && strokes > 0) {
-                out.push_back(edit(k, 7, R"("curWidth":3840,"curHeight":2160,"g_id_list":[)" + last +
-                                             R"(],"m_list":[1,0,0,1,0.01,0.02],"g_trans_type":0)"));
-            } else if (k % 50 == 49 && strokes > 0) {
-                out.push_back(edit(k, 8, R"("g_del":[)" + last + "]"));
-            } else if (k % 40 == 39) {
-                out.push_back(edit(k, 61, R"("g_undo_id":"e_)" + std::to_string(k) + R"(","g_undo_action_id":"e_)" +
-                                              std::to_string(k - 20) + "\""));
-            } else {
-                out.push_back(stroke(strokes++));
-            }
-        }
-        return out;
-    }();
-    return texts;
-}
-
-const ordered_json& status() {
-    static const ordered_json s = ordered_json::parse(R"({"cp":0,"pd":[{"id":"p1","bmmem":124416000,"bcmem":0}],"ts":5})");
-    return s;
-}
+const std::vector<std::string>& historyTexts() { return bench::historyTexts(kEnvelopes); }
+const ordered_json& status() { return bench::historyStatus(); }
 
 void BM_BareParse(benchmark::State& state) {
     const auto& texts = historyTexts();

@@ -1,14 +1,17 @@
 // The cost of local edits against the number of strokes on the page (N = 100, 1,000, 10,000 strokes
 // of 30 points): undo and redo of one stroke, delete and its undo, one rectangle erasure, one drag
 // step of a selected stroke and one colour preview, each from its drawer messages to the frame that
-// shows it on a canvas that keeps its pixels. Then a live-stroke step whose dirty area is 64 x 64
-// pixels against compositing the whole canvas, and a full redraw.
+// shows it on a canvas that keeps its pixels, each against its limit (`x_limit`): stroking, from
+// paths built beforehand, just the segments of the crossing strokes near the areas it repainted.
+// Then a live-stroke step whose dirty area is 64 x 64 pixels against compositing the whole canvas,
+// and a full redraw.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -66,17 +69,59 @@ struct Board : bench::BenchPage {
     }
 };
 
+// Process CPU time, so that work on other threads counts.
+double cpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+// The limit of a partial repaint: for each of `steps` runs of `step` (untimed here), the crossing
+// strokes' segments near the areas its frames repainted, built once; then CPU microseconds per step
+// to stroke just those, clipped to each area, with one pen.
+template <class Step>
+double limitMicros(Board& board, int steps, Step&& step) {
+    std::vector<std::vector<Board::AreaPaths>> perStep;
+    std::vector<DirtyRect> areas;
+    board.screen.areas = &areas;
+    for (int i = 0; i < steps; ++i) {
+        areas.clear();
+        step(i);
+        perStep.push_back(board.pathsNear(areas));
+    }
+    board.screen.areas = nullptr;
+    QImage image = board.screen.target.copy();
+    int runs = 0;
+    const double start = cpuMicros();
+    do {
+        for (const auto& s : perStep) board.strokeAreas(image, s);
+        runs += steps;
+    } while (cpuMicros() - start < 20000);
+    benchmark::DoNotOptimize(image.constBits());
+    return (cpuMicros() - start) / runs;
+}
+
+// Reports the step's own CPU time against the limit (`spent` microseconds over the iterations).
+void reportAgainstLimit(benchmark::State& state, double spent, double limit) {
+    const double perStep = spent / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["limit_us"] = limit;
+    state.counters["x_limit"] = limit > 0 ? perStep / limit : 0.0;
+}
+
 void BM_UndoRedoOneStroke(benchmark::State& state) {
     Board board(static_cast<int>(state.range(0)));
     auto trace = std::make_shared<FActionDrawTrace>(board.page);
     trace->graphic = board.middle();
-    bool undo = true;
-    for (auto _ : state) {
+    const auto step = [&](int i) {
         board.painter.requestDraw(std::make_shared<KIVDrawerDrawTraceMsg>(
-            undo ? KIVDrawerMessageType::drawtrace_undo : KIVDrawerMessageType::drawtrace_redo, trace));
+            i % 2 == 0 ? KIVDrawerMessageType::drawtrace_undo : KIVDrawerMessageType::drawtrace_redo, trace));
         board.show();
-        undo = !undo;
-    }
+    };
+    const double limit = limitMicros(board, 2, step);
+    int i = 0;
+    const double start = cpuMicros();
+    for (auto _ : state) step(i++);
+    reportAgainstLimit(state, cpuMicros() - start, limit);
 }
 
 // Deleting one stroke, then undoing and redoing that delete in turn.
@@ -89,16 +134,19 @@ void BM_DeleteOneStroke(benchmark::State& state) {
     del->doing();
     del->end();
     board.show();
-    bool undo = true;
-    for (auto _ : state) {
-        if (undo) {
+    const auto step = [&](int i) {
+        if (i % 2 == 0) {
             del->undo();
         } else {
             del->redo();
         }
         board.show();
-        undo = !undo;
-    }
+    };
+    const double limit = limitMicros(board, 2, step);
+    int i = 0;
+    const double start = cpuMicros();
+    for (auto _ : state) step(i++);
+    reportAgainstLimit(state, cpuMicros() - start, limit);
 }
 
 // One eraser stroke of four steps across the middle stroke; what it erased is shown again, untimed.
@@ -106,7 +154,7 @@ void BM_RectErasure(benchmark::State& state) {
     Board board(static_cast<int>(state.range(0)));
     const DirtyRect target = board.middle()->getBound();
     const QPointF from((target.left + target.right) / 2, (target.top + target.bottom) / 2);
-    for (auto _ : state) {
+    const auto erasure = [&](int) {
         auto erase = board.action<FActionRectErasure>(FActionType::action_recterasure);
         erase->sendToRemote = false;
         erase->start(from);
@@ -117,12 +165,24 @@ void BM_RectErasure(benchmark::State& state) {
         }
         erase->end();
         board.show();
-        state.PauseTiming();
+    };
+    const auto restore = [&] {
         for (const auto& g : board.strokes) g->visible = true;
         board.screen.redraws.requestFullRedraw();
         board.screen.frames(board.painter);
+    };
+    const double limit = limitMicros(board, 1, erasure);
+    restore();
+    double spent = 0;
+    for (auto _ : state) {
+        const double start = cpuMicros();
+        erasure(0);
+        spent += cpuMicros() - start;
+        state.PauseTiming();
+        restore();
         state.ResumeTiming();
     }
+    reportAgainstLimit(state, spent, limit);
 }
 
 // One pointer move of a drag of the middle stroke.
@@ -155,12 +215,15 @@ void BM_ColourPreviewOfOneStroke(benchmark::State& state) {
     board.show();
     const ordered_json red = modify->applyColorToGraphics(Qt::red);
     const ordered_json blue = modify->applyColorToGraphics(Qt::blue);
-    bool first = true;
-    for (auto _ : state) {
-        modify->doing(first ? red : blue);
+    const auto step = [&](int i) {
+        modify->doing(i % 2 == 0 ? red : blue);
         board.show();
-        first = !first;
-    }
+    };
+    const double limit = limitMicros(board, 2, step);
+    int i = 0;
+    const double start = cpuMicros();
+    for (auto _ : state) step(i++);
+    reportAgainstLimit(state, cpuMicros() - start, limit);
 }
 
 // A live-stroke frame whose dirty area is 64 x 64 pixels (range 1) against the same frame

@@ -84,20 +84,23 @@ void BM_FullRedraw(benchmark::State& state) {
 }
 
 // The page's graphics painted onto a cleared canvas-sized image: single-threaded (range 1) or in
-// bands on the ideal number of threads (range 0). Wall-clock time: the bands run on other threads.
+// the pieces the painter chooses, on the ideal number of threads (range 0). Wall-clock time: the
+// pieces run on other threads.
 void BM_PaintPage(benchmark::State& state) {
     Board board(static_cast<int>(state.range(0)));
     const auto& list = board.page->graphicManager->drawingList;
     QImage image(kCanvas.toSize(), QImage::Format_ARGB32_Premultiplied);
-    const int bands = state.range(1) == 1 ? 1 : BandedCanvasPainter::bandsFor(list.size());
+    const int bands = state.range(1) == 1 ? 1 : 0;
+    int pieces = 1;
     for (auto _ : state) {
         image.fill(Qt::transparent);
         QPainter p(&image);
-        BandedCanvasPainter::paint(p, list, bands);
+        pieces = BandedCanvasPainter::paint(p, list, bands);
         p.end();
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.counters["bands"] = bands;
+    state.counters["pieces"] = pieces;
+    state.counters["threads"] = bands == 1 ? 1 : BandedCanvasPainter::bandsFor(list.size());
 }
 
 // The reference for a single-threaded paint: the same strokes' paths built once, then stroked

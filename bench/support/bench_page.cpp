@@ -2,7 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+
+#include "graphic/graphic_spatial_index.h"
 
 #include "graphic/f_graphic_manager.h"
 #include "graphic/pen/pen_point.h"
@@ -57,6 +60,10 @@ void BenchScreen::frame(FWhiteBoardPainter& painter) {
 void BenchScreen::frames(FWhiteBoardPainter& painter) {
     for (int guard = 0; guard < 100; ++guard) {
         if (!redraws.takeNext() && guard > 0) return;
+        if (areas && redraws.redrawModel && redraws.redrawModel->area && !redraws.shouldRedraw &&
+            !redraws.shouldResize) {
+            areas->push_back(*redraws.redrawModel->area);
+        }
         QPainter p(&target);
         painter.getPainter(redraws.redrawModel, redraws.shouldRedraw, redraws.shouldResize)
             ->paint(p, kCanvas);
@@ -102,6 +109,41 @@ void BenchPage::show() {
 void BenchPage::redrawAll() {
     screen.redraws.requestFullRedraw();
     screen.frames(painter);
+}
+
+}  // namespace bench
+
+namespace bench {
+
+std::vector<BenchPage::AreaPaths> BenchPage::pathsNear(const std::vector<DirtyRect>& areas) const {
+    std::vector<AreaPaths> out;
+    const QRectF whole(QPointF(0, 0), kCanvas);
+    for (const DirtyRect& a : areas) {
+        // The region a repaint re-records: whole pixels, grown for antialiasing and caps.
+        AreaPaths area{QRectF(a.grown(4).toRectF().toAlignedRect()).intersected(whole), {}};
+        if (area.clip.isEmpty()) continue;
+        for (FGraphic* g : page->graphicManager->spatialIndex.query(DirtyRect::fromRect(area.clip).grown(4))) {
+            const auto* t = dynamic_cast<const FGraphicTrace*>(g);
+            if (t == nullptr || !t->visible) continue;
+            const double margin = std::max(0.0, t->paintWidth()) + 4;
+            QPainterPath near = t->strokePathNear(area.clip.adjusted(-margin, -margin, margin, margin));
+            if (!near.isEmpty()) area.paths.push_back(std::move(near));
+        }
+        out.push_back(std::move(area));
+    }
+    return out;
+}
+
+void BenchPage::strokeAreas(QImage& image, const std::vector<AreaPaths>& areas) const {
+    const QPen pen(Qt::black, strokes.front()->paintWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const AreaPaths& area : areas) {
+        p.setClipRect(area.clip);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        for (const QPainterPath& path : area.paths) p.drawPath(path);
+    }
 }
 
 }  // namespace bench

@@ -4,6 +4,8 @@
 // 1280 x 720 canvas, painted through the real redraw-task queue into an image.
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRectF>
 #include <QSizeF>
 #include <memory>
 #include <utility>
@@ -36,6 +38,8 @@ public:
     RedrawTaskQueue redraws;
     QImage target{kCanvas.toSize(), QImage::Format_ARGB32_Premultiplied};
     bool keepPixels = false;
+    // When set, the area of every partial frame painted is appended to it.
+    std::vector<DirtyRect>* areas = nullptr;
 
     [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override { return pageManager; }
     [[nodiscard]] QSizeF getCanvasSize() const override { return kCanvas; }
@@ -68,6 +72,16 @@ struct BenchPage {
     void show();
     // A full redraw of the page.
     void redrawAll();
+
+    // What a partial repaint of `areas` cannot do without: the crossing strokes' segments near each
+    // area, as a clipped paint picks them (`paths`, built once), stroked onto a canvas clipped to the
+    // area with one pen (`strokeAreas`).
+    struct AreaPaths {
+        QRectF clip;
+        std::vector<QPainterPath> paths;
+    };
+    [[nodiscard]] std::vector<AreaPaths> pathsNear(const std::vector<DirtyRect>& areas) const;
+    void strokeAreas(QImage& image, const std::vector<AreaPaths>& areas) const;
 };
 
 }  // namespace bench

@@ -211,16 +211,15 @@ std::shared_ptr<FAction> FActionManager::getActionById(const QString& id) const 
     if (id.isNull()) {
         return nullptr;
     }
+    // Newest first (an id is in one list of one queue at most): what is looked up is mostly what
+    // was just done or undone, and a long history would otherwise be walked from its start.
     for (const auto& entry : userQueues) {
-        for (const auto& action : entry.second->undoList) {
-            if (action->id == id && !action->id.isNull()) {
-                return action;
-            }
-        }
+        if (!id.isEmpty() && !entry.second->actionIds.contains(id)) continue;
         for (const auto& action : entry.second->redoList) {
-            if (action->id == id && !action->id.isNull()) {
-                return action;
-            }
+            if (action->id == id) return action;
+        }
+        for (auto it = entry.second->undoList.rbegin(); it != entry.second->undoList.rend(); ++it) {
+            if ((*it)->id == id) return *it;
         }
     }
     return nullptr;

@@ -75,8 +75,9 @@ void ClosedShapeGraphic::modify(const ordered_json& props) {
     if (type) transparentType = *type;
 }
 
-void ClosedShapeGraphic::paintShape(QPainter& canvas, const QPainterPath& shape) {
-    setStrokeSize(baseStrokeSize);
+void ClosedShapeGraphic::prepareToPaint() { setStrokeSize(baseStrokeSize); }
+
+void ClosedShapeGraphic::paintShape(QPainter& canvas, const QPainterPath& shape) const {
     switch (transparentType) {
         case FShapeTransparentType::solid:
             fillPaint.drawPath(canvas, shape);

@@ -38,9 +38,11 @@ public:
 protected:
     explicit ClosedShapeGraphic(Qt::PenCapStyle cap, Qt::PenJoinStyle join);
 
-    // Re-applies the stroke size so the outline follows the current size ratio, then paints the
-    // path by fill style.
-    void paintShape(QPainter& canvas, const QPainterPath& shape);
+    // Re-applies the stroke size so the outline follows the current size ratio; the shapes rebuild
+    // their paths after it.
+    void prepareToPaint() override;
+    // Paints the path by fill style.
+    void paintShape(QPainter& canvas, const QPainterPath& shape) const;
     // Copies colour, stroke size, canvas size and props into a clone; matrices are the caller's.
     void copyStyleInto(ClosedShapeGraphic& target) const;
     // The hexagon lists "alpha" before "fill".

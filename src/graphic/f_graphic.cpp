@@ -19,6 +19,12 @@ void FGraphic::draw(QPainter& canvas) {
     if (!visible) {
         return;
     }
+    prepareToPaint();
+    drawPrepared(canvas);
+}
+
+void FGraphic::drawPrepared(QPainter& canvas) {
+    if (!visible) return;
     if (!transformMatrix) {
         onDraw(canvas);
         return;

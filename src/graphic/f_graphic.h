@@ -57,10 +57,18 @@ public:
 
     // --- operations each class supplies or overrides ---
     [[nodiscard]] virtual int getType() const = 0;
-    // Nothing when hidden; else onDraw inside transformMatrix.
+    // Nothing when hidden; else prepareToPaint, then onDraw inside transformMatrix.
     virtual void draw(QPainter& canvas);
-    // Paints in drawer pixels, before the transform.
+    // Paints in drawer pixels, before the transform, from what prepareToPaint built.
     virtual void onDraw(QPainter& canvas) = 0;
+    // Builds what a paint reads (paths at the current canvas size and size ratio, colours with the
+    // current alpha). A painter that paints one graphic on several threads at once calls it first,
+    // on the thread that owns the graphic, then paints with drawPrepared.
+    virtual void prepareToPaint() {}
+    // draw without prepareToPaint. Changes nothing when paintsReadOnly: threads may share it.
+    void drawPrepared(QPainter& canvas);
+    // Whether drawPrepared changes nothing. False for the tool graphics whose paint uses up state.
+    [[nodiscard]] virtual bool paintsReadOnly() const { return true; }
     // Painting for the PNG export; draw by default.
     virtual void snapShot(QPainter& canvas);
     // Drawer pixels, transform and stroke included: the dirty and hit rectangle.

@@ -180,12 +180,15 @@ double FGraphicArrowLine::getMinimumDrawableLength() const {
     }
 }
 
-void FGraphicArrowLine::onDraw(QPainter& canvas) {
-    if (!visible) return;
+void FGraphicArrowLine::prepareToPaint() {
     linePaint.color.setAlpha(paintAlpha());
     headPaint.color = linePaint.color;
     setStrokeSize(baseStrokeSize);
     lineTo();
+}
+
+void FGraphicArrowLine::onDraw(QPainter& canvas) {
+    if (!visible) return;
     linePaint.drawPath(canvas, linePath);
     headPaint.drawPath(canvas, headPath);
 }

@@ -47,6 +47,7 @@ public:
     // k x w x sqrt(3).
     [[nodiscard]] static double headLength(double w);
 
+    void prepareToPaint() override;
     void onDraw(QPainter& canvas) override;
     [[nodiscard]] DirtyRect getBound() const override;
     [[nodiscard]] FGraphicPtr clone() const override;

@@ -32,9 +32,13 @@ QPainterPath FGraphicCapsule::roundedPath(const QRectF& relative) const {
 
 void FGraphicCapsule::updateDrawCapsule() { path = roundedPath(rect); }
 
+void FGraphicCapsule::prepareToPaint() {
+    ClosedShapeGraphic::prepareToPaint();
+    updateDrawCapsule();
+}
+
 void FGraphicCapsule::onDraw(QPainter& canvas) {
     if (!visible) return;
-    updateDrawCapsule();
     paintShape(canvas, path);
 }
 

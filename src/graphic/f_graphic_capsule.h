@@ -39,6 +39,7 @@ public:
     // The rounded rectangle of a relative rectangle, in drawer pixels.
     [[nodiscard]] QPainterPath roundedPath(const QRectF& relative) const;
 
+    void prepareToPaint() override;
     void onDraw(QPainter& canvas) override;
     [[nodiscard]] DirtyRect getBound() const override;
     void transformEnd() override;

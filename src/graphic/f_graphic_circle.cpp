@@ -29,9 +29,13 @@ void FGraphicCircle::updateDrawingCoordinates() {
     path.addEllipse(c, r, r);
 }
 
+void FGraphicCircle::prepareToPaint() {
+    ClosedShapeGraphic::prepareToPaint();
+    updateDrawingCoordinates();
+}
+
 void FGraphicCircle::onDraw(QPainter& canvas) {
     if (!visible) return;
-    updateDrawingCoordinates();
     paintShape(canvas, path);
 }
 

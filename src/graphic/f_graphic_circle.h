@@ -34,6 +34,7 @@ public:
     [[nodiscard]] bool intersectRegion(const DirtyRect& r) const { return intersectRegion(r.toRectF()); }
     [[nodiscard]] static int countRectCornersInPath(const QRectF& rect, const QPainterPath& path);
 
+    void prepareToPaint() override;
     void onDraw(QPainter& canvas) override;
     [[nodiscard]] DirtyRect getBound() const override;
     void transformEnd() override;

@@ -41,11 +41,14 @@ void FGraphicLine::lineTo() {
     path.lineTo(points[1].x() * s.width(), points[1].y() * s.height());
 }
 
-void FGraphicLine::onDraw(QPainter& canvas) {
-    if (!visible) return;
+void FGraphicLine::prepareToPaint() {
     strokePaint.color.setAlpha(paintAlpha());
     setStrokeSize(baseStrokeSize);
     lineTo();
+}
+
+void FGraphicLine::onDraw(QPainter& canvas) {
+    if (!visible) return;
     strokePaint.drawPath(canvas, path);
 }
 

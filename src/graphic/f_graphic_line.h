@@ -27,6 +27,7 @@ public:
 
     void lineTo();
 
+    void prepareToPaint() override;
     void onDraw(QPainter& canvas) override;
     [[nodiscard]] DirtyRect getBound() const override;
     [[nodiscard]] FGraphicPtr clone() const override;

@@ -44,8 +44,11 @@ int FGraphicManager::addGraphic(const FGraphicPtr& graphic) {
                    QStringLiteral(" already exists, skipping."));
         return static_cast<int>(drawingList.size());
     }
-    gidSet.insert(graphic->gid);
-    addGraphic2AutoUpdateColorSet(graphic);
+    // A gid not filed is a graphic in none of the lists (a graphic keeps its gid while filed): it
+    // goes to their ends without a pass over them, which a history of many graphics would pay once
+    // per graphic.
+    gidSet.insert(graphic->gid, graphic);
+    if (canBeAdd2AutoUpdateColorSet(graphic.get())) autoColorGraphics.append(graphic);
     if (graphic->kind == FGraphic::kindNameLabel) {
         nameLabels.append(graphic);
         drawingList.append(graphic);
@@ -56,7 +59,7 @@ int FGraphicManager::addGraphic(const FGraphicPtr& graphic) {
         if (drawingList.isEmpty()) {
             graphic->index = 0;
             drawingList.append(graphic);
-        } else if (drawingList.contains(graphic)) {
+        } else if (spatialIndex.contains(graphic.get())) {
             WbLog::log(QStringLiteral("FGraphicManager 已经添加过了,trace类型"));
         } else {
             graphic->index = static_cast<int>(drawingList.size());
@@ -92,6 +95,12 @@ void FGraphicManager::removeGraphic(const FGraphicPtr& graphic) {
 }
 
 FGraphicPtr FGraphicManager::getGraphicById(const QString& id) const {
+    if (const auto it = gidSet.constFind(id); it != gidSet.cend() && it.value() && it.value()->gid == id) {
+        const FGraphicPtr& g = it.value();
+        // Name labels leave the lists without leaving the gids (clearAllNameLabel).
+        if (g->kind != FGraphic::kindNameLabel || nameLabels.contains(g)) return g;
+    }
+    // A graphic whose gid changed while filed.
     for (const auto& g : drawingList) {
         if (g->gid == id) {
             return g;

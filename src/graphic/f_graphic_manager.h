@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -27,7 +28,8 @@ public:
     QList<FGraphicPtr> drawingList;     // painted, in z order: normal graphics and name labels
     QList<FGraphicPtr> inProgressList;  // kind 2
     QList<FGraphicPtr> nameLabels;      // kind 3; also the checker's label list
-    QSet<QString> gidSet;
+    // Every graphic filed, by the gid it was filed with (a graphic keeps its gid while filed).
+    QHash<QString, FGraphicPtr> gidSet;
     std::map<QString, QString> userLabelColors;  // user id -> colour text
     std::map<QString, qint64> userLabelTimes;    // user id -> ms of the last label request
     QList<FGraphicPtr> autoColorGraphics;        // implementers of FAutoUpdateColorInterface

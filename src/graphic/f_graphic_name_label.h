@@ -62,6 +62,8 @@ public:
     // The tag rectangle fitted into screenRect; fitting moves `anchor` with it.
     [[nodiscard]] DirtyRect getBound() const override;
     void onDraw(QPainter& canvas) override;
+    // A paint lays the label out again.
+    [[nodiscard]] bool paintsReadOnly() const override { return false; }
     // Painted whatever the visibility.
     void snapShot(QPainter& canvas) override;
 

@@ -26,6 +26,8 @@ public:
     [[nodiscard]] int getType() const override { return FGraphicType::typePathRect; }
 
     void onDraw(QPainter& canvas) override;
+    // A paint uses up the rectangles it was given.
+    [[nodiscard]] bool paintsReadOnly() const override { return false; }
     // The union of `rects`; (0, 0, 0, 0) when there are none.
     [[nodiscard]] DirtyRect getBound() const override;
 };

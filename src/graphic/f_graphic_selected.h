@@ -47,6 +47,8 @@ public:
 
     void draw(QPainter& canvas) override;
     void onDraw(QPainter& canvas) override;
+    // A paint rebuilds the frame from the corners.
+    [[nodiscard]] bool paintsReadOnly() const override { return false; }
     void onEndDraw(QPainter& canvas);
     void setdashedRect();
     void _drawDashedPath(QPainter& canvas, const QPainterPath& path, const WbPaint& paint) const;

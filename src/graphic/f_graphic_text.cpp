@@ -44,12 +44,15 @@ double FGraphicText::pixelFontSize() const {
 
 WbTextLayout FGraphicText::layout() const { return WbTextLayout(text, pixelFontSize(), fontFamilies(), 1.0); }
 
-void FGraphicText::onDraw(QPainter& canvas) {
-    if (!visible) return;
+void FGraphicText::prepareToPaint() {
     const WbTextLayout l = layout();
-    l.paint(canvas, toPixel(QPointF(x, y)), QColor::fromRgba(color));
     textWidth = l.width();
     textHeight = l.height();
+}
+
+void FGraphicText::onDraw(QPainter& canvas) {
+    if (!visible) return;
+    layout().paint(canvas, toPixel(QPointF(x, y)), QColor::fromRgba(color));
 }
 
 void FGraphicText::snapShot(QPainter& canvas) { draw(canvas); }

@@ -43,6 +43,7 @@ public:
     // The laid-out pixel size: fontSize x H, at most H; 0 (nothing painted) when not positive.
     [[nodiscard]] double pixelFontSize() const;
 
+    void prepareToPaint() override;
     void onDraw(QPainter& canvas) override;
     // Paints as draw does: nothing unless visible.
     void snapShot(QPainter& canvas) override;

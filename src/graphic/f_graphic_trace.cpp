@@ -243,6 +243,13 @@ QPainterPath FGraphicTrace::strokePath() const {
     return whole;
 }
 
+QPainterPath FGraphicTrace::strokePathNear(const QRectF& area) const {
+    QPainterPath near;
+    replayPieces(
+        paintWidth(), kPaintChunk, [&](const QPainterPath& p) { near.addPath(p); }, &area);
+    return near;
+}
+
 void FGraphicTrace::setTransformedPointList() { baked.reset(); }
 
 QPointF FGraphicTrace::transformedPoint(qsizetype i) const {

@@ -68,6 +68,9 @@ public:
     [[nodiscard]] double paintWidth() const;
     // The whole stroke as one path, drawer pixels, as a paint builds it.
     [[nodiscard]] QPainterPath strokePath() const;
+    // The segments of the stroke whose boxes meet `area` (drawer pixels), as a paint clipped near
+    // `area` strokes them.
+    [[nodiscard]] QPainterPath strokePathNear(const QRectF& area) const;
     // Heap bytes held by the stroke's points and paths.
     [[nodiscard]] std::size_t bytesHeld() const;
 

@@ -32,6 +32,9 @@ public:
     // The filed graphics whose filed bound meets `rect` (closed edges), back to front.
     [[nodiscard]] std::vector<FGraphic*> query(const DirtyRect& rect) const;
     [[nodiscard]] std::size_t size() const { return entries.size(); }
+    [[nodiscard]] bool contains(const FGraphic* graphic) const {
+        return entries.find(const_cast<FGraphic*>(graphic)) != entries.end();
+    }
     [[nodiscard]] static bool isFiled(const FGraphic& graphic);
 
 private:

@@ -34,9 +34,13 @@ void PolygonGraphic::rebuildPath() {
     path.closeSubpath();
 }
 
+void PolygonGraphic::prepareToPaint() {
+    ClosedShapeGraphic::prepareToPaint();
+    rebuildPath();
+}
+
 void PolygonGraphic::onDraw(QPainter& canvas) {
     if (!visible) return;
-    rebuildPath();
     paintShape(canvas, path);
 }
 

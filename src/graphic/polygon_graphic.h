@@ -15,6 +15,7 @@ public:
     std::vector<QPointF> transformedPoints;
     QPainterPath path;
 
+    void prepareToPaint() override;
     void onDraw(QPainter& canvas) override;
     [[nodiscard]] DirtyRect getBound() const override;
     void transformEnd() override;

@@ -1,8 +1,6 @@
 #include "ui/banded_canvas_painter.h"
 
 #include <QImage>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QRectF>
 #include <QRegion>
 #include <QThread>
@@ -16,7 +14,6 @@
 #include <vector>
 
 #include "graphic/f_graphic.h"
-#include "graphic/f_graphic_type.h"
 #include "model/f_global_data_manager.h"
 #include "platform/wb_log.h"
 
@@ -24,15 +21,10 @@ namespace {
 
 bool skipped(const FGraphic* g) { return g == nullptr || g->kind == FGraphic::kindNameLabel; }
 
-// Graphics whose paint reads and writes nothing but the painter: they may paint in several bands
-// at once. Others still rebuild cached paths in their paint and are painted under one lock.
-bool paintsReadOnly(const FGraphic& g) { return g.getType() == FGraphicType::typeTrace; }
-
 struct Entry {
     FGraphic* graphic;
     double top;  // device rows the graphic may paint, antialiasing margin included
     double bottom;
-    bool readOnly;
 };
 
 QThreadPool& bandPool() {
@@ -46,10 +38,58 @@ QThreadPool& bandPool() {
     return pool;
 }
 
-void paintSingle(QPainter& canvas, const std::vector<FGraphic*>& list) {
+int paintSingle(QPainter& canvas, const std::vector<FGraphic*>& list) {
     for (FGraphic* g : list) {
         if (!skipped(g)) g->draw(canvas);
     }
+    return 1;
+}
+
+// Row tops of `pieces` pieces of `area` holding about the same work, each at least `minRows` rows
+// (`pieces` + 1 values, the last the area's bottom edge). A graphic's work is spread evenly over
+// the rows it may paint; it grows with its size, and every graphic costs something however small.
+std::vector<int> cutPieces(const std::vector<Entry>& entries, const QRect& area, int pieces, int minRows,
+                           int align) {
+    const int height = area.height();
+    std::vector<double> change(static_cast<std::size_t>(height) + 1, 0.0);  // of the work per row
+    double total = 0;
+    for (const Entry& e : entries) {
+        if (e.bottom < area.top() || e.top > area.top() + height) continue;  // in no piece
+        const int from = std::clamp(static_cast<int>(std::floor(e.top)) - area.top(), 0, height - 1);
+        const int to = std::clamp(static_cast<int>(std::ceil(e.bottom)) - area.top(), from + 1, height);
+        const double work = 1.0 + (to - from) / 32.0;
+        change[static_cast<std::size_t>(from)] += work / (to - from);
+        change[static_cast<std::size_t>(to)] -= work / (to - from);
+        total += work;
+    }
+    std::vector<double> before(static_cast<std::size_t>(height) + 1, 0.0);  // work above each row
+    double perRow = 0;
+    for (int r = 0; r < height; ++r) {
+        perRow += change[static_cast<std::size_t>(r)];
+        before[static_cast<std::size_t>(r) + 1] = before[static_cast<std::size_t>(r)] + perRow;
+    }
+    std::vector<int> tops(static_cast<std::size_t>(pieces) + 1);
+    tops[0] = area.top();
+    tops[static_cast<std::size_t>(pieces)] = area.top() + height;
+    for (int k = 1; k < pieces; ++k) {
+        int row = total > 0 ? static_cast<int>(std::lower_bound(before.begin(), before.end(), total * k / pieces) -
+                                               before.begin())
+                            : static_cast<int>(qint64(height) * k / pieces);
+        // Every piece keeps its rows, and leaves enough for the pieces after it.
+        const int earliest = tops[static_cast<std::size_t>(k) - 1] - area.top() + minRows;
+        const int latest = height - (pieces - k) * minRows;
+        row = std::clamp(row, earliest, latest);
+        // On a whole logical pixel: text is placed on logical pixels, so a piece starting between
+        // two would shift glyphs against a single-threaded paint.
+        const int off = (area.top() + row) % align;
+        if (off != 0 && row - off >= earliest) {
+            row -= off;
+        } else if (off != 0 && row + align - off <= latest) {
+            row += align - off;
+        }
+        tops[static_cast<std::size_t>(k)] = area.top() + row;
+    }
+    return tops;
 }
 
 }  // namespace
@@ -59,57 +99,57 @@ int BandedCanvasPainter::bandsFor(qsizetype graphics) {
     return std::max(1, QThread::idealThreadCount());
 }
 
-void BandedCanvasPainter::paint(QPainter& canvas, const GraphicList& list, int bands) {
+int BandedCanvasPainter::paint(QPainter& canvas, const GraphicList& list, int bands) {
     std::vector<FGraphic*> graphics;
     graphics.reserve(static_cast<std::size_t>(list.size()));
     for (const auto& g : list) graphics.push_back(g.get());
-    paint(canvas, graphics, bands);
+    return paint(canvas, graphics, bands);
 }
 
-void BandedCanvasPainter::paint(QPainter& canvas, const std::vector<FGraphic*>& list, int bands) {
+int BandedCanvasPainter::paint(QPainter& canvas, const std::vector<FGraphic*>& list, int bands) {
     const bool chosen = bands <= 0;
-    if (chosen) bands = bandsFor(static_cast<qsizetype>(list.size()));
+    int threads = chosen ? bandsFor(static_cast<qsizetype>(list.size()))
+                         : std::min(bands, std::max(1, QThread::idealThreadCount()));
+    int pieces = chosen ? threads * kPiecesPerThread : bands;
     auto* image = dynamic_cast<QImage*>(canvas.device());
     const QTransform toDevice = canvas.deviceTransform();
-    // Bands write rows straight into the image: only an unshared 32-bit image, and a clip that is
+    // Pieces write rows straight into the image: only an unshared 32-bit image, and a clip that is
     // one rectangle on whole device pixels.
-    if (bands <= 1 || image == nullptr || image->isNull() || !image->isDetached() || image->depth() != 32 ||
-        toDevice.type() > QTransform::TxScale) {
-        paintSingle(canvas, list);
-        return;
+    if (threads <= 1 || pieces <= 1 || image == nullptr || image->isNull() || !image->isDetached() ||
+        image->depth() != 32 || toDevice.type() > QTransform::TxScale) {
+        return paintSingle(canvas, list);
     }
     QRect area = image->rect();
     if (canvas.hasClipping()) {
         const QRectF mapped = toDevice.mapRect(canvas.clipBoundingRect());
         if (canvas.clipRegion().rectCount() != 1 || mapped != QRectF(mapped.toAlignedRect())) {
-            paintSingle(canvas, list);
-            return;
+            return paintSingle(canvas, list);
         }
         area = mapped.toAlignedRect().intersected(area);
-        if (area.isEmpty()) return;
+        if (area.isEmpty()) return 0;
     }
     const int height = area.height();
-    // A band must be tall enough that most graphics in it do not reach past it; one asked for
+    // A piece must be tall enough that most graphics in it do not reach past it; one asked for
     // holds at least a row.
-    bands = std::min(bands, std::max(1, height / (chosen ? kMinBandRows : 1)));
-    if (bands <= 1) {
-        paintSingle(canvas, list);
-        return;
-    }
+    const int minRows = chosen ? kMinBandRows : 1;
+    pieces = std::min(pieces, std::max(1, height / minRows));
+    threads = std::min(threads, pieces);
+    if (pieces <= 1 || threads <= 1) return paintSingle(canvas, list);
 
-    // On this thread, before any band starts: every bound (strokes cache their boxes there) and
-    // the size ratio the paints read.
+    // On this thread, before any piece starts: every graphic's paths and bound (strokes cache their
+    // boxes there) and the size ratio the paints read.
     (void)GlobalDataManager::instance().getSizeRadio();
     std::vector<Entry> entries;
     entries.reserve(static_cast<std::size_t>(list.size()));
     for (FGraphic* g : list) {
         if (skipped(g) || !g->visible) continue;
+        if (!g->paintsReadOnly()) return paintSingle(canvas, list);
+        g->prepareToPaint();
         const DirtyRect b = g->getBound();
-        Entry e{g, -INFINITY, INFINITY, paintsReadOnly(*g)};
-        // Other graphics may build the path their bound comes from in their first paint: they
-        // are painted in every band.
-        if (e.readOnly && std::isfinite(b.left + b.top + b.right + b.bottom)) {
-            // A stroke's antialiased edge and caps can reach a few pixels past its bound.
+        Entry e{g, -INFINITY, INFINITY};
+        // An unmeasurable graphic is painted in every piece.
+        if (std::isfinite(b.left + b.top + b.right + b.bottom)) {
+            // Antialiased edges, caps and joins can reach a few pixels past a bound.
             const QRectF rows = toDevice.mapRect(b.grown(4).toRectF());
             e.top = rows.top() - 2;
             e.bottom = rows.bottom() + 2;
@@ -119,59 +159,59 @@ void BandedCanvasPainter::paint(QPainter& canvas, const std::vector<FGraphic*>& 
 
     const QPainter::RenderHints hints = canvas.renderHints();
     const double dpr = image->devicePixelRatio();
-    std::vector<QImage> results(static_cast<std::size_t>(bands));
-    std::vector<int> tops(static_cast<std::size_t>(bands) + 1);
-    for (int i = 0; i <= bands; ++i) {
-        tops[static_cast<std::size_t>(i)] = area.top() + static_cast<int>(qint64(height) * i / bands);
-    }
-    QMutex shared;  // graphics that are not read-only paint one at a time
+    // Device rows per whole logical pixel (1 for a ratio that is not a whole number).
+    const int align = std::abs(dpr - std::round(dpr)) < 1e-9 ? std::max(1, static_cast<int>(std::round(dpr))) : 1;
+    // Pieces asked for are cut by rows; chosen ones by work.
+    const std::vector<int> tops = cutPieces(chosen ? entries : std::vector<Entry>{}, area, pieces, minRows, align);
+    std::vector<QImage> results(static_cast<std::size_t>(pieces));
+    std::atomic<int> next{0};
     std::atomic<int> failures{0};
 
-    const auto paintBand = [&](int i) {
-        try {
-            const int top = tops[static_cast<std::size_t>(i)];
-            const int rows = tops[static_cast<std::size_t>(i) + 1] - top;
-            QImage band = image->copy(area.left(), top, area.width(), rows);
-            // The band's painter maps as the canvas's does, shifted to the band's first pixel, and
-            // is clipped to the band, so strokes paint only the segments that reach it.
-            band.setDevicePixelRatio(dpr);
-            QPainter p(&band);
-            p.setRenderHints(hints);
-            p.setClipRect(QRectF(0, 0, area.width() / dpr, rows / dpr));
-            p.setWorldTransform(toDevice * QTransform::fromTranslate(-area.left(), -top) *
-                                QTransform::fromScale(1.0 / dpr, 1.0 / dpr));
-            for (const Entry& e : entries) {
-                if (e.bottom < top || e.top > top + rows) continue;
-                if (e.readOnly) {
-                    e.graphic->draw(p);
-                } else {
-                    QMutexLocker lock(&shared);
-                    e.graphic->draw(p);
-                }
+    const auto paintPiece = [&](int i) {
+        const int top = tops[static_cast<std::size_t>(i)];
+        const int rows = tops[static_cast<std::size_t>(i) + 1] - top;
+        if (rows <= 0) return;
+        QImage band = image->copy(area.left(), top, area.width(), rows);
+        // The piece's painter maps as the canvas's does, shifted to the piece's first pixel, and
+        // is clipped to the piece, so strokes paint only the segments that reach it.
+        band.setDevicePixelRatio(dpr);
+        QPainter p(&band);
+        p.setRenderHints(hints);
+        p.setClipRect(QRectF(0, 0, area.width() / dpr, rows / dpr));
+        p.setWorldTransform(toDevice * QTransform::fromTranslate(-area.left(), -top) *
+                            QTransform::fromScale(1.0 / dpr, 1.0 / dpr));
+        for (const Entry& e : entries) {
+            if (e.bottom < top || e.top > top + rows) continue;
+            e.graphic->drawPrepared(p);
+        }
+        p.end();
+        results[static_cast<std::size_t>(i)] = std::move(band);
+    };
+    const auto takePieces = [&] {
+        for (int i = next.fetch_add(1); i < pieces; i = next.fetch_add(1)) {
+            try {
+                paintPiece(i);
+            } catch (...) {
+                failures.fetch_add(1);
             }
-            p.end();
-            results[static_cast<std::size_t>(i)] = std::move(band);
-        } catch (...) {
-            failures.fetch_add(1);
         }
     };
 
     QThreadPool& pool = bandPool();
-    for (int i = 1; i < bands; ++i) pool.start([&paintBand, i] { paintBand(i); });
-    paintBand(0);
+    for (int i = 1; i < threads; ++i) pool.start(takePieces);
+    takePieces();
     pool.waitForDone();
 
     if (failures.load() > 0) {
-        // A band that failed leaves the picture as one thread paints it.
-        WbLog::log(QStringLiteral("---f banded paint: %1 band(s) failed, painted on one thread")
+        // A piece that failed leaves the picture as one thread paints it.
+        WbLog::log(QStringLiteral("---f banded paint: %1 piece(s) failed, painted on one thread")
                        .arg(failures.load()));
-        paintSingle(canvas, list);
-        return;
+        return paintSingle(canvas, list);
     }
     uchar* bits = image->bits();
     const qsizetype line = image->bytesPerLine();
     const std::size_t rowBytes = static_cast<std::size_t>(area.width()) * 4;
-    for (int i = 0; i < bands; ++i) {
+    for (int i = 0; i < pieces; ++i) {
         const QImage& band = results[static_cast<std::size_t>(i)];
         const int top = tops[static_cast<std::size_t>(i)];
         for (int y = 0; y < band.height(); ++y) {
@@ -179,4 +219,5 @@ void BandedCanvasPainter::paint(QPainter& canvas, const std::vector<FGraphic*>& 
                         rowBytes);
         }
     }
+    return pieces;
 }

@@ -4,11 +4,19 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 #include <cmath>
 
+#include "graphic/f_graphic_arrow_line.h"
+#include "graphic/f_graphic_capsule.h"
 #include "graphic/f_graphic_circle.h"
+#include "graphic/f_graphic_hexagon.h"
 #include "graphic/f_graphic_line.h"
+#include "graphic/f_graphic_path_rect.h"
+#include "graphic/f_graphic_pentagon.h"
+#include "graphic/f_graphic_quadrilateral.h"
 #include "graphic/f_graphic_text.h"
+#include "graphic/f_graphic_triangle.h"
 #include "graphic/f_graphic_trace.h"
 #include "graphic/pen/pen_point.h"
 #include "model/f_global_data_manager.h"
@@ -85,14 +93,101 @@ protected:
         return list;
     }
 
-    static QImage paint(const BandedCanvasPainter::GraphicList& list, int bands, double dpr = 1.0) {
+    // Every kind of shape a page holds, `copies` times over the canvas, outlined, half filled or
+    // filled, some moved, rotated or scaled, in drawing order with nothing else.
+    static BandedCanvasPainter::GraphicList shapesPage(int copies) {
+        BandedCanvasPainter::GraphicList list;
+        const FShapeTransparentType fills[] = {FShapeTransparentType::fullyTransparent,
+                                               FShapeTransparentType::semiTransparent, FShapeTransparentType::solid};
+        for (int i = 0; i < copies; ++i) {
+            const double x = 15 + (i * 71) % 330;
+            const double y = 10 + (i * 43) % 200;
+            const QColor colour = QColor::fromHsv((i * 57) % 360, 220, 180);
+            const FShapeTransparentType fill = fills[i % 3];
+            auto line = std::make_shared<FGraphicLine>();
+            line->points = {rel(x, y), rel(x + 50, y + 40)};
+            line->transformedPoints = line->points;
+            line->setStrokeSize(2 + i % 5);
+            line->setStrokeColor(colour);
+            list.append(line);
+            auto arrow = std::make_shared<FGraphicArrowLine>();
+            arrow->setStrokeSize(3);
+            arrow->setStrokeColor(colour);
+            arrow->setPathPoint(0, rel(x + 40, y));
+            arrow->setPathPoint(1, rel(x, y + 45));
+            if (i % 2 == 0) arrow->setHollowDoubleArrow();
+            list.append(arrow);
+            auto circle = std::make_shared<FGraphicCircle>();
+            circle->setStrokeSize(2);
+            circle->setStrokeColor(colour);
+            circle->transparentType = fill;
+            circle->setCircle(18.0 / 900.0, (x + 20) / 1600.0, (y + 25) / 900.0);
+            list.append(circle);
+            auto capsule = std::make_shared<FGraphicCapsule>();
+            capsule->setStrokeSize(3);
+            capsule->setStrokeColor(colour);
+            capsule->transparentType = fills[(i + 1) % 3];
+            capsule->setCapsuleRect(QRectF(rel(x, y + 5), rel(x + 60, y + 30)));
+            list.append(capsule);
+            auto triangle = std::make_shared<FGraphicTriangle>();
+            triangle->setStrokeSize(4);
+            triangle->setStrokeColor(colour);
+            triangle->transparentType = fills[(i + 2) % 3];
+            triangle->setTrianglePoint(rel(x, y + 50), rel(x + 30, y), rel(x + 55, y + 48));
+            list.append(triangle);
+            auto quad = std::make_shared<FGraphicQuadrilateral>();
+            quad->setStrokeSize(2);
+            quad->setStrokeColor(colour);
+            quad->transparentType = fill;
+            quad->setQuadrilateralPoint(rel(x, y), rel(x + 35, y + 5), rel(x + 30, y + 40), rel(x + 5, y + 35));
+            list.append(quad);
+            auto pentagon = std::make_shared<FGraphicPentagon>();
+            pentagon->setStrokeSize(3);
+            pentagon->setStrokeColor(colour);
+            pentagon->setPentagonPoints(rel(x + 20, y), rel(x + 40, y + 15), rel(x + 32, y + 38), rel(x + 8, y + 38),
+                                        rel(x, y + 15));
+            list.append(pentagon);
+            auto hexagon = std::make_shared<FGraphicHexagon>();
+            hexagon->setStrokeSize(2);
+            hexagon->setStrokeColor(colour);
+            hexagon->transparentType = fills[(i + 1) % 3];
+            hexagon->setPathPoint(rel(x + 10, y), rel(x + 30, y), rel(x + 40, y + 17), rel(x + 30, y + 34),
+                                  rel(x + 10, y + 34), rel(x, y + 17));
+            list.append(hexagon);
+            auto text = std::make_shared<FGraphicText>();
+            text->modify({{"text", "piece " + std::to_string(i)}, {"fontSize", 0.03}, {"color", "#402010"}});
+            text->setPosition((x + 5) / 1600.0, (y + 20) / 900.0);
+            list.append(text);
+            // Moved, rotated and scaled copies reach past where their geometry alone says.
+            if (i % 4 == 1) hexagon->setTransformMatrix(WbMatrix::translation(6.5, -11.25));
+            if (i % 4 == 2) {
+                triangle->setTransformMatrix(WbMatrix::translation(x + 30, y + 25) * WbMatrix::rotation(0.6) *
+                                             WbMatrix::translation(-(x + 30), -(y + 25)));
+            }
+            if (i % 4 == 3) capsule->setTransformMatrix(WbMatrix::scaling(1.3, 1.3));
+        }
+        return list;
+    }
+
+    static QImage paint(const BandedCanvasPainter::GraphicList& list, int bands, double dpr = 1.0,
+                        int* pieces = nullptr) {
         QImage img(QSize(400, 260) * dpr, QImage::Format_ARGB32_Premultiplied);
         img.setDevicePixelRatio(dpr);
         img.fill(QColor(250, 250, 240));
         QPainter p(&img);
-        BandedCanvasPainter::paint(p, list, bands);
+        p.setRenderHint(QPainter::Antialiasing);
+        const int painted = BandedCanvasPainter::paint(p, list, bands);
+        if (pieces) *pieces = painted;
         p.end();
         return img;
+    }
+
+    static int differing(const QImage& a, const QImage& b) {
+        int differ = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+        }
+        return differ;
     }
 };
 
@@ -163,6 +258,55 @@ TEST_F(BandedCanvasPainterTest, AClippedRepaintPaintsTheAreaAsAFullPaintDoes) {
         BandedCanvasPainter::paint(b, list, 3);
         b.end();
         EXPECT_EQ(banded, img) << clip.x() << "," << clip.y();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BandedCanvasPainterTest, ShapesAndTextsPaintInPiecesAsOnOneThread) {
+    // Every kind of shape and text, none of them a stroke, painted in pieces on several threads
+    // at once: the same pixels as one thread, and a second paint the same as the first.
+    const auto list = shapesPage(24);
+    for (const double dpr : {1.0, 2.0}) {
+        const QImage single = paint(list, 1, dpr);
+        for (const int bands : {3, 8, 17}) {
+            int pieces = 0;
+            const QImage banded = paint(list, bands, dpr, &pieces);
+            EXPECT_EQ(pieces, QThread::idealThreadCount() > 1 ? bands : 1);
+            EXPECT_EQ(differing(single, banded), 0) << "dpr " << dpr << ", " << bands << " pieces";
+        }
+        EXPECT_EQ(paint(list, 8, dpr), paint(list, 8, dpr));
+    }
+    // A tool graphic whose paint uses up its state sends the list to one thread.
+    auto withTool = list;
+    auto area = std::make_shared<FGraphicPathRect>();
+    area->rects = {QRectF(30, 30, 80, 40)};
+    withTool.append(area);
+    int pieces = 0;
+    (void)paint(withTool, 8, 1.0, &pieces);
+    EXPECT_EQ(pieces, 1);
+}
+
+TEST_F(BandedCanvasPainterTest, PiecesCutByWorkPaintTheSamePixelsAsOneThread) {
+    // A crowded strip over a sparse page, cut by the painter itself: the pieces are cut where the
+    // work is, more than one per thread, and the seams still match one thread's paint.
+    BandedCanvasPainter::GraphicList list;
+    for (int i = 0; i < 420; ++i) {
+        auto t = stroke(i, i % 5 == 4 ? PenType::FOUNTAINPEN_WITHSPEED : PenType::NORMALPEN,
+                        QColor::fromHsv((i * 23) % 360, 200, 160), 255, 2 + i % 4);
+        // Four strokes in five in the top 60 rows.
+        if (i % 5 != 0) t->setTransformMatrix(WbMatrix::translation(0, -(5 + (i * 29) % 230) * 0.8));
+        list.append(t);
+    }
+    list.append(shapesPage(6));
+    for (const double dpr : {1.0, 2.0}) {
+        const QImage single = paint(list, 1, dpr);
+        int pieces = 0;
+        const QImage chosen = paint(list, 0, dpr, &pieces);
+        if (QThread::idealThreadCount() > 1) EXPECT_GT(pieces, 2);
+        EXPECT_EQ(differing(single, chosen), 0) << "dpr " << dpr << ", " << pieces << " pieces";
     }
 }
 
