@@ -143,11 +143,15 @@ std::optional<DirtyRect> FActionDrawTrace::updateEnd() {
     graphic->end(live ? live->endPenPoint : std::nullopt);
     // The stroke is finished: no more input comes, and what was pending has been drawn.
     if (live && !live->actionLock.isLocked()) live.reset();
-    // Re-filed as a finished trace: out of the in-progress list, into the drawing list.
-    const auto p = getPage();
-    if (p && p->graphicManager) p->graphicManager->removeGraphic(graphic);
-    graphic->kind = FGraphic::kindFinishedTrace;
-    if (p && p->graphicManager) p->graphicManager->addGraphic(graphic);
+    // Re-filed as a finished trace: out of the in-progress list, into the drawing list. A peer's
+    // stroke arrives finished and filed at its place; re-filing it would walk the page's lists and
+    // move it over the strokes that arrived after it.
+    if (graphic->kind != FGraphic::kindFinishedTrace) {
+        const auto p = getPage();
+        if (p && p->graphicManager) p->graphicManager->removeGraphic(graphic);
+        graphic->kind = FGraphic::kindFinishedTrace;
+        if (p && p->graphicManager) p->graphicManager->addGraphic(graphic);
+    }
     return graphic->getBound().grown(5);
 }
 

@@ -40,30 +40,40 @@ void PortQueue::scheduleLocked() {
     QMetaObject::invokeMethod(
         receiver_,
         [weak] {
-            if (auto self = weak.lock()) self->drainOne();
+            if (auto self = weak.lock()) self->drainSome();
         },
         Qt::QueuedConnection);
 }
 
-void PortQueue::drainOne() {
-    PortMessage message;
-    {
-        std::lock_guard lock(mutex_);
-        wakePending_ = false;
-        if (queue_.empty() || !receiver_) return;
-        message = std::move(queue_.front().message);
-        queuedBytes_ -= queue_.front().bytes;
-        queue_.pop_front();
-        if (!queue_.empty()) scheduleLocked();
+void PortQueue::drainSome() {
+    const auto deadline = std::chrono::steady_clock::now() + limits_.turnBudget;
+    // The wake stays pending while this turn runs: pushes meanwhile post no further wake, and a
+    // handler that runs a nested event loop does not drain the port under its own caller.
+    for (;;) {
+        PortMessage message;
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty() || !receiver_) {
+                wakePending_ = false;
+                return;
+            }
+            message = std::move(queue_.front().message);
+            queuedBytes_ -= queue_.front().bytes;
+            queue_.pop_front();
+        }
+        // An error ends the handling of this one message; the next one is handled as usual.
+        try {
+            if (handler_) handler_(message);
+        } catch (const std::exception& e) {
+            WbLog::log(QStringLiteral("Unhandled error in port message: %1").arg(QString::fromUtf8(e.what())));
+        } catch (...) {
+            WbLog::log(QStringLiteral("Unhandled error in port message: unknown error"));
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
     }
-    // An error ends the handling of this one message; the next one is handled as usual.
-    try {
-        if (handler_) handler_(message);
-    } catch (const std::exception& e) {
-        WbLog::log(QStringLiteral("Unhandled error in port message: %1").arg(QString::fromUtf8(e.what())));
-    } catch (...) {
-        WbLog::log(QStringLiteral("Unhandled error in port message: unknown error"));
-    }
+    std::lock_guard lock(mutex_);
+    wakePending_ = false;
+    if (!queue_.empty()) scheduleLocked();
 }
 
 void PortQueue::close() {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -12,8 +13,9 @@
 #include "platform/port_message.h"
 
 // One receive port: posting threads push copies under a mutex; the receiver's thread (the GUI
-// thread) takes one message per event-loop turn, in posting order, so pointer events, host
-// commands and timers interleave with a long burst from the library.
+// thread) takes them in posting order, as many per event-loop turn as fit in a few milliseconds,
+// so pointer events, host commands, timers and frames interleave with a long burst from the
+// library while the burst does not pay an event-loop turn per message.
 class PortQueue : public std::enable_shared_from_this<PortQueue> {
 public:
     using Handler = std::function<void(PortMessage&)>;
@@ -21,6 +23,8 @@ public:
     struct Limits {
         std::size_t maxMessages = 100000;
         std::size_t maxBytes = std::size_t(256) << 20;
+        // How long one event-loop turn keeps handling messages; at least one is handled per turn.
+        std::chrono::microseconds turnBudget{4000};
     };
 
     // Call connectReceiver once the queue is owned by a shared_ptr.
@@ -44,7 +48,8 @@ private:
     };
 
     void scheduleLocked();
-    void drainOne();
+    // Handles messages until the queue is empty or the turn's budget is spent.
+    void drainSome();
 
     const int32_t id_;
     const Limits limits_;

@@ -27,4 +27,12 @@ struct RedrawTask {
     bool isDelete = false;
 
     [[nodiscard]] FRedrawModelPtr toRedrawModel() const;
+
+    // Whether `newer`, queued right behind this task, can be shown by this task's frame: both are
+    // the end of a stroke on the same page and lists, whose drawer has already recorded the stroke
+    // into the content picture, so one frame over both areas shows both. A peer's burst of strokes
+    // then costs a frame per frame tick rather than a frame (or a full redraw) per stroke.
+    [[nodiscard]] bool canAbsorb(const RedrawTask& newer) const;
+    // Takes over `newer`'s areas and live graphic.
+    void absorb(RedrawTask newer);
 };

@@ -2,7 +2,13 @@
 
 #include <utility>
 
-void RedrawTaskQueue::push(RedrawTask task) { tasks.push_back(std::move(task)); }
+void RedrawTaskQueue::push(RedrawTask task) {
+    if (!tasks.empty() && tasks.back().canAbsorb(task)) {
+        tasks.back().absorb(std::move(task));
+        return;
+    }
+    tasks.push_back(std::move(task));
+}
 
 void RedrawTaskQueue::requestFullRedraw() {
     shouldRedraw = true;

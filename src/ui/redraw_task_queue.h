@@ -15,6 +15,7 @@ class FPage;
 // or resize request that is still unpainted.
 class RedrawTaskQueue {
 public:
+    // Queues a task; a stroke's end right behind another one joins it (RedrawTask::canAbsorb).
     void push(RedrawTask task);
     // The next paint rebuilds everything from the page: tasks queued so far are superseded.
     void requestFullRedraw();

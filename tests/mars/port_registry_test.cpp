@@ -206,15 +206,31 @@ TEST(MarsPortReader, EventTextThatIsNoObjectBecomesAnEmptyObject) {
     }
 }
 
-TEST_F(PortFixture, OneMessagePerEventLoopTurnLetsOtherEventsIn) {
-    std::vector<std::string> order;
-    port = PortRegistry::instance().open(&receiver, [&](PortMessage& m) {
-        const int64_t code = std::get<PortStatus>(m).code;
-        order.push_back("m" + std::to_string(code));
-        // Work queued while the first message is handled must not wait for the whole burst.
-        if (code == 1) QMetaObject::invokeMethod(&receiver, [&] { order.push_back("other"); }, Qt::QueuedConnection);
-    });
-    for (int code = 1; code <= 4; ++code) api->post_status(port, code);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return order.size() == 5; }));
-    EXPECT_EQ(order, (std::vector<std::string>{"m1", "m2", "other", "m3", "m4"}));
+TEST_F(PortFixture, ATurnHandlesMessagesForItsBudgetThenLetsOtherEventsIn) {
+    struct Case {
+        std::chrono::microseconds budget;
+        std::vector<std::string> order;
+    } cases[] = {
+        // Spent by the first message: work it queued runs before the next message.
+        {std::chrono::microseconds(0), {"m1", "other", "m2", "m3", "m4"}},
+        // A burst within the budget is handled in one turn.
+        {std::chrono::seconds(60), {"m1", "m2", "m3", "m4", "other"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> order;
+        PortQueue::Limits limits;
+        limits.turnBudget = c.budget;
+        port = PortRegistry::instance().open(
+            &receiver,
+            [&](PortMessage& m) {
+                const int64_t code = std::get<PortStatus>(m).code;
+                order.push_back("m" + std::to_string(code));
+                if (code == 1) QMetaObject::invokeMethod(&receiver, [&] { order.push_back("other"); }, Qt::QueuedConnection);
+            },
+            limits);
+        for (int code = 1; code <= 4; ++code) api->post_status(port, code);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return order.size() == 5; }));
+        EXPECT_EQ(order, c.order) << c.budget.count();
+        PortRegistry::instance().close(port);
+    }
 }

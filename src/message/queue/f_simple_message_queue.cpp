@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <utility>
 
 #include "message/kiv_copy_msg.h"
@@ -17,9 +18,33 @@ FSimpleMessageQueue::FSimpleMessageQueue(StartHandler onStart, MessageHandler on
     QObject::connect(&pollTimer, &QTimer::timeout, &pollTimer, [this] { _loop(); });
 }
 
+namespace {
+
+// Requests to recompute what the toolbar may offer: they read the page as it is when handled and
+// carry nothing else, so a waiting one is superseded by a newer one.
+bool isStatusRecompute(int type) {
+    return type == KIVDrawerMessageType::update_clear_item_status ||
+           type == KIVDrawerMessageType::update_undo_redo_item_status ||
+           type == KIVDrawerMessageType::update_undo_redo_item_status_by_force;
+}
+
+}  // namespace
+
 void FSimpleMessageQueue::addToQueue(const KIVDrawerMessagePtr& message) {
     if (!message) {
         return;
+    }
+    // Every applied action asks for one (a clear check walks the whole page): a burst of a peer's
+    // strokes would walk the page once per stroke. The newer request moves to the end instead, so
+    // it still runs after everything queued before it.
+    if (isStatusRecompute(message->messageType)) {
+        const auto waiting = std::find_if(queue.rbegin(), queue.rend(), [&](const KIVDrawerMessagePtr& m) {
+            return m->messageType == message->messageType;
+        });
+        if (waiting != queue.rend()) {
+            queue.erase(std::next(waiting).base());
+            lastMessage = queue.empty() ? nullptr : queue.back();
+        }
     }
     // Only a message that still waits may absorb a newer one; one already taken never does.
     if (queue.empty() || !lastMessage || !lastMessage->isSameMessage(*message)) {

@@ -1,0 +1,307 @@
+// A peer's burst of live strokes: 5,000 stroke envelopes posted through the board's receive port
+// from another thread, as the network library posts them, into a shown window (the real port,
+// dispatcher, loader, drawers, redraw queue and frame pacing) until the last one is on screen.
+// Its cost per envelope (wall and process CPU time) is set against the join replay of the same
+// texts in the same run, and the frames are watched while the burst is applied: the longest gap
+// between two painted frames and the longest single event the GUI thread handled (wall time, and
+// CPU time, which a loaded machine does not stretch).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSet>
+#include <QTimer>
+
+#include <algorithm>
+#include <ctime>
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "action/f_action_manager.h"
+#include "action/f_user_action_queue.h"
+#include "graphic/f_graphic_manager.h"
+#include "mars/mars_connection.h"
+#include "model/f_global_data_manager.h"
+#include "page/f_page.h"
+#include "page/f_page_manager.h"
+#include "parser/f_simple_loader4_remote.h"
+#include "parser/record_text.h"
+#include "platform/port_registry.h"
+#include "message/queue/f_simple_message_queue.h"
+#include "ui/f_whiteboard.h"
+#include "ui/f_whiteboard_painter.h"
+#include "ui/f_whiteboard_status.h"
+#include "ui/f_whiteboard_status_state.h"
+
+namespace {
+
+constexpr int kPointsPerStroke = 30;
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// GUI-thread CPU time: on a loaded machine the wall time of an event also counts the time the
+// thread waited for a core.
+double cpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+double threadCpuMs() { return cpuMs(CLOCK_THREAD_CPUTIME_ID); }
+double processCpuMs() { return cpuMs(CLOCK_PROCESS_CPUTIME_ID); }
+
+// The application, timing every event it delivers on the GUI thread while a burst is watched.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool watching = false;
+    double longestEventMs = 0;
+    double longestEventCpuMs = 0;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (!watching) return QApplication::notify(receiver, event);
+        const auto start = Clock::now();
+        const double cpuStart = threadCpuMs();
+        const bool handled = QApplication::notify(receiver, event);
+        const double ms = msSince(start);
+        const double cpuMs = threadCpuMs() - cpuStart;
+        longestEventCpuMs = std::max(longestEventCpuMs, cpuMs);
+        longestEventMs = std::max(longestEventMs, ms);
+        return handled;
+    }
+};
+
+TimedApplication* app() { return static_cast<TimedApplication*>(QCoreApplication::instance()); }
+
+const std::string kUser = R"({"id":"2002","roleType":2,"isRemoteMode":false,"nickName":"Bob","isCacheMsg":false})";
+
+// The same 30-point stroke envelopes as the join replay benchmark, spread over the page.
+std::string stroke(int k, const std::string& pageId) {
+    std::string points;
+    for (int i = 0; i < kPointsPerStroke; ++i) {
+        const double x = (k % 100) / 100.0 + i * 0.0011;
+        const double y = (k / 100 % 100) / 100.0 + (i % 5) * 0.0007;
+        points += (i ? "," : "") + std::string("[") + std::to_string(x).substr(0, 6) + "," +
+                  std::to_string(y).substr(0, 6) + ",0.8]";
+    }
+    const std::string gid = "g_" + std::to_string(k);
+    return R"({"a":{"id":"a_)" + std::to_string(k) + R"(","type":0,"state":2,"a_u_info":)" + kUser + R"(,"gid":")" +
+           gid + R"("},"g":{"id":")" + gid +
+           R"(","transform":null,"type":1,"delete":1,"props":{"index":0,"color":"#000000","alpha":255},)"
+           R"("nl_p_x":0.1,"nl_p_y":0.1,"curWidth":3840,"curHeight":2160,"pc":"#000000","ps":3.0,"pt":2,"points":[)" +
+           points + R"(]},"ts":1700000000000,"a_cp_id":")" + pageId + R"("})";
+}
+
+std::vector<std::string> burstTexts(int count, const std::string& pageId) {
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) texts.push_back(stroke(k, pageId));
+    return texts;
+}
+
+// The network library's table, doing nothing: the burst is posted to the port directly.
+namespace nolib {
+int32_t port = 0;
+void setInfoModel(const char*, const char*, int32_t, const char*, const char*, const char*) {}
+void setMoreInfo(int32_t, int32_t) {}
+int32_t start() { return 0; }
+void none() {}
+void observer(void (*)(const char*, const char*)) {}
+void registerPort(int32_t p) { port = p; }
+void initApi(void*) {}
+void foreground(int8_t) {}
+void send(const char*) {}
+
+void* resolve(const char* symbol) {
+    static const std::map<std::string, void*> table{
+        {"setInfoModel", reinterpret_cast<void*>(&setInfoModel)},
+        {"setMoreInfo", reinterpret_cast<void*>(&setMoreInfo)},
+        {"startMarsConnection", reinterpret_cast<void*>(&start)},
+        {"changeScreenSource", reinterpret_cast<void*>(&none)},
+        {"leaveWhiteboard", reinterpret_cast<void*>(&none)},
+        {"closeWhiteboard", reinterpret_cast<void*>(&none)},
+        {"endMarsConnection", reinterpret_cast<void*>(&none)},
+        {"setActionContentObserver", reinterpret_cast<void*>(&observer)},
+        {"register_quor_port", reinterpret_cast<void*>(&registerPort)},
+        {"initialize_quor_api", reinterpret_cast<void*>(&initApi)},
+        {"onForeground", reinterpret_cast<void*>(&foreground)},
+        {"onNetworkChange", reinterpret_cast<void*>(&none)},
+        {"makesureLonglinkConnected", reinterpret_cast<void*>(&none)},
+        {"sendAction4RemoteAsync", reinterpret_cast<void*>(&send)},
+        {"sendWBStatus4RemoteAsync", reinterpret_cast<void*>(&send)},
+        {"sendWBCanvasSizeAsync", reinterpret_cast<void*>(&send)},
+        {"sendLaserPenAsync", reinterpret_cast<void*>(&send)},
+    };
+    const auto it = table.find(symbol);
+    return it == table.end() ? nullptr : it->second;
+}
+}  // namespace nolib
+
+// Runs the event loop as the application does, sleeping while there is nothing to do (a spinning
+// loop would count as the board's CPU time), until `done` holds.
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    QTimer wake;
+    wake.start(10);
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// A shown window in a session whose library is the table above.
+struct Board {
+    FWhiteboardStatus window{QStringList{}};
+    FWhiteBoardStatusState& s = window.state();
+
+    Board() {
+        window.resize(1280, 720);
+        window.show();
+        pumpUntil([&] { return s.isWhiteboardReady() && s.framesPainted > 0 && !s.redrawTasks.framePending(); },
+                  10000);
+        s.marsConnectionFactory = [] { return std::make_unique<MarsConnection>(&nolib::resolve); };
+        s.initMarsConnect();
+    }
+    ~Board() { s.endMarsConnect(); }
+
+    int strokes() const {
+        int n = 0;
+        for (const auto& g : s.currentPage->graphicManager->drawingList)
+            if (g && g->kind != FGraphic::kindNameLabel) ++n;
+        return n;
+    }
+    // Every envelope handled, every drawer message handled and the last repaint painted.
+    bool shown(int expected) const {
+        const auto queue = PortRegistry::instance().find(s.receivePort);
+        return queue && queue->pending() == 0 && s.whiteboardPainter->messageQueue->queue.empty() &&
+               s.redrawTasks.size() == 0 && !s.redrawTasks.framePending() && strokes() == expected;
+    }
+};
+
+// The join replay of the same texts (their parse included): the reference per envelope, in wall
+// time and in CPU time, each the best of three rounds.
+struct PerEnvelope {
+    double wallUs = 1e300;
+    double cpuUs = 1e300;
+};
+
+PerEnvelope joinReplay(const std::vector<std::string>& texts) {
+    PerEnvelope best;
+    const double n = static_cast<double>(texts.size());
+    for (int round = 0; round < 3; ++round) {
+        const auto start = Clock::now();
+        const double cpuStart = processCpuMs();
+        FSimpleLoader4Remote loader;
+        std::vector<ordered_json> envelopes;
+        envelopes.reserve(texts.size());
+        for (const std::string& t : texts) {
+            if (auto r = RecordText::parse(t)) envelopes.push_back(std::move(*r));
+        }
+        loader.loadDataFromServer(ordered_json::parse(R"({"cp":0,"pd":[{"id":"p1"}],"ts":5})"), envelopes);
+        benchmark::DoNotOptimize(loader.fPageManager->pages.size());
+        best.wallUs = std::min(best.wallUs, msSince(start) * 1000.0 / n);
+        best.cpuUs = std::min(best.cpuUs, (processCpuMs() - cpuStart) * 1000.0 / n);
+        loader.fPageManager->release();
+    }
+    return best;
+}
+
+void BM_RemoteBurst(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const PerEnvelope join = joinReplay(burstTexts(count, "p1"));
+    double burstMs = 0, burstCpuMs = 0, longestGapMs = 0, longestEventMs = 0, longestEventCpuMs = 0;
+    int frames = 0;
+    bool exact = true;
+    for (auto _ : state) {
+        GlobalDataManager::resetForTest();
+        Board board;
+        auto& s = board.s;
+        const std::vector<std::string> texts = burstTexts(count, s.currentPage->id.toStdString());
+        const int before = board.strokes();
+
+        std::vector<Clock::time_point> painted;
+        const auto connection =
+            QObject::connect(&s, &FWhiteBoardStatusState::framePainted, [&] { painted.push_back(Clock::now()); });
+        app()->longestEventMs = 0;
+        app()->longestEventCpuMs = 0;
+        app()->watching = true;
+        // The whole burst is queued before the GUI thread looks (a board that fell behind a peer's
+        // fast work finds it so), then the board works it off; the posts are timed with it.
+        const auto start = Clock::now();
+        const double cpuStart = processCpuMs();
+        std::thread library([&] {
+            const QuorApi* api = PortRegistry::api();
+            for (const std::string& t : texts) api->post_event(nolib::port, "syncActionData", t.c_str(), 0);
+        });
+        library.join();
+        const auto posted = Clock::now();
+        const bool done = pumpUntil([&] { return board.shown(before + count); }, 600000);
+        const double elapsedMs = msSince(start);
+        burstCpuMs += processCpuMs() - cpuStart;
+        app()->watching = false;
+        QObject::disconnect(connection);
+        if (!done) {
+            state.SkipWithError("the burst did not reach the screen");
+            return;
+        }
+        state.SetIterationTime(elapsedMs / 1000.0);
+        burstMs += elapsedMs;
+
+        // From the end of the posts (the GUI thread was waiting for them) to the first frame, and
+        // between frames.
+        auto previous = posted;
+        double gap = 0;
+        for (const auto& t : painted) {
+            gap = std::max(gap, std::chrono::duration<double, std::milli>(t - previous).count());
+            previous = t;
+        }
+        longestGapMs = std::max(longestGapMs, gap);
+        longestEventMs = std::max(longestEventMs, app()->longestEventMs);
+        longestEventCpuMs = std::max(longestEventCpuMs, app()->longestEventCpuMs);
+        frames += static_cast<int>(painted.size());
+
+        // Each stroke once: as many distinct graphics and history entries as envelopes.
+        QSet<QString> gids;
+        for (const auto& g : s.currentPage->graphicManager->drawingList)
+            if (g && g->kind != FGraphic::kindNameLabel) gids.insert(g->gid);
+        int filed = 0;
+        for (const auto& [user, queue] : s.currentPage->actionManager->userQueues)
+            if (queue) filed += static_cast<int>(queue->actionIds.size());
+        exact = exact && gids.size() == before + count && filed == count;
+    }
+    if (!exact) state.SkipWithError("a stroke was dropped or applied twice");
+    const double iterations = static_cast<double>(state.iterations());
+    const double burstUs = burstMs * 1000.0 / iterations / count;
+    const double burstCpuUs = burstCpuMs * 1000.0 / iterations / count;
+    state.counters["burst_us_per_envelope"] = burstUs;
+    state.counters["join_us_per_envelope"] = join.wallUs;
+    state.counters["burst_to_join"] = burstUs / join.wallUs;
+    state.counters["burst_cpu_us_per_envelope"] = burstCpuUs;
+    state.counters["join_cpu_us_per_envelope"] = join.cpuUs;
+    state.counters["burst_to_join_cpu"] = burstCpuUs / join.cpuUs;
+    state.counters["longest_frame_gap_ms"] = longestGapMs;
+    state.counters["longest_event_ms"] = longestEventMs;
+    state.counters["longest_event_cpu_ms"] = longestEventCpuMs;
+    state.counters["frames"] = frames / iterations;
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_RemoteBurst)->Arg(5000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    TimedApplication application(argc, argv);
+    // Every envelope and frame is logged; writing that out would be most of what is measured.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
