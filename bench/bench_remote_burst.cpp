@@ -28,7 +28,7 @@
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
 #include "parser/f_simple_loader4_remote.h"
-#include "parser/record_text.h"
+#include "platform/record_text.h"
 #include "platform/port_registry.h"
 #include "message/queue/f_simple_message_queue.h"
 #include "ui/f_whiteboard.h"
