@@ -31,6 +31,8 @@ sleep 1
 red_pen 4
 await "$work/b.out" "^-> tool_pen" 10
 stroke "$wid_b" 5
+# The snapshot must not overtake the end of the stroke.
+await "$work/b.out" "undoEnableCompleteCallback true" 30
 snapshot b 4 "$work/b-offline.png"
 offline=$(red_pixels "$work/b-offline.png")
 [ "$offline" -gt 300 ] || fail "the stroke drawn offline does not show ($offline red pixels)"
