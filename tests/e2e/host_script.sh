@@ -9,8 +9,7 @@ e2e_require_board Xvfb xdotool convert
 e2e_begin_session
 log_tail=40
 
-e2e_start_xvfb 121 199 1920x1080x24 || exit 1
-pids+=("$xvfb_pid")
+e2e_open_display 121 199 1920x1080x24
 
 # The script is fed line by line, so lines can follow what happened on screen.
 start_host a 3

@@ -12,8 +12,7 @@ e2e_require_mars
 e2e_begin_session
 log_mars=20 log_tail=15
 
-e2e_start_xvfb 321 380 3840x2400x24 || exit 1
-pids+=("$xvfb_pid")
+e2e_open_display 321 380 3840x2400x24
 
 # Six nodes, three masters with a replica each.
 ports=()

@@ -11,8 +11,7 @@ e2e_require_mars
 e2e_begin_session
 log_mars=20 log_tail=15
 
-e2e_start_xvfb 261 320 3840x2400x24 || exit 1
-pids+=("$xvfb_pid")
+e2e_open_display 261 320 3840x2400x24
 e2e_start_redis "$work" || exit 1
 
 join='"sessionId":"e2e-restart","owerNumber":"4001","isInfinity":0,"marsHost":"127.0.0.1:'$port'"'

@@ -10,8 +10,7 @@ e2e_require_board Xvfb xdotool convert
 e2e_require_mars
 e2e_begin_session
 
-e2e_start_xvfb 201 260 3840x1200x24 || exit 1
-pids+=("$xvfb_pid")
+e2e_open_display 201 260 3840x1200x24
 
 e2e_start_redis "$work" || exit 1
 

@@ -11,8 +11,7 @@ e2e_begin_session
 log_tail=20
 
 # The positions below follow from this screen: the board fills it (16:9, bounded).
-e2e_start_xvfb 200 260 1600x900x24 || exit 1
-pids+=("$xvfb_pid")
+e2e_open_display 200 260 1600x900x24
 start_host a 3
 cat >&3 <<'LINES'
 JoinWhiteBoard {"number":"1001","role":0,"nickName":"E2E","sessionId":"e2e","owerNumber":"1001","isInfinity":0,"marsHost":""}

@@ -39,10 +39,16 @@ e2e_end_session() {
     if [ -n "${WB_E2E_KEEP:-}" ]; then echo "kept $work"; else rm -rf "$work"; fi
 }
 
+# Xvfb as e2e_start_xvfb starts it (FIRST LAST GEOMETRY), ended with the session.
+e2e_open_display() {  # first last geometry
+    e2e_start_xvfb "$@" || exit 1
+    pids+=("$xvfb_pid")
+}
+
 # What `fail` shows of a board's log: the last `log_mars` lines of the network library's (none by
 # default), then its last `log_tail` lines (30 by default).
 e2e_board_log_excerpt() {
-    if [ "${log_mars:-0}" -gt 0 ]; then grep -a "mars\]" "$1" | tail -"$log_mars"; fi
+    if [ "${log_mars:-0}" -gt 0 ]; then grep -a "mars\]" "$1" | tail -"$log_mars" || true; fi
     tail -"${log_tail:-30}" "$1"
 }
 fail() {
