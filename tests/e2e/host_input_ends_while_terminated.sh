@@ -4,6 +4,7 @@
 # The board it started takes a moment to end, which is when the input used to reach the script
 # after the script was gone. Repeated, since the crash came about one time in three.
 set -euo pipefail
+source "$(dirname "$0")/lib/e2e_lib.sh"
 build=${WB_BUILD_DIR:?}
 host="$build/tools/host/wbhost"
 [ -x "$host" ] || { echo "wbhost is not built"; exit 1; }
@@ -44,10 +45,7 @@ for round in $(seq "$rounds"); do
     kill -TERM "$host_pid"
     sleep 0.05
     exec 3>&-
-    set +e
-    wait "$host_pid"
-    code=$?
-    set -e
+    e2e_wait_code "$host_pid"
     host_pid=""
     if [ "$code" -ne 130 ]; then
         crashes=$((crashes + 1))

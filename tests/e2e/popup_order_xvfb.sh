@@ -5,52 +5,20 @@
 # the panel must stay above it (toolbar, panel, wheel from below), its lower row of presets seen.
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e_lib.sh"
-build=${WB_BUILD_DIR:?}
-host="$build/tools/host/wbhost"
-board="$build/src/whiteboard-board"
-for tool in Xvfb xdotool convert import; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (xvfb, xdotool, imagemagick)"; exit 1; }
-done
-[ -x "$host" ] && [ -x "$board" ] || { echo "wbhost or the board is not built"; exit 1; }
-
-work=$(mktemp -d)
-display=""
-xvfb_pid=""
-host_pid=""
-cleanup() {
-    exec 3>&- 2>/dev/null || true
-    [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    echo "--- host output"; cat "$work/out.log"
-    echo "--- board log (tail)"; tail -20 "$work/board.log"
-    exit 1
-}
+source "$(dirname "$0")/lib/board_session.sh"
+e2e_require_board Xvfb xdotool convert import
+e2e_begin_session
+log_tail=20
 
 # The positions below follow from this screen: the board fills it (16:9, bounded).
-e2e_start_xvfb 200 260 1600x900x24 || exit 1
-mkfifo "$work/script"
-"$host" --board "$board" --script - <"$work/script" >"$work/out.log" 2>"$work/board.log" &
-host_pid=$!
-exec 3>"$work/script"
+e2e_open_display 200 260 1600x900x24
+start_host a 3
 cat >&3 <<'LINES'
 JoinWhiteBoard {"number":"1001","role":0,"nickName":"E2E","sessionId":"e2e","owerNumber":"1001","isInfinity":0,"marsHost":""}
 tool_shape {"color":"#FF0000","size":"l","shape":"rect","style":"fill"}
 LINES
-for _ in $(seq 200); do grep -q -- "^-> tool_shape" "$work/out.log" && break; sleep 0.1; done
-grep -q -- "^-> tool_shape" "$work/out.log" || fail "the board took no tool"
-wid=""
-for _ in $(seq 100); do
-    wid=$(xdotool search --onlyvisible --class whiteboard-board 2>/dev/null | head -1 || true)
-    [ -n "$wid" ] && break
-    sleep 0.1
-done
-[ -n "$wid" ] || fail "no board window"
+await "$work/a.out" "^-> tool_shape" 20
+wid=$(sole_board_window) || fail "no board window"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 [ "$X" -eq 0 ] && [ "$Y" -eq 0 ] && [ "$WIDTH" -eq 1600 ] && [ "$HEIGHT" -eq 900 ] ||
     fail "the board window is at $X,$Y $WIDTH x $HEIGHT, not on the whole screen"

@@ -46,3 +46,9 @@ red_pixels() {
     convert "$1" -alpha off -fuzz 25% -fill black +opaque "#FF0000" -fill white -opaque "#FF0000" \
         -colorspace gray -format "%[fx:round(mean*w*h)]" info:
 }
+
+# Waits for the process PID and sets `code` to its exit status (without ending a `set -e` script).
+e2e_wait_code() {
+    code=0
+    wait "$1" || code=$?
+}
