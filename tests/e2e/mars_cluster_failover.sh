@@ -30,7 +30,9 @@ while True:
     except OSError:
         pass')
     mkdir -p "$work/node-$p"
+    # A replica that synced late on a loaded machine may still take over (validity factor 0).
     redis-server --port "$p" --bind 127.0.0.1 --cluster-enabled yes --cluster-node-timeout 1000 \
+        --cluster-replica-validity-factor 0 \
         --cluster-config-file "$work/node-$p/nodes.conf" --save '' --appendonly yes --appendfsync everysec \
         --dir "$work/node-$p" >"$work/node-$p/log" 2>&1 &
     pids+=($!)
@@ -48,6 +50,7 @@ for _ in $(seq 200); do
         redis-cli -p "$p" cluster info | grep -q cluster_state:ok || ok=0
         info=$(redis-cli -p "$p" info replication)
         if echo "$info" | grep -q role:master && ! echo "$info" | grep -q connected_slaves:1; then ok=0; fi
+        if echo "$info" | grep -q role:slave && ! echo "$info" | grep -q master_link_status:up; then ok=0; fi
     done
     [ "$ok" = 1 ] && break
     sleep 0.1

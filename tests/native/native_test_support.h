@@ -98,7 +98,9 @@ struct Cluster {
             auto p = std::make_unique<QProcess>();
             p->start("redis-server",
                      {"--port", QString::number(port), "--bind", "127.0.0.1", "--cluster-enabled", "yes",
-                      "--cluster-node-timeout", "1000", "--cluster-config-file", home + "/nodes.conf",
+                      "--cluster-node-timeout", "1000",
+                      // A replica that synced late on a loaded machine may still take over.
+                      "--cluster-replica-validity-factor", "0", "--cluster-config-file", home + "/nodes.conf",
                       "--save", "", "--appendonly", "yes", "--appendfsync", "everysec", "--dir", home});
             if (!p->waitForStarted()) return false;
             nodes.push_back(std::move(p));
