@@ -30,6 +30,7 @@
 #include "parser/f_simple_loader4_remote.h"
 #include "platform/record_text.h"
 #include "platform/port_registry.h"
+#include "support/join_history.h"
 #include "message/queue/f_simple_message_queue.h"
 #include "ui/f_whiteboard.h"
 #include "ui/f_whiteboard_painter.h"
@@ -77,29 +78,10 @@ public:
 
 TimedApplication* app() { return static_cast<TimedApplication*>(QCoreApplication::instance()); }
 
-const std::string kUser = R"({"id":"2002","roleType":2,"isRemoteMode":false,"nickName":"Bob","isCacheMsg":false})";
-
-// The same 30-point stroke envelopes as the join replay benchmark, spread over the page.
-std::string stroke(int k, const std::string& pageId) {
-    std::string points;
-    for (int i = 0; i < kPointsPerStroke; ++i) {
-        const double x = (k % 100) / 100.0 + i * 0.0011;
-        const double y = (k / 100 % 100) / 100.0 + (i % 5) * 0.0007;
-        points += (i ? "," : "") + std::string("[") + std::to_string(x).substr(0, 6) + "," +
-                  std::to_string(y).substr(0, 6) + ",0.8]";
-    }
-    const std::string gid = "g_" + std::to_string(k);
-    return R"({"a":{"id":"a_)" + std::to_string(k) + R"(","type":0,"state":2,"a_u_info":)" + kUser + R"(,"gid":")" +
-           gid + R"("},"g":{"id":")" + gid +
-           R"(","transform":null,"type":1,"delete":1,"props":{"index":0,"color":"#000000","alpha":255},)"
-           R"("nl_p_x":0.1,"nl_p_y":0.1,"curWidth":3840,"curHeight":2160,"pc":"#000000","ps":3.0,"pt":2,"points":[)" +
-           points + R"(]},"ts":1700000000000,"a_cp_id":")" + pageId + R"("})";
-}
-
 std::vector<std::string> burstTexts(int count, const std::string& pageId) {
     std::vector<std::string> texts;
     texts.reserve(static_cast<size_t>(count));
-    for (int k = 0; k < count; ++k) texts.push_back(stroke(k, pageId));
+    for (int k = 0; k < count; ++k) texts.push_back(bench::strokeEnvelope(k, pageId));
     return texts;
 }
 

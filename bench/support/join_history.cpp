@@ -10,22 +10,6 @@ constexpr int kPointsPerStroke = 30;
 
 const std::string kUser = R"({"id":"2002","roleType":2,"isRemoteMode":false,"nickName":"Bob","isCacheMsg":false})";
 
-std::string stroke(int k) {
-    std::string points;
-    for (int i = 0; i < kPointsPerStroke; ++i) {
-        const double x = (k % 100) / 100.0 + i * 0.0011;
-        const double y = (k / 100 % 100) / 100.0 + (i % 5) * 0.0007;
-        points += (i ? "," : "") + std::string("[") + std::to_string(x).substr(0, 6) + "," +
-                  std::to_string(y).substr(0, 6) + ",0.8]";
-    }
-    const std::string gid = "g_" + std::to_string(k);
-    return R"({"a":{"id":"a_)" + std::to_string(k) + R"(","type":0,"state":2,"a_u_info":)" + kUser + R"(,"gid":")" +
-           gid + R"("},"g":{"id":")" + gid +
-           R"(","transform":null,"type":1,"delete":1,"props":{"index":0,"color":"#000000","alpha":255},)"
-           R"("nl_p_x":0.1,"nl_p_y":0.1,"curWidth":3840,"curHeight":2160,"pc":"#000000","ps":3.0,"pt":2,"points":[)" +
-           points + R"(]},"ts":1700000000000,"a_cp_id":"p1"})";
-}
-
 std::string edit(int k, int type, const std::string& keys) {
     return R"({"a":{"id":"e_)" + std::to_string(k) + R"(","type":)" + std::to_string(type) + R"(,"state":2,"a_u_info":)" +
            kUser + "," + keys + R"(},"ts":1700000000000,"a_cp_id":"p1"})";
@@ -46,13 +30,29 @@ std::vector<std::string> build(int count) {
             out.push_back(edit(k, 61, R"("g_undo_id":"e_)" + std::to_string(k) + R"(","g_undo_action_id":"e_)" +
                                           std::to_string(k - 20) + "\""));
         } else {
-            out.push_back(stroke(strokes++));
+            out.push_back(strokeEnvelope(strokes++, "p1"));
         }
     }
     return out;
 }
 
 }  // namespace
+
+std::string strokeEnvelope(int k, const std::string& pageId) {
+    std::string points;
+    for (int i = 0; i < kPointsPerStroke; ++i) {
+        const double x = (k % 100) / 100.0 + i * 0.0011;
+        const double y = (k / 100 % 100) / 100.0 + (i % 5) * 0.0007;
+        points += (i ? "," : "") + std::string("[") + std::to_string(x).substr(0, 6) + "," +
+                  std::to_string(y).substr(0, 6) + ",0.8]";
+    }
+    const std::string gid = "g_" + std::to_string(k);
+    return R"({"a":{"id":"a_)" + std::to_string(k) + R"(","type":0,"state":2,"a_u_info":)" + kUser + R"(,"gid":")" +
+           gid + R"("},"g":{"id":")" + gid +
+           R"(","transform":null,"type":1,"delete":1,"props":{"index":0,"color":"#000000","alpha":255},)"
+           R"("nl_p_x":0.1,"nl_p_y":0.1,"curWidth":3840,"curHeight":2160,"pc":"#000000","ps":3.0,"pt":2,"points":[)" +
+           points + R"(]},"ts":1700000000000,"a_cp_id":")" + pageId + R"("})";
+}
 
 const std::vector<std::string>& historyTexts(int count) {
     static std::mutex lock;

@@ -9,6 +9,8 @@
 
 namespace bench {
 
+// The envelope text of the k-th 30-point stroke, filed on page `pageId`.
+[[nodiscard]] std::string strokeEnvelope(int k, const std::string& pageId);
 // The first `count` envelope texts of the history (built once per count).
 [[nodiscard]] const std::vector<std::string>& historyTexts(int count);
 // The board status the history is joined with: one page, "p1".
