@@ -39,7 +39,6 @@
 
 namespace {
 
-constexpr int kPointsPerStroke = 30;
 
 using Clock = std::chrono::steady_clock;
 
