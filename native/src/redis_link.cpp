@@ -1,9 +1,47 @@
 #include "redis_link.h"
 
 #include <hiredis/hiredis.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/time.h>
 
 #include <cstdlib>
+
+namespace {
+
+// Writing to a link the server has closed raises SIGPIPE, whose default action ends the whole
+// process, the board's window with it. The signal is held back on this thread while we write; a
+// write that failed may have raised it, and then it is taken here so it never reaches anyone.
+class PipeSignalHeld {
+public:
+    PipeSignalHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigemptyset(&pending);
+        // One already waiting belongs to someone else: leave it be.
+        wasPending_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+        held_ = pthread_sigmask(SIG_BLOCK, &pipe_, &old_) == 0;
+    }
+    ~PipeSignalHeld() {
+        if (!held_) return;
+        if (failed_ && !wasPending_) {
+            const timespec now{0, 0};
+            while (sigtimedwait(&pipe_, nullptr, &now) == SIGPIPE) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+    void writeFailed() { failed_ = true; }
+
+private:
+    sigset_t pipe_{}, old_{};
+    bool wasPending_ = false, held_ = false, failed_ = false;
+};
+
+}  // namespace
 
 std::optional<RedisRedirect> RedisRedirect::parse(const std::string& error) {
     RedisRedirect out;
@@ -80,6 +118,7 @@ void RedisLink::close() {
     if (ctx_) redisFree(ctx_);
     ctx_ = nullptr;
     broken_ = false;
+    unsent_ = false;
 }
 
 int RedisLink::fd() const { return ctx_ ? ctx_->fd : -1; }
@@ -134,22 +173,28 @@ bool RedisLink::append(const std::vector<std::string>& args) {
         fail(ctx_->errstr);
         return false;
     }
+    unsent_ = true;
     return true;
 }
 
 bool RedisLink::flush() {
+    PipeSignalHeld held;
     int done = 0;
     while (!done) {
         if (redisBufferWrite(ctx_, &done) != REDIS_OK) {
+            held.writeFailed();
             fail(ctx_->errstr);
             return false;
         }
     }
+    unsent_ = false;
     return true;
 }
 
 redisReply* RedisLink::nextReply() {
     if (!ok()) return nullptr;
+    // hiredis would write what is queued itself, outside the signal guard.
+    if (unsent_ && !flush()) return nullptr;
     void* reply = nullptr;
     if (redisGetReply(ctx_, &reply) != REDIS_OK || !reply) {
         fail(ctx_->errstr[0] ? ctx_->errstr : "no reply");

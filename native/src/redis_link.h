@@ -76,6 +76,7 @@ private:
 
     redisContext* ctx_ = nullptr;
     bool broken_ = false;
+    bool unsent_ = false;  // append queued what flush has not written yet
     std::string error_;
     std::string replyError_;
     RedisEndpoint at_;

@@ -211,7 +211,9 @@ void FActionTransformGraphic::makeAbsoluteTransformMatrix() {
 }
 
 void FActionTransformGraphic::transform4Async() {
-    applyToGraphics(deltaMatrix, true);
+    // No region to report: a loaded history or increment is drawn whole afterwards, and a page
+    // without a painter draws nothing.
+    (void)applyToGraphics(deltaMatrix, true);
     deltaMatrix = glm::dmat4(1.0);
     if (totalMatrix) applied = true;
 }
@@ -231,5 +233,5 @@ void FActionTransformGraphic::updateFrame4CanvasSizeChanged() {
     // An undone transform stays off the graphics; redo applies the re-fitted matrix later. Texts
     // keep the rule of the drag (moved only), so they stay where the other boards have them.
     if (!applied) return;
-    applyToGraphics(m, true);
+    (void)applyToGraphics(m, true);  // a new canvas size redraws the whole page
 }

@@ -69,11 +69,6 @@ TEST(DurableSession, AServerRestartedEmptyIsReseededAndALateJoinerSeesWhatTheBoa
 }
 
 TEST(DurableSession, RecordsCutOffMidWriteReachTheLogExactlyOnce) {
-#ifdef WB_SANITIZE_BUILD
-    // Open fault: in the unoptimised sanitizer build the library does not notice that the server
-    // dropped every link mid-burst (no status 3, the burst stops); the optimised build does.
-    GTEST_SKIP() << "links dropped mid-burst go unnoticed in the sanitizer build (open fault)";
-#endif
     Server redis;
     if (!redis.start()) GTEST_SKIP() << "redis-server not available";
     Peer a;
@@ -83,9 +78,11 @@ TEST(DurableSession, RecordsCutOffMidWriteReachTheLogExactlyOnce) {
     // Every link of the writer dropped while its records are on the way.
     ASSERT_TRUE(testsupport::waitUntil([&] { return redis.cli({"XLEN", "wb:{cut}:log"}).toInt() > 2000; }));
     redis.cli({"CLIENT", "KILL", "TYPE", "normal"});
+    // The writer meets the closed links while it is still writing the burst.
     ASSERT_TRUE(a.until([&] { return a.count("status 7") == 2; }, 20000))
         << "statuses 3/2/7: " << a.count("status 3") << "/" << a.count("status 2") << "/"
-        << a.count("status 7") << " " << a.errors.toStdString();
+        << a.count("status 7") << ", peer " << (a.process.state() == QProcess::Running ? "running" : "gone")
+        << " (exit " << a.process.exitCode() << ") " << a.errors.toStdString();
     ASSERT_TRUE(testsupport::waitUntil(
         [&] {
             return redis.cli({"XLEN", "wb:{cut}:log"}).toInt() >= 20000;

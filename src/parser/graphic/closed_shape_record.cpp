@@ -22,7 +22,7 @@ ClosedShapeStyle ClosedShapeStyle::read(const ordered_json& record, bool colorMu
     s.strokeSize = Readers::readSize(record, "ps");
     if (colorMustBeText) {
         if (const auto* c = RecordRead::find(record, "pc")) {
-            RecordRead::textOf(*c, "pc");
+            (void)RecordRead::textOf(*c, "pc");  // refuses a colour that is not text
             s.color = RecordRead::colorOf(*c, "pc");
         }
     } else {

@@ -15,7 +15,7 @@ FGraphicPtr FGraphicTextLoader::loadChildToGraphic4Remote(const ordered_json& re
     const auto fontSize = readSize(record, "g_fontsize");
     std::optional<QColor> color;
     if (const auto* v = RecordRead::find(record, "g_color")) {
-        RecordRead::textOf(*v, "g_color");
+        (void)RecordRead::textOf(*v, "g_color");  // refuses a colour that is not text
         color = RecordRead::colorOf(*v, "g_color");
     }
     std::optional<QPointF> position;

@@ -1,0 +1,43 @@
+// One connection of the network library, on its own: a link the server closed fails where it is
+// used and never takes the process with it.
+#include <gtest/gtest.h>
+
+// Only where the library is built (it needs hiredis).
+#if __has_include("redis_link.h")
+#include <signal.h>
+
+#include "native_test_support.h"
+#include "redis_link.h"
+
+using nativetest::Server;
+
+TEST(RedisLink, WritesToALinkTheServerClosedFailWithoutEndingTheProcess) {
+    Server redis;
+    if (!redis.start()) GTEST_SKIP() << "redis-server not available";
+    // For each way a write reaches the socket: a pipelined push, and a reply that sends what was queued.
+    for (const bool throughReply : {false, true}) {
+        SCOPED_TRACE(throughReply ? "queued, then a reply asked for" : "pushed");
+        RedisLink link;
+        ASSERT_EQ(link.connect({"127.0.0.1", redis.port}, "closed-link", 3000), RedisLink::Login::ok);
+        redis.cli({"CLIENT", "KILL", "TYPE", "normal"});
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !redis.cli({"CLIENT", "LIST"}).contains("closed-link"); }));
+        // The first write after the close still leaves; the server's reset makes a later one fail.
+        const std::string value(16 * 1024, 'x');
+        for (int i = 0; i < 50 && link.ok(); ++i) {
+            if (throughReply) {
+                if (link.append({"SET", "k", value})) RedisLink::freeReply(link.nextReply());
+            } else if (link.append({"SET", "k", value})) {
+                (void)link.push();
+            }
+            testsupport::waitUntil([] { return false; }, 20);
+        }
+        EXPECT_FALSE(link.ok());
+        EXPECT_FALSE(link.error().empty());
+        sigset_t pending;
+        sigemptyset(&pending);
+        sigpending(&pending);
+        EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "a broken pipe signal was left waiting";
+    }
+}
+
+#endif
