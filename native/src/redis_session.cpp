@@ -66,7 +66,6 @@ std::pair<uint64_t, uint64_t> idParts(const std::string& id) {
     return {ms, seq};
 }
 bool idAfter(const std::string& a, const std::string& b) { return idParts(a) > idParts(b); }
-const std::string& laterId(const std::string& a, const std::string& b) { return idAfter(a, b) ? a : b; }
 
 std::string selectedPageOf(const std::string& statusJson) {
     try {
@@ -556,7 +555,9 @@ bool RedisSession::checkEpoch(std::string& deliverAfter, std::string& scanFrom) 
         log("[mars] the server lost the session (its epoch key is gone or new): re-seeding it");
         if (!reseed(seededId)) return false;
     }
-    deliverAfter = laterId(lastId_, seededId);
+    // Ids of the old log mean nothing in the new one, whose server's clock may run behind.
+    deliverAfter = seededId;
+    lastId_ = seededId;
     scanFrom = "-";  // which of our own records the new log holds
     return true;
 }

@@ -68,6 +68,37 @@ TEST(DurableSession, AServerRestartedEmptyIsReseededAndALateJoinerSeesWhatTheBoa
     expectEachOnce(b.tags("A-"), "A-", 50);
 }
 
+TEST(DurableSession, AfterAnotherBoardReseededABoardReadsTheNewLogWhateverItsIds) {
+    // The new log's ids may all lie before the old log's (a replacement server whose clock runs
+    // behind): what another board wrote after re-seeding must still arrive.
+    Server redis;
+    if (!redis.start()) GTEST_SKIP() << "redis-server not available";
+    Peer a;
+    a.start(redis.port, "a", 1, "skew");
+    ASSERT_TRUE(a.until([&] { return a.count("status 7") == 1; }));
+    a.command("burst 5 p1 A");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return redis.cli({"XLEN", "wb:{skew}:log"}).toInt() == 5; }));
+
+    // Back empty and refusing A for a while, so the other board's seed is in place first.
+    redis.kill();
+    ASSERT_TRUE(a.until([&] { return a.count("status 3") == 1; }));
+    redis.password = "pw";
+    ASSERT_TRUE(redis.start({"--requirepass", "pw"}));
+    for (const QStringList& write :
+         {QStringList{"XADD", "wb:{skew}:log", "1-0", "from", "z", "seq", "1", "kind", "syncActionData", "json",
+                      R"({"a_cp_id":"p1","n":"A-0"})"},
+          QStringList{"SET", "wb:{skew}:epoch", "e2"}, QStringList{"SET", "wb:{skew}:seeded", "e2 1-0"},
+          QStringList{"XADD", "wb:{skew}:log", "2-0", "from", "z", "seq", "2", "kind", "syncActionData", "json",
+                      R"({"a_cp_id":"p1","n":"Z-0"})"}})
+        ASSERT_FALSE(redis.cli(write).isEmpty());
+    redis.cli({"CONFIG", "SET", "requirepass", ""});
+    redis.password.clear();
+
+    ASSERT_TRUE(a.until([&] { return a.count("status 7") == 2; }, 20000)) << a.errors.toStdString();
+    EXPECT_TRUE(a.until([&] { return a.tags("Z-").size() == 1; })) << a.errors.toStdString();
+    EXPECT_TRUE(a.errors.contains("another board re-seeded it")) << a.errors.toStdString();
+}
+
 TEST(DurableSession, RecordsCutOffMidWriteReachTheLogExactlyOnce) {
     Server redis;
     if (!redis.start()) GTEST_SKIP() << "redis-server not available";
