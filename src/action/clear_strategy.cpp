@@ -1,13 +1,11 @@
 #include "action/clear_strategy.h"
 
-#include <optional>
-
 #include "model/f_global_data_manager.h"
 #include "model/f_userinfo.h"
 
 bool ClearStrategy::isLocalUsers(const FGraphic& g) {
     const auto& local = GlobalDataManager::instance().currentUserInfo;
-    const std::optional<QString> mine = local ? std::optional<QString>(local->veskNumber) : std::nullopt;
-    const std::optional<QString> author = g.userInfo ? std::optional<QString>(g.userInfo->veskNumber) : std::nullopt;
-    return mine == author;
+    // With no local user, only a graphic without an author counts as ours.
+    if (!local || !g.userInfo) return !local && !g.userInfo;
+    return local->veskNumber == g.userInfo->veskNumber;
 }

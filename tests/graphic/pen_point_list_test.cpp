@@ -43,7 +43,9 @@ protected:
         // A copy reads the same.
         const PenPointList copy = list;
         for (qsizetype k = 0; k < copy.size(); ++k) EXPECT_EQ(copy.at(k).toString(), list.at(k).toString());
-        if (wideColumns == 0) EXPECT_LE(list.bytesHeld(), in.size() * 16);
+        if (wideColumns == 0) {
+            EXPECT_LE(list.bytesHeld(), in.size() * 16);
+        }
     }
 };
 

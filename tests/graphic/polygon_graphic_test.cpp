@@ -89,8 +89,9 @@ TEST_F(PolygonTest, FillStylesPaintOutlineHalfAndOpaqueArea) {
         EXPECT_LE(centre, c.centreAlphaMax) << FShapeTransparentTypes::toString(c.type).toStdString();
         EXPECT_EQ(alphaAt(img, 100, 200), 255);  // the outline, or the opaque area's edge
         EXPECT_EQ(alphaAt(img, 350, 200), 0);
-        if (c.type != FShapeTransparentType::fullyTransparent)
+        if (c.type != FShapeTransparentType::fullyTransparent) {
             EXPECT_GE(img.pixelColor(200, 200).blue(), 250);
+        }
     }
 }
 

@@ -305,7 +305,9 @@ TEST_F(BandedCanvasPainterTest, PiecesCutByWorkPaintTheSamePixelsAsOneThread) {
         const QImage single = paint(list, 1, dpr);
         int pieces = 0;
         const QImage chosen = paint(list, 0, dpr, &pieces);
-        if (QThread::idealThreadCount() > 1) EXPECT_GT(pieces, 2);
+        if (QThread::idealThreadCount() > 1) {
+            EXPECT_GT(pieces, 2);
+        }
         EXPECT_EQ(differing(single, chosen), 0) << "dpr " << dpr << ", " << pieces << " pieces";
     }
 }

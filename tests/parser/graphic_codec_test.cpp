@@ -280,7 +280,7 @@ TEST_F(GraphicCodecTest, RecordColourReader) {
                                                         {"#ff8000", 0xFFFF8000}, {"##FF8000", 0xFFFF8000},
                                                         {"FFF", 0x00000FFF}};
     for (const auto& [text, argb] : good) EXPECT_EQ(ParserUtils::hexStringToColor(text).rgba(), argb) << text.toStdString();
-    for (const QString bad : {QString(""), QString("#GG0000")}) {
+    for (const QString& bad : {QString(""), QString("#GG0000")}) {
         EXPECT_THROW((void)ParserUtils::hexStringToColor(bad), std::invalid_argument) << bad.toStdString();
     }
 }

@@ -60,10 +60,10 @@ TEST(HostScript, ReadsEachKindOfLine) {
         EXPECT_EQ(line->value, c.value) << c.text.toStdString();
         EXPECT_EQ(line->ms, c.ms) << c.text.toStdString();
     }
-    for (const QString& bad : {"sleep", "sleep soon", "sleep -5", "wait"}) {
+    for (const char* bad : {"sleep", "sleep soon", "sleep -5", "wait"}) {
         QString error;
-        EXPECT_FALSE(HostScript::parseLine(bad, &error)) << bad.toStdString();
-        EXPECT_FALSE(error.isEmpty()) << bad.toStdString();
+        EXPECT_FALSE(HostScript::parseLine(QString::fromLatin1(bad), &error)) << bad;
+        EXPECT_FALSE(error.isEmpty()) << bad;
     }
 }
 

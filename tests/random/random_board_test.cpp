@@ -172,7 +172,8 @@ std::vector<Op> generate(std::uint32_t seed, int steps) {
             }
             pick -= w.weight;
         }
-        Op op{kind, static_cast<int>(rng() % 3), {rng(), rng(), rng(), rng()}};
+        const auto word = [&] { return static_cast<uint32_t>(rng()); };
+        Op op{kind, static_cast<int>(rng() % 3), {word(), word(), word(), word()}};
         // The eraser works on the local user's strokes only; a peer's erasure arrives as its result.
         if (kind == OpKind::erase) op.author = 0;
         ops.push_back(op);

@@ -151,7 +151,9 @@ TEST(Pages, DarkBackgroundTestLooksAtDotBackgroundsOnly) {
         s.changeAutoColorByBgType();
         ASSERT_EQ(host.count("bgColorChangeCallback"), c.sent ? 1 : 0);
         EXPECT_EQ(s.isDarkMode, c.sent ? c.dark : true);
-        if (c.sent) EXPECT_EQ(host.calls.back().second, c.dark);
+        if (c.sent) {
+            EXPECT_EQ(host.calls.back().second, c.dark);
+        }
     }
 }
 
