@@ -7,8 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -17,9 +19,11 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "action/f_action_type.h"
@@ -106,7 +110,7 @@ struct Redis {
         QProcess p;
         p.start("redis-cli", create);
         if (!p.waitForFinished(30000) || p.exitCode() != 0) return false;
-        return waitFor(
+        const bool ready = waitFor(
             [&] {
                 for (int q : ports) {
                     const QString info = cliAt(q, {"INFO", "replication"});
@@ -116,6 +120,20 @@ struct Redis {
                 return true;
             },
             20000);
+        // A new cluster goes on agreeing on its configuration for a few seconds, and every node
+        // saves and syncs its nodes.conf on its main thread each time: millisecond stalls that a
+        // cluster in service does not have. Measure once the files have been still for 2 s.
+        return ready && waitFor(
+                            [&] {
+                                QDateTime newest;
+                                for (int q : ports) {
+                                    const QDateTime t =
+                                        QFileInfo(dir.path() + QString("/%1/nodes.conf").arg(q)).lastModified();
+                                    if (!newest.isValid() || t > newest) newest = t;
+                                }
+                                return newest.isValid() && newest.msecsTo(QDateTime::currentDateTime()) > 2000;
+                            },
+                            30000);
     }
     QString cli(const QStringList& args) { return cliAt(port, args); }
     ~Redis() {
@@ -207,6 +225,7 @@ void BM_ActionLatencyOverRedis(benchmark::State& state) {
         state.counters["median_ms"] = latenciesMs[latenciesMs.size() / 2];
         state.counters["p99_ms"] =
             latenciesMs[std::min(latenciesMs.size() - 1, latenciesMs.size() * 99 / 100)];
+        state.counters["max_ms"] = latenciesMs.back();
     }
     mars->endConnection();
     PortRegistry::instance().close(port);
@@ -303,7 +322,6 @@ void BM_JoinWithLongHistory(benchmark::State& state) {
     }
     state.counters["redis_bytes_per_action"] = streamBytes / double(actions + 1);
 }
-BENCHMARK(BM_JoinWithLongHistory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -317,6 +335,13 @@ int main(int argc, char** argv) {
     gdm.drawerWidth = 1600;
     gdm.drawerHeight = 900;
     gdm.currentUserInfo = FUserInfo::create("1001", FRoleType::owner, "Ann");
+    // WB_BENCH_SHORT=1 joins a session of 10,000 strokes instead of 100,000.
+    const char* shortRun = std::getenv("WB_BENCH_SHORT");
+    const int joinSize = shortRun != nullptr && std::string(shortRun) == "1" ? 10000 : 100000;
+    benchmark::RegisterBenchmark("BM_JoinWithLongHistory", BM_JoinWithLongHistory)
+        ->Arg(joinSize)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
