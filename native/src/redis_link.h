@@ -24,6 +24,12 @@ struct RedisRedirect {
     std::string host;
     int port = 0;
     static std::optional<RedisRedirect> parse(const std::string& error);
+    // Where to go instead of `asked`, with the same credentials; an empty host is the node asked.
+    [[nodiscard]] RedisEndpoint target(RedisEndpoint asked) const {
+        if (!host.empty()) asked.host = host;
+        asked.port = port;
+        return asked;
+    }
 };
 
 // One hiredis connection, owned by the session's worker thread. A transport failure leaves the

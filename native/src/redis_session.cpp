@@ -186,8 +186,10 @@ void RedisSession::run() {
         }
         if (state_ == State::connected && fds[1].revents) onReaderReadable();
         if (state_ == State::connected && fds[2].revents) onNoticeReadable();
-        if (state_ == State::connected && fds[3].revents && !onWriterReadable()) connectionLost(writerError_);
-        if (state_ == State::connected && fds[4].revents && !onAckerReadable()) connectionLost(writerError_);
+        if (state_ == State::connected && fds[3].revents && !takeReplies(writer_, &RedisSession::takeWriterReply))
+            connectionLost(writerError_);
+        if (state_ == State::connected && fds[4].revents && !takeReplies(acker_, &RedisSession::takeAckerReply))
+            connectionLost(writerError_);
         if (state_ == State::disconnected && Clock::now() >= nextAttempt_) attempt();
         // A server that stopped answering never closes our sockets: ask it now and then.
         if (state_ == State::connected && Clock::now() - lastPing_ > std::chrono::seconds(5)) {
@@ -405,8 +407,7 @@ bool RedisSession::connectAll() {
             errors += " " + at.address() + ": " + error + ";";
             if (!redirect) break;  // CLUSTERDOWN while a replica takes over, a server loading...
             cluster_ = true;
-            at.host = redirect->host.empty() ? at.host : redirect->host;
-            at.port = redirect->port;
+            at = redirect->target(at);
         }
     }
     if (!found) {
@@ -499,9 +500,7 @@ redisReply* RedisSession::call(const std::vector<std::string>& args, bool soft) 
         if (redirect && redirect->ask) {
             // The slot is on its way to another node: this one command goes there, after ASKING.
             RedisLink once;
-            RedisEndpoint at = *node_;
-            if (!redirect->host.empty()) at.host = redirect->host;
-            at.port = redirect->port;
+            const RedisEndpoint at = redirect->target(*node_);
             if (once.connect(at, "wb-ask", kLinkTimeoutMs) == RedisLink::Login::ok && once.run({"ASKING"})) {
                 if (redisReply* r = once.command(args)) return r;
             }
@@ -510,12 +509,9 @@ redisReply* RedisSession::call(const std::vector<std::string>& args, bool soft) 
         }
         if (redirect) {
             // The slot moved for good (a failover or a migration): reconnect to its owner.
-            RedisEndpoint at = *node_;
-            if (!redirect->host.empty()) at.host = redirect->host;
-            at.port = redirect->port;
-            node_ = at;
+            node_ = redirect->target(*node_);
             cluster_ = true;
-            cmd_.fail("the session moved to " + at.address());
+            cmd_.fail("the session moved to " + node_->address());
             return nullptr;
         }
         judgeError(error);
@@ -524,6 +520,12 @@ redisReply* RedisSession::call(const std::vector<std::string>& args, bool soft) 
     }
     cmd_.fail("too many redirects");
     return nullptr;
+}
+
+void RedisSession::noteMoved(const std::string& error) {
+    // A MOVED reply names the session's new node: the reconnect goes there.
+    const auto redirect = RedisRedirect::parse(error);
+    if (redirect && !redirect->ask && node_) node_ = redirect->target(*node_);
 }
 
 bool RedisSession::callOk(const std::vector<std::string>& args) {
@@ -823,10 +825,7 @@ void RedisSession::onReaderReadable() {
         RedisLink::freeReply(reply);
     }
     if (!error.empty()) {
-        if (const auto redirect = RedisRedirect::parse(error); redirect && !redirect->ask && node_) {
-            node_->host = redirect->host.empty() ? node_->host : redirect->host;
-            node_->port = redirect->port;
-        }
+        noteMoved(error);
         connectionLost("the log reader: " + error);
         return;
     }
@@ -928,15 +927,15 @@ bool RedisSession::flush() {
     return !queued || writer_.push();
 }
 
-bool RedisSession::onWriterReadable() {
+bool RedisSession::takeReplies(RedisLink& link, bool (RedisSession::*take)(const redisReply*)) {
     std::vector<redisReply*> replies;
-    const bool ok = writer_.receive(replies);
+    const bool ok = link.receive(replies);
     bool good = true;
     for (redisReply* reply : replies) {
-        if (good) good = takeWriterReply(reply);
+        if (good) good = (this->*take)(reply);
         RedisLink::freeReply(reply);
     }
-    if (good && !ok) writerError_ = writer_.error();
+    if (good && !ok) writerError_ = link.error();
     return good && ok;
 }
 
@@ -944,10 +943,7 @@ bool RedisSession::takeWriterReply(const redisReply* reply) {
     if (inFlight_.empty()) return true;
     if (RedisLink::isError(reply)) {
         const std::string error = str(reply);
-        if (const auto redirect = RedisRedirect::parse(error); redirect && !redirect->ask && node_) {
-            node_->host = redirect->host.empty() ? node_->host : redirect->host;
-            node_->port = redirect->port;
-        }
+        noteMoved(error);
         judgeError(error);
         if (!refusal_.empty()) log("[mars] " + refusal_);
         writerError_ = "writing the log: " + error;
@@ -971,18 +967,6 @@ bool RedisSession::askReplica(uint64_t seq) {
     }
     acking_.push_back({2, seq});
     return true;
-}
-
-bool RedisSession::onAckerReadable() {
-    std::vector<redisReply*> replies;
-    const bool ok = acker_.receive(replies);
-    bool good = true;
-    for (redisReply* reply : replies) {
-        if (good) good = takeAckerReply(reply);
-        RedisLink::freeReply(reply);
-    }
-    if (good && !ok) writerError_ = acker_.error();
-    return good && ok;
 }
 
 bool RedisSession::takeAckerReply(const redisReply* reply) {

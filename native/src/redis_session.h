@@ -86,6 +86,7 @@ private:
     redisReply* call(const std::vector<std::string>& args, bool soft = false);
     bool callOk(const std::vector<std::string>& args);
     void judgeError(const std::string& error);
+    void noteMoved(const std::string& error);
 
     bool checkEpoch(std::string& deliverAfter, std::string& scanFrom);
     bool reseed(std::string& deliverAfter);
@@ -99,9 +100,10 @@ private:
     void onNoticeReadable();
     void absorb(const Entry& e);
     bool flush();
-    bool onWriterReadable();
+    // Takes every reply that arrived on the writer's or the acker's link; false when one was an
+    // error or the link broke (writerError_ says which).
+    bool takeReplies(RedisLink& link, bool (RedisSession::*take)(const redisReply*));
     bool takeWriterReply(const redisReply* reply);
-    bool onAckerReadable();
     bool takeAckerReply(const redisReply* reply);
     bool askReplica(uint64_t seq);
     bool drainWriter(int timeoutMs);
