@@ -36,6 +36,7 @@
 #include "parser/f_simple_loader4_remote.h"
 #include "platform/json_qstring.h"
 #include "platform/port_registry.h"
+#include "support/bench_run.h"
 
 namespace {
 
@@ -146,6 +147,17 @@ struct Redis {
 
 QString buildDir() { return QCoreApplication::applicationDirPath() + "/../src"; }
 
+// The built library, loaded as the board loads it; null (the benchmark skipped) when it cannot be.
+std::unique_ptr<MarsConnection> openLibrary(benchmark::State& state) {
+    qputenv("TAVRIN_MARS_LIBRARY", (buildDir() + "/libTavrinMars.so").toUtf8());
+    try {
+        return std::make_unique<MarsConnection>();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return nullptr;
+    }
+}
+
 // A peer process; `until` waits for one of its output lines.
 struct Peer {
     QProcess process;
@@ -193,14 +205,8 @@ void BM_ActionLatencyOverRedis(benchmark::State& state) {
             latenciesMs.push_back(double(monotonicNs() - t) / 1e6);
         }
     });
-    qputenv("TAVRIN_MARS_LIBRARY", (buildDir() + "/libTavrinMars.so").toUtf8());
-    std::unique_ptr<MarsConnection> mars;
-    try {
-        mars = std::make_unique<MarsConnection>();
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
+    const std::unique_ptr<MarsConnection> mars = openLibrary(state);
+    if (!mars) return;
     mars->initializeQuorApi(const_cast<QuorApi*>(PortRegistry::api()));
     mars->registerPort(port);
     mars->setInfo("B", "b", 0, session, "b", QString("127.0.0.1:%1").arg(redis.port));
@@ -274,14 +280,8 @@ void BM_JoinWithLongHistory(benchmark::State& state) {
     }
     const double streamBytes = redis.cli({"MEMORY", "USAGE", "wb:{join}:log", "SAMPLES", "0"}).toDouble();
 
-    qputenv("TAVRIN_MARS_LIBRARY", (buildDir() + "/libTavrinMars.so").toUtf8());
-    std::unique_ptr<MarsConnection> mars;
-    try {
-        mars = std::make_unique<MarsConnection>();
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
+    const std::unique_ptr<MarsConnection> mars = openLibrary(state);
+    if (!mars) return;
     for (auto _ : state) {
         FSimpleLoader4Remote loader;
         QObject receiver;
@@ -335,9 +335,8 @@ int main(int argc, char** argv) {
     gdm.drawerWidth = 1600;
     gdm.drawerHeight = 900;
     gdm.currentUserInfo = FUserInfo::create("1001", FRoleType::owner, "Ann");
-    // WB_BENCH_SHORT=1 joins a session of 10,000 strokes instead of 100,000.
-    const char* shortRun = std::getenv("WB_BENCH_SHORT");
-    const int joinSize = shortRun != nullptr && std::string(shortRun) == "1" ? 10000 : 100000;
+    // A short run joins a session of 10,000 strokes instead of 100,000.
+    const int joinSize = bench::shortRun() ? 10000 : 100000;
     benchmark::RegisterBenchmark("BM_JoinWithLongHistory", BM_JoinWithLongHistory)
         ->Arg(joinSize)
         ->Iterations(1)

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "parser/f_simple_loader4_remote.h"
 #include "platform/record_text.h"
 #include "support/bench_page.h"
+#include "support/bench_run.h"
 #include "support/join_history.h"
 
 namespace {
@@ -136,9 +136,8 @@ int main(int argc, char** argv) {
     FActionType::initialize();
     FGraphicType::initialize();
     GlobalDataManager::instance().currentUserInfo = FUserInfo::create("1001", FRoleType::owner, "Ann");
-    const char* shortRun = std::getenv("WB_BENCH_SHORT");
     std::vector<int> sizes{1000, 10000};
-    if (shortRun == nullptr || std::string(shortRun) != "1") sizes.push_back(100000);
+    if (!bench::shortRun()) sizes.push_back(100000);
     for (const int n : sizes) {
         benchmark::RegisterBenchmark("BM_ScaleFullRedraw", BM_ScaleFullRedraw)
             ->Arg(n)

@@ -33,6 +33,7 @@
 #include "page/f_page_manager.h"
 #include "parser/f_simple_loader4_remote.h"
 #include "support/bench_page.h"
+#include "support/bench_run.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ void BM_JoinedBoardMemoryScale(benchmark::State& state) {
     static const ordered_json status =
         ordered_json::parse(R"({"cp":0,"pd":[{"id":"p1","bmmem":124416000,"bcmem":0}],"ts":5})");
     std::vector<int> sizes{1000, 10000, 100000};
-    if (const char* shortRun = std::getenv("WB_BENCH_SHORT"); shortRun && std::string(shortRun) == "1") sizes.pop_back();
+    if (bench::shortRun()) sizes.pop_back();
     for (auto _ : state) {
         std::vector<double> logN, logBytes;
         for (const int n : sizes) {
