@@ -9,15 +9,8 @@
 namespace {
 
 using nativetest::Cluster;
+using nativetest::expectEachOnce;
 using nativetest::Peer;
-
-void expectEachOnce(const std::map<QString, int>& tags, const QString& prefix, int n) {
-    EXPECT_EQ(int(tags.size()), n) << prefix.toStdString();
-    for (int i = 0; i < n; ++i) {
-        auto it = tags.find(prefix + QString::number(i));
-        EXPECT_TRUE(it != tags.end() && it->second == 1) << (prefix + QString::number(i)).toStdString();
-    }
-}
 
 // A board may get a record twice when its sender sends it again (the lost master had handed it to
 // the readers but not to its replica); the board skips the second (ResendPath), so only presence

@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <vector>
@@ -155,6 +156,15 @@ struct Cluster {
         }
     }
 };
+
+// Tags PREFIX0 .. PREFIX(N-1), each exactly once, and no others with that prefix.
+inline void expectEachOnce(const std::map<QString, int>& tags, const QString& prefix, int n) {
+    EXPECT_EQ(int(tags.size()), n) << prefix.toStdString();
+    for (int i = 0; i < n; ++i) {
+        auto it = tags.find(prefix + QString::number(i));
+        EXPECT_TRUE(it != tags.end() && it->second == 1) << (prefix + QString::number(i)).toStdString();
+    }
+}
 
 struct Peer {
     QProcess process;

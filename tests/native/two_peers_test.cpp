@@ -8,16 +8,9 @@
 
 namespace {
 
+using nativetest::expectEachOnce;
 using nativetest::Peer;
 using nativetest::Server;
-
-void expectEachOnce(const std::map<QString, int>& tags, const QString& prefix, int n) {
-    EXPECT_EQ(int(tags.size()), n) << prefix.toStdString();
-    for (int i = 0; i < n; ++i) {
-        auto it = tags.find(prefix + QString::number(i));
-        EXPECT_TRUE(it != tags.end() && it->second == 1) << (prefix + QString::number(i)).toStdString();
-    }
-}
 
 }  // namespace
 
