@@ -60,7 +60,8 @@ std::optional<std::vector<LogEntry>> LogReader::liveEntries(const RedisReply& re
     return entries(stream->element[1]);
 }
 
-std::vector<std::string> LogReader::liveCommand(const std::string& logKey) const {
+std::vector<std::string> LogReader::liveCommand(const std::string& logKey, bool block) const {
+    if (!block) return {"XREAD", "COUNT", "500", "STREAMS", logKey, lastId_};
     return {"XREAD", "BLOCK", std::to_string(kLiveBlockMs), "COUNT", "500", "STREAMS", logKey, lastId_};
 }
 

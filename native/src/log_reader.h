@@ -32,7 +32,8 @@ public:
     void advance(const std::string& id) {
         if (idAfter(id, lastId_)) lastId_ = id;
     }
-    [[nodiscard]] std::vector<std::string> liveCommand(const std::string& logKey) const;
+    // The live read; the first after joining does not block, so its answer proves the link at once.
+    [[nodiscard]] std::vector<std::string> liveCommand(const std::string& logKey, bool block = true) const;
 
     // What a history delivers: the peers' actions after `deliverAfter` (a screen change drops the
     // selected page's earlier ones), the latest canvas size, and which of our own records the range held.

@@ -434,6 +434,7 @@ void RedisSession::dropLinks() {
     acking_.clear();
     ackAgain_.reset();
     readerArmed_ = false;
+    readerProven_ = false;
     readerAsk_.reset();
 }
 
@@ -975,7 +976,7 @@ void RedisSession::armReader(Clock::time_point now) {
         }
     }
     if (readerAsk_) link.append({"ASKING"}, kAsking);
-    link.append(reader_.liveCommand(key("log")), kRead);
+    link.append(reader_.liveCommand(key("log"), readerProven_), kRead);
     if (!link.push()) {
         loseLink(link);
         return;
@@ -1022,6 +1023,11 @@ void RedisSession::onReaderReplies(RedisLink& link) {
             fault("XREAD", reply);
             return;
         }
+        const bool blocked = readerProven_;
+        if (!readerProven_) {
+            readerProven_ = true;
+            life_.read(now);
+        }
         for (LogEntry& e : *entries) {
             copy_.absorb(e);
             reader_.setLastId(e.id);
@@ -1029,7 +1035,7 @@ void RedisSession::onReaderReplies(RedisLink& link) {
         }
         // A block that came back at once with nothing is not repeated without a pause.
         const bool early =
-            entries->empty() && now - readerArmedAt_ < milliseconds(LogReader::kLiveBlockMs / 2);
+            blocked && entries->empty() && now - readerArmedAt_ < milliseconds(LogReader::kLiveBlockMs / 2);
         readerDue_ = early ? readerArmedAt_ + milliseconds(LogReader::kLiveBlockMs) : now;
     }
     if (state_ == State::connected && !ok) loseLink(link);

@@ -177,6 +177,7 @@ private:
     RedisLink cmd_, readLink_, notice_, writeLink_, acker_, askWriter_, askReader_;
     std::optional<RedisEndpoint> readerAsk_;
     bool readerArmed_ = false;
+    bool readerProven_ = false;  // the live reader had a good answer since the links came up
     Clock::time_point readerArmedAt_{}, readerDue_{}, writerDue_{}, ackDue_{};
     bool batchViaAsk_ = false;
     // Confirmations asked for, in order: the last record each covers, and whether its write was refused.

@@ -21,6 +21,7 @@ void SessionLife::start(Clock::time_point now) {
 
 void SessionLife::linked(bool silent) {
     silent_ = silent;
+    wrote_ = read_ = false;
     holding_ = outage_;
     held_.clear();
     if (!silent_) post(2);
@@ -37,21 +38,27 @@ void SessionLife::joined(bool recordsWaiting, Clock::time_point now) {
     if (!recordsWaiting) wrote(now);
 }
 
-void SessionLife::release() {
-    holding_ = false;
-    std::vector<int64_t> held;
-    held.swap(held_);
-    for (int64_t code : held) post_(code);
+void SessionLife::wrote(Clock::time_point) {
+    wrote_ = true;
+    proven();
 }
 
-void SessionLife::wrote(Clock::time_point) {
-    if (!outage_) return;
+void SessionLife::read(Clock::time_point) {
+    read_ = true;
+    proven();
+}
+
+void SessionLife::proven() {
+    if (!outage_ || !wrote_ || !read_) return;
     outage_ = false;
     failedTold_ = false;
     failures_ = 0;
     if (!lastReason_.empty()) log_("[mars] the server takes the session's records again");
     lastReason_.clear();
-    release();
+    holding_ = false;
+    std::vector<int64_t> held;
+    held.swap(held_);
+    for (int64_t code : held) post_(code);
 }
 
 void SessionLife::failed(const std::string& why, Trouble trouble, Clock::time_point now) {

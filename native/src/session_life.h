@@ -9,10 +9,10 @@
 // The session's life as the user sees it: what the board is told, and when the library tries
 // again. One outage is told once: status 3 when it begins, status 4 once if it goes on (at once
 // for refused credentials), and when the session is back, statuses 2, the version warnings and 7,
-// held until a write proves that the server takes the session's records again (or nothing waits
-// to be written). Retries grow from 0.25 s to 5 s and start over only when a write succeeds, not
-// when a connection does; while a cluster chooses a new master they stay short. The log names the
-// reason once per change, not once per attempt.
+// held until the session proves to work again: a write went in (or nothing waits to be written)
+// and the live reader had its answer. Retries grow from 0.25 s to 5 s and start over only when a write
+// succeeds, not when a connection does; while a cluster chooses a new master they stay short. The log names
+// the reason once per change, not once per attempt.
 class SessionLife {
 public:
     using Clock = std::chrono::steady_clock;
@@ -35,8 +35,9 @@ public:
     void tell(int64_t code);
     // The session's log was read and handed over: status 7 (or everything held, see above).
     void joined(bool recordsWaiting, Clock::time_point now);
-    // A record write succeeded: the outage, if any, is over.
+    // A record write succeeded, and the live reader had a good answer: together they end an outage.
     void wrote(Clock::time_point now);
+    void read(Clock::time_point now);
     // The session lost its node, or an attempt to reach it failed.
     void failed(const std::string& why, Trouble trouble, Clock::time_point now);
     // The slot moved: all links follow it at once, telling the user nothing.
@@ -52,7 +53,7 @@ public:
 
 private:
     void post(int64_t code);
-    void release();
+    void proven();
 
     std::function<void(int64_t)> post_;
     std::function<void(const std::string&)> log_;
@@ -64,6 +65,7 @@ private:
     bool holding_ = false;     // statuses of a reconnect wait for proof
     bool silent_ = false;      // the reconnect follows a moved slot: nothing to tell
     bool joined_ = false;
+    bool wrote_ = false, read_ = false;
     int failures_ = 0;
     std::vector<int64_t> held_;
     std::string lastReason_;

@@ -89,6 +89,7 @@ TEST(SessionLife, AnOutageIsToldOnceAndRetriesGrowUntilAWriteSucceeds) {
     t.life.start(now);
     t.life.linked(false);
     t.life.joined(false, now);
+    t.life.read(now);
     EXPECT_EQ(t.statuses, (std::vector<int64_t>{0, 1, 2, 7}));
     t.statuses.clear();
 
@@ -101,6 +102,7 @@ TEST(SessionLife, AnOutageIsToldOnceAndRetriesGrowUntilAWriteSucceeds) {
         t.life.linked(false);
         t.life.tell(24);
         t.life.joined(true, now);  // records wait: nothing told before one is written
+        t.life.read(now);
         t.life.failed("the server refused the session's records: OOM", Trouble::busy, now);
     }
     EXPECT_EQ(delays, (std::vector<int64_t>{250, 500, 1000, 2000, 4000, 5000, 5000, 5000}));
@@ -112,8 +114,9 @@ TEST(SessionLife, AnOutageIsToldOnceAndRetriesGrowUntilAWriteSucceeds) {
     t.life.linked(false);
     t.life.tell(24);
     t.life.joined(true, now);
-    EXPECT_EQ(t.statuses, (std::vector<int64_t>{3, 4}));
     t.life.wrote(now);
+    EXPECT_EQ(t.statuses, (std::vector<int64_t>{3, 4}));  // the live reader has not answered yet
+    t.life.read(now);
     EXPECT_EQ(t.statuses, (std::vector<int64_t>{3, 4, 2, 24, 7}));
     // The next loss is a new outage, retried from the start.
     t.life.failed("the server 127.0.0.1:1 closed the link", Trouble::network, now);
@@ -164,12 +167,14 @@ TEST(SessionLife, RefusalsElectionsAndMovedSlotsAreToldAsThey) {
     m.life.start(now);
     m.life.linked(false);
     m.life.joined(false, now);
+    m.life.read(now);
     m.statuses.clear();
     m.life.moved(now);
     EXPECT_TRUE(m.life.due(now));
     m.life.linked(m.life.silent());
     m.life.joined(true, now);
     m.life.wrote(now);
+    m.life.read(now);
     EXPECT_TRUE(m.statuses.empty());
     m.life.moved(now + milliseconds(500));
     EXPECT_EQ(m.statuses, (std::vector<int64_t>{3}));
