@@ -464,14 +464,15 @@ bool RedisSession::fault(const std::string& command, const RedisReply& reply) {
     return false;
 }
 
-bool RedisSession::judge(const std::string& error, const char* what) {
+bool RedisSession::judge(const std::string& error) {
     const Trouble trouble = troubleOf(error);
     if (trouble == Trouble::refused) {
         const std::string user =
             route_.seed() && !route_.seed()->user.empty() ? route_.seed()->user : std::string("default");
         lose("the server refuses user '" + user + "' the session's keys or channel: " + error, trouble);
     } else {
-        lose(std::string(what) + ": " + error, trouble);
+        // The server's reason, the same whichever command met it: logged once while it lasts.
+        lose("the server refuses the session's writes: " + error, trouble);
     }
     return false;
 }
@@ -514,7 +515,7 @@ std::optional<RedisReply> RedisSession::call(const std::vector<std::string>& arg
 bool RedisSession::callOk(const std::vector<std::string>& args) {
     const auto reply = call(args);
     if (!reply) return false;
-    if (reply->isError()) return judge(reply->error(), args[0].c_str());
+    if (reply->isError()) return judge(reply->error());
     if (!reply->isStatus("OK")) return fault(args[0], *reply);
     return true;
 }
@@ -523,7 +524,7 @@ std::optional<int64_t> RedisSession::callInt(const std::vector<std::string>& arg
     const auto reply = call(args);
     if (!reply) return std::nullopt;
     if (reply->isError()) {
-        judge(reply->error(), args[0].c_str());
+        judge(reply->error());
         return std::nullopt;
     }
     if (!reply->integer()) {
@@ -537,7 +538,7 @@ std::optional<std::optional<std::string>> RedisSession::callText(const std::vect
     const auto reply = call(args);
     if (!reply) return std::nullopt;
     if (reply->isError()) {
-        judge(reply->error(), args[0].c_str());
+        judge(reply->error());
         return std::nullopt;
     }
     if (reply->isNil()) return std::optional<std::string>();
@@ -583,7 +584,7 @@ bool RedisSession::checkEpoch(std::string& deliverAfter, std::string& scanFrom) 
         // The first board of a session marks it; a later one learns the mark.
         const auto reply = call({"SET", key("epoch"), randomId(), "NX"});
         if (!reply) return false;
-        if (reply->isError()) return judge(reply->error(), "SET");
+        if (reply->isError()) return judge(reply->error());
         if (!reply->isStatus("OK") && !reply->isNil()) return fault("SET NX", *reply);
     }
     const auto current = callText({"GET", key("epoch")});
@@ -640,7 +641,7 @@ bool RedisSession::reseed(std::string& seededId) {
     if (!cmd_.ok()) return false;
     const auto lock = call({"SET", key("seedlock"), clientId_, "NX", "PX", "60000"});
     if (!lock) return false;
-    if (lock->isError()) return judge(lock->error(), "SET");
+    if (lock->isError()) return judge(lock->error());
     if (!lock->isStatus("OK") && !lock->isNil()) return fault("SET NX", *lock);
     if (lock->isNil()) {
         if (waitForSeed(seededId, kSeedWaitMs)) {
@@ -669,7 +670,7 @@ bool RedisSession::reseed(std::string& seededId) {
             return false;
         }
         for (const auto& [tag, r] : replies) {
-            if (r.isError()) return judge(r.error(), "XADD");
+            if (r.isError()) return judge(r.error());
             if (!r.bulk()) return fault("XADD", r);
             last = *r.bulk();
         }
@@ -700,7 +701,7 @@ bool RedisSession::publishVersions() {
     }
     const auto all = call({"HGETALL", key("members")});
     if (!all) return false;
-    if (all->isError()) return judge(all->error(), "HGETALL");
+    if (all->isError()) return judge(all->error());
     if (!all->isArray() || all->size() % 2) return fault("HGETALL", *all);
     bool older = false, newerOwner = false;
     for (std::size_t i = 0; i + 1 < all->size(); i += 2) {
@@ -732,7 +733,7 @@ bool RedisSession::readRange(const std::string& start, const std::function<void(
     for (;;) {
         const auto reply = call({"XRANGE", key("log"), from, "+", "COUNT", count});
         if (!reply) return false;
-        if (reply->isError()) return judge(reply->error(), "XRANGE");
+        if (reply->isError()) return judge(reply->error());
         auto entries = LogReader::entries(reply->raw());
         if (!entries) return fault("XRANGE", *reply);
         for (LogEntry& e : *entries) each(e);
@@ -883,8 +884,7 @@ void RedisSession::takeWriterReply(const RedisReply& reply, bool viaAsk) {
             return;
         }
         case LogWriter::Verdict::refused:
-            lose("the server refused the session's records: " + writer_.reason(),
-                 troubleOf(writer_.reason()));
+            judge(writer_.reason());
             return;
         case LogWriter::Verdict::fault:
             lose(writer_.reason(), Trouble::network);
@@ -927,7 +927,7 @@ void RedisSession::onAckerReplies() {
                     return;
                 }
             } else if (kind != RedisFailure::tryAgain) {
-                judge(reply.error(), "asking the replica");
+                judge(reply.error());
                 return;
             }
             acking_.front().spoiled = true;  // the slot is migrating: ask again in a moment
@@ -1013,7 +1013,7 @@ void RedisSession::onReaderReplies(RedisLink& link) {
             } else if (kind == RedisFailure::tryAgain) {
                 readerDue_ = now + kTryAgain;
             } else {
-                judge(error, "the log reader");
+                judge(error);
                 return;
             }
             continue;

@@ -93,7 +93,7 @@ private:
     // The slot moved: every link follows it, telling the user nothing.
     void follow(const std::string& why);
     // An error reply: what it means for the session (false: the session was lost or moved).
-    bool judge(const std::string& error, const char* what);
+    bool judge(const std::string& error);
 
     // The command link: one command, following redirects; nullopt when the session was lost.
     std::optional<RedisReply> call(const std::vector<std::string>& args);

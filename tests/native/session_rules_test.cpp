@@ -94,7 +94,7 @@ TEST(SessionLife, AnOutageIsToldOnceAndRetriesGrowUntilAWriteSucceeds) {
     t.statuses.clear();
 
     // A server that takes the links and refuses every write: each round links, joins and fails.
-    t.life.failed("the server refused the session's records: OOM", Trouble::busy, now);
+    t.life.failed("the server refuses the session's writes: OOM", Trouble::busy, now);
     std::vector<int64_t> delays;
     for (int round = 0; round < 8; ++round) {
         delays.push_back(std::chrono::duration_cast<milliseconds>(t.life.next() - now).count());
@@ -103,7 +103,7 @@ TEST(SessionLife, AnOutageIsToldOnceAndRetriesGrowUntilAWriteSucceeds) {
         t.life.tell(24);
         t.life.joined(true, now);  // records wait: nothing told before one is written
         t.life.read(now);
-        t.life.failed("the server refused the session's records: OOM", Trouble::busy, now);
+        t.life.failed("the server refuses the session's writes: OOM", Trouble::busy, now);
     }
     EXPECT_EQ(delays, (std::vector<int64_t>{250, 500, 1000, 2000, 4000, 5000, 5000, 5000}));
     EXPECT_EQ(t.statuses, (std::vector<int64_t>{3, 4}));  // 4 at the third failure, 1.75 s in
