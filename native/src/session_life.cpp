@@ -62,6 +62,10 @@ void SessionLife::proven() {
 }
 
 void SessionLife::failed(const std::string& why, Trouble trouble, Clock::time_point now) {
+    if (silent_ && trouble != Trouble::refused && now - lastMove_ < kMovePatience) {
+        next_ = now + kFirstRetry;  // still following the slot: nothing to tell yet
+        return;
+    }
     holding_ = false;
     held_.clear();
     silent_ = false;
@@ -99,14 +103,18 @@ void SessionLife::failed(const std::string& why, Trouble trouble, Clock::time_po
 }
 
 void SessionLife::moved(Clock::time_point now) {
-    // A slot moving twice within a second is not a routine move: let the backoff decide.
-    if (now - lastMove_ < std::chrono::seconds(1)) {
+    // While a reshard settles the nodes may pass the slot back and forth a few times; a slot that
+    // keeps moving for seconds is not a routine move: let the backoff decide.
+    moves_ = now - lastMove_ < std::chrono::seconds(5) ? moves_ + 1 : 1;
+    const bool soon = now - lastMove_ < std::chrono::seconds(1);
+    lastMove_ = now;
+    if (moves_ > 5) {
+        silent_ = false;
         failed("the session's slot keeps moving", Trouble::network, now);
         return;
     }
-    lastMove_ = now;
     silent_ = true;
-    next_ = now;
+    next_ = soon ? now + kFirstRetry : now;
 }
 
 void SessionLife::retryNow(Clock::time_point now) { next_ = now; }

@@ -25,6 +25,8 @@ public:
     static constexpr std::chrono::milliseconds kFirstRetry{250};
     static constexpr std::chrono::milliseconds kLongestRetry{5000};
     static constexpr std::chrono::seconds kElectionPatience{10};
+    // Following a moved slot, the nodes may disagree for a moment about who holds it.
+    static constexpr std::chrono::seconds kMovePatience{2};
 
     SessionLife(std::function<void(int64_t)> post, std::function<void(const std::string&)> log);
 
@@ -67,6 +69,7 @@ private:
     bool joined_ = false;
     bool wrote_ = false, read_ = false;
     int failures_ = 0;
+    int moves_ = 0;
     std::vector<int64_t> held_;
     std::string lastReason_;
 };

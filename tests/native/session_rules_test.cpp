@@ -176,8 +176,22 @@ TEST(SessionLife, RefusalsElectionsAndMovedSlotsAreToldAsThey) {
     m.life.wrote(now);
     m.life.read(now);
     EXPECT_TRUE(m.statuses.empty());
-    m.life.moved(now + milliseconds(500));
+    // Nodes that disagree for a moment about the slot's owner are retried quietly; for longer, or a
+    // slot that keeps moving, it is an outage.
+    m.life.moved(now + milliseconds(1500));
+    m.life.failed("x", Trouble::electing, now + milliseconds(1600));
+    EXPECT_TRUE(m.statuses.empty());
+    EXPECT_EQ(m.life.next(), now + milliseconds(1850));
+    m.life.failed("x", Trouble::electing, now + milliseconds(3600));
     EXPECT_EQ(m.statuses, (std::vector<int64_t>{3}));
+    Told twice;  // a slot that keeps moving
+    twice.life.start(now);
+    twice.statuses.clear();
+    for (int i = 0; i < 5; ++i) twice.life.moved(now + milliseconds(400 * i));
+    EXPECT_TRUE(twice.statuses.empty());
+    EXPECT_EQ(twice.life.next(), now + milliseconds(1600 + 250));
+    twice.life.moved(now + milliseconds(2000));
+    EXPECT_EQ(twice.statuses, (std::vector<int64_t>{3}));
 }
 
 TEST(ReplyGauge, RepliesPastTheCapAreRefusedFromTheirHeader) {
