@@ -28,6 +28,13 @@ std::vector<std::vector<std::string>> LogWriter::begin(const Keys& keys, const s
     multiFailed_ = false;
     queueError_.clear();
     reason_.clear();
+    const Record& first = pending_[stored_];
+    bare_ = inFlight_ == 1 && first.kind != "updateWbStatus";
+    if (bare_) {
+        out.push_back({"XADD", keys.log, "*", "from", keys.client, "seq", std::to_string(first.seq), "kind",
+                       first.kind, "json", first.json});
+        return out;
+    }
     out.push_back({"MULTI"});
     for (std::size_t k = 0; k < inFlight_; ++k) {
         const Record& r = pending_[stored_ + k];
@@ -53,6 +60,30 @@ LogWriter::Verdict LogWriter::take(const RedisReply& reply) {
     if (inFlight_ == 0) {
         reason_ = "a reply to no write: " + reply.describe();
         return Verdict::fault;
+    }
+    if (bare_) {
+        bare_ = false;
+        finishBatch();
+        if (reply.bulk()) {
+            stored_ += inFlight_;
+            inFlight_ = 0;
+            lastStored_ = pending_[stored_ - 1].seq;
+            return Verdict::stored;
+        }
+        if (!reply.isError()) {
+            reason_ = "the server answered XADD with " + reply.describe();
+            return Verdict::fault;
+        }
+        reason_ = reply.error();
+        inFlight_ = 0;
+        switch (classifyError(reason_)) {
+            case RedisFailure::redirect:
+                return Verdict::redirect;
+            case RedisFailure::tryAgain:
+                return Verdict::tryAgain;
+            default:
+                return Verdict::refused;
+        }
     }
     const std::size_t index = replies_++;
     if (index == 0) {  // MULTI
@@ -130,6 +161,7 @@ void LogWriter::confirm(uint64_t seq) {
 }
 
 void LogWriter::linkLost() {
+    bare_ = false;
     uncertain_ = stored_ + inFlight_;
     stored_ = uncertain_;  // still the first records of the queue, now of unknown fate
     inFlight_ = 0;
@@ -158,6 +190,7 @@ std::size_t LogWriter::settle(const std::set<uint64_t>& present) {
 }
 
 void LogWriter::clear() {
+    bare_ = false;
     pending_.clear();
     stored_ = inFlight_ = uncertain_ = 0;
     uncertainFrom_.reset();

@@ -13,11 +13,11 @@
 // A record's whole life on the way to the session's log, from queued to acknowledged; the only
 // place that decides what counts as delivered. Records go out as transactions (MULTI ... EXEC), one
 // at a time, so the server applies a batch whole or not at all and one sender's records reach the
-// log in the order it sent them. A record counts as stored only by its own success reply, and as
-// delivered once a replica confirmed it (or at once where the node has none); any error reply
-// leaves the batch queued. A batch whose fate is unknown (the link broke, or the server answered
-// what no transaction returns) is uncertain until the log is read again: settle() then drops
-// exactly the records found there, and the others go out again in their order.
+// log in the order it sent them (a batch of one record is its XADD alone, atomic by itself). A record counts
+// as stored only by its own success reply, and as delivered once a replica confirmed it (or at once where the
+// node has none); any error reply leaves the batch queued. A batch whose fate is unknown (the link broke, or
+// the server answered what no transaction returns) is uncertain until the log is read again: settle() then
+// drops exactly the records found there, and the others go out again in their order.
 //
 // No I/O here: begin() gives the commands, take() judges each reply of the batch in flight.
 class LogWriter {
@@ -84,5 +84,6 @@ private:
     std::vector<bool> commands_;
     std::size_t replies_ = 0;
     bool multiFailed_ = false;
+    bool bare_ = false;  // a single XADD without MULTI
     std::string queueError_, reason_;
 };

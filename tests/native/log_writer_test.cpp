@@ -193,6 +193,37 @@ TEST(LogWriter, ABatchOfUnknownFateIsSettledByWhatTheLogHolds) {
     }
 }
 
+TEST(LogWriter, ALoneRecordIsItsOwnXaddAtomicByItself) {
+    struct Case {
+        const char* reply;
+        Verdict verdict;
+        std::size_t queuedAfter;
+    };
+    const std::vector<Case> cases{
+        {"$3\r\n1-0\r\n", Verdict::stored, 0},
+        {"-OOM command not allowed\r\n", Verdict::refused, 1},
+        {"-ASK 12 127.0.0.1:7001\r\n", Verdict::redirect, 1},
+        {"-MOVED 12 127.0.0.1:7001\r\n", Verdict::redirect, 1},
+        {":1\r\n", Verdict::fault, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        LogWriter w;
+        w.queue("syncActionData", "{}");
+        const auto commands = w.begin(kKeys, "1-0");
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(commands[0][0], "XADD");
+        EXPECT_EQ(w.take(resp(c.reply)), c.verdict);
+        w.confirm(w.lastStored());
+        if (c.verdict == Verdict::fault) w.linkLost();
+        EXPECT_EQ(w.queued(), c.queuedAfter);
+    }
+    // A status goes with its SET, in a transaction.
+    LogWriter s;
+    s.queue("updateWbStatus", "{}");
+    EXPECT_EQ(s.begin(kKeys, "1-0").front()[0], "MULTI");
+}
+
 TEST(LogWriter, BatchesGoInOrderAndARefusedOneGoesAgainBeforeTheNext) {
     LogWriter w(2);
     for (int i = 0; i < 5; ++i) w.queue("syncActionData", "{}");
