@@ -13,7 +13,11 @@ void SessionLife::post(int64_t code) {
 }
 
 void SessionLife::start(Clock::time_point now) {
-    *this = SessionLife(std::move(post_), std::move(log_));
+    outage_ = failedTold_ = holding_ = silent_ = wrote_ = read_ = false;
+    failures_ = moves_ = 0;
+    held_.clear();
+    lastReason_.clear();
+    lastMove_ = {};
     post_(0);
     post_(1);
     next_ = now;
@@ -32,7 +36,6 @@ void SessionLife::tell(int64_t code) {
 }
 
 void SessionLife::joined(bool recordsWaiting, Clock::time_point now) {
-    joined_ = true;
     if (!silent_) post(7);
     silent_ = false;
     if (!recordsWaiting) wrote(now);
@@ -123,5 +126,4 @@ void SessionLife::ended() {
     holding_ = false;
     held_.clear();
     outage_ = false;
-    joined_ = false;
 }
