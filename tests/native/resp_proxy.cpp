@@ -210,6 +210,7 @@ void RespProxy::run() {
             fds.push_back({l->server, POLLIN, 0});
         }
         ::poll(fds.data(), fds.size(), 20);
+        const std::size_t polled = links.size();  // a link accepted now is polled next round
         if (fds[1].revents & POLLIN) {
             const int client = ::accept(listen_, nullptr, nullptr);
             if (client >= 0) {
@@ -226,7 +227,7 @@ void RespProxy::run() {
                 }
             }
         }
-        for (std::size_t i = 0; i < links.size(); ++i) {
+        for (std::size_t i = 0; i < polled; ++i) {
             Link& l = *links[i];
             const short fromClient = fds[2 + 2 * i].revents, fromServer = fds[3 + 2 * i].revents;
             if (fromClient) {
