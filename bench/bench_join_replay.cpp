@@ -2,18 +2,18 @@
 // and remote undos) applied to a fresh board, against the bare JSON parse of the same texts, and
 // the memory a stored pen point costs once the history is on the page.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QGuiApplication>
-#include <malloc.h>
 #include <string>
 #include <vector>
 
 #include "action/f_action_type.h"
+#include "graphic/f_graphic_manager.h"
+#include "graphic/f_graphic_trace.h"
 #include "graphic/f_graphic_type.h"
 #include "model/f_global_data_manager.h"
 #include "model/f_userinfo.h"
-#include "graphic/f_graphic_manager.h"
-#include "graphic/f_graphic_trace.h"
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
 #include "parser/f_simple_loader4_remote.h"

@@ -103,7 +103,8 @@ double limitMicros(Board& board, int steps, Step&& step) {
 
 // Reports the step's own CPU time against the limit (`spent` microseconds over the iterations).
 void reportAgainstLimit(benchmark::State& state, double spent, double limit) {
-    const double perStep = spent / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const double perStep =
+        spent / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["limit_us"] = limit;
     state.counters["x_limit"] = limit > 0 ? perStep / limit : 0.0;
 }

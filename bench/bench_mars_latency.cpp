@@ -36,116 +36,22 @@
 #include "parser/f_simple_loader4_remote.h"
 #include "platform/json_qstring.h"
 #include "platform/port_registry.h"
+#include "support/bench_peer.h"
+#include "support/bench_redis.h"
 #include "support/bench_run.h"
 
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
+using bench::BenchPeer;
+using bench::BenchRedis;
+using bench::buildDir;
+using bench::waitFor;
 
 int64_t monotonicNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
-
-QString cliAt(int port, const QStringList& args) {
-    QProcess p;
-    // -c follows a cluster's redirections; a standalone server never sends any.
-    p.start("redis-cli", QStringList{"-c", "-p", QString::number(port)} + args);
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// A cluster node also listens on its port + 10000 (the cluster bus): both must be free.
-int freePort() {
-    for (int i = 0; i < 100; ++i) {
-        QTcpServer a, b;
-        if (!a.listen(QHostAddress::LocalHost, 0) || a.serverPort() > 55000) continue;
-        if (b.listen(QHostAddress::LocalHost, a.serverPort() + 10000)) return a.serverPort();
-    }
-    return 0;
-}
-
-// One server, or six cluster nodes (three masters, a replica each); `port` is where boards go.
-struct Redis {
-    std::vector<std::unique_ptr<QProcess>> servers;
-    QTemporaryDir dir;
-    int port = 0;
-
-    bool start(bool cluster = false) {
-        if (QStandardPaths::findExecutable("redis-server").isEmpty() || !dir.isValid()) return false;
-        std::vector<int> ports;
-        for (int i = 0; i < (cluster ? 6 : 1); ++i) {
-            const int p = freePort();
-            const QString home = dir.path() + "/" + QString::number(p);
-            QDir().mkpath(home);
-            QStringList args{"--port", QString::number(p), "--bind", "127.0.0.1", "--save",
-                             "",       "--appendonly",     "no",     "--dir",     home};
-            if (cluster)
-                args << "--cluster-enabled"
-                     << "yes"
-                     << "--cluster-node-timeout"
-                     << "1000";
-            servers.push_back(std::make_unique<QProcess>());
-            servers.back()->start("redis-server", args);
-            if (!servers.back()->waitForStarted()) return false;
-            ports.push_back(p);
-        }
-        for (int p : ports)
-            if (!waitFor([&] { return cliAt(p, {"PING"}) == "PONG"; }, 10000)) return false;
-        port = ports[0];
-        if (!cluster) return true;
-        QStringList create{"--cluster", "create"};
-        for (int p : ports) create << QString("127.0.0.1:%1").arg(p);
-        create << "--cluster-replicas"
-               << "1"
-               << "--cluster-yes";
-        QProcess p;
-        p.start("redis-cli", create);
-        if (!p.waitForFinished(30000) || p.exitCode() != 0) return false;
-        const bool ready = waitFor(
-            [&] {
-                for (int q : ports) {
-                    const QString info = cliAt(q, {"INFO", "replication"});
-                    if (!cliAt(q, {"CLUSTER", "INFO"}).contains("cluster_state:ok")) return false;
-                    if (info.contains("role:master") && !info.contains("connected_slaves:1")) return false;
-                }
-                return true;
-            },
-            20000);
-        // A new cluster goes on agreeing on its configuration for a few seconds, and every node
-        // saves and syncs its nodes.conf on its main thread each time: millisecond stalls that a
-        // cluster in service does not have. Measure once the files have been still for 2 s.
-        return ready && waitFor(
-                            [&] {
-                                QDateTime newest;
-                                for (int q : ports) {
-                                    const QDateTime t =
-                                        QFileInfo(dir.path() + QString("/%1/nodes.conf").arg(q)).lastModified();
-                                    if (!newest.isValid() || t > newest) newest = t;
-                                }
-                                return newest.isValid() && newest.msecsTo(QDateTime::currentDateTime()) > 2000;
-                            },
-                            30000);
-    }
-    QString cli(const QStringList& args) { return cliAt(port, args); }
-    ~Redis() {
-        for (auto& s : servers) {
-            s->kill();
-            s->waitForFinished();
-        }
-    }
-};
-
-QString buildDir() { return QCoreApplication::applicationDirPath() + "/../src"; }
 
 // The built library, loaded as the board loads it; null (the benchmark skipped) when it cannot be.
 std::unique_ptr<MarsConnection> openLibrary(benchmark::State& state) {
@@ -158,36 +64,10 @@ std::unique_ptr<MarsConnection> openLibrary(benchmark::State& state) {
     }
 }
 
-// A peer process; `until` waits for one of its output lines.
-struct Peer {
-    QProcess process;
-    QStringList lines;
-
-    void start(int redisPort, const QString& session, const QString& number, int role) {
-        process.start(buildDir() + "/mars_peer",
-                      {buildDir() + "/libTavrinMars.so", QString("127.0.0.1:%1").arg(redisPort), session,
-                       number, QString::number(role)});
-        process.waitForStarted();
-    }
-    bool until(const QString& wanted, int timeoutMs) {
-        return waitFor(
-            [&] {
-                while (process.canReadLine()) lines << QString::fromUtf8(process.readLine()).trimmed();
-                return lines.contains(wanted);
-            },
-            timeoutMs);
-    }
-    void command(const QString& text) { process.write((text + "\n").toUtf8()); }
-    ~Peer() {
-        process.closeWriteChannel();
-        if (!process.waitForFinished(3000)) process.kill();
-    }
-};
-
 void BM_ActionLatencyOverRedis(benchmark::State& state) {
     const int strokes = int(state.range(0));
     const bool cluster = state.range(1) != 0;
-    Redis redis;
+    BenchRedis redis;
     if (!redis.start(cluster)) {
         state.SkipWithError("redis-server not available");
         return;
@@ -212,7 +92,7 @@ void BM_ActionLatencyOverRedis(benchmark::State& state) {
     mars->setInfo("B", "b", 0, session, "b", QString("127.0.0.1:%1").arg(redis.port));
     mars->startConnection();
 
-    Peer sender;
+    BenchPeer sender;
     sender.start(redis.port, session, "a", 1);
     if (!waitFor([&] { return joined; }, 10000) || !sender.until("status 7", 10000)) {
         state.SkipWithError("peers did not join");
@@ -258,14 +138,14 @@ void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 // library, port and loader. Time: from the start of the connection until the pages are built.
 void BM_JoinWithLongHistory(benchmark::State& state) {
     const int actions = int(state.range(0));
-    Redis redis;
+    BenchRedis redis;
     if (!redis.start()) {
         state.SkipWithError("redis-server not available");
         return;
     }
     const QString session = "join";
     {
-        Peer owner;
+        BenchPeer owner;
         owner.start(redis.port, session, "o", 0);
         if (!owner.until("status 7", 10000)) {
             state.SkipWithError("owner did not join");

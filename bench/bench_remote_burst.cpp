@@ -11,10 +11,9 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <QTimer>
-
 #include <algorithm>
-#include <ctime>
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <string>
 #include <thread>
@@ -24,14 +23,14 @@
 #include "action/f_user_action_queue.h"
 #include "graphic/f_graphic_manager.h"
 #include "mars/mars_connection.h"
+#include "message/queue/f_simple_message_queue.h"
 #include "model/f_global_data_manager.h"
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
 #include "parser/f_simple_loader4_remote.h"
-#include "platform/record_text.h"
 #include "platform/port_registry.h"
+#include "platform/record_text.h"
 #include "support/join_history.h"
-#include "message/queue/f_simple_message_queue.h"
 #include "ui/f_whiteboard.h"
 #include "ui/f_whiteboard_painter.h"
 #include "ui/f_whiteboard_status.h"
@@ -39,10 +38,11 @@
 
 namespace {
 
-
 using Clock = std::chrono::steady_clock;
 
-double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
 
 // GUI-thread CPU time: on a loaded machine the wall time of an event also counts the time the
 // thread waited for a core.
@@ -144,8 +144,9 @@ struct Board {
     Board() {
         window.resize(1280, 720);
         window.show();
-        pumpUntil([&] { return s.isWhiteboardReady() && s.framesPainted > 0 && !s.redrawTasks.framePending(); },
-                  10000);
+        pumpUntil(
+            [&] { return s.isWhiteboardReady() && s.framesPainted > 0 && !s.redrawTasks.framePending(); },
+            10000);
         s.marsConnectionFactory = [] { return std::make_unique<MarsConnection>(&nolib::resolve); };
         s.initMarsConnect();
     }
@@ -207,8 +208,8 @@ void BM_RemoteBurst(benchmark::State& state) {
         const int before = board.strokes();
 
         std::vector<Clock::time_point> painted;
-        const auto connection =
-            QObject::connect(&s, &FWhiteBoardStatusState::framePainted, [&] { painted.push_back(Clock::now()); });
+        const auto connection = QObject::connect(&s, &FWhiteBoardStatusState::framePainted,
+                                                 [&] { painted.push_back(Clock::now()); });
         app()->longestEventMs = 0;
         app()->longestEventCpuMs = 0;
         app()->watching = true;

@@ -71,8 +71,9 @@ public:
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
             const bool wall = run.run_name.time_type.find("real") != std::string::npos;
-            const double seconds = (wall ? run.real_accumulated_time : run.cpu_accumulated_time) /
-                                   static_cast<double>(std::max<benchmark::IterationCount>(1, run.iterations));
+            const double seconds =
+                (wall ? run.real_accumulated_time : run.cpu_accumulated_time) /
+                static_cast<double>(std::max<benchmark::IterationCount>(1, run.iterations));
             times[run.run_name.function_name][std::stod(run.run_name.args)].push_back(seconds);
         }
     }
@@ -145,8 +146,12 @@ int main(int argc, char** argv) {
             ->UseRealTime();
     }
     for (const int n : sizes) {
-        benchmark::RegisterBenchmark("BM_ScaleBareParse", BM_ScaleBareParse)->Arg(n)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_ScaleJoinReplay", BM_ScaleJoinReplay)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_ScaleBareParse", BM_ScaleBareParse)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_ScaleJoinReplay", BM_ScaleJoinReplay)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     ScaleReporter reporter;

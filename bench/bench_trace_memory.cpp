@@ -4,6 +4,7 @@
 // 100,000 strokes with the exponent of its growth (1 is linear). WB_BENCH_SHORT=1 leaves out the
 // 100,000 strokes.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,7 +47,8 @@ void BM_BytesPerStoredPoint(benchmark::State& state) {
     constexpr int kStrokes = 10000;
     constexpr int kPoints = 30;
     double perPoint = 0;
-    const std::size_t penSize = kind == PenType::NORMALPEN ? sizeof(NormalBezierPen) : sizeof(FountainPenWithSpeed);
+    const std::size_t penSize =
+        kind == PenType::NORMALPEN ? sizeof(NormalBezierPen) : sizeof(FountainPenWithSpeed);
     for (auto _ : state) {
         std::vector<FGraphicTracePtr> strokes;
         strokes.reserve(kStrokes);
@@ -58,7 +59,8 @@ void BM_BytesPerStoredPoint(benchmark::State& state) {
         for (int s = 0; s < kStrokes; ++s) {
             strokes.push_back(sampledTrace(kind, kPoints, s * 7));
             strokes.back()->draw(p);
-            bytes += strokes.back()->bytesHeld() + sizeof(FGraphicTrace) + (strokes.back()->pen ? penSize : 0);
+            bytes +=
+                strokes.back()->bytesHeld() + sizeof(FGraphicTrace) + (strokes.back()->pen ? penSize : 0);
         }
         perPoint = static_cast<double>(bytes) / (kStrokes * kPoints);
         benchmark::DoNotOptimize(strokes);
@@ -136,7 +138,8 @@ void BM_LocalStrokeBytesPerPoint(benchmark::State& state) {
             const double x0 = 40 + (s * 37) % 1100;
             const double y0 = 40 + (s * 53) % 600;
             send(PointerEvent::Kind::down, x0, y0);
-            for (int i = 1; i < kSamples; ++i) send(PointerEvent::Kind::move, x0 + 3.3 * i, y0 + 8 * std::sin(i * 0.4));
+            for (int i = 1; i < kSamples; ++i)
+                send(PointerEvent::Kind::move, x0 + 3.3 * i, y0 + 8 * std::sin(i * 0.4));
             send(PointerEvent::Kind::up, x0 + 3.3 * kSamples, y0);
             board.show();
         }
@@ -228,7 +231,8 @@ void BM_JoinedBoardMemoryScale(benchmark::State& state) {
         }
         const double exponent = sxx > 0 ? sxy / sxx : 0.0;
         state.counters["exponent"] = exponent;
-        std::printf("joined board memory: exponent %.3f over %zu sizes (1 is linear)\n", exponent, sizes.size());
+        std::printf("joined board memory: exponent %.3f over %zu sizes (1 is linear)\n", exponent,
+                    sizes.size());
     }
 }
 BENCHMARK(BM_JoinedBoardMemoryScale)->Iterations(1)->Unit(benchmark::kMillisecond);

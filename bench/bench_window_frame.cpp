@@ -37,7 +37,8 @@ void BM_WindowFrameWithLiveStroke(benchmark::State& state) {
     auto& s = window.state();
     pump(s, [&] { return s.isWhiteboardReady() && s.framesPainted > 0 && !s.redrawTasks.framePending(); });
     const QSizeF canvas = s.canvasSize;
-    for (int i = 0; i < state.range(0); ++i) s.currentPage->graphicManager->addGraphic(bench::pageStroke(i, canvas));
+    for (int i = 0; i < state.range(0); ++i)
+        s.currentPage->graphicManager->addGraphic(bench::pageStroke(i, canvas));
     s.setupRedrawCallback();
     window.canvas()->repaint();
 
@@ -48,8 +49,15 @@ void BM_WindowFrameWithLiveStroke(benchmark::State& state) {
     const auto inProgress = FActionNormalDrawer::inProgressListOf(s.currentPage);
     const auto labels = FActionNormalDrawer::nameLabelsOf(s.currentPage);
     for (auto _ : state) {
-        s.redrawTasks.push(RedrawTask{{}, FDrawerType::doing, live, QPainter::CompositionMode_Source, false,
-                                       labels, inProgress, s.currentPage, false});
+        s.redrawTasks.push(RedrawTask{{},
+                                      FDrawerType::doing,
+                                      live,
+                                      QPainter::CompositionMode_Source,
+                                      false,
+                                      labels,
+                                      inProgress,
+                                      s.currentPage,
+                                      false});
         s.redrawTasks.takeNext(s.currentPage);
         window.canvas()->repaint();  // the paint event, synchronously
     }

@@ -1,11 +1,16 @@
 #include "redis_link.h"
 
+#include <fcntl.h>
 #include <hiredis/hiredis.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/time.h>
+#include <unistd.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -41,76 +46,94 @@ private:
     bool wasPending_ = false, held_ = false, failed_ = false;
 };
 
+RedisLink::Waker g_waker;
+std::optional<RedisClock::time_point> g_limit;
+
+std::string seconds(int ms) {
+    if (ms % 1000 == 0) return std::to_string(ms / 1000) + " s";
+    return std::to_string(ms) + " ms";
+}
+
+bool pong(const RedisReply& reply) {
+    if (reply.isStatus("PONG")) return true;
+    // A subscriber's link answers with ["pong", ""].
+    return reply.isArray() && reply.size() >= 1 && RedisReply::bulkOf(reply.at(0)) == "pong";
+}
+
+// What a subscribed link receives without asking: messages, and the server dropping the subscription.
+bool isPush(const RedisReply& reply) {
+    if (!reply.isArray() || reply.size() != 3) return false;
+    const auto kind = RedisReply::bulkOf(reply.at(0));
+    return kind &&
+           (*kind == "message" || *kind == "smessage" || *kind == "sunsubscribe" || *kind == "unsubscribe");
+}
+
 }  // namespace
 
-std::optional<RedisRedirect> RedisRedirect::parse(const std::string& error) {
-    RedisRedirect out;
-    std::string rest;
-    if (error.rfind("MOVED ", 0) == 0)
-        rest = error.substr(6);
-    else if (error.rfind("ASK ", 0) == 0) {
-        out.ask = true;
-        rest = error.substr(4);
-    } else {
-        return std::nullopt;
-    }
-    // "<slot> <host>:<port>"; the host may be empty (the node we asked) or an IPv6 address.
-    const auto space = rest.find(' ');
-    if (space == std::string::npos) return std::nullopt;
-    const std::string address = rest.substr(space + 1);
-    const auto colon = address.rfind(':');
-    if (colon == std::string::npos) return std::nullopt;
-    out.host = address.substr(0, colon);
-    if (out.host.size() >= 2 && out.host.front() == '[' && out.host.back() == ']')
-        out.host = out.host.substr(1, out.host.size() - 2);
-    out.port = std::atoi(address.c_str() + colon + 1);
-    if (out.port <= 0 || out.port > 65535) return std::nullopt;
-    return out;
-}
+void RedisLink::setWaker(Waker waker) { g_waker = std::move(waker); }
+void RedisLink::setLimit(std::optional<RedisClock::time_point> limit) { g_limit = limit; }
 
 RedisLink::~RedisLink() { close(); }
 
-RedisLink::Login RedisLink::connect(const RedisEndpoint& at, const std::string& name, int timeoutMs) {
+RedisClock::time_point RedisLink::deadlineIn(int ms) const {
+    const auto at = RedisClock::now() + std::chrono::milliseconds(ms);
+    return g_limit ? std::min(at, *g_limit) : at;
+}
+
+RedisLink::Login RedisLink::connect(const RedisEndpoint& at, const std::string& name,
+                                    RedisClock::time_point deadline) {
     close();
     error_.clear();
-    replyError_.clear();
     at_ = at;
-    timeval tv{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    if (g_limit) deadline = std::min(deadline, *g_limit);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - RedisClock::now());
+    const long ms = std::max<long>(1, long(left.count()));
+    timeval tv{ms / 1000, (ms % 1000) * 1000};
     ctx_ = redisConnectWithTimeout(at.host.c_str(), at.port, tv);
-    broken_ = false;
     if (!ctx_) {
-        error_ = "out of memory";
+        fail("out of memory");
         return Login::failed;
     }
     if (ctx_->err) {
-        fail(ctx_->errstr);
+        fail("connect to " + at.address() + " failed: " + ctx_->errstr);
         return Login::failed;
     }
-    // A hung server must look like a lost one, not block the worker for ever.
-    redisSetTimeout(ctx_, tv);
+    // Every wait is ours from here on, each with its deadline.
+    const int flags = fcntl(ctx_->fd, F_GETFL);
+    if (flags < 0 || fcntl(ctx_->fd, F_SETFL, flags | O_NONBLOCK) < 0) {
+        fail(std::string("connect to ") + at.address() + " failed: " + std::strerror(errno));
+        return Login::failed;
+    }
+    ctx_->flags &= ~REDIS_BLOCK;
+    heard_ = RedisClock::now();
+    const int budget = int(std::max<long>(
+        1,
+        long(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - RedisClock::now()).count())));
+    auto refusedBy = [](const RedisReply& r) {
+        return r.isError() && classifyError(r.error()) == RedisFailure::refused;
+    };
     // A user without a password logs in with an empty one (a "nopass" user).
     if (!at.password.empty() || !at.user.empty()) {
         std::vector<std::string> auth{"AUTH"};
         if (!at.user.empty()) auth.push_back(at.user);
         auth.push_back(at.password);
-        redisReply* reply = command(auth);
-        if (!reply) {
-            if (!ok()) return Login::failed;
-            fail(replyError_);
+        auto reply = command(auth, budget);
+        if (!reply) return Login::failed;
+        if (reply->isError()) {
+            fail(reply->error());
             return Login::refused;
         }
-        freeReply(reply);
+        if (!reply->isStatus("OK")) {
+            fail("the server answered AUTH with " + reply->describe());
+            return Login::failed;
+        }
     }
-    redisReply* reply = command({"CLIENT", "SETNAME", name});
-    if (reply) {
-        freeReply(reply);
-        return Login::ok;
-    }
-    if (!ok()) return Login::failed;
+    auto reply = command({"CLIENT", "SETNAME", name}, budget);
+    if (!reply) return Login::failed;
+    if (reply->isStatus("OK")) return Login::ok;
     // A server that wants credentials we did not give (or a user it disabled).
-    const bool refused = replyError_.rfind("NOAUTH", 0) == 0 || replyError_.rfind("WRONGPASS", 0) == 0 ||
-                         replyError_.rfind("NOPERM", 0) == 0;
-    fail(replyError_);
+    const bool refused = refusedBy(*reply);
+    fail(reply->isError() ? reply->error() : "the server answered CLIENT SETNAME with " + reply->describe());
     return refused ? Login::refused : Login::failed;
 }
 
@@ -119,47 +142,159 @@ void RedisLink::close() {
     ctx_ = nullptr;
     broken_ = false;
     unsent_ = false;
+    tags_.clear();
+    gauge_.reset();
 }
 
 int RedisLink::fd() const { return ctx_ ? ctx_->fd : -1; }
 
 void RedisLink::fail(const std::string& what) {
+    if (broken_) return;  // the first reason is the one that counts
     broken_ = true;
     error_ = what;
 }
 
-bool RedisLink::isError(const redisReply* reply) { return reply && reply->type == REDIS_REPLY_ERROR; }
-
-std::string RedisLink::text(const redisReply* r) {
-    if (!r ||
-        (r->type != REDIS_REPLY_STRING && r->type != REDIS_REPLY_STATUS && r->type != REDIS_REPLY_ERROR))
-        return {};
-    return std::string(r->str, r->len);
+std::chrono::milliseconds RedisLink::silence(RedisClock::time_point now) const {
+    if (tags_.empty()) return std::chrono::milliseconds(0);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now - dueSince_);
 }
 
-redisReply* RedisLink::command(const std::vector<std::string>& args) {
-    replyError_.clear();
-    if (!append(args) || !flush()) return nullptr;
-    redisReply* reply = nextReply();
-    if (reply && reply->type == REDIS_REPLY_ERROR) {
-        replyError_ = text(reply);
-        freeReplyObject(reply);
-        return nullptr;
+bool RedisLink::wait(short events, RedisClock::time_point deadline, int ms) {
+    for (;;) {
+        const auto now = RedisClock::now();
+        if (now >= deadline) {
+            fail("the server " + at_.address() + " did not answer for " + seconds(ms));
+            return false;
+        }
+        pollfd fds[2] = {{ctx_->fd, events, 0}, {g_waker.fd, POLLIN, 0}};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+        const int n = ::poll(fds, g_waker.fd >= 0 ? 2 : 1, int(std::clamp<int64_t>(left, 1, 1000)));
+        if (n < 0 && errno != EINTR) {
+            fail(std::string("waiting for the server failed: ") + std::strerror(errno));
+            return false;
+        }
+        if (n > 0 && fds[1].revents) {
+            char buf[256];
+            while (::read(g_waker.fd, buf, sizeof buf) > 0) {
+            }
+            if (g_waker.urgent && g_waker.urgent()) {
+                fail("given up: the session is ending");
+                return false;
+            }
+        }
+        if (n > 0 && fds[0].revents) return true;
     }
-    return reply;
 }
 
-bool RedisLink::run(const std::vector<std::string>& args) {
-    redisReply* reply = command(args);
-    if (!reply) {
-        if (ok()) fail(replyError_);
-        return false;
+bool RedisLink::flush(RedisClock::time_point deadline, int ms) {
+    PipeSignalHeld held;
+    int done = 0;
+    for (;;) {
+        if (redisBufferWrite(ctx_, &done) != REDIS_OK) {
+            held.writeFailed();
+            fail("the link to " + at_.address() + " broke: " + ctx_->errstr);
+            return false;
+        }
+        if (done) break;
+        if (!wait(POLLOUT, deadline, ms)) return false;
     }
-    freeReplyObject(reply);
+    unsent_ = false;
     return true;
 }
 
-bool RedisLink::append(const std::vector<std::string>& args) {
+bool RedisLink::readSome() {
+    char buf[65536];
+    for (int round = 0; round < 64; ++round) {
+        const ssize_t n = ::read(ctx_->fd, buf, sizeof buf);
+        if (n > 0) {
+            heard_ = RedisClock::now();
+            if (!gauge_.feed(buf, std::size_t(n))) {
+                fail("the server " + at_.address() + " sent a reply larger than " +
+                     std::to_string(kReplyCap >> 20) + " MiB");
+                return false;
+            }
+            if (redisReaderFeed(ctx_->reader, buf, std::size_t(n)) != REDIS_OK) {
+                fail("unreadable reply from " + at_.address());
+                return false;
+            }
+            if (std::size_t(n) < sizeof buf) return true;
+            continue;
+        }
+        if (n == 0) {
+            fail("the server " + at_.address() + " closed the link");
+            return false;
+        }
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
+        fail("the link to " + at_.address() + " broke: " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool RedisLink::extract(std::vector<std::pair<int, RedisReply>>& out) {
+    for (;;) {
+        void* raw = nullptr;
+        if (redisReaderGetReply(ctx_->reader, &raw) != REDIS_OK) {
+            fail("unreadable reply from " + at_.address() + ": " + ctx_->reader->errstr);
+            return false;
+        }
+        if (!raw) return true;
+        RedisReply reply(static_cast<redisReply*>(raw));
+        int tag = kPush;
+        if (pushes_ && isPush(reply)) {
+            // A subscriber's messages come between the replies to its commands.
+        } else if (!tags_.empty()) {
+            tag = tags_.front();
+            tags_.pop_front();
+            dueSince_ = RedisClock::now();
+        } else if (!pushes_) {
+            fail("the server " + at_.address() + " sent a reply nobody asked for: " + reply.describe());
+            return false;
+        }
+        if (tag == -1) {
+            if (!pong(reply)) {
+                fail("the server " + at_.address() + " answered PING with " + reply.describe());
+                return false;
+            }
+            continue;
+        }
+        out.emplace_back(tag, std::move(reply));
+    }
+}
+
+std::optional<RedisReply> RedisLink::command(const std::vector<std::string>& args, int ms) {
+    if (!ok()) return std::nullopt;
+    const auto deadline = deadlineIn(ms);
+    std::vector<std::pair<int, RedisReply>> got;
+    // What an earlier keep-alive left due comes first; anything else the server sent unasked is its fault.
+    if (!readSome() || !extract(got)) return std::nullopt;
+    while (!tags_.empty()) {
+        if (tags_.front() != -1) {
+            fail("a reply out of step on " + at_.address());
+            return std::nullopt;
+        }
+        if (!wait(POLLIN, deadline, ms) || !readSome() || !extract(got)) return std::nullopt;
+    }
+    if (!got.empty() || ctx_->reader->pos < ctx_->reader->len) {
+        fail("the server " + at_.address() + " sent a reply nobody asked for");
+        return std::nullopt;
+    }
+    if (!append(args, 0) || !flush(deadline, ms)) return std::nullopt;
+    for (;;) {
+        if (!extract(got)) return std::nullopt;
+        if (!got.empty()) {
+            if (got.size() > 1 || !tags_.empty() || ctx_->reader->pos < ctx_->reader->len) {
+                fail("the server " + at_.address() + " sent a reply nobody asked for");
+                return std::nullopt;
+            }
+            return std::move(got.front().second);
+        }
+        if (!wait(POLLIN, deadline, ms) || !readSome()) return std::nullopt;
+    }
+}
+
+bool RedisLink::append(const std::vector<std::string>& args, int tag) {
     if (!ok()) return false;
     std::vector<const char*> argv;
     std::vector<size_t> lens;
@@ -173,55 +308,28 @@ bool RedisLink::append(const std::vector<std::string>& args) {
         fail(ctx_->errstr);
         return false;
     }
+    if (tags_.empty()) dueSince_ = RedisClock::now();
+    tags_.push_back(tag);
     unsent_ = true;
     return true;
 }
 
-bool RedisLink::flush() {
-    PipeSignalHeld held;
-    int done = 0;
-    while (!done) {
-        if (redisBufferWrite(ctx_, &done) != REDIS_OK) {
-            held.writeFailed();
-            fail(ctx_->errstr);
-            return false;
-        }
-    }
-    unsent_ = false;
-    return true;
-}
+bool RedisLink::push(int ms) { return ok() && (!unsent_ || flush(deadlineIn(ms), ms)); }
 
-redisReply* RedisLink::nextReply() {
-    if (!ok()) return nullptr;
-    // hiredis would write what is queued itself, outside the signal guard.
-    if (unsent_ && !flush()) return nullptr;
-    void* reply = nullptr;
-    if (redisGetReply(ctx_, &reply) != REDIS_OK || !reply) {
-        fail(ctx_->errstr[0] ? ctx_->errstr : "no reply");
-        return nullptr;
-    }
-    return static_cast<redisReply*>(reply);
-}
-
-bool RedisLink::send(const std::vector<std::string>& args) { return append(args) && flush(); }
-
-bool RedisLink::receive(std::vector<redisReply*>& out) {
+bool RedisLink::collect(std::vector<std::pair<int, RedisReply>>& out, std::size_t n, int ms) {
     if (!ok()) return false;
-    if (redisBufferRead(ctx_) != REDIS_OK) {
-        fail(ctx_->errstr);
-        return false;
-    }
+    const auto deadline = deadlineIn(ms);
+    if (unsent_ && !flush(deadline, ms)) return false;
     for (;;) {
-        void* reply = nullptr;
-        if (redisGetReplyFromReader(ctx_, &reply) != REDIS_OK) {
-            fail(ctx_->errstr);
-            return false;
-        }
-        if (!reply) return true;
-        out.push_back(static_cast<redisReply*>(reply));
+        if (!extract(out)) return false;
+        if (out.size() >= n) return true;
+        if (!wait(POLLIN, deadline, ms) || !readSome()) return false;
     }
 }
 
-void RedisLink::freeReply(redisReply* reply) {
-    if (reply) freeReplyObject(reply);
+bool RedisLink::ping() { return append({"PING"}, -1) && push(); }
+
+bool RedisLink::receive(std::vector<std::pair<int, RedisReply>>& out) {
+    if (!ok()) return false;
+    return readSome() && extract(out);
 }

@@ -1,89 +1,97 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "redis_reply.h"
+#include "reply_gauge.h"
+
 struct redisContext;
-struct redisReply;
 
-// Where a server is and who we are to it.
-struct RedisEndpoint {
-    std::string host;
-    int port = 6379;
-    std::string user;      // empty: the default user
-    std::string password;  // empty with no user: no AUTH
-    bool operator==(const RedisEndpoint& o) const { return host == o.host && port == o.port; }
-    [[nodiscard]] std::string address() const { return host + ":" + std::to_string(port); }
-};
+using RedisClock = std::chrono::steady_clock;
 
-// A cluster's answer that the key lives elsewhere: "MOVED <slot> <host:port>" or "ASK ...".
-struct RedisRedirect {
-    bool ask = false;
-    std::string host;
-    int port = 0;
-    static std::optional<RedisRedirect> parse(const std::string& error);
-    // Where to go instead of `asked`, with the same credentials; an empty host is the node asked.
-    [[nodiscard]] RedisEndpoint target(RedisEndpoint asked) const {
-        if (!host.empty()) asked.host = host;
-        asked.port = port;
-        return asked;
-    }
-};
-
-// One hiredis connection, owned by the session's worker thread. A transport failure leaves the
-// link broken (ok() false); the session then drops all links and reconnects. An error reply of the
-// server leaves the link usable and is kept in replyError() for the caller to judge.
+// One connection to a server, owned by the session's worker thread. Nothing waits without a
+// deadline: a command's whole reply is due within its time (5 s unless said otherwise), a write
+// that the server does not take as well, and a wait ends early when urgent work is queued (the
+// end of the session). A transport failure, a reply larger than the cap, an unreadable reply or
+// one nobody asked for break the link (ok() false; error() says why); error replies of the server
+// are replies and leave the link usable.
 class RedisLink {
 public:
     enum class Login { ok, failed, refused };
+    static constexpr std::size_t kReplyCap = std::size_t(256) << 20;
+    static constexpr int kReplyMs = 5000;
+    static constexpr int kPush = -2;  // tag of a subscriber's message
+
+    // What may cut a wait short: the worker's wake pipe, and whether the work queued is urgent.
+    struct Waker {
+        int fd = -1;
+        std::function<bool()> urgent;
+    };
+    static void setWaker(Waker waker);
+    // An outer bound for every wait of this thread's links (none: each wait's own time).
+    static void setLimit(std::optional<RedisClock::time_point> limit);
 
     RedisLink() = default;
     ~RedisLink();
     RedisLink(const RedisLink&) = delete;
     RedisLink& operator=(const RedisLink&) = delete;
 
-    // Connects, authenticates before anything else, then names the client. `refused` is a server
-    // that answered but would not take the credentials.
-    [[nodiscard]] Login connect(const RedisEndpoint& at, const std::string& name, int timeoutMs);
+    // Connects, authenticates before anything else, then names the client, all before `deadline`.
+    // `refused` is a server that answered but would not take the credentials.
+    [[nodiscard]] Login connect(const RedisEndpoint& at, const std::string& name,
+                                RedisClock::time_point deadline);
     void close();
     [[nodiscard]] bool ok() const { return ctx_ != nullptr && !broken_; }
     [[nodiscard]] int fd() const;
     [[nodiscard]] const std::string& error() const { return error_; }
-    [[nodiscard]] const std::string& replyError() const { return replyError_; }
     [[nodiscard]] const RedisEndpoint& endpoint() const { return at_; }
+    [[nodiscard]] bool oversized() const { return gauge_.over(); }
     void fail(const std::string& what);
 
-    // Runs one command and waits for its reply; nullptr on failure: a broken link, or an error
-    // reply (replyError() says which). The caller frees the reply with freeReply.
-    [[nodiscard]] redisReply* command(const std::vector<std::string>& args);
-    // Runs a command whose reply only matters as success; an error reply breaks the link.
-    bool run(const std::vector<std::string>& args);
+    // One command and its whole reply; nullopt when the link broke.
+    [[nodiscard]] std::optional<RedisReply> command(const std::vector<std::string>& args, int ms = kReplyMs);
 
-    // Pipelining: queue commands, then collect their replies in order (error replies included).
-    bool append(const std::vector<std::string>& args);
-    [[nodiscard]] redisReply* nextReply();
-    // Writes what append queued without waiting for the replies (they come through receive).
-    bool push() { return ok() && flush(); }
+    // Pipelining: commands queued with a tag that comes back with each reply, in order.
+    bool append(const std::vector<std::string>& args, int tag);
+    bool push(int ms = kReplyMs);
+    // Waits until `n` replies of what append queued arrived (keep-alives aside); false when it broke.
+    bool collect(std::vector<std::pair<int, RedisReply>>& out, std::size_t n, int ms = kReplyMs);
+    // A keep-alive whose reply the link checks itself and never hands out.
+    bool ping();
+    // Reads what arrived; the complete replies go to `out` with their tags. False when it broke.
+    bool receive(std::vector<std::pair<int, RedisReply>>& out);
+    // A subscriber's link: replies nobody asked for are the channel's messages (tag kPush).
+    void allowPushes(bool allow) { pushes_ = allow; }
 
-    // For the blocking reader and the subscriber: send without waiting, then collect replies
-    // once the socket is readable.
-    bool send(const std::vector<std::string>& args);
-    // Reads what arrived; the complete replies go to `out`. False when the link broke.
-    bool receive(std::vector<redisReply*>& out);
-
-    static void freeReply(redisReply* reply);
-    static bool isError(const redisReply* reply);
-    static std::string text(const redisReply* reply);
+    [[nodiscard]] std::size_t awaiting() const { return tags_.size(); }
+    // How long the oldest reply asked for has been due (partial bytes do not count); zero when none is.
+    [[nodiscard]] std::chrono::milliseconds silence(RedisClock::time_point now) const;
+    [[nodiscard]] RedisClock::time_point lastHeard() const { return heard_; }
 
 private:
-    bool flush();
+    bool flush(RedisClock::time_point deadline, int ms);
+    // Waits for `events` on the socket; false (link broken) at the deadline or when interrupted.
+    bool wait(short events, RedisClock::time_point deadline, int ms);
+    bool readSome();
+    // Moves the complete replies from the reader to `out`; false when one was unreadable.
+    bool extract(std::vector<std::pair<int, RedisReply>>& out);
+    [[nodiscard]] RedisClock::time_point deadlineIn(int ms) const;
 
     redisContext* ctx_ = nullptr;
     bool broken_ = false;
-    bool unsent_ = false;  // append queued what flush has not written yet
+    bool unsent_ = false;
+    bool pushes_ = false;
     std::string error_;
-    std::string replyError_;
     RedisEndpoint at_;
+    std::deque<int> tags_;
+    RedisClock::time_point heard_{};
+    RedisClock::time_point dueSince_{};
+    ReplyGauge gauge_{kReplyCap};
 };

@@ -13,17 +13,21 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-constexpr std::size_t kMaxOffline = 100000;  // records kept while no server is reachable
-constexpr std::size_t kBatch = 500;          // records per pipelined write
-constexpr int kPage = 1000;                  // log entries per XRANGE page
-constexpr int kLinkTimeoutMs = 3000;
+constexpr std::size_t kMaxOffline = 100000;  // records kept while the server does not take them
+constexpr std::size_t kBatch = 500;          // records per transaction
+constexpr int kAttemptMs = 3000;             // finding the session's node and linking to it
+constexpr int kEndMs = 1000;                 // leave, close and end, whatever the server does
 constexpr int kStatusWaitMs = 2000;
 constexpr int kWaitReplicaMs = 1000;
 constexpr int kOwnerGraceMs = 3000;  // a participant leaves re-seeding to the owner this long
 constexpr int kSeedWaitMs = 30000;
 constexpr int kExpireSeconds = 86400;
-constexpr int kMaxRedirects = 5;
+constexpr int kMaxRedirects = 5;  // hops while looking for the session's node
+constexpr auto kIdlePing = std::chrono::seconds(2);
+constexpr auto kSilence = std::chrono::seconds(5);  // a link that owes a reply this long is dead
+constexpr auto kTryAgain = milliseconds(100);
 
 std::string randomId() {
     std::random_device device;
@@ -33,8 +37,6 @@ std::string randomId() {
     std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(gen()));
     return buf;
 }
-
-std::string str(const redisReply* r) { return RedisLink::text(r); }
 
 // Client names may not hold spaces; keep them readable for CLIENT LIST.
 std::string nameSafe(const std::string& s) {
@@ -57,69 +59,20 @@ std::string percentDecoded(const std::string& s) {
     return out;
 }
 
-// Stream ids "ms-seq" in order; "0-0" and "-" before everything.
-std::pair<uint64_t, uint64_t> idParts(const std::string& id) {
-    if (id.empty() || id == "-") return {0, 0};
-    const auto dash = id.find('-');
-    const uint64_t ms = std::strtoull(id.c_str(), nullptr, 10);
-    const uint64_t seq = dash == std::string::npos ? 0 : std::strtoull(id.c_str() + dash + 1, nullptr, 10);
-    return {ms, seq};
-}
-bool idAfter(const std::string& a, const std::string& b) { return idParts(a) > idParts(b); }
-
-std::string selectedPageOf(const std::string& statusJson) {
-    try {
-        const auto status = nlohmann::json::parse(statusJson);
-        const auto& pd = status.at("pd");
-        const auto cp = status.value("cp", 0);
-        if (cp >= 0 && std::size_t(cp) < pd.size()) return pd[std::size_t(cp)].at("id").get<std::string>();
-    } catch (...) {
-    }
-    return {};
+SessionLife::Trouble troubleOf(const std::string& error) {
+    if (classifyError(error) == RedisFailure::refused) return SessionLife::Trouble::refused;
+    if (electingError(error)) return SessionLife::Trouble::electing;
+    return SessionLife::Trouble::busy;
 }
 
-std::string pageOf(const std::string& envelopeJson) {
-    try {
-        return nlohmann::json::parse(envelopeJson).value("a_cp_id", std::string());
-    } catch (...) {
-        return {};
-    }
-}
-
-bool refusalError(const std::string& e) {
-    return e.rfind("NOPERM", 0) == 0 || e.rfind("NOAUTH", 0) == 0 || e.rfind("WRONGPASS", 0) == 0;
-}
-
-// The entries of an XRANGE reply, or of one stream of an XREAD reply.
-template <typename Each>
-std::size_t parseEntries(const redisReply* list, std::string* lastId, Each&& each) {
-    if (!list || list->type != REDIS_REPLY_ARRAY) return 0;
-    for (std::size_t i = 0; i < list->elements; ++i) {
-        const redisReply* item = list->element[i];
-        if (item->type != REDIS_REPLY_ARRAY || item->elements != 2) continue;
-        std::string id = str(item->element[0]);
-        const redisReply* fields = item->element[1];
-        std::string from, seq, kind, json;
-        if (fields->type == REDIS_REPLY_ARRAY) {
-            for (std::size_t f = 0; f + 1 < fields->elements; f += 2) {
-                const redisReply* name = fields->element[f];
-                std::string value = str(fields->element[f + 1]);
-                const std::string n = str(name);
-                if (n == "from")
-                    from = std::move(value);
-                else if (n == "seq")
-                    seq = std::move(value);
-                else if (n == "kind")
-                    kind = std::move(value);
-                else if (n == "json")
-                    json = std::move(value);
-            }
-        }
-        if (lastId) *lastId = id;
-        each(std::move(id), std::move(from), std::move(seq), std::move(kind), std::move(json));
-    }
-    return list->elements;
-}
+// Every wait of the worker's links ends by then, whatever the server does.
+class LinkLimit {
+public:
+    explicit LinkLimit(Clock::time_point until) { RedisLink::setLimit(until); }
+    ~LinkLimit() { RedisLink::setLimit(std::nullopt); }
+    LinkLimit(const LinkLimit&) = delete;
+    LinkLimit& operator=(const LinkLimit&) = delete;
+};
 
 }  // namespace
 
@@ -128,9 +81,13 @@ RedisSession& RedisSession::instance() {
     return session;
 }
 
-RedisSession::RedisSession() : clientId_(randomId()) {
+RedisSession::RedisSession()
+    : clientId_(randomId()),
+      writer_(kBatch),
+      life_([this](int64_t code) { postStatus(code); }, [this](const std::string& line) { log(line); }) {
     if (const char* v = std::getenv("TAVRIN_MARS_VERSION")) version_ = std::max(1, std::atoi(v));
     if (pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
+    RedisLink::setWaker({wake_[0], [this] { return urgentPending(); }});
     worker_ = std::thread([this] { run(); });
 }
 
@@ -147,66 +104,77 @@ RedisSession::~RedisSession() {
         if (fd >= 0) ::close(fd);
 }
 
-void RedisSession::enqueue(std::function<void()> work) {
+void RedisSession::enqueue(std::function<void()> work, bool urgent) {
     std::lock_guard lock(mutex_);
     if (stop_) return;
-    work_.push_back(std::move(work));
+    work_.emplace_back(std::move(work), urgent);
+    if (urgent) ++urgent_;
     if (wake_[1] >= 0) (void)!::write(wake_[1], "x", 1);
 }
+
+bool RedisSession::urgentPending() const { return stop_ || (urgent_ > 0 && !runningUrgent_); }
 
 void RedisSession::run() {
     for (;;) {
         runQueued();
-        {
-            std::lock_guard lock(mutex_);
-            if (stop_) break;
-        }
-        // Records queued by this round go out together; what awaits a replica is asked again soon.
-        if (state_ == State::connected && written_ < pending_.size() && !flush())
-            connectionLost(writer_.error());
-        int timeout = 1000;
-        if (state_ == State::disconnected) {
-            const auto wait =
-                std::chrono::duration_cast<std::chrono::milliseconds>(nextAttempt_ - Clock::now());
-            timeout = int(std::clamp<int64_t>(wait.count(), 0, 1000));
-        }
-        pollfd fds[5] = {
-            {wake_[0], POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
+        if (stop_) break;
+        auto now = Clock::now();
         if (state_ == State::connected) {
-            fds[1].fd = reader_.fd();
-            fds[2].fd = notice_.fd();
-            fds[3].fd = writer_.fd();
-            fds[4].fd = acker_.fd();
+            pumpWriter(now);
+            if (state_ == State::connected && !readerArmed_ && now >= readerDue_) armReader(now);
+            if (state_ == State::connected && ackAgain_ && now >= ackDue_) {
+                const uint64_t seq = *ackAgain_;
+                ackAgain_.reset();
+                askReplica(seq);
+            }
         }
-        ::poll(fds, 5, timeout);
+        Clock::time_point wakeAt = now + milliseconds(1000);
+        if (state_ == State::disconnected) wakeAt = std::min(wakeAt, life_.next());
+        if (state_ == State::connected) {
+            wakeAt = std::min(wakeAt, now + milliseconds(250));  // keep-alive checks
+            if (writer_.ready()) wakeAt = std::min(wakeAt, writerDue_);
+            if (!readerArmed_) wakeAt = std::min(wakeAt, readerDue_);
+            if (ackAgain_) wakeAt = std::min(wakeAt, ackDue_);
+        }
+        const int timeout =
+            int(std::clamp<int64_t>(std::chrono::duration_cast<milliseconds>(wakeAt - now).count(), 0, 1000));
+        RedisLink* links[] = {&cmd_, &readLink_, &askReader_, &notice_, &writeLink_, &askWriter_, &acker_};
+        pollfd fds[8];
+        fds[0] = {wake_[0], POLLIN, 0};
+        for (int i = 0; i < 7; ++i)
+            fds[i + 1] = {state_ == State::connected && links[i]->ok() ? links[i]->fd() : -1, POLLIN, 0};
+        ::poll(fds, 8, timeout);
         if (fds[0].revents) {
             char buf[256];
             while (::read(wake_[0], buf, sizeof buf) > 0) {
             }
         }
-        if (state_ == State::connected && fds[1].revents) onReaderReadable();
-        if (state_ == State::connected && fds[2].revents) onNoticeReadable();
-        if (state_ == State::connected && fds[3].revents && !takeReplies(writer_, &RedisSession::takeWriterReply))
-            connectionLost(writerError_);
-        if (state_ == State::connected && fds[4].revents && !takeReplies(acker_, &RedisSession::takeAckerReply))
-            connectionLost(writerError_);
-        if (state_ == State::disconnected && Clock::now() >= nextAttempt_) attempt();
-        // A server that stopped answering never closes our sockets: ask it now and then.
-        if (state_ == State::connected && Clock::now() - lastPing_ > std::chrono::seconds(5)) {
-            lastPing_ = Clock::now();
-            if (!cmd_.run({"PING"})) connectionLost(cmd_.error());
-        }
+        auto readable = [&](int i) { return state_ == State::connected && fds[i + 1].revents != 0; };
+        if (readable(0)) onCommandReplies();
+        if (readable(1)) onReaderReplies(readLink_);
+        if (readable(2)) onReaderReplies(askReader_);
+        if (readable(3)) onNoticeReplies();
+        if (readable(4)) onWriterReplies(writeLink_);
+        if (readable(5)) onWriterReplies(askWriter_);
+        if (readable(6)) onAckerReplies();
+        now = Clock::now();
+        if (state_ == State::disconnected && life_.due(now) && !urgentPending()) attempt();
+        if (state_ == State::connected) keepAlive(Clock::now());
     }
     dropLinks();
 }
 
 void RedisSession::runQueued() {
-    std::deque<std::function<void()>> work;
+    std::deque<std::pair<std::function<void()>, bool>> work;
     {
         std::lock_guard lock(mutex_);
         work.swap(work_);
     }
-    for (auto& fn : work) {
+    for (auto& [fn, urgent] : work) {
+        if (urgent) {
+            --urgent_;
+            runningUrgent_ = true;
+        }
         try {
             fn();
         } catch (const std::exception& e) {
@@ -214,10 +182,17 @@ void RedisSession::runQueued() {
         } catch (...) {
             log("[mars] unknown error");
         }
+        runningUrgent_ = false;
     }
 }
 
 std::string RedisSession::key(const char* suffix) const { return "wb:{" + sessionId_ + "}:" + suffix; }
+
+std::string RedisSession::linkName(const char* role) const {
+    return "wb-" + nameSafe(number_) + "-" + clientId_.substr(0, 8) + "-" + role;
+}
+
+LogWriter::Keys RedisSession::writerKeys() const { return {key("log"), key("status"), clientId_}; }
 
 void RedisSession::setApi(const QuorApi* api) {
     if (api && (api->size < sizeof(QuorApi) || api->version != QUOR_API_VERSION || !api->post_event ||
@@ -271,318 +246,388 @@ void RedisSession::setInfo(std::string nick, std::string number, int32_t role, s
     role_ = role;
     sessionId_ = std::move(sessionId);
     owner_ = std::move(owner);
-    seed_ = parseHost(std::move(host));
-    node_.reset();
-    known_.clear();
+    route_.reset(parseHost(std::move(host)));
 }
 
 void RedisSession::setMoreInfo(int32_t, int32_t) {}
 
 void RedisSession::start() {
     if (state_ == State::connected || state_ == State::disconnected) return;
-    if (!seed_) {
+    if (!route_.seed()) {
         // No server given: the board works on its own.
         log("[mars] no server host, the session stays local");
         return;
     }
     state_ = State::disconnected;
-    failedAttempts_ = 0;
-    lostPosted_ = false;
-    refusedPosted_ = false;
-    postStatus(0);
-    postStatus(1);
-    nextAttempt_ = Clock::now();
+    life_.start(Clock::now());
 }
+
+// ---- Finding the session's node ----
 
 void RedisSession::attempt() {
-    refusal_.clear();
-    if (connectAll()) {
-        state_ = State::connected;
-        lastPing_ = Clock::now();
-        failedAttempts_ = 0;
-        lostPosted_ = false;
-        refusedPosted_ = false;
-        postStatus(2);
-        const bool first = !joined_;
-        std::string deliverAfter = first ? "0-0" : lastId_;
-        std::string scanFrom = unackedFrom_.value_or(deliverAfter);
-        if (!checkEpoch(deliverAfter, scanFrom) || !publishVersions() ||
-            !deliverHistory(first, scanFrom, deliverAfter) || !armReader()) {
-            connectionLost(cmd_.error());
-            if (!refusal_.empty()) attemptFailed();
-            return;
-        }
-        // Records made while away go out after the increment, so peers see them in that order.
-        if (!flush()) {
-            connectionLost(writer_.error());
-            return;
-        }
-        joined_ = true;
-        postStatus(7);
-        // A joining participant needs the owner's canvas size (and status, if none is stored).
-        if (first && role_ != 0 && !askedForStatus_) publish("requestStatus", "");
+    lostRound_ = false;
+    const int losses = losses_;
+    const bool silent = life_.silent();
+    Failure failure;
+    if (!connectAll(failure)) {
+        lose(failure.why, failure.trouble);
         return;
     }
-    attemptFailed();
-}
-
-void RedisSession::attemptFailed() {
-    dropLinks();
-    ++failedAttempts_;
-    if (!lostPosted_) {
-        postStatus(3);
-        lostPosted_ = true;
+    life_.linked(silent);
+    if (!join(silent)) {
+        if (losses_ == losses) lose("joining the session failed", Trouble::network);
+        return;
     }
-    if (!refusal_.empty()) {
-        // Trying again soon does not change a refusal: tell the board now, then ask rarely.
-        if (!refusedPosted_) {
-            log("[mars] " + refusal_);
-            postStatus(4);
-            refusedPosted_ = true;
-        }
-        failedAttempts_ = std::max(failedAttempts_, 4);
-    } else if (failedAttempts_ == 3 && !refusedPosted_) {
-        postStatus(4);
-    }
-    scheduleRetry();
+    state_ = State::connected;
+    const auto now = Clock::now();
+    readerDue_ = writerDue_ = now;
+    armReader(now);
+    if (state_ != State::connected) return;
+    life_.joined(writer_.queued() > 0, now);
+    // Records made while away go out after the increment, so peers see them in that order.
+    pumpWriter(now);
 }
 
-void RedisSession::scheduleRetry() {
-    // 0.5 s, 1 s, 2 s, 4 s, then every 5 s.
-    const int delay = std::min(5000, 500 << std::min(failedAttempts_ - 1, 4));
-    nextAttempt_ = Clock::now() + std::chrono::milliseconds(std::max(delay, 500));
-}
-
-void RedisSession::judgeError(const std::string& error) {
-    if (!refusalError(error)) return;
-    const std::string user = seed_ && !seed_->user.empty() ? seed_->user : std::string("default");
-    refusal_ = "the server refuses user '" + user + "' the session's keys or channel: " + error;
-}
-
-bool RedisSession::linkTo(const RedisEndpoint& node) {
-    const std::string base = "wb-" + nameSafe(number_) + "-" + clientId_.substr(0, 8);
-    const auto login = cmd_.connect(node, base + "-cmd", kLinkTimeoutMs);
-    if (login == RedisLink::Login::refused) {
-        // Never the password: only who tried where.
-        const std::string user = node.user.empty() ? std::string("default") : node.user;
-        refusal_ = "the server " + node.address() + " refused the login of user '" + user + "'";
-        return false;
-    }
-    return login == RedisLink::Login::ok;
-}
-
-bool RedisSession::connectAll() {
-    // The node we last used first, then the one we were given, then every node the cluster named.
-    std::vector<RedisEndpoint> candidates;
-    auto add = [&](const RedisEndpoint& e) {
-        if (std::find(candidates.begin(), candidates.end(), e) == candidates.end()) candidates.push_back(e);
-    };
-    if (node_) add(*node_);
-    add(*seed_);
-    for (const auto& k : known_) add(k);
-
+bool RedisSession::connectAll(Failure& failure) {
+    // The node we last used first, then the one we were given, then every node the cluster named;
+    // all of it within one bound, however many nodes there are and whatever they do.
+    const auto deadline = Clock::now() + milliseconds(kAttemptMs);
+    LinkLimit limit(deadline);
+    const std::string user = route_.seed() && !route_.seed()->user.empty() ? route_.seed()->user : "default";
     std::string errors;
-    bool found = false;
-    cluster_ = false;
-    for (std::size_t c = 0; c < candidates.size() && !found; ++c) {
-        RedisEndpoint at = candidates[c];
-        for (int hop = 0; hop <= kMaxRedirects; ++hop) {
-            if (!linkTo(at)) {
-                if (!refusal_.empty()) return false;
-                errors += " " + at.address() + ": " + cmd_.error() + ";";
+    bool found = false, answered = false, electing = false;
+    route_.setCluster(false);
+    for (const RedisEndpoint& candidate : route_.candidates()) {
+        if (found || Clock::now() >= deadline) break;
+        RedisEndpoint at = candidate;
+        for (int hop = 0; hop <= kMaxRedirects && !found; ++hop) {
+            const auto login = cmd_.connect(at, linkName("cmd"), deadline);
+            if (login == RedisLink::Login::refused) {
+                // Never the password: only who tried where.
+                failure = {"the server " + at.address() + " refused the login of user '" +
+                               (at.user.empty() ? std::string("default") : at.user) + "'",
+                           Trouble::refused};
+                return false;
+            }
+            if (login == RedisLink::Login::failed) {
+                errors += " " + cmd_.error() + ";";
                 break;
             }
             // Any command on a key of the session tells a cluster node whether the slot is its own.
-            redisReply* reply = cmd_.command({"EXISTS", key("epoch")});
-            if (reply) {
-                RedisLink::freeReply(reply);
-                node_ = at;
+            const auto reply = cmd_.command({"EXISTS", key("epoch")});
+            if (!reply) {
+                errors += " " + cmd_.error() + ";";
+                break;
+            }
+            if (reply->integer()) {
+                route_.settle(at);
                 found = true;
                 break;
             }
-            const std::string error = cmd_.ok() ? cmd_.replyError() : cmd_.error();
-            judgeError(error);
-            if (!refusal_.empty()) return false;
-            const auto redirect = RedisRedirect::parse(error);
+            if (!reply->isError()) {
+                errors += " " + at.address() + " answered EXISTS with " + reply->describe() + ";";
+                break;
+            }
+            answered = true;
+            const std::string error = reply->error();
+            const RedisFailure kind = classifyError(error);
+            if (kind == RedisFailure::refused) {
+                failure = {"the server refuses user '" + user + "' the session's keys or channel: " + error,
+                           Trouble::refused};
+                return false;
+            }
             errors += " " + at.address() + ": " + error + ";";
-            if (!redirect) break;  // CLUSTERDOWN while a replica takes over, a server loading...
-            cluster_ = true;
+            if (electingError(error)) electing = true;
+            if (kind != RedisFailure::redirect) break;  // a server loading, out of memory...
+            route_.setCluster(true);
+            const auto redirect = RedisRedirect::parse(error);
+            if (redirect->ask) {
+                // The slot is on its way elsewhere, and still this node's until it has gone.
+                route_.settle(at);
+                found = true;
+                break;
+            }
             at = redirect->target(at);
         }
     }
     if (!found) {
-        log("[mars] no server holds the session:" + errors);
+        // A cluster that answers without a master for the slot is choosing one: try again soon.
+        const bool choosing = electing || (answered && route_.cluster());
+        failure = {"no server holds the session:" + errors, choosing ? Trouble::electing : Trouble::network};
         return false;
     }
     learnCluster();
-    replicas_ = replicaCount();
-    const std::string base = "wb-" + nameSafe(number_) + "-" + clientId_.substr(0, 8);
-    if (reader_.connect(*node_, base + "-read", kLinkTimeoutMs) != RedisLink::Login::ok ||
-        notice_.connect(*node_, base + "-notice", kLinkTimeoutMs) != RedisLink::Login::ok ||
-        writer_.connect(*node_, base + "-write", kLinkTimeoutMs) != RedisLink::Login::ok ||
-        acker_.connect(*node_, base + "-ack", kLinkTimeoutMs) != RedisLink::Login::ok) {
-        log("[mars] connect to " + node_->address() + " failed: " + reader_.error() + notice_.error() +
-            writer_.error() + acker_.error());
+    if (!cmd_.ok()) {
+        failure = {cmd_.error(), Trouble::network};
         return false;
     }
-    // Sharded pub/sub keeps a session's notices on the shard that holds its slot.
-    redisReply* reply = notice_.command({cluster_ ? "SSUBSCRIBE" : "SUBSCRIBE", key("notice")});
-    if (!reply) {
-        judgeError(notice_.replyError());
-        log("[mars] subscribing to the notices failed: " +
-            (notice_.ok() ? notice_.replyError() : notice_.error()));
+    const auto replicas = replicaCount();
+    if (!replicas) {
+        failure = {cmd_.ok() ? "the server answered INFO wrongly" : cmd_.error(), Trouble::network};
         return false;
     }
-    RedisLink::freeReply(reply);
-    return true;
+    replicas_ = *replicas;
+    return linkAll(failure, deadline);
 }
 
 void RedisSession::learnCluster() {
     // A standalone server refuses CLUSTER commands; a cluster names every node, which is where
     // the session is looked for again after its node is lost.
-    redisReply* reply = cmd_.command({"CLUSTER", "SLOTS"});
-    if (!reply) return;
-    cluster_ = true;
-    std::vector<RedisEndpoint> nodes;
-    for (std::size_t i = 0; reply->type == REDIS_REPLY_ARRAY && i < reply->elements; ++i) {
-        const redisReply* range = reply->element[i];
-        for (std::size_t n = 2; range->type == REDIS_REPLY_ARRAY && n < range->elements; ++n) {
-            const redisReply* node = range->element[n];
-            if (node->type != REDIS_REPLY_ARRAY || node->elements < 2) continue;
-            RedisEndpoint e = *seed_;
-            e.host = str(node->element[0]);
-            if (e.host.empty()) e.host = node_->host;
-            e.port = int(node->element[1]->integer);
-            if (std::find(nodes.begin(), nodes.end(), e) == nodes.end()) nodes.push_back(e);
-        }
-    }
-    RedisLink::freeReply(reply);
-    if (!nodes.empty()) known_ = std::move(nodes);
+    const auto reply = cmd_.command({"CLUSTER", "SLOTS"});
+    if (!reply || reply->isError()) return;
+    if (!route_.learn(*reply)) cmd_.fail("the server answered CLUSTER SLOTS with " + reply->describe());
 }
 
-int RedisSession::replicaCount() {
-    redisReply* reply = cmd_.command({"INFO", "replication"});
-    if (!reply) return 0;  // not allowed to ask: no replica wait
-    const std::string info = str(reply);
-    RedisLink::freeReply(reply);
-    const auto at = info.find("connected_slaves:");
-    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 17);
+std::optional<int> RedisSession::replicaCount() {
+    const auto reply = cmd_.command({"INFO", "replication"});
+    if (!reply) return std::nullopt;
+    if (reply->isError()) return 0;  // not allowed to ask: no replica wait
+    const auto info = reply->bulk();
+    if (!info) {
+        cmd_.fail("the server answered INFO with " + reply->describe());
+        return std::nullopt;
+    }
+    const auto at = info->find("connected_slaves:");
+    return at == std::string::npos ? 0 : std::max(0, std::atoi(info->c_str() + at + 17));
+}
+
+bool RedisSession::linkAll(Failure& failure, Clock::time_point deadline) {
+    const RedisEndpoint node = *route_.node();
+    const std::pair<RedisLink*, const char*> links[] = {
+        {&readLink_, "read"}, {&notice_, "notice"}, {&writeLink_, "write"}, {&acker_, "ack"}};
+    for (const auto& [link, role] : links) {
+        const auto login = link->connect(node, linkName(role), deadline);
+        if (login != RedisLink::Login::ok) {
+            failure = {link->error(),
+                       login == RedisLink::Login::refused ? Trouble::refused : Trouble::network};
+            return false;
+        }
+    }
+    // Sharded pub/sub keeps a session's notices on the shard that holds its slot.
+    const auto reply = notice_.command(NoticeChannel::subscribe(route_.cluster(), key("notice")));
+    if (!reply) {
+        failure = {notice_.error(), Trouble::network};
+        return false;
+    }
+    if (reply->isError()) {
+        const std::string user = node.user.empty() ? std::string("default") : node.user;
+        const Trouble trouble = troubleOf(reply->error());
+        failure = {trouble == Trouble::refused ? "the server refuses user '" + user +
+                                                     "' the session's keys or channel: " + reply->error()
+                                               : "subscribing to the notices failed: " + reply->error(),
+                   trouble};
+        return false;
+    }
+    if (NoticeChannel::read(*reply).kind != NoticeChannel::Push::Kind::subscribed) {
+        failure = {"the server answered the subscription with " + reply->describe(), Trouble::network};
+        return false;
+    }
+    notice_.allowPushes(true);
+    return true;
 }
 
 void RedisSession::dropLinks() {
-    cmd_.close();
-    reader_.close();
-    notice_.close();
-    writer_.close();
-    acker_.close();
-    inFlight_.clear();
+    for (RedisLink* link : {&cmd_, &readLink_, &askReader_, &notice_, &writeLink_, &askWriter_, &acker_})
+        link->close();
+    notice_.allowPushes(false);
+    writer_.linkLost();
     acking_.clear();
+    ackAgain_.reset();
+    readerArmed_ = false;
+    readerProven_ = false;
+    readerAsk_.reset();
 }
 
-void RedisSession::connectionLost(const std::string& why) {
-    if (state_ != State::connected) return;
-    log("[mars] connection lost: " + why);
+void RedisSession::lose(const std::string& why, Trouble trouble) {
+    if (state_ != State::connected && state_ != State::disconnected) return;
+    if (lostRound_) return;  // the first reason of this round is the one told
+    lostRound_ = true;
+    ++losses_;
     dropLinks();
     state_ = State::disconnected;
-    written_ = 0;  // still pending; the increment after the reconnect shows which arrived
-    postStatus(3);
-    lostPosted_ = true;
-    failedAttempts_ = 0;
-    nextAttempt_ = Clock::now() + std::chrono::milliseconds(500);
+    if (urgentPending()) return;  // the session is ending: nothing to tell
+    life_.failed(why, trouble, Clock::now());
 }
 
-redisReply* RedisSession::call(const std::vector<std::string>& args, bool soft) {
-    for (int hop = 0; hop <= kMaxRedirects; ++hop) {
-        redisReply* reply = cmd_.command(args);
-        if (reply || !cmd_.ok()) return reply;
-        const std::string error = cmd_.replyError();
-        const auto redirect = RedisRedirect::parse(error);
-        if (redirect && redirect->ask) {
-            // The slot is on its way to another node: this one command goes there, after ASKING.
-            RedisLink once;
-            const RedisEndpoint at = redirect->target(*node_);
-            if (once.connect(at, "wb-ask", kLinkTimeoutMs) == RedisLink::Login::ok && once.run({"ASKING"})) {
-                if (redisReply* r = once.command(args)) return r;
-            }
-            cmd_.fail("ASK redirect to " + at.address() + " failed");
-            return nullptr;
-        }
-        if (redirect) {
-            // The slot moved for good (a failover or a migration): reconnect to its owner.
-            node_ = redirect->target(*node_);
-            cluster_ = true;
-            cmd_.fail("the session moved to " + node_->address());
-            return nullptr;
-        }
-        judgeError(error);
-        if (!soft) cmd_.fail(error);
-        return nullptr;
+void RedisSession::follow(const std::string& why) {
+    if (lostRound_) return;
+    lostRound_ = true;
+    ++losses_;
+    log("[mars] " + why + ": following it");
+    dropLinks();
+    state_ = State::disconnected;
+    life_.moved(Clock::now());
+}
+
+bool RedisSession::fault(const std::string& command, const RedisReply& reply) {
+    lose("the server answered " + command + " with " + reply.describe(), Trouble::network);
+    return false;
+}
+
+bool RedisSession::judge(const std::string& error) {
+    const Trouble trouble = troubleOf(error);
+    if (trouble == Trouble::refused) {
+        const std::string user =
+            route_.seed() && !route_.seed()->user.empty() ? route_.seed()->user : std::string("default");
+        lose("the server refuses user '" + user + "' the session's keys or channel: " + error, trouble);
+    } else {
+        // The server's reason, the same whichever command met it: logged once while it lasts.
+        lose("the server refuses the session's writes: " + error, trouble);
     }
-    cmd_.fail("too many redirects");
-    return nullptr;
+    return false;
 }
 
-void RedisSession::noteMoved(const std::string& error) {
-    // A MOVED reply names the session's new node: the reconnect goes there.
-    const auto redirect = RedisRedirect::parse(error);
-    if (redirect && !redirect->ask && node_) node_ = redirect->target(*node_);
+// ---- The command link ----
+
+std::optional<RedisReply> RedisSession::call(const std::vector<std::string>& args) {
+    auto reply = cmd_.command(args);
+    if (!reply) {
+        loseLink(cmd_);
+        return std::nullopt;
+    }
+    if (!reply->isError() || classifyError(reply->error()) != RedisFailure::redirect) return reply;
+    const auto turn = route_.redirected(reply->error(), cmd_.endpoint());
+    if (turn.kind == SessionRoute::Turn::Kind::moved) {
+        follow("the session's slot moved to " + turn.to.address());
+        return std::nullopt;
+    }
+    // The slot is on its way to another node: this one command goes there, after ASKING.
+    RedisLink once;
+    if (once.connect(turn.to, linkName("ask"), Clock::now() + milliseconds(kAttemptMs)) !=
+        RedisLink::Login::ok) {
+        loseLink(once);
+        return std::nullopt;
+    }
+    const auto asking = once.command({"ASKING"});
+    if (!asking) {
+        loseLink(once);
+        return std::nullopt;
+    }
+    if (!asking->isStatus("OK")) {
+        fault("ASKING", *asking);
+        return std::nullopt;
+    }
+    auto there = once.command(args);
+    if (!there) loseLink(once);
+    return there;
 }
 
 bool RedisSession::callOk(const std::vector<std::string>& args) {
-    redisReply* reply = call(args);
-    RedisLink::freeReply(reply);
-    return reply != nullptr;
+    const auto reply = call(args);
+    if (!reply) return false;
+    if (reply->isError()) return judge(reply->error());
+    if (!reply->isStatus("OK")) return fault(args[0], *reply);
+    return true;
+}
+
+std::optional<int64_t> RedisSession::callInt(const std::vector<std::string>& args) {
+    const auto reply = call(args);
+    if (!reply) return std::nullopt;
+    if (reply->isError()) {
+        judge(reply->error());
+        return std::nullopt;
+    }
+    if (!reply->integer()) {
+        fault(args[0], *reply);
+        return std::nullopt;
+    }
+    return reply->integer();
+}
+
+std::optional<std::optional<std::string>> RedisSession::callText(const std::vector<std::string>& args) {
+    const auto reply = call(args);
+    if (!reply) return std::nullopt;
+    if (reply->isError()) {
+        judge(reply->error());
+        return std::nullopt;
+    }
+    if (reply->isNil()) return std::optional<std::string>();
+    if (!reply->bulk()) {
+        fault(args[0], *reply);
+        return std::nullopt;
+    }
+    return reply->bulk();
+}
+
+bool RedisSession::pause(int ms) {
+    const auto until = Clock::now() + milliseconds(ms);
+    while (Clock::now() < until) {
+        if (urgentPending()) return false;
+        pollfd fd{wake_[0], POLLIN, 0};
+        const auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now()).count();
+        if (::poll(&fd, 1, int(std::max<int64_t>(1, left))) > 0) {
+            char buf[256];
+            while (::read(wake_[0], buf, sizeof buf) > 0) {
+            }
+        }
+    }
+    return !urgentPending();
+}
+
+// ---- Joining ----
+
+bool RedisSession::join(bool silent) {
+    const bool first = !joined_;
+    std::string deliverAfter = first ? "0-0" : reader_.lastId();
+    std::string scanFrom = writer_.uncertainFrom().value_or(deliverAfter);
+    if (!checkEpoch(deliverAfter, scanFrom) || !publishVersions() ||
+        !deliverHistory(first, silent, scanFrom, deliverAfter))
+        return false;
+    joined_ = true;
+    // A joining participant needs the owner's canvas size (and status, if none is stored).
+    if (first && role_ != 0 && !askedForStatus_ && !publish("requestStatus", "")) return false;
+    return true;
 }
 
 bool RedisSession::checkEpoch(std::string& deliverAfter, std::string& scanFrom) {
     if (epoch_.empty()) {
         // The first board of a session marks it; a later one learns the mark.
-        if (!callOk({"SET", key("epoch"), randomId(), "NX"})) return false;
+        const auto reply = call({"SET", key("epoch"), randomId(), "NX"});
+        if (!reply) return false;
+        if (reply->isError()) return judge(reply->error());
+        if (!reply->isStatus("OK") && !reply->isNil()) return fault("SET NX", *reply);
     }
-    redisReply* reply = call({"GET", key("epoch")});
-    if (!reply) return false;
-    const std::string current = reply->type == REDIS_REPLY_STRING ? str(reply) : std::string();
-    RedisLink::freeReply(reply);
+    const auto current = callText({"GET", key("epoch")});
+    if (!current) return false;
+    const std::string epoch = current->value_or(std::string());
     if (epoch_.empty()) {
-        epoch_ = current;
+        epoch_ = epoch;
         return true;
     }
-    if (current == epoch_) return true;
+    if (epoch == epoch_) return true;
 
     // The server no longer holds what we applied. Someone may have put it back already.
     std::string seededId;
-    if (!current.empty() && waitForSeed(seededId, 0)) {
+    if (!epoch.empty() && waitForSeed(seededId, 0)) {
         log("[mars] the server had lost the session; another board re-seeded it, reading on from there");
     } else {
+        if (!cmd_.ok()) return false;
         log("[mars] the server lost the session (its epoch key is gone or new): re-seeding it");
         if (!reseed(seededId)) return false;
     }
     // Ids of the old log mean nothing in the new one, whose server's clock may run behind.
     deliverAfter = seededId;
-    lastId_ = seededId;
+    reader_.setLastId(seededId);
     scanFrom = "-";  // which of our own records the new log holds
+    writer_.logReplaced();
     return true;
 }
 
 bool RedisSession::waitForSeed(std::string& seededId, int timeoutMs) {
-    const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto until = Clock::now() + milliseconds(timeoutMs);
     for (;;) {
-        redisReply* e = call({"GET", key("epoch")});
-        if (!e) return false;
-        const std::string epoch = str(e);
-        RedisLink::freeReply(e);
-        redisReply* s = call({"GET", key("seeded")});
-        if (!s) return false;
-        const std::string seeded = str(s);
-        RedisLink::freeReply(s);
-        const auto space = seeded.find(' ');
-        if (!epoch.empty() && space != std::string::npos && seeded.substr(0, space) == epoch) {
-            seededId = seeded.substr(space + 1);
-            epoch_ = epoch;
+        const auto epoch = callText({"GET", key("epoch")});
+        if (!epoch) return false;
+        const auto seeded = callText({"GET", key("seeded")});
+        if (!seeded) return false;
+        const std::string e = epoch->value_or(""), s = seeded->value_or("");
+        const auto space = s.find(' ');
+        if (!e.empty() && space != std::string::npos && s.substr(0, space) == e) {
+            seededId = s.substr(space + 1);
+            epoch_ = e;
             return true;
         }
-        if (Clock::now() >= until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (Clock::now() >= until || !pause(100)) return false;
     }
 }
 
@@ -594,477 +639,563 @@ bool RedisSession::reseed(std::string& seededId) {
         return true;
     }
     if (!cmd_.ok()) return false;
-    redisReply* lock = call({"SET", key("seedlock"), clientId_, "NX", "PX", "60000"});
+    const auto lock = call({"SET", key("seedlock"), clientId_, "NX", "PX", "60000"});
     if (!lock) return false;
-    const bool mine = lock->type == REDIS_REPLY_STATUS;
-    RedisLink::freeReply(lock);
-    if (!mine) {
+    if (lock->isError()) return judge(lock->error());
+    if (!lock->isStatus("OK") && !lock->isNil()) return fault("SET NX", *lock);
+    if (lock->isNil()) {
         if (waitForSeed(seededId, kSeedWaitMs)) {
             log("[mars] another board re-seeded the session");
             return true;
         }
-        if (cmd_.ok()) cmd_.fail("the board re-seeding the session did not finish");
+        if (cmd_.ok()) lose("the board re-seeding the session did not finish", Trouble::network);
         return false;
     }
 
     // Status, canvas size, then every action in the order the log had them, each under its
     // sender's id and number, so every sender recognises its own.
-    std::vector<const Entry*> all;
-    if (copyStatus_) all.push_back(&*copyStatus_);
-    if (copySize_) all.push_back(&*copySize_);
-    for (const Entry& e : copy_) all.push_back(&e);
-    if (copyStatus_ && !callOk({"SET", key("status"), copyStatus_->json})) return false;
+    const auto all = copy_.inSeedOrder();
+    if (copy_.status() && !callOk({"SET", key("status"), copy_.status()->json})) return false;
     std::string last = "0-0";
     for (std::size_t i = 0; i < all.size(); i += kBatch) {
         const std::size_t n = std::min(kBatch, all.size() - i);
         for (std::size_t k = 0; k < n; ++k) {
-            const Entry& e = *all[i + k];
-            if (!appendEntry(e.from, e.seq, e.kind, e.json)) return false;
+            const LogEntry& e = *all[i + k];
+            cmd_.append(
+                {"XADD", key("log"), "*", "from", e.from, "seq", e.seq, "kind", e.kind, "json", e.json}, 0);
         }
-        for (std::size_t k = 0; k < n; ++k) {
-            redisReply* r = cmd_.nextReply();
-            if (!r) return false;
-            if (RedisLink::isError(r)) {
-                const std::string error = str(r);
-                RedisLink::freeReply(r);
-                judgeError(error);
-                cmd_.fail(error);
-                return false;
-            }
-            last = str(r);
-            RedisLink::freeReply(r);
+        std::vector<std::pair<int, RedisReply>> replies;
+        if (!cmd_.collect(replies, n)) {
+            loseLink(cmd_);
+            return false;
+        }
+        for (const auto& [tag, r] : replies) {
+            if (r.isError()) return judge(r.error());
+            if (!r.bulk()) return fault("XADD", r);
+            last = *r.bulk();
         }
     }
-    if (replicas_ > 0) RedisLink::freeReply(call({"WAIT", "1", std::to_string(kWaitReplicaMs)}));
+    if (replicas_ > 0 && !callInt({"WAIT", "1", std::to_string(kWaitReplicaMs)})) return false;
     const std::string epoch = randomId();
     if (!callOk({"SET", key("epoch"), epoch}) || !callOk({"SET", key("seeded"), epoch + " " + last}) ||
-        !callOk({"DEL", key("seedlock")}))
+        !callInt({"DEL", key("seedlock")}))
         return false;
     epoch_ = epoch;
     seededId = last;
-    log("[mars] re-seeded the session with " + std::to_string(copy_.size()) + " action(s)" +
-        (copyStatus_ ? " and the status" : ""));
+    log("[mars] re-seeded the session with " + std::to_string(copy_.actions()) + " action(s)" +
+        (copy_.status() ? " and the status" : ""));
     return true;
 }
 
 bool RedisSession::publishVersions() {
     const nlohmann::json me{{"role", role_}, {"version", version_}, {"number", number_}};
-    if (!callOk({"HSET", key("members"), clientId_, me.dump()})) return false;
+    if (!callInt({"HSET", key("members"), clientId_, me.dump()})) return false;
     // Only the owner's connection may end the session for everyone.
     if (role_ == 0) {
         if (!callOk({"SET", key("owner"), clientId_})) return false;
         ownerClient_ = clientId_;
     } else {
-        redisReply* owner = call({"GET", key("owner")});
+        const auto owner = callText({"GET", key("owner")});
         if (!owner) return false;
-        ownerClient_ = str(owner);
-        RedisLink::freeReply(owner);
+        ownerClient_ = owner->value_or("");
     }
-    redisReply* all = call({"HGETALL", key("members")});
+    const auto all = call({"HGETALL", key("members")});
     if (!all) return false;
+    if (all->isError()) return judge(all->error());
+    if (!all->isArray() || all->size() % 2) return fault("HGETALL", *all);
     bool older = false, newerOwner = false;
-    for (std::size_t i = 0; all->type == REDIS_REPLY_ARRAY && i + 1 < all->elements; i += 2) {
-        if (str(all->element[i]) == clientId_) continue;
+    for (std::size_t i = 0; i + 1 < all->size(); i += 2) {
+        const auto client = RedisReply::bulkOf(all->at(i));
+        const auto value = RedisReply::bulkOf(all->at(i + 1));
+        if (!client || !value) return fault("HGETALL", *all);
+        if (*client == clientId_) continue;
         try {
-            const auto peer = nlohmann::json::parse(str(all->element[i + 1]));
+            const auto peer = nlohmann::json::parse(*value);
             const int version = peer.value("version", 1);
             if (version < version_) older = true;
             if (peer.value("role", 1) == 0 && version > version_) newerOwner = true;
         } catch (...) {
         }
     }
-    RedisLink::freeReply(all);
-    if (older) postStatus(23);
-    if (newerOwner) postStatus(24);
+    if (older) life_.tell(23);
+    if (newerOwner) life_.tell(24);
     return true;
 }
 
-std::optional<std::string> RedisSession::getStatus() {
-    redisReply* reply = call({"GET", key("status")});
-    if (!reply) return std::nullopt;
-    std::optional<std::string> out;
-    if (reply->type == REDIS_REPLY_STRING) out = str(reply);
-    RedisLink::freeReply(reply);
-    return out;
+std::optional<std::optional<std::string>> RedisSession::getStatus() {
+    return callText({"GET", key("status")});
 }
 
-bool RedisSession::readRange(const std::string& start, const std::function<void(Entry&)>& each) {
+bool RedisSession::readRange(const std::string& start, const std::function<void(LogEntry&)>& each) {
     // Page by page: a long session never needs one giant reply.
     std::string from = start;
-    const std::string count = std::to_string(kPage);
+    const std::string count = std::to_string(LogReader::kPage);
     for (;;) {
-        redisReply* reply = call({"XRANGE", key("log"), from, "+", "COUNT", count});
+        const auto reply = call({"XRANGE", key("log"), from, "+", "COUNT", count});
         if (!reply) return false;
-        std::string last;
-        const std::size_t n = parseEntries(
-            reply, &last, [&](std::string id, std::string f, std::string s, std::string k, std::string j) {
-                Entry e{std::move(id), std::move(f), std::move(s), std::move(k), std::move(j)};
-                each(e);
-            });
-        RedisLink::freeReply(reply);
-        if (n < std::size_t(kPage)) return true;
-        from = "(" + last;
+        if (reply->isError()) return judge(reply->error());
+        auto entries = LogReader::entries(reply->raw());
+        if (!entries) return fault("XRANGE", *reply);
+        for (LogEntry& e : *entries) each(e);
+        if (entries->size() < std::size_t(LogReader::kPage)) return true;
+        from = "(" + entries->back().id;
     }
 }
 
-void RedisSession::absorb(const Entry& e) {
-    lastId_ = e.id;
-    if (e.kind == "updateWbStatus") {
-        selectedPage_ = selectedPageOf(e.json);
-        copyStatus_ = e;
-    } else if (e.kind == "updateCanvasSize") {
-        copySize_ = e;
-    } else if (e.kind == "syncActionData") {
-        copy_.push_back(e);
-    } else if (e.kind == "changeScreenSource") {
-        const std::string page = selectedPage_;
-        copy_.erase(std::remove_if(copy_.begin(), copy_.end(),
-                                   [&](const Entry& a) { return pageOf(a.json) == page; }),
-                    copy_.end());
-    }
-}
-
-bool RedisSession::deliverHistory(bool full, const std::string& scanFrom, const std::string& deliverAfter) {
+bool RedisSession::deliverHistory(bool full, bool silent, const std::string& scanFrom,
+                                  const std::string& deliverAfter) {
     if (full && role_ != 0) {
         // Without a stored status the joiner would put every action on a page of its own that the
         // owner's first status then removes: ask the owner and wait a little.
         auto status = getStatus();
-        if (!cmd_.ok()) return false;
-        if (!status) {
+        if (!status) return false;
+        if (!*status) {
             askedForStatus_ = true;
             if (!publish("requestStatus", "")) return false;
-            const auto until = Clock::now() + std::chrono::milliseconds(kStatusWaitMs);
+            const auto until = Clock::now() + milliseconds(kStatusWaitMs);
             while (Clock::now() < until) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                if (getStatus() || !cmd_.ok()) break;
+                if (!pause(50)) {
+                    lose("given up: the session is ending", Trouble::network);
+                    return false;
+                }
+                status = getStatus();
+                if (!status) return false;
+                if (*status) break;
             }
-            if (!cmd_.ok()) return false;
         }
     }
-    std::vector<std::string> actions;
-    std::string size;
-    bool screenChanged = false;
-    uint64_t ownSeen = 0;
-    const std::string start = full ? "-" : (scanFrom == "-" ? "-" : "(" + scanFrom);
-    const bool ok = readRange(start, [&](Entry& e) {
-        if (e.from == clientId_)
-            ownSeen = std::max<uint64_t>(ownSeen, std::strtoull(e.seq.c_str(), nullptr, 10));
-        if (!idAfter(e.id, deliverAfter)) return;  // applied before: only our own records matter
-        absorb(e);
-        if (e.from == clientId_) return;
-        if (e.kind == "syncActionData") {
-            actions.push_back(std::move(e.json));
-        } else if (e.kind == "updateCanvasSize") {
-            size = std::move(e.json);
-        } else if (e.kind == "changeScreenSource") {
-            // The screen change emptied the selected page: what was drawn on it before is gone.
-            screenChanged = true;
-            const std::string page = selectedPage_;
-            actions.erase(std::remove_if(actions.begin(), actions.end(),
-                                         [&](const std::string& a) { return pageOf(a) == page; }),
-                          actions.end());
-        }
+    LogReader::History history(clientId_, deliverAfter, full);
+    std::string start = "-";
+    if (!full && scanFrom != "-")
+        start = "(" + (LogReader::idAfter(scanFrom, deliverAfter) ? deliverAfter : scanFrom);
+    const bool ok = readRange(start, [&](LogEntry& e) {
+        if (!history.wants(e)) return;  // applied before: only our own records mattered
+        copy_.absorb(e);
+        reader_.setLastId(e.id);
+        history.add(e, copy_.selectedPage());
     });
     if (!ok) return false;
-    if (idAfter(deliverAfter, lastId_)) lastId_ = deliverAfter;
-    // What the server already holds of ours is sent; the rest goes out after the increment.
-    std::size_t dropped = 0;
-    while (!pending_.empty() && pending_.front().seq <= ownSeen) {
-        pending_.pop_front();
-        ++dropped;
+    reader_.advance(deliverAfter);
+    // Of the records whose fate was unknown, exactly those the log holds are delivered.
+    if (writer_.uncertain() > 0) {
+        if (const std::size_t found = writer_.settle(history.ownSeqs))
+            log("[mars] " + std::to_string(found) + " record(s) the server already had are not sent again");
+    } else {
+        writer_.settle({});
     }
-    if (dropped)
-        log("[mars] " + std::to_string(dropped) + " record(s) the server already had are not sent again");
-    unackedFrom_.reset();
 
     // Read after the range: a status written meanwhile is in it or arrives live; never lost.
-    const std::optional<std::string> status = getStatus();
-    if (!cmd_.ok()) return false;
+    const auto status = getStatus();
+    if (!status) return false;
 
-    if (!size.empty()) postEvent("updateCanvasSize", size);
-    if (full && actions.empty() && !status) return true;  // nothing shared yet: keep the joiner's page
-    if (!full && screenChanged) postEvent("changeScreenSource", "");
+    if (!history.size.empty()) postEvent("updateCanvasSize", history.size);
+    if (full && history.actions.empty() && !*status)
+        return true;  // nothing shared yet: keep the joiner's page
+    if (!full && history.screenChanged) postEvent("changeScreenSource", "");
+    // After a moved slot the board has everything already unless something came meanwhile.
+    if (silent && !full && history.actions.empty() && !history.screenChanged) return true;
 
     std::vector<const char*> texts;
-    texts.reserve(actions.size());
-    for (const std::string& a : actions) texts.push_back(a.c_str());
-    const MessageContentPair record{texts.data(), int64_t(texts.size()), status ? status->c_str() : nullptr,
-                                    full ? 0 : 1};
+    texts.reserve(history.actions.size());
+    for (const std::string& a : history.actions) texts.push_back(a.c_str());
+    const MessageContentPair record{texts.data(), int64_t(texts.size()),
+                                    *status ? (*status)->c_str() : nullptr, full ? 0 : 1};
     const QuorApi* api = api_.load();
     if (api && port_ && !api->post_bytes(port_, reinterpret_cast<const uint8_t*>(&record), sizeof record))
         log("[mars] the board refused the history");
     return true;
 }
 
-bool RedisSession::armReader() {
-    return reader_.send({"XREAD", "BLOCK", "0", "COUNT", "500", "STREAMS", key("log"), lastId_});
+// ---- The live links ----
+
+void RedisSession::pumpWriter(Clock::time_point now) {
+    if (state_ != State::connected || !writeLink_.ok() || !writer_.ready() || now < writerDue_) return;
+    sendBatch(writeLink_, false);
 }
 
-void RedisSession::onReaderReadable() {
-    std::vector<redisReply*> replies;
-    const bool ok = reader_.receive(replies);
-    std::string error;
-    for (redisReply* reply : replies) {
-        // [[key, [entries]]], nil when a block ran out, or an error (the slot moved).
-        if (reply->type == REDIS_REPLY_ARRAY) {
-            for (std::size_t s = 0; s < reply->elements; ++s) {
-                const redisReply* stream = reply->element[s];
-                if (stream->type != REDIS_REPLY_ARRAY || stream->elements != 2) continue;
-                parseEntries(stream->element[1], nullptr,
-                             [&](std::string id, std::string from, std::string seq, std::string kind,
-                                 std::string json) {
-                                 Entry e{std::move(id), std::move(from), std::move(seq), std::move(kind),
-                                         std::move(json)};
-                                 absorb(e);
-                                 if (e.from != clientId_) postEvent(e.kind, e.json);
-                             });
+void RedisSession::sendBatch(RedisLink& link, bool asking) {
+    const auto commands = writer_.begin(writerKeys(), reader_.lastId());
+    if (asking) link.append({"ASKING"}, kAsking);
+    for (const auto& c : commands) link.append(c, kTx);
+    batchViaAsk_ = asking;
+    if (!link.push()) loseLink(link);
+}
+
+void RedisSession::onWriterReplies(RedisLink& link) {
+    std::vector<std::pair<int, RedisReply>> got;
+    const bool ok = link.receive(got);
+    for (auto& [tag, reply] : got) {
+        if (state_ != State::connected) return;
+        if (tag == kAsking) {
+            if (!reply.isStatus("OK")) {
+                fault("ASKING", reply);
+                return;
             }
-        } else if (reply->type == REDIS_REPLY_ERROR) {
-            error = str(reply);
+            continue;
         }
-        RedisLink::freeReply(reply);
+        takeWriterReply(reply, &link == &askWriter_);
     }
-    if (!error.empty()) {
-        noteMoved(error);
-        connectionLost("the log reader: " + error);
-        return;
-    }
-    if (!ok) {
-        connectionLost(reader_.error());
-        return;
-    }
-    if (!replies.empty() && !armReader()) connectionLost(reader_.error());
+    if (state_ != State::connected || ok) return;
+    if (&link == &askWriter_ && !(writer_.inFlight() && batchViaAsk_))
+        askWriter_.close();  // only a helper while the slot migrates
+    else
+        loseLink(link);
 }
 
-void RedisSession::onNoticeReadable() {
-    std::vector<redisReply*> replies;
-    const bool ok = notice_.receive(replies);
-    bool closed = false, moved = false;
-    for (redisReply* reply : replies) {
-        const std::string type =
-            reply->type == REDIS_REPLY_ARRAY && reply->elements >= 1 ? str(reply->element[0]) : "";
-        if ((type == "message" || type == "smessage") && reply->elements == 3) {
-            try {
-                const auto notice = nlohmann::json::parse(str(reply->element[2]));
-                const std::string from = notice.value("from", std::string());
-                const std::string kind = notice.value("kind", std::string());
-                if (from != clientId_) {
-                    if (kind == "laserPen") {
-                        postEvent("laserPen", notice.value("json", std::string()));
-                    } else if (kind == "requestStatus" && role_ == 0) {
-                        postStatus(47);
-                    } else if (kind == "close" && role_ != 0) {
-                        // The owner may have come back under a new connection since we looked.
-                        if (from != ownerClient_) {
-                            if (redisReply* o = call({"GET", key("owner")}, true)) {
-                                ownerClient_ = str(o);
-                                RedisLink::freeReply(o);
-                            }
-                        }
-                        if (!from.empty() && from == ownerClient_)
-                            closed = true;
-                        else
-                            log("[mars] close notice from client '" + from +
-                                "', which is not the owner's connection: ignored");
-                    }
+void RedisSession::takeWriterReply(const RedisReply& reply, bool viaAsk) {
+    const auto now = Clock::now();
+    switch (writer_.take(reply)) {
+        case LogWriter::Verdict::more:
+            return;
+        case LogWriter::Verdict::stored: {
+            life_.wrote(now);
+            const uint64_t seq = writer_.lastStored();
+            if (replicas_ == 0)
+                writer_.confirm(seq);
+            else if (!viaAsk)
+                askReplica(seq);
+            // Written to the importing node, they are looked for in its log once the slot is there.
+            return;
+        }
+        case LogWriter::Verdict::tryAgain:
+            writerDue_ = now + kTryAgain;
+            return;
+        case LogWriter::Verdict::redirect: {
+            const auto turn =
+                route_.redirected(writer_.reason(), viaAsk ? askWriter_.endpoint() : writeLink_.endpoint());
+            if (turn.kind == SessionRoute::Turn::Kind::moved) {
+                follow("the session's slot moved to " + turn.to.address());
+                return;
+            }
+            if (viaAsk || turn.kind != SessionRoute::Turn::Kind::ask) {
+                writerDue_ = now + kTryAgain;  // a migration between states: a moment later
+                return;
+            }
+            // Exactly the redirected batch goes to the importing node, after ASKING, in order.
+            if (!askWriter_.ok() || !(askWriter_.endpoint() == turn.to)) {
+                LinkLimit limit(now + milliseconds(kAttemptMs));
+                if (askWriter_.connect(turn.to, linkName("askw"), now + milliseconds(kAttemptMs)) !=
+                    RedisLink::Login::ok) {
+                    loseLink(askWriter_);
+                    return;
                 }
-            } catch (...) {
-                log("[mars] unreadable notice dropped");
             }
-        } else if (type == "sunsubscribe") {
-            // The server drops sharded subscribers when the slot leaves it.
-            moved = true;
+            sendBatch(askWriter_, true);
+            return;
         }
-        RedisLink::freeReply(reply);
+        case LogWriter::Verdict::refused:
+            judge(writer_.reason());
+            return;
+        case LogWriter::Verdict::fault:
+            lose(writer_.reason(), Trouble::network);
+            return;
+    }
+}
+
+void RedisSession::askReplica(uint64_t seq) {
+    if (!acker_.append({"SET", key(("ack:" + clientId_).c_str()), std::to_string(seq), "EX",
+                        std::to_string(kExpireSeconds)},
+                       kAckSet) ||
+        !acker_.append({"WAIT", "1", std::to_string(kWaitReplicaMs)}, kAckWait) || !acker_.push()) {
+        loseLink(acker_);
+        return;
+    }
+    acking_.push_back({seq, false, Clock::now()});
+}
+
+void RedisSession::onAckerReplies() {
+    std::vector<std::pair<int, RedisReply>> got;
+    const bool ok = acker_.receive(got);
+    for (auto& [tag, reply] : got) {
+        if (state_ != State::connected) return;
+        if (acking_.empty()) {
+            fault("the replica's confirmation", reply);
+            return;
+        }
+        const auto now = Clock::now();
+        if (tag == kAckSet) {
+            if (reply.isStatus("OK")) continue;
+            if (!reply.isError()) {
+                fault("SET", reply);
+                return;
+            }
+            const auto kind = classifyError(reply.error());
+            if (kind == RedisFailure::redirect) {
+                const auto turn = route_.redirected(reply.error(), acker_.endpoint());
+                if (turn.kind == SessionRoute::Turn::Kind::moved) {
+                    follow("the session's slot moved to " + turn.to.address());
+                    return;
+                }
+            } else if (kind != RedisFailure::tryAgain) {
+                judge(reply.error());
+                return;
+            }
+            acking_.front().spoiled = true;  // the slot is migrating: ask again in a moment
+            continue;
+        }
+        const auto confirmed = reply.integer();
+        if (!confirmed) {
+            fault("WAIT", reply);
+            return;
+        }
+        const Ask ask = acking_.front();
+        acking_.pop_front();
+        if (ask.spoiled || (*confirmed < 1 && now - ask.at < milliseconds(kWaitReplicaMs / 2))) {
+            // Asked again after a pause: a server that answers at once is never asked in a loop.
+            ackAgain_ = std::max(ackAgain_.value_or(0), ask.seq);
+            ackDue_ = ask.at + milliseconds(kWaitReplicaMs);
+            continue;
+        }
+        if (*confirmed >= 1) {
+            writer_.confirm(ask.seq);
+            continue;
+        }
+        // No replica confirmed in time: keep the records and ask again, unless none is left.
+        const auto replicas = replicaCount();
+        if (!replicas) {
+            loseLink(cmd_);
+            return;
+        }
+        replicas_ = *replicas;
+        if (replicas_ > 0)
+            askReplica(ask.seq);
+        else
+            writer_.confirm(ask.seq);
+    }
+    if (state_ == State::connected && !ok) loseLink(acker_);
+}
+
+void RedisSession::armReader(Clock::time_point now) {
+    RedisLink& link = readerAsk_ ? askReader_ : readLink_;
+    if (readerAsk_ && (!askReader_.ok() || !(askReader_.endpoint() == *readerAsk_))) {
+        LinkLimit limit(now + milliseconds(kAttemptMs));
+        if (askReader_.connect(*readerAsk_, linkName("askr"), now + milliseconds(kAttemptMs)) !=
+            RedisLink::Login::ok) {
+            loseLink(askReader_);
+            return;
+        }
+    }
+    if (readerAsk_) link.append({"ASKING"}, kAsking);
+    link.append(reader_.liveCommand(key("log"), readerProven_), kRead);
+    if (!link.push()) {
+        loseLink(link);
+        return;
+    }
+    readerArmed_ = true;
+    readerArmedAt_ = now;
+}
+
+void RedisSession::onReaderReplies(RedisLink& link) {
+    std::vector<std::pair<int, RedisReply>> got;
+    const bool ok = link.receive(got);
+    for (auto& [tag, reply] : got) {
+        if (state_ != State::connected) return;
+        const auto now = Clock::now();
+        if (tag == kAsking) {
+            if (!reply.isStatus("OK")) {
+                fault("ASKING", reply);
+                return;
+            }
+            continue;
+        }
+        readerArmed_ = false;
+        if (reply.isError()) {
+            const std::string error = reply.error();
+            const auto kind = classifyError(error);
+            if (kind == RedisFailure::redirect) {
+                const auto turn = route_.redirected(error, link.endpoint());
+                if (turn.kind == SessionRoute::Turn::Kind::moved) {
+                    follow("the session's slot moved to " + turn.to.address());
+                    return;
+                }
+                readerAsk_ = turn.to;  // the log went ahead to the importing node: read it there
+                readerDue_ = now;
+            } else if (kind == RedisFailure::tryAgain) {
+                readerDue_ = now + kTryAgain;
+            } else {
+                judge(error);
+                return;
+            }
+            continue;
+        }
+        auto entries = LogReader::liveEntries(reply);
+        if (!entries) {
+            fault("XREAD", reply);
+            return;
+        }
+        const bool blocked = readerProven_;
+        if (!readerProven_) {
+            readerProven_ = true;
+            life_.read(now);
+        }
+        for (LogEntry& e : *entries) {
+            copy_.absorb(e);
+            reader_.setLastId(e.id);
+            if (e.from != clientId_) postEvent(e.kind, e.json);
+        }
+        // A block that came back at once with nothing is not repeated without a pause.
+        const bool early =
+            blocked && entries->empty() && now - readerArmedAt_ < milliseconds(LogReader::kLiveBlockMs / 2);
+        readerDue_ = early ? readerArmedAt_ + milliseconds(LogReader::kLiveBlockMs) : now;
+    }
+    if (state_ == State::connected && !ok) loseLink(link);
+}
+
+void RedisSession::onNoticeReplies() {
+    std::vector<std::pair<int, RedisReply>> got;
+    const bool ok = notice_.receive(got);
+    bool closed = false;
+    for (auto& [tag, reply] : got) {
+        const auto push = NoticeChannel::read(reply);
+        switch (push.kind) {
+            case NoticeChannel::Push::Kind::subscribed:
+                break;
+            case NoticeChannel::Push::Kind::unreadable:
+                log("[mars] unreadable notice dropped");
+                break;
+            case NoticeChannel::Push::Kind::left:
+                // The server drops sharded subscribers when the slot leaves it.
+                follow("the notice channel left " + notice_.endpoint().address());
+                return;
+            case NoticeChannel::Push::Kind::fault:
+                fault("the notice channel", reply);
+                return;
+            case NoticeChannel::Push::Kind::notice:
+                if (push.from == clientId_) break;
+                if (push.notice == "laserPen") {
+                    postEvent("laserPen", push.json);
+                } else if (push.notice == "requestStatus" && role_ == 0) {
+                    postStatus(47);
+                } else if (push.notice == "close" && role_ != 0) {
+                    // The owner may have come back under a new connection since we looked.
+                    if (push.from != ownerClient_) {
+                        const auto owner = callText({"GET", key("owner")});
+                        if (!owner) return;
+                        ownerClient_ = owner->value_or("");
+                    }
+                    if (!push.from.empty() && push.from == ownerClient_)
+                        closed = true;
+                    else
+                        log("[mars] close notice from client '" + push.from +
+                            "', which is not the owner's connection: ignored");
+                }
+                break;
+        }
     }
     if (closed) {
         // The owner closed the whiteboard: this participant's session is over.
         log("[mars] the owner closed the whiteboard");
-        cmd_.run({"HDEL", key("members"), clientId_});
+        {
+            LinkLimit limit(Clock::now() + milliseconds(kEndMs));
+            (void)cmd_.command({"HDEL", key("members"), clientId_});
+        }
         dropLinks();
         state_ = State::ended;
-        pending_.clear();
-        written_ = 0;
+        writer_.clear();
+        life_.ended();
         postStatus(99);
         return;
     }
-    if (moved) {
-        connectionLost("the notice channel left this node");
+    if (state_ == State::connected && !ok) loseLink(notice_);
+}
+
+void RedisSession::onCommandReplies() {
+    // Between commands only keep-alives are due: anything else is a reply nobody asked for.
+    std::vector<std::pair<int, RedisReply>> got;
+    if (!cmd_.receive(got)) {
+        loseLink(cmd_);
         return;
     }
-    if (!ok) connectionLost(notice_.error());
+    if (!got.empty()) fault("nothing", got.front().second);
 }
 
-bool RedisSession::appendEntry(const std::string& from, const std::string& seq, const std::string& kind,
-                               const std::string& json) {
-    return cmd_.append({"XADD", key("log"), "*", "from", from, "seq", seq, "kind", kind, "json", json});
-}
-
-bool RedisSession::flush() {
-    // Pipelined in batches on the writer link; the replies are taken as they come.
-    bool queued = false;
-    while (written_ < pending_.size()) {
-        if (written_ == 0 && !unackedFrom_) unackedFrom_ = lastId_;
-        const std::size_t n = std::min(kBatch, pending_.size() - written_);
-        InFlight batch;
-        for (std::size_t k = 0; k < n; ++k) {
-            const Outgoing& out = pending_[written_ + k];
-            // The status key first: a joiner reads it after the log, so it never misses a newer status.
-            if (out.kind == "updateWbStatus") {
-                if (!writer_.append({"SET", key("status"), out.json})) return false;
-                ++batch.replies;
-            }
-            if (!writer_.append({"XADD", key("log"), "*", "from", clientId_, "seq", std::to_string(out.seq),
-                                 "kind", out.kind, "json", out.json}))
-                return false;
-            ++batch.replies;
+void RedisSession::keepAlive(Clock::time_point now) {
+    // Every link is known alive within a few seconds: each owes a reply at least that often (the
+    // live reader's block ends every two seconds; the others are pinged when idle).
+    for (RedisLink* link : {&cmd_, &readLink_, &askReader_, &notice_, &writeLink_, &askWriter_, &acker_}) {
+        if (!link->ok()) continue;
+        if (link->silence(now) >= kSilence) {
+            lose("the server " + link->endpoint().address() + " did not answer for 5 s", Trouble::network);
+            return;
         }
-        written_ += n;
-        batch.lastSeq = pending_[written_ - 1].seq;
-        inFlight_.push_back(batch);
-        queued = true;
-    }
-    return !queued || writer_.push();
-}
-
-bool RedisSession::takeReplies(RedisLink& link, bool (RedisSession::*take)(const redisReply*)) {
-    std::vector<redisReply*> replies;
-    const bool ok = link.receive(replies);
-    bool good = true;
-    for (redisReply* reply : replies) {
-        if (good) good = (this->*take)(reply);
-        RedisLink::freeReply(reply);
-    }
-    if (good && !ok) writerError_ = link.error();
-    return good && ok;
-}
-
-bool RedisSession::takeWriterReply(const redisReply* reply) {
-    if (inFlight_.empty()) return true;
-    if (RedisLink::isError(reply)) {
-        const std::string error = str(reply);
-        noteMoved(error);
-        judgeError(error);
-        if (!refusal_.empty()) log("[mars] " + refusal_);
-        writerError_ = "writing the log: " + error;
-        return false;
-    }
-    InFlight& batch = inFlight_.front();
-    if (--batch.replies > 0) return true;
-    const uint64_t seq = batch.lastSeq;
-    inFlight_.pop_front();
-    if (replicas_ > 0) return askReplica(seq);
-    acknowledge(seq);
-    return true;
-}
-
-bool RedisSession::askReplica(uint64_t seq) {
-    if (!acker_.append({"SET", key(("ack:" + clientId_).c_str()), std::to_string(seq), "EX",
-                        std::to_string(kExpireSeconds)}) ||
-        !acker_.append({"WAIT", "1", std::to_string(kWaitReplicaMs)}) || !acker_.push()) {
-        writerError_ = acker_.error();
-        return false;
-    }
-    acking_.push_back({2, seq});
-    return true;
-}
-
-bool RedisSession::takeAckerReply(const redisReply* reply) {
-    if (acking_.empty()) return true;
-    if (RedisLink::isError(reply)) {
-        writerError_ = "asking the replica: " + str(reply);
-        judgeError(str(reply));
-        return false;
-    }
-    InFlight& ask = acking_.front();
-    if (--ask.replies > 0) return true;
-    const uint64_t seq = ask.lastSeq;
-    acking_.pop_front();
-    if (!(reply->type == REDIS_REPLY_INTEGER && reply->integer >= 1)) {
-        // No replica confirmed in time: keep the records and ask again, unless none is left.
-        replicas_ = replicaCount();
-        if (!cmd_.ok()) {
-            writerError_ = cmd_.error();
-            return false;
+        const bool reader = link == &readLink_ || link == &askReader_;
+        if (!reader && link->awaiting() == 0 && now - link->lastHeard() >= kIdlePing && !link->ping()) {
+            loseLink(*link);
+            return;
         }
-        if (replicas_ > 0) return askReplica(seq);
     }
-    acknowledge(seq);
-    return true;
 }
 
-void RedisSession::acknowledge(uint64_t seq) {
-    while (written_ > 0 && !pending_.empty() && pending_.front().seq <= seq) {
-        pending_.pop_front();
-        --written_;
-    }
-    if (written_ == 0) unackedFrom_.reset();
-}
-
-bool RedisSession::drainWriter(int timeoutMs) {
+bool RedisSession::drain(Clock::time_point until) {
     // Before leaving: what is on its way is confirmed (or known not to be) before the links go.
-    const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while ((!inFlight_.empty() || !acking_.empty()) && Clock::now() < until) {
-        const bool fromWriter = !inFlight_.empty();
-        RedisLink& link = fromWriter ? writer_ : acker_;
-        redisReply* reply = link.nextReply();
-        if (!reply) {
-            writerError_ = link.error();
-            return false;
+    LinkLimit limit(until);
+    for (;;) {
+        if (state_ != State::connected) return false;
+        const bool busy =
+            writer_.queued() > writer_.stored() || writer_.inFlight() || !acking_.empty() || ackAgain_;
+        if (!busy) return true;
+        const auto now = Clock::now();
+        if (now >= until) return false;
+        pumpWriter(now);
+        if (ackAgain_ && now >= ackDue_) {
+            const uint64_t seq = *ackAgain_;
+            ackAgain_.reset();
+            askReplica(seq);
         }
-        const bool good = fromWriter ? takeWriterReply(reply) : takeAckerReply(reply);
-        RedisLink::freeReply(reply);
-        if (!good) return false;
+        pollfd fds[3] = {{writeLink_.ok() ? writeLink_.fd() : -1, POLLIN, 0},
+                         {askWriter_.ok() ? askWriter_.fd() : -1, POLLIN, 0},
+                         {acker_.ok() ? acker_.fd() : -1, POLLIN, 0}};
+        const auto left = std::chrono::duration_cast<milliseconds>(until - now).count();
+        ::poll(fds, 3, int(std::clamp<int64_t>(left, 1, 50)));
+        if (state_ == State::connected && fds[0].revents) onWriterReplies(writeLink_);
+        if (state_ == State::connected && fds[1].revents) onWriterReplies(askWriter_);
+        if (state_ == State::connected && fds[2].revents) onAckerReplies();
+        if (state_ == State::connected) keepAlive(Clock::now());
     }
-    return inFlight_.empty() && acking_.empty();
 }
 
 bool RedisSession::publish(const std::string& kind, const std::string& json) {
-    const nlohmann::json notice{{"from", clientId_}, {"kind", kind}, {"json", json}};
-    return callOk({cluster_ ? "SPUBLISH" : "PUBLISH", key("notice"), notice.dump()});
+    return callInt(NoticeChannel::publish(route_.cluster(), key("notice"), clientId_, kind, json))
+        .has_value();
 }
+
+// ---- The board's calls ----
 
 void RedisSession::send(const std::string& kind, const std::string& json) {
     if (state_ == State::ended) {
         log("[mars] session ended, " + kind + " dropped");
         return;
     }
-    if (state_ != State::connected && pending_.size() >= kMaxOffline) {
+    if (state_ != State::connected && writer_.queued() >= kMaxOffline) {
         log("[mars] offline queue full, " + kind + " dropped");
         return;
     }
-    pending_.push_back({kind, json, nextSeq_++});
+    writer_.queue(kind, json);
     // A long burst goes out while it is being queued, not all at the end.
-    if (state_ == State::connected && pending_.size() - written_ >= kBatch && !flush())
-        connectionLost(writer_.error());
+    if (state_ == State::connected && writer_.queued() - writer_.stored() >= kBatch) pumpWriter(Clock::now());
 }
 
 void RedisSession::sendLaser(const std::string& json) {
     // Laser samples are only worth something now.
-    if (state_ == State::connected && !publish("laserPen", json)) connectionLost(cmd_.error());
+    if (state_ == State::connected) (void)publish("laserPen", json);
 }
 
 void RedisSession::leave() {
     if (state_ != State::connected) return;
-    if (!flush() || !drainWriter(kLinkTimeoutMs)) {
-        connectionLost(writerError_.empty() ? writer_.error() : writerError_);
-        return;
-    }
-    if (!callOk({"HDEL", key("members"), clientId_})) connectionLost(cmd_.error());
+    const auto until = Clock::now() + milliseconds(kEndMs);
+    if (!drain(until)) return;
+    LinkLimit limit(until);
+    (void)callInt({"HDEL", key("members"), clientId_});
 }
 
 void RedisSession::close() {
     if (state_ != State::connected) return;
-    if (!flush() || !drainWriter(kLinkTimeoutMs)) {
-        connectionLost(writerError_.empty() ? writer_.error() : writerError_);
-        return;
-    }
-    if (!publish("close", "") || !callOk({"HDEL", key("members"), clientId_})) {
-        connectionLost(cmd_.error());
-        return;
-    }
+    const auto until = Clock::now() + milliseconds(kEndMs);
+    if (!drain(until)) return;
+    LinkLimit limit(until);
+    if (!publish("close", "") || !callInt({"HDEL", key("members"), clientId_})) return;
     for (const char* k : {"log", "status", "members", "owner", "epoch", "seeded"})
-        RedisLink::freeReply(call({"EXPIRE", key(k), std::to_string(kExpireSeconds)}, true));
+        if (!call({"EXPIRE", key(k), std::to_string(kExpireSeconds)})) return;
 }
 
 void RedisSession::end() {
@@ -1072,34 +1203,34 @@ void RedisSession::end() {
         state_ = State::ended;
         return;
     }
-    if (state_ == State::connected && !pending_.empty() && (!flush() || !drainWriter(kLinkTimeoutMs)))
-        connectionLost(writerError_.empty() ? writer_.error() : writerError_);
-    if (!pending_.empty())
-        log("[mars] " + std::to_string(pending_.size()) + " record(s) not sent before the end");
+    if (state_ == State::connected && writer_.queued() > 0) drain(Clock::now() + milliseconds(kEndMs));
+    const std::size_t stored = writer_.stored(), unsent = writer_.queued() - stored;
+    if (unsent) log("[mars] " + std::to_string(unsent) + " record(s) not sent before the end");
+    if (stored)
+        log("[mars] " + std::to_string(stored) +
+            " record(s) stored but not confirmed by a replica before the end");
     dropLinks();
     state_ = State::ended;
     joined_ = false;
     askedForStatus_ = false;
-    lastId_ = "0-0";
-    pending_.clear();
-    written_ = 0;
-    unackedFrom_.reset();
+    reader_.setLastId("0-0");
+    writer_.clear();
     epoch_.clear();
     copy_.clear();
-    copyStatus_.reset();
-    copySize_.reset();
+    life_.ended();
     postStatus(99);
 }
 
 void RedisSession::networkChanged() {
-    if (state_ == State::connected)
-        connectionLost("network changed");
-    else if (state_ == State::disconnected)
-        nextAttempt_ = Clock::now();
+    if (state_ == State::connected) {
+        lose("network changed", Trouble::network);
+    } else if (state_ == State::disconnected) {
+        life_.retryNow(Clock::now());
+    }
 }
 
 void RedisSession::ensureConnected() {
-    if (state_ == State::disconnected) nextAttempt_ = Clock::now();
+    if (state_ == State::disconnected) life_.retryNow(Clock::now());
 }
 
 void RedisSession::postStatus(int64_t code) {

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,12 +11,20 @@
 #include <thread>
 #include <vector>
 
+#include "log_reader.h"
+#include "log_writer.h"
+#include "notice_channel.h"
 #include "quor_api.h"
 #include "redis_link.h"
+#include "session_copy.h"
+#include "session_life.h"
+#include "session_route.h"
 
 // The library's one session per process. The C entry points only enqueue work; a worker thread
 // owns every Redis connection and all session state, and reaches the board only through the
-// posting table it was given.
+// posting table it was given. It composes the rooms that keep their own state: the route (which
+// node holds the session), the log writer (a record's life until acknowledged), the log reader,
+// the copy kept for re-seeding, the notice channel and the session's life (statuses, retries).
 //
 // Keys (the session id is a hash tag, so a cluster keeps a session on one slot):
 //   wb:{S}:log      stream of actions, statuses, canvas sizes and screen changes
@@ -36,8 +43,8 @@ public:
     static RedisSession& instance();
     ~RedisSession();
 
-    // Any thread; returns at once.
-    void enqueue(std::function<void()> work);
+    // Any thread; returns at once. Urgent work (the session's end) cuts short what waits on a server.
+    void enqueue(std::function<void()> work, bool urgent = false);
 
     // Worker thread only, through enqueue.
     void setApi(const QuorApi* api);
@@ -58,71 +65,84 @@ public:
     static std::optional<RedisEndpoint> parseHost(std::string text);
 
 private:
+    using Clock = std::chrono::steady_clock;
+    using Trouble = SessionLife::Trouble;
     enum class State { idle, connected, disconnected, ended };
-    struct Outgoing {
-        std::string kind;
-        std::string json;
-        uint64_t seq = 0;
-    };
-    struct Entry {
-        std::string id, from, seq, kind, json;
+    enum Tag { kTx = 1, kAsking, kAckSet, kAckWait, kRead };
+    struct Failure {
+        std::string why;
+        Trouble trouble = Trouble::network;
     };
 
     RedisSession();
     void run();
     void runQueued();
+    [[nodiscard]] bool urgentPending() const;
+    // Waits without a server; false when urgent work cut it short.
+    bool pause(int ms);
 
-    bool connectAll();
-    bool linkTo(const RedisEndpoint& node);
+    // Finding the session's node and linking to it.
+    void attempt();
+    bool connectAll(Failure& failure);
+    bool linkAll(Failure& failure, std::chrono::steady_clock::time_point deadline);
     void learnCluster();
     void dropLinks();
-    void connectionLost(const std::string& why);
-    void attempt();
-    void attemptFailed();
-    void scheduleRetry();
+    // The session lost its node: every link goes, the records stay queued.
+    void lose(const std::string& why, Trouble trouble);
+    void loseLink(const RedisLink& link) { lose(link.error(), Trouble::network); }
+    // The slot moved: every link follows it, telling the user nothing.
+    void follow(const std::string& why);
+    // An error reply: what it means for the session (false: the session was lost or moved).
+    bool judge(const std::string& error);
 
-    // Runs a command on the session's node, following cluster redirects; nullptr on failure (the
-    // link is then broken, except for `soft` calls, whose error replies only return nullptr).
-    redisReply* call(const std::vector<std::string>& args, bool soft = false);
+    // The command link: one command, following redirects; nullopt when the session was lost.
+    std::optional<RedisReply> call(const std::vector<std::string>& args);
+    // Replies the command's caller expects; anything else loses the session.
     bool callOk(const std::vector<std::string>& args);
-    void judgeError(const std::string& error);
-    void noteMoved(const std::string& error);
+    std::optional<int64_t> callInt(const std::vector<std::string>& args);
+    // A bulk string or nil (empty optional inside) ; nullopt when the session was lost.
+    std::optional<std::optional<std::string>> callText(const std::vector<std::string>& args);
+    bool fault(const std::string& command, const RedisReply& reply);
 
+    // Joining: the epoch, the members, the history or increment, the live reader.
+    bool join(bool silent);
     bool checkEpoch(std::string& deliverAfter, std::string& scanFrom);
-    bool reseed(std::string& deliverAfter);
+    bool reseed(std::string& seededId);
     bool waitForSeed(std::string& seededId, int timeoutMs);
     bool publishVersions();
-    bool deliverHistory(bool full, const std::string& scanFrom, const std::string& deliverAfter);
-    bool readRange(const std::string& start, const std::function<void(Entry&)>& each);
-    std::optional<std::string> getStatus();
-    bool armReader();
-    void onReaderReadable();
-    void onNoticeReadable();
-    void absorb(const Entry& e);
-    bool flush();
-    // Takes every reply that arrived on the writer's or the acker's link; false when one was an
-    // error or the link broke (writerError_ says which).
-    bool takeReplies(RedisLink& link, bool (RedisSession::*take)(const redisReply*));
-    bool takeWriterReply(const redisReply* reply);
-    bool takeAckerReply(const redisReply* reply);
-    bool askReplica(uint64_t seq);
-    bool drainWriter(int timeoutMs);
-    void acknowledge(uint64_t seq);
-    bool appendEntry(const std::string& from, const std::string& seq, const std::string& kind,
-                     const std::string& json);
+    bool deliverHistory(bool full, bool silent, const std::string& scanFrom, const std::string& deliverAfter);
+    bool readRange(const std::string& start, const std::function<void(LogEntry&)>& each);
+    std::optional<std::optional<std::string>> getStatus();
+    std::optional<int> replicaCount();
+
+    // The live links.
+    void pumpWriter(Clock::time_point now);
+    void sendBatch(RedisLink& link, bool asking);
+    void onWriterReplies(RedisLink& link);
+    void takeWriterReply(const RedisReply& reply, bool viaAsk);
+    void askReplica(uint64_t seq);
+    void onAckerReplies();
+    void armReader(Clock::time_point now);
+    void onReaderReplies(RedisLink& link);
+    void onNoticeReplies();
+    void onCommandReplies();
+    void keepAlive(Clock::time_point now);
+    bool drain(Clock::time_point until);
     bool publish(const std::string& kind, const std::string& json);
-    int replicaCount();
 
     void postStatus(int64_t code);
     void postEvent(const std::string& kind, const std::string& json);
     void log(const std::string& line);
-
-    std::string key(const char* suffix) const;
+    [[nodiscard]] std::string key(const char* suffix) const;
+    [[nodiscard]] std::string linkName(const char* role) const;
+    [[nodiscard]] LogWriter::Keys writerKeys() const;
 
     // Shared with posting threads.
     std::mutex mutex_;
-    std::deque<std::function<void()>> work_;
-    bool stop_ = false;
+    std::deque<std::pair<std::function<void()>, bool>> work_;
+    std::atomic<int> urgent_{0};
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> runningUrgent_{false};
     int wake_[2] = {-1, -1};
     std::thread worker_;
 
@@ -136,46 +156,36 @@ private:
     State state_ = State::idle;
     bool joined_ = false;
     bool askedForStatus_ = false;
-    bool lostPosted_ = false;
-    bool refusedPosted_ = false;
-    std::string selectedPage_;
-    std::string lastId_ = "0-0";
-    int failedAttempts_ = 0;
-    std::chrono::steady_clock::time_point nextAttempt_;
-    std::chrono::steady_clock::time_point lastPing_;
-
-    // Where the session lives.
-    std::optional<RedisEndpoint> seed_;
-    std::optional<RedisEndpoint> node_;
-    std::vector<RedisEndpoint> known_;
-    bool cluster_ = false;
-    int replicas_ = 0;
-    std::string refusal_;  // why the server refused us, for the log and status 4
-
-    // Sending: every record stays in pending_ until the server (and a replica, where the node has
-    // any) has it; written_ of them went out on the writer link and await that. The writer never
-    // waits for its replies, so a slow replica delays no stroke; each batch in flight knows how
-    // many replies it has coming and the last record it acknowledges. A server blocks a client in
-    // WAIT, so the replica is asked on a link of its own (acker_): a small write of its own there
-    // (wb:{S}:ack:<client>) comes after our records in the replication stream, and WAIT confirms it.
-    struct InFlight {
-        std::size_t replies = 0;
-        uint64_t lastSeq = 0;
-    };
-    std::deque<Outgoing> pending_;
-    std::size_t written_ = 0;
-    std::deque<InFlight> inFlight_, acking_;
-    std::string writerError_;
-    uint64_t nextSeq_ = 1;
-    std::optional<std::string> unackedFrom_;  // the log's last id before the first unacknowledged write
-
-    // What the session's log held as this library read it, for re-seeding a server that lost it:
-    // the latest status and canvas size, and the actions in log order (a screen change drops the
-    // selected page's earlier actions, as the boards do).
     std::string epoch_;
     std::string ownerClient_;
-    std::optional<Entry> copyStatus_, copySize_;
-    std::vector<Entry> copy_;
+    int replicas_ = 0;
+    bool lostRound_ = false;  // this round's loss was told: later failures of it are its echoes
+    int losses_ = 0;
 
-    RedisLink cmd_, reader_, notice_, writer_, acker_;
+    SessionRoute route_;
+    LogWriter writer_;
+    LogReader reader_;
+    SessionCopy copy_;
+    SessionLife life_;
+
+    // Links to the session's node: commands, the live reader, notices, records, and the replica's
+    // confirmations. A server blocks a client in WAIT, so the replica is asked on a link of its own
+    // (acker_): a small write of its own there (wb:{S}:ack:<client>) comes after our records in the
+    // replication stream, and WAIT confirms it; the writer never waits for it, so a slow replica
+    // delays no stroke. While the slot migrates, the reader and the writer follow ASK on links of
+    // their own to the importing node.
+    RedisLink cmd_, readLink_, notice_, writeLink_, acker_, askWriter_, askReader_;
+    std::optional<RedisEndpoint> readerAsk_;
+    bool readerArmed_ = false;
+    bool readerProven_ = false;  // the live reader had a good answer since the links came up
+    Clock::time_point readerArmedAt_{}, readerDue_{}, writerDue_{}, ackDue_{};
+    bool batchViaAsk_ = false;
+    // Confirmations asked for, in order: the last record each covers, and whether its write was refused.
+    struct Ask {
+        uint64_t seq = 0;
+        bool spoiled = false;
+        std::chrono::steady_clock::time_point at{};
+    };
+    std::deque<Ask> acking_;
+    std::optional<uint64_t> ackAgain_;
 };

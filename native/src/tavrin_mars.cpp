@@ -12,11 +12,12 @@ namespace {
 
 std::string text(const char* s) { return s ? std::string(s) : std::string(); }
 
+// Urgent work (the session's end) cuts short whatever the worker waits for on a server.
 template <typename Fn>
-void later(Fn&& fn) noexcept {
+void later(Fn&& fn, bool urgent = false) noexcept {
     try {
         RedisSession& session = RedisSession::instance();
-        session.enqueue([&session, fn = std::forward<Fn>(fn)]() mutable { fn(session); });
+        session.enqueue([&session, fn = std::forward<Fn>(fn)]() mutable { fn(session); }, urgent);
     } catch (...) {
     }
 }
@@ -48,15 +49,15 @@ MARS_EXPORT void changeScreenSource() noexcept {
 }
 
 MARS_EXPORT void leaveWhiteboard() noexcept {
-    later([](RedisSession& s) { s.leave(); });
+    later([](RedisSession& s) { s.leave(); }, true);
 }
 
 MARS_EXPORT void closeWhiteboard() noexcept {
-    later([](RedisSession& s) { s.close(); });
+    later([](RedisSession& s) { s.close(); }, true);
 }
 
 MARS_EXPORT void endMarsConnection() noexcept {
-    later([](RedisSession& s) { s.end(); });
+    later([](RedisSession& s) { s.end(); }, true);
 }
 
 // The board reaches us only through its port; an observer is accepted and never called.

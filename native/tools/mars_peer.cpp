@@ -3,12 +3,14 @@
 //
 //   mars_peer LIBRARY HOST SESSION NUMBER ROLE
 // stdin:  send KIND JSON | laser JSON | burst N PAGE TAG | paced N INTERVAL_MS PAGE TAG |
+//         sized N BYTES INTERVAL_MS PAGE TAG |
 //         strokes N PAGE TAG | timed N INTERVAL_MS | makesure | network |
 //         leave | close | end | quit            (KIND: action, status, size, screen)
 // stdout: status CODE | event KIND JSON | history FETCHTYPE COUNT, then "item JSON" per envelope and
 //         "update JSON" | ready (after each command)
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -163,6 +165,19 @@ int main(int argc, char** argv) {
                 const std::string json =
                     "{\"a_cp_id\":\"" + page + "\",\"n\":\"" + tag + "-" + std::to_string(i) + "\"}";
                 sendAction(json.c_str());
+            }
+        } else if (command == "sized") {
+            // Records of about BYTES bytes each, paced, for a server short of memory.
+            std::istringstream parts(rest);
+            int n = 0, bytes = 0, interval = 0;
+            std::string page, tag;
+            parts >> n >> bytes >> interval >> page >> tag;
+            const std::string pad(std::size_t(std::max(0, bytes)), 'p');
+            for (int i = 0; i < n; ++i) {
+                const std::string json = "{\"a_cp_id\":\"" + page + "\",\"n\":\"" + tag + "-" +
+                                         std::to_string(i) + "\",\"pad\":\"" + pad + "\"}";
+                sendAction(json.c_str());
+                std::this_thread::sleep_for(std::chrono::milliseconds(interval));
             }
         } else if (command == "strokes") {
             // Pen strokes of 30 points as the board records them, for measuring what a real session costs.

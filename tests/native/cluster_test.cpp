@@ -37,6 +37,19 @@ std::vector<QString> sessionsOnDifferentMasters(Cluster& cluster, int count) {
     return out;
 }
 
+// The cluster's slot of a key (CRC16 of its hash tag).
+int slotOf(const QByteArray& key) {
+    QByteArray tag = key;
+    const int open = key.indexOf('{'), close = key.indexOf('}', open + 1);
+    if (open >= 0 && close > open + 1) tag = key.mid(open + 1, close - open - 1);
+    uint16_t crc = 0;
+    for (char c : tag) {
+        crc ^= uint16_t(uint8_t(c)) << 8;
+        for (int i = 0; i < 8; ++i) crc = (crc & 0x8000) ? uint16_t((crc << 1) ^ 0x1021) : uint16_t(crc << 1);
+    }
+    return crc % 16384;
+}
+
 }  // namespace
 
 TEST(Cluster, SessionsOnThreeMastersWorkThroughOneSeedNode) {
@@ -114,6 +127,11 @@ TEST(Cluster, AMasterLostWhileTwoBoardsDrawLosesAndDoublesNothing) {
     ASSERT_TRUE(b.until([&] { return b.count("status 7") >= 2; }, 30000)) << b.errors.toStdString();
     ASSERT_TRUE(a.until([&] { return a.tags("B-").size() == 150; }, 20000)) << a.errors.toStdString();
     ASSERT_TRUE(b.until([&] { return b.tags("A-").size() == 150; }, 20000)) << b.errors.toStdString();
+    // One outage told once, then the recovery: no failure in between while the cluster elects.
+    for (Peer* p : {&a, &b}) {
+        EXPECT_EQ(p->count("status 3"), 1) << p->errors.toStdString();
+        EXPECT_EQ(p->count("status 4"), 0) << p->errors.toStdString();
+    }
     expectEach(a.tags("B-"), "B-", 150);
     expectEach(b.tags("A-"), "A-", 150);
     EXPECT_NE(cluster.masterOf(logKey(session)), master);
@@ -176,4 +194,74 @@ TEST(Cluster, ASessionWhoseSlotMigratesFollowsItToTheNewMaster) {
     expectEachOnce(late.tags("A-"), "A-", 50);
     expectEachOnce(late.tags("B-"), "B-", 20);
     expectEachOnce(late.tags("C-"), "C-", 20);
+}
+
+TEST(Cluster, AKeyByKeyMigrationAndAReshardWhileTwoBoardsDrawShowTheUsersNothing) {
+    Cluster cluster;
+    if (!nativetest::haveRedis()) GTEST_SKIP() << "redis-server not available";
+    ASSERT_TRUE(cluster.start());
+    // A session on one of the first slots, so that a reshard of one slot moves it.
+    QString session;
+    for (int i = 0; session.isEmpty() && i < 100000; ++i)
+        if (slotOf(logKey(QString("mig%1").arg(i)).toUtf8()) == 0) session = QString("mig%1").arg(i);
+    ASSERT_FALSE(session.isEmpty());
+    const int from = cluster.masterOf(logKey(session));
+    int to = 0;
+    for (const QString& s : sessionsOnDifferentMasters(cluster, 3))
+        if (cluster.masterOf(logKey(s)) != from && !to) to = cluster.masterOf(logKey(s));
+    ASSERT_TRUE(from && to);
+    const QString fromId = nativetest::cliAt(from, {"CLUSTER", "MYID"});
+    const QString toId = nativetest::cliAt(to, {"CLUSTER", "MYID"});
+    const int seed = cluster.ports[0];
+
+    Peer a, b;
+    a.start(seed, "a", 0, session);
+    ASSERT_TRUE(a.until([&] { return a.count("status 7") == 1; }, 10000));
+    a.command(R"(send status {"cp":0,"pd":[{"id":"p1"}],"ts":1})");
+    b.start(seed, "b", 1, session);
+    ASSERT_TRUE(b.until([&] { return b.count("status 7") == 1; }, 10000));
+
+    // Key by key, as an operator moves a slot by hand, while both draw.
+    a.command("paced 120 25 p1 A");
+    b.command("paced 120 25 p1 B");
+    ASSERT_TRUE(b.until([&] { return b.tags("A-").size() >= 20; }, 10000));
+    nativetest::cliAt(to, {"CLUSTER", "SETSLOT", "0", "IMPORTING", fromId});
+    nativetest::cliAt(from, {"CLUSTER", "SETSLOT", "0", "MIGRATING", toId});
+    const QStringList keys = nativetest::cliAt(from, {"CLUSTER", "GETKEYSINSLOT", "0", "100"}).split('\n');
+    ASSERT_GE(keys.size(), 5);
+    for (const QString& k : keys) {
+        nativetest::cliAt(from, {"MIGRATE", "127.0.0.1", QString::number(to), k, "0", "5000"});
+        testsupport::waitUntil([] { return false; }, 200);
+    }
+    // The new owner first, then the old one, then the others, as redis-cli does.
+    std::vector<int> order{to, from};
+    for (int port : cluster.ports)
+        if (port != to && port != from) order.push_back(port);
+    for (int port : order) nativetest::cliAt(port, {"CLUSTER", "SETSLOT", "0", "NODE", toId});
+    ASSERT_TRUE(a.until([&] { return a.tags("B-").size() == 120; }, 30000)) << a.errors.toStdString();
+    ASSERT_TRUE(b.until([&] { return b.tags("A-").size() == 120; }, 30000)) << b.errors.toStdString();
+
+    // And back with redis-cli's reshard, again while both draw.
+    a.command("paced 120 25 p1 C");
+    b.command("paced 120 25 p1 D");
+    ASSERT_TRUE(b.until([&] { return b.tags("C-").size() >= 20; }, 10000));
+    QProcess reshard;
+    reshard.start("redis-cli", {"--cluster", "reshard", QString("127.0.0.1:%1").arg(to), "--cluster-from",
+                                toId, "--cluster-to", fromId, "--cluster-slots", "1", "--cluster-yes"});
+    ASSERT_TRUE(reshard.waitForFinished(30000));
+    ASSERT_EQ(reshard.exitCode(), 0) << reshard.readAllStandardError().toStdString();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return cluster.masterOf(logKey(session)) == from; }, 10000));
+    ASSERT_TRUE(a.until([&] { return a.tags("D-").size() == 120; }, 30000)) << a.errors.toStdString();
+    ASSERT_TRUE(b.until([&] { return b.tags("C-").size() == 120; }, 30000)) << b.errors.toStdString();
+
+    for (Peer* p : {&a, &b}) {
+        EXPECT_EQ(p->count("status 3"), 0) << p->errors.toStdString();
+        EXPECT_EQ(p->count("status 7"), 1) << p->errors.toStdString();
+    }
+    Peer late;
+    late.start(seed, "c", 1, session);
+    ASSERT_TRUE(late.until([&] { return late.count("status 7") == 1; }, 10000));
+    for (const char* tag : {"A-", "B-", "C-", "D-"}) expectEachOnce(late.tags(tag), tag, 120);
+    expectEachOnce(a.tags("B-"), "B-", 120);
+    expectEachOnce(b.tags("C-"), "C-", 120);
 }

@@ -78,11 +78,11 @@ TEST(DurableSession, AfterAnotherBoardReseededABoardReadsTheNewLogWhateverItsIds
     redis.password = "pw";
     ASSERT_TRUE(redis.start({"--requirepass", "pw"}));
     for (const QStringList& write :
-         {QStringList{"XADD", "wb:{skew}:log", "1-0", "from", "z", "seq", "1", "kind", "syncActionData", "json",
-                      R"({"a_cp_id":"p1","n":"A-0"})"},
+         {QStringList{"XADD", "wb:{skew}:log", "1-0", "from", "z", "seq", "1", "kind", "syncActionData",
+                      "json", R"({"a_cp_id":"p1","n":"A-0"})"},
           QStringList{"SET", "wb:{skew}:epoch", "e2"}, QStringList{"SET", "wb:{skew}:seeded", "e2 1-0"},
-          QStringList{"XADD", "wb:{skew}:log", "2-0", "from", "z", "seq", "2", "kind", "syncActionData", "json",
-                      R"({"a_cp_id":"p1","n":"Z-0"})"}})
+          QStringList{"XADD", "wb:{skew}:log", "2-0", "from", "z", "seq", "2", "kind", "syncActionData",
+                      "json", R"({"a_cp_id":"p1","n":"Z-0"})"}})
         ASSERT_FALSE(redis.cli(write).isEmpty());
     redis.cli({"CONFIG", "SET", "requirepass", ""});
     redis.password.clear();

@@ -2,6 +2,8 @@
 
 // Redis servers (standalone, or a cluster with replicas) on free loopback ports and peer processes
 // of the stand-in library, for the tests that need a real second session.
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -10,7 +12,6 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <functional>
-#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <vector>

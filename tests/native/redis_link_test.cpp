@@ -14,19 +14,23 @@ using nativetest::Server;
 TEST(RedisLink, WritesToALinkTheServerClosedFailWithoutEndingTheProcess) {
     Server redis;
     if (!redis.start()) GTEST_SKIP() << "redis-server not available";
-    // For each way a write reaches the socket: a pipelined push, and a reply that sends what was queued.
+    // For each way a write reaches the socket: a pipelined push, and a command awaiting its reply.
     for (const bool throughReply : {false, true}) {
-        SCOPED_TRACE(throughReply ? "queued, then a reply asked for" : "pushed");
+        SCOPED_TRACE(throughReply ? "a command" : "pushed");
         RedisLink link;
-        ASSERT_EQ(link.connect({"127.0.0.1", redis.port}, "closed-link", 3000), RedisLink::Login::ok);
+        ASSERT_EQ(link.connect({"127.0.0.1", redis.port}, "closed-link",
+                               RedisClock::now() + std::chrono::seconds(3)),
+                  RedisLink::Login::ok);
         redis.cli({"CLIENT", "KILL", "TYPE", "normal"});
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !redis.cli({"CLIENT", "LIST"}).contains("closed-link"); }));
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return !redis.cli({"CLIENT", "LIST"}).contains("closed-link");
+        }));
         // The first write after the close still leaves; the server's reset makes a later one fail.
         const std::string value(16 * 1024, 'x');
         for (int i = 0; i < 50 && link.ok(); ++i) {
             if (throughReply) {
-                if (link.append({"SET", "k", value})) RedisLink::freeReply(link.nextReply());
-            } else if (link.append({"SET", "k", value})) {
+                (void)link.command({"SET", "k", value});
+            } else if (link.append({"SET", "k", value}, 1)) {
                 (void)link.push();
             }
             testsupport::waitUntil([] { return false; }, 20);

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "redis_reply.h"
+
+// A record's whole life on the way to the session's log, from queued to acknowledged; the only
+// place that decides what counts as delivered. Records go out as transactions (MULTI ... EXEC), one
+// at a time, so the server applies a batch whole or not at all and one sender's records reach the
+// log in the order it sent them (a batch of one record is its XADD alone, atomic by itself). A record counts
+// as stored only by its own success reply, and as delivered once a replica confirmed it (or at once where the
+// node has none); any error reply leaves the batch queued. A batch whose fate is unknown (the link broke, or
+// the server answered what no transaction returns) is uncertain until the log is read again: settle() then
+// drops exactly the records found there, and the others go out again in their order.
+//
+// No I/O here: begin() gives the commands, take() judges each reply of the batch in flight.
+class LogWriter {
+public:
+    struct Record {
+        std::string kind, json;
+        uint64_t seq = 0;
+    };
+    struct Keys {
+        std::string log, status, client;
+    };
+    enum class Verdict {
+        more,      // further replies of the batch are due
+        stored,    // the whole batch is in the log
+        tryAgain,  // TRYAGAIN: the same batch again shortly
+        redirect,  // MOVED or ASK: reason() names where; the batch is queued
+        refused,   // an error reply: queued, the server is not taking records now
+        fault,     // a reply of the wrong kind: the batch is uncertain
+    };
+
+    explicit LogWriter(std::size_t batch = 500);
+
+    void queue(std::string kind, std::string json);
+    // Nothing in flight, nothing uncertain, something not yet sent.
+    [[nodiscard]] bool ready() const;
+    [[nodiscard]] bool inFlight() const { return inFlight_ > 0; }
+    [[nodiscard]] std::size_t queued() const { return pending_.size(); }
+    [[nodiscard]] std::size_t stored() const { return stored_; }
+    [[nodiscard]] std::size_t uncertain() const { return uncertain_; }
+    [[nodiscard]] std::vector<uint64_t> queuedSeqs() const;
+
+    // The next batch's commands; `lastLogId` is the last log entry known before it, where a
+    // presence check would start if its fate became unknown.
+    [[nodiscard]] std::vector<std::vector<std::string>> begin(const Keys& keys, const std::string& lastLogId);
+    Verdict take(const RedisReply& reply);
+    [[nodiscard]] const std::string& reason() const { return reason_; }
+    [[nodiscard]] uint64_t lastStored() const { return lastStored_; }
+
+    // A replica confirmed the records up to `seq`: they are delivered.
+    void confirm(uint64_t seq);
+    // The link is gone: what was in flight or stored without confirmation may or may not be there.
+    void linkLost();
+    // The log to look in for the uncertain records starts after this id ("-": the whole log).
+    [[nodiscard]] std::optional<std::string> uncertainFrom() const { return uncertainFrom_; }
+    // The server lost the session and a new log began: look for them in all of it.
+    void logReplaced();
+    // The log read from uncertainFrom() holds these sequence numbers of ours; returns how many of
+    // the uncertain records that settles as delivered.
+    std::size_t settle(const std::set<uint64_t>& present);
+    void clear();
+
+private:
+    void finishBatch();
+
+    std::size_t batch_;
+    // [0, stored_) stored, awaiting confirmation (uncertain_ of them after a lost link);
+    // [stored_, stored_ + inFlight_) in the transaction in flight; the rest not yet sent.
+    std::deque<Record> pending_;
+    std::size_t stored_ = 0, inFlight_ = 0, uncertain_ = 0;
+    uint64_t nextSeq_ = 1, lastStored_ = 0;
+    std::optional<std::string> uncertainFrom_;
+
+    // The transaction in flight: its commands (true: an XADD), replies taken so far.
+    std::vector<bool> commands_;
+    std::size_t replies_ = 0;
+    bool multiFailed_ = false;
+    bool bare_ = false;  // a single XADD without MULTI
+    std::string queueError_, reason_;
+};

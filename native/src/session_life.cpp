@@ -1,0 +1,129 @@
+#include "session_life.h"
+
+#include <algorithm>
+
+SessionLife::SessionLife(std::function<void(int64_t)> post, std::function<void(const std::string&)> log)
+    : post_(std::move(post)), log_(std::move(log)) {}
+
+void SessionLife::post(int64_t code) {
+    if (holding_)
+        held_.push_back(code);
+    else
+        post_(code);
+}
+
+void SessionLife::start(Clock::time_point now) {
+    outage_ = failedTold_ = holding_ = silent_ = wrote_ = read_ = false;
+    failures_ = moves_ = 0;
+    held_.clear();
+    lastReason_.clear();
+    lastMove_ = {};
+    post_(0);
+    post_(1);
+    next_ = now;
+}
+
+void SessionLife::linked(bool silent) {
+    silent_ = silent;
+    wrote_ = read_ = false;
+    holding_ = outage_;
+    held_.clear();
+    if (!silent_) post(2);
+}
+
+void SessionLife::tell(int64_t code) {
+    if (!silent_) post(code);
+}
+
+void SessionLife::joined(bool recordsWaiting, Clock::time_point now) {
+    if (!silent_) post(7);
+    silent_ = false;
+    if (!recordsWaiting) wrote(now);
+}
+
+void SessionLife::wrote(Clock::time_point) {
+    wrote_ = true;
+    proven();
+}
+
+void SessionLife::read(Clock::time_point) {
+    read_ = true;
+    proven();
+}
+
+void SessionLife::proven() {
+    if (!outage_ || !wrote_ || !read_) return;
+    outage_ = false;
+    failedTold_ = false;
+    failures_ = 0;
+    if (!lastReason_.empty()) log_("[mars] the server takes the session's records again");
+    lastReason_.clear();
+    holding_ = false;
+    std::vector<int64_t> held;
+    held.swap(held_);
+    for (int64_t code : held) post_(code);
+}
+
+void SessionLife::failed(const std::string& why, Trouble trouble, Clock::time_point now) {
+    if (silent_ && trouble != Trouble::refused && now - lastMove_ < kMovePatience) {
+        next_ = now + kFirstRetry;  // still following the slot: nothing to tell yet
+        return;
+    }
+    holding_ = false;
+    held_.clear();
+    silent_ = false;
+    if (why != lastReason_) {
+        log_((outage_ ? "[mars] still no session: " : "[mars] connection lost: ") + why);
+        lastReason_ = why;
+    }
+    if (!outage_) {
+        outage_ = true;
+        outageSince_ = now;
+        failures_ = 0;
+        post_(3);
+        next_ = now + kFirstRetry;
+        if (trouble == Trouble::refused) {
+            failedTold_ = true;
+            post_(4);
+            next_ = now + kLongestRetry;
+        }
+        return;
+    }
+    ++failures_;
+    const bool electing = trouble == Trouble::electing && now - outageSince_ < kElectionPatience;
+    if (electing) {
+        next_ = now + kFirstRetry;
+        return;
+    }
+    if (!failedTold_ && (failures_ >= 3 || trouble == Trouble::refused)) {
+        failedTold_ = true;
+        post_(4);
+    }
+    const auto delay = trouble == Trouble::refused
+                           ? kLongestRetry
+                           : std::min(kLongestRetry, kFirstRetry * (1 << std::min(failures_, 5)));
+    next_ = now + delay;
+}
+
+void SessionLife::moved(Clock::time_point now) {
+    // While a reshard settles the nodes may pass the slot back and forth a few times; a slot that
+    // keeps moving for seconds is not a routine move: let the backoff decide.
+    moves_ = now - lastMove_ < std::chrono::seconds(5) ? moves_ + 1 : 1;
+    const bool soon = now - lastMove_ < std::chrono::seconds(1);
+    lastMove_ = now;
+    if (moves_ > 5) {
+        silent_ = false;
+        failed("the session's slot keeps moving", Trouble::network, now);
+        return;
+    }
+    silent_ = true;
+    next_ = soon ? now + kFirstRetry : now;
+}
+
+void SessionLife::retryNow(Clock::time_point now) { next_ = now; }
+
+void SessionLife::ended() {
+    holding_ = false;
+    held_.clear();
+    outage_ = false;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The session's life as the user sees it: what the board is told, and when the library tries
+// again. One outage is told once: status 3 when it begins, status 4 once if it goes on (at once
+// for refused credentials), and when the session is back, statuses 2, the version warnings and 7,
+// held until the session proves to work again: a write went in (or nothing waits to be written)
+// and the live reader had its answer. Retries grow from 0.25 s to 5 s and start over only when a write
+// succeeds, not when a connection does; while a cluster chooses a new master they stay short. The log names
+// the reason once per change, not once per attempt.
+class SessionLife {
+public:
+    using Clock = std::chrono::steady_clock;
+    enum class Trouble {
+        network,   // no server answered, a link broke or a server answered what it should not
+        busy,      // a server answered with an error (out of memory, loading, read only...)
+        electing,  // a cluster without a master for the session's slot, choosing one
+        refused,   // the credentials will not do
+    };
+    static constexpr std::chrono::milliseconds kFirstRetry{250};
+    static constexpr std::chrono::milliseconds kLongestRetry{5000};
+    static constexpr std::chrono::seconds kElectionPatience{10};
+    // Following a moved slot, the nodes may disagree for a moment about who holds it.
+    static constexpr std::chrono::seconds kMovePatience{2};
+
+    SessionLife(std::function<void(int64_t)> post, std::function<void(const std::string&)> log);
+
+    void start(Clock::time_point now);
+    // The links are up: status 2, unless an outage is still unproven or the move was silent.
+    void linked(bool silent);
+    // A status of the join (the version warnings), told with the others.
+    void tell(int64_t code);
+    // The session's log was read and handed over: status 7 (or everything held, see above).
+    void joined(bool recordsWaiting, Clock::time_point now);
+    // A record write succeeded, and the live reader had a good answer: together they end an outage.
+    void wrote(Clock::time_point now);
+    void read(Clock::time_point now);
+    // The session lost its node, or an attempt to reach it failed.
+    void failed(const std::string& why, Trouble trouble, Clock::time_point now);
+    // The slot moved: all links follow it at once, telling the user nothing.
+    void moved(Clock::time_point now);
+    void retryNow(Clock::time_point now);
+    void ended();
+
+    [[nodiscard]] bool due(Clock::time_point now) const { return now >= next_; }
+    [[nodiscard]] Clock::time_point next() const { return next_; }
+    [[nodiscard]] bool inOutage() const { return outage_; }
+    [[nodiscard]] bool silent() const { return silent_; }
+    [[nodiscard]] int failures() const { return failures_; }
+
+private:
+    void post(int64_t code);
+    void proven();
+
+    std::function<void(int64_t)> post_;
+    std::function<void(const std::string&)> log_;
+    Clock::time_point next_{};
+    Clock::time_point outageSince_{};
+    Clock::time_point lastMove_{};
+    bool outage_ = false;      // told 3, not yet proven back
+    bool failedTold_ = false;  // told 4 in this outage
+    bool holding_ = false;     // statuses of a reconnect wait for proof
+    bool silent_ = false;      // the reconnect follows a moved slot: nothing to tell
+    bool wrote_ = false, read_ = false;
+    int failures_ = 0;
+    int moves_ = 0;
+    std::vector<int64_t> held_;
+    std::string lastReason_;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "redis_reply.h"
+
+// Which node holds the session. Every link asks it where to go when a server redirects: `MOVED`
+// makes the named node the session's node (all links follow it there), `ASK` sends one command
+// there while its slot migrates.
+class SessionRoute {
+public:
+    struct Turn {
+        enum class Kind { none, moved, ask } kind = Kind::none;
+        RedisEndpoint to;
+    };
+
+    void reset(std::optional<RedisEndpoint> seed);
+    [[nodiscard]] const std::optional<RedisEndpoint>& seed() const { return seed_; }
+    [[nodiscard]] const std::optional<RedisEndpoint>& node() const { return node_; }
+    [[nodiscard]] bool cluster() const { return cluster_; }
+    void setCluster(bool cluster) { cluster_ = cluster; }
+
+    // Where to look for the session, in order: the node last used, the seed, every node the cluster named.
+    [[nodiscard]] std::vector<RedisEndpoint> candidates() const;
+    void settle(const RedisEndpoint& node) { node_ = node; }
+    // An error reply seen on any link of `asked` (the session's node unless said otherwise).
+    Turn redirected(std::string_view error, const std::optional<RedisEndpoint>& asked = std::nullopt);
+    // A CLUSTER SLOTS reply: every node it names; false when the reply has not that shape.
+    [[nodiscard]] bool learn(const RedisReply& slots);
+    [[nodiscard]] const std::vector<RedisEndpoint>& known() const { return known_; }
+
+private:
+    std::optional<RedisEndpoint> seed_, node_;
+    std::vector<RedisEndpoint> known_;
+    bool cluster_ = false;
+};

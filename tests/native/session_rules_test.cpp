@@ -1,0 +1,231 @@
+// The route's, the session life's and the reply gauge's rules without a server: where a redirect
+// sends the session, what the user is told through an outage and when the library tries again,
+// and which replies are too large to take.
+#include <gtest/gtest.h>
+
+#if __has_include("session_life.h")
+#include "reply_gauge.h"
+#include "resp_text.h"
+#include "session_life.h"
+#include "session_route.h"
+
+using nativetest::resp;
+using Kind = SessionRoute::Turn::Kind;
+using Trouble = SessionLife::Trouble;
+using std::chrono::milliseconds;
+
+TEST(SessionRoute, RedirectsMoveTheSessionOrSendOneCommand) {
+    struct Case {
+        const char* error;
+        Kind kind;
+        const char* to;  // host:port, "" for no turn
+        bool nodeMoves;
+    };
+    const std::vector<Case> cases{
+        {"MOVED 3999 127.0.0.1:7002", Kind::moved, "127.0.0.1:7002", true},
+        {"MOVED 3999 :7002", Kind::moved, "10.0.0.5:7002", true},  // empty host: the node asked
+        {"MOVED 3999 [::1]:7002", Kind::moved, "::1:7002", true},
+        {"ASK 3999 127.0.0.1:7003", Kind::ask, "127.0.0.1:7003", false},
+        {"MOVED 3999 127.0.0.1:0", Kind::none, "", false},
+        {"OOM command not allowed", Kind::none, "", false},
+        {"MOVEDX 1 a:1", Kind::none, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        SessionRoute route;
+        route.reset(RedisEndpoint{"10.0.0.5", 7000, "board", "pw"});
+        route.settle(RedisEndpoint{"10.0.0.5", 7000, "board", "pw"});
+        const auto turn = route.redirected(c.error);
+        EXPECT_EQ(turn.kind, c.kind);
+        if (c.kind != Kind::none) {
+            EXPECT_EQ(turn.to.address(), c.to);
+            EXPECT_EQ(turn.to.user, "board");  // the same credentials everywhere
+            EXPECT_TRUE(route.cluster());
+        }
+        EXPECT_EQ(route.node()->address(), c.nodeMoves ? c.to : "10.0.0.5:7000");
+    }
+}
+
+TEST(SessionRoute, CandidatesAndClusterSlotsOfEveryShape) {
+    SessionRoute route;
+    route.reset(RedisEndpoint{"127.0.0.1", 7000});
+    const std::string slots =
+        "*2\r\n"
+        "*4\r\n:0\r\n:8000\r\n*3\r\n$9\r\n127.0.0.1\r\n:7001\r\n$2\r\nid\r\n*2\r\n$0\r\n\r\n:7004\r\n"
+        "*3\r\n:8001\r\n:16383\r\n*2\r\n$9\r\n127.0.0.1\r\n:7000\r\n";
+    route.settle(RedisEndpoint{"127.0.0.2", 7002});
+    ASSERT_TRUE(route.learn(resp(slots)));
+    std::vector<std::string> order;
+    for (const auto& c : route.candidates()) order.push_back(c.address());
+    // The node last used, the seed, then what the cluster named (an empty host is the node's).
+    EXPECT_EQ(order, (std::vector<std::string>{"127.0.0.2:7002", "127.0.0.1:7000", "127.0.0.1:7001",
+                                               "127.0.0.2:7004"}));
+    for (const char* wrong : {":1\r\n", "*1\r\n:5\r\n", "*1\r\n*3\r\n:0\r\n:1\r\n:7\r\n",
+                              "*1\r\n*3\r\n:0\r\n:1\r\n*2\r\n$1\r\na\r\n$2\r\n70\r\n",
+                              "*1\r\n*3\r\n:0\r\n:1\r\n*2\r\n$1\r\na\r\n:70000\r\n"}) {
+        SessionRoute r;
+        r.reset(RedisEndpoint{"127.0.0.1", 7000});
+        EXPECT_FALSE(r.learn(resp(wrong))) << wrong;
+        EXPECT_TRUE(r.known().empty());
+    }
+}
+
+namespace {
+
+struct Told {
+    std::vector<int64_t> statuses;
+    std::vector<std::string> lines;
+    SessionLife life{[this](int64_t c) { statuses.push_back(c); },
+                     [this](const std::string& l) { lines.push_back(l); }};
+};
+
+using Clock = SessionLife::Clock;
+
+}  // namespace
+
+TEST(SessionLife, AnOutageIsToldOnceAndRetriesGrowUntilAWriteSucceeds) {
+    Told t;
+    auto now = Clock::now();
+    t.life.start(now);
+    t.life.linked(false);
+    t.life.joined(false, now);
+    t.life.read(now);
+    EXPECT_EQ(t.statuses, (std::vector<int64_t>{0, 1, 2, 7}));
+    t.statuses.clear();
+
+    // A server that takes the links and refuses every write: each round links, joins and fails.
+    t.life.failed("the server refuses the session's writes: OOM", Trouble::busy, now);
+    std::vector<int64_t> delays;
+    for (int round = 0; round < 8; ++round) {
+        delays.push_back(std::chrono::duration_cast<milliseconds>(t.life.next() - now).count());
+        now = t.life.next();
+        t.life.linked(false);
+        t.life.tell(24);
+        t.life.joined(true, now);  // records wait: nothing told before one is written
+        t.life.read(now);
+        t.life.failed("the server refuses the session's writes: OOM", Trouble::busy, now);
+    }
+    EXPECT_EQ(delays, (std::vector<int64_t>{250, 500, 1000, 2000, 4000, 5000, 5000, 5000}));
+    EXPECT_EQ(t.statuses, (std::vector<int64_t>{3, 4}));  // 4 at the third failure, 1.75 s in
+    EXPECT_EQ(t.lines.size(), 1u);                        // the same reason is logged once
+
+    // Back: what the reconnect would have told comes once the first record is in.
+    now = t.life.next();
+    t.life.linked(false);
+    t.life.tell(24);
+    t.life.joined(true, now);
+    t.life.wrote(now);
+    EXPECT_EQ(t.statuses, (std::vector<int64_t>{3, 4}));  // the live reader has not answered yet
+    t.life.read(now);
+    EXPECT_EQ(t.statuses, (std::vector<int64_t>{3, 4, 2, 24, 7}));
+    // The next loss is a new outage, retried from the start.
+    t.life.failed("the server 127.0.0.1:1 closed the link", Trouble::network, now);
+    EXPECT_EQ(std::chrono::duration_cast<milliseconds>(t.life.next() - now).count(), 250);
+    EXPECT_EQ(t.statuses.back(), 3);
+}
+
+TEST(SessionLife, RefusalsElectionsAndMovedSlotsAreToldAsThey) {
+    struct Case {
+        const char* what;
+        Trouble trouble;
+        int failures;
+        std::vector<int64_t> told;
+        int lastDelayMs;
+    };
+    const std::vector<Case> cases{
+        {"refused credentials: failed at once, asked rarely", Trouble::refused, 3, {3, 4}, 5000},
+        {"a cluster choosing a master: quick retries, no failure told", Trouble::electing, 20, {3}, 250},
+        {"no server", Trouble::network, 2, {3}, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Told t;
+        auto now = Clock::now();
+        t.life.start(now);
+        t.statuses.clear();
+        t.life.failed("x", c.trouble, now);
+        for (int i = 0; i < c.failures; ++i) {
+            now = t.life.next();
+            t.life.failed("x", c.trouble, now);
+        }
+        EXPECT_EQ(t.statuses, c.told);
+        EXPECT_EQ(std::chrono::duration_cast<milliseconds>(t.life.next() - now).count(), c.lastDelayMs);
+    }
+    // An election that outlasts the cluster's usual seconds is an outage like any other.
+    Told t;
+    auto now = Clock::now();
+    t.life.start(now);
+    t.statuses.clear();
+    t.life.failed("x", Trouble::electing, now);
+    for (int i = 0; i < 60; ++i) t.life.failed("x", Trouble::electing, now += milliseconds(250));
+    EXPECT_EQ(t.statuses, (std::vector<int64_t>{3, 4}));
+
+    // A moved slot: the links follow it at once and the user is told nothing; twice in a second
+    // is not routine.
+    Told m;
+    now = Clock::now();
+    m.life.start(now);
+    m.life.linked(false);
+    m.life.joined(false, now);
+    m.life.read(now);
+    m.statuses.clear();
+    m.life.moved(now);
+    EXPECT_TRUE(m.life.due(now));
+    m.life.linked(m.life.silent());
+    m.life.joined(true, now);
+    m.life.wrote(now);
+    m.life.read(now);
+    EXPECT_TRUE(m.statuses.empty());
+    // Nodes that disagree for a moment about the slot's owner are retried quietly; for longer, or a
+    // slot that keeps moving, it is an outage.
+    m.life.moved(now + milliseconds(1500));
+    m.life.failed("x", Trouble::electing, now + milliseconds(1600));
+    EXPECT_TRUE(m.statuses.empty());
+    EXPECT_EQ(m.life.next(), now + milliseconds(1850));
+    m.life.failed("x", Trouble::electing, now + milliseconds(3600));
+    EXPECT_EQ(m.statuses, (std::vector<int64_t>{3}));
+    Told twice;  // a slot that keeps moving
+    twice.life.start(now);
+    twice.statuses.clear();
+    for (int i = 0; i < 5; ++i) twice.life.moved(now + milliseconds(400 * i));
+    EXPECT_TRUE(twice.statuses.empty());
+    EXPECT_EQ(twice.life.next(), now + milliseconds(1600 + 250));
+    twice.life.moved(now + milliseconds(2000));
+    EXPECT_EQ(twice.statuses, (std::vector<int64_t>{3}));
+}
+
+TEST(ReplyGauge, RepliesPastTheCapAreRefusedFromTheirHeader) {
+    struct Case {
+        const char* what;
+        std::string wire;
+        bool taken;
+    };
+    const std::vector<Case> cases{
+        {"a status", "+OK\r\n", true},
+        {"a bulk of the cap's size", "$90\r\n" + std::string(90, 'x') + "\r\n", true},
+        {"a bulk declared past the cap", "$2147483648\r\n", false},
+        {"an array declared past the cap", "*100000000\r\n", false},
+        {"an array whose elements add up past the cap",
+         "*2\r\n$60\r\n" + std::string(60, 'x') + "\r\n$60\r\n", false},
+        {"nil and empty ones", "$-1\r\n*-1\r\n*0\r\n$0\r\n\r\n", true},
+        {"many small replies, more than the cap together",
+         [] {
+             std::string s;
+             for (int i = 0; i < 100; ++i) s += ":1\r\n";
+             return s;
+         }(),
+         true},
+        {"a header line that never ends", std::string(200, '1'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReplyGauge gauge(100);
+        // Fed a byte at a time, as a slow server sends it.
+        bool taken = true;
+        for (char ch : c.wire) taken = gauge.feed(&ch, 1) && taken;
+        EXPECT_EQ(taken, c.taken);
+        ReplyGauge whole(100);
+        EXPECT_EQ(whole.feed(c.wire.data(), c.wire.size()), c.taken);
+    }
+}
+#endif

@@ -1,0 +1,167 @@
+// The library against a server that answers wrongly (a proxy in front of a real Redis server that
+// breaks chosen replies): whatever it sends, the board's process neither crashes, hangs, spins nor
+// loses a record, the user is told of the trouble once, and the session ends when asked.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include "native_test_support.h"
+#include "resp_proxy.h"
+
+namespace {
+
+using nativetest::Peer;
+using nativetest::RespProxy;
+using nativetest::Server;
+using Break = RespProxy::Break;
+
+struct Case {
+    const char* name;
+    std::vector<RespProxy::Rule> rules;
+    bool heals;               // the rules break a few replies, then the session must work
+    const char* spin = "";    // a command the library must not repeat in a loop
+    int maxCount = 0;         // its bound over the test's window
+    const char* logged = "";  // what the log must say
+};
+
+std::vector<Case> cases() {
+    auto named = RespProxy::named;
+    return {
+        {"ExecOfTheWrongType",
+         {{named("EXEC", {}), Break::replace, ":1\r\n", 1}},
+         true,
+         "",
+         0,
+         "the server answered EXEC with an integer"},
+        {"ExecCutOff", {{named("EXEC", {}), Break::cut, "", 1}}, true},
+        {"XreadOfTheWrongTypeAlways",
+         {{named("XREAD", {}), Break::replace, "+OK\r\n", -1}},
+         false,
+         "XREAD",
+         10,
+         "the server answered XREAD with the status 'OK'"},
+        {"SubscribeOfTheWrongType", {{named("SUBSCRIBE", {}), Break::replace, "+OK\r\n", 2}}, true},
+        {"ClusterSlotsOfTheWrongShape",
+         {{named("CLUSTER", "SLOTS"), Break::replace, "*1\r\n:5\r\n", 2}},
+         true,
+         "",
+         0,
+         "the server answered CLUSTER SLOTS with an array of 1"},
+        {"AReplyNobodyAskedFor",
+         {{named("HSET", {}), Break::unasked, "+OK\r\n", 1}},
+         true,
+         "",
+         0,
+         "a reply nobody asked for"},
+        {"AStatusWithoutEnd",
+         {{named("GET", {}), Break::endless, "", 1}},
+         true,
+         "",
+         0,
+         "did not answer for 5 s"},
+        {"AStatusWithoutEndAlways",
+         {{named("GET", {}), Break::endless, "", -1}},
+         false,
+         "GET",
+         4,
+         "did not answer for 5 s"},
+        {"AReplyOf2GiB",
+         {{named("XRANGE", {}), Break::oversized, "", 1}},
+         true,
+         "",
+         0,
+         "sent a reply larger than 256 MiB"},
+        {"WaitOfTheWrongTypeAlways",
+         {{named("INFO", {}), Break::replace, "$18\r\nconnected_slaves:1\r\n", -1},
+          {named("WAIT", {}), Break::replace, "+OK\r\n", -1}},
+         false,
+         "WAIT",
+         8,
+         "the server answered WAIT with the status 'OK'"},
+    };
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class WrongServer : public testing::TestWithParam<Case> {};
+
+std::map<QString, int> logTags(Server& redis) {
+    std::map<QString, int> out;
+    static const QRegularExpression re(R"re("n":"([^"]+)")re");
+    for (const QString& line : redis.cli({"XRANGE", "wb:{ws}:log", "-", "+"}).split('\n')) {
+        const auto m = re.match(line);
+        if (m.hasMatch()) ++out[m.captured(1)];
+    }
+    return out;
+}
+
+qint64 residentKiB(qint64 pid) {
+    QFile f(QString("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+}  // namespace
+
+TEST_P(WrongServer, NoCrashNoHangNoSpinNothingLostToldOnce) {
+    const Case& c = GetParam();
+    Server redis;
+    if (!redis.start()) GTEST_SKIP() << "redis-server not available";
+    RespProxy proxy(redis.port);
+    ASSERT_TRUE(proxy.ok());
+    for (const auto& rule : c.rules) proxy.add(rule);
+
+    Peer a;
+    a.start(proxy.port(), "a", 0, "ws");
+    a.command("burst 20 p1 A");
+    qint64 peakKiB = 0;
+    auto alive = [&] {
+        peakKiB = std::max(peakKiB, residentKiB(a.process.processId()));
+        return a.process.state() == QProcess::Running;
+    };
+    if (c.heals) {
+        ASSERT_TRUE(a.until([&] { return !alive() || a.count("status 7") >= 1; }, 20000))
+            << a.errors.toStdString();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return logTags(redis).size() == 20; }, 10000))
+            << a.errors.toStdString();
+        nativetest::expectEachOnce(logTags(redis), "A-", 20);
+        // Live again both ways: a peer on the real server sees what A draws now.
+        Peer b;
+        b.start(redis.port, "b", 1, "ws");
+        ASSERT_TRUE(b.until([&] { return b.count("status 7") == 1; }));
+        a.command("burst 5 p1 L");
+        EXPECT_TRUE(b.until([&] { return b.tags("L-").size() == 5; })) << a.errors.toStdString();
+    } else {
+        // Broken for good: the library keeps trying, ever more slowly.
+        testsupport::waitUntil([&] { return !alive(); }, 8000);
+        EXPECT_LE(proxy.count(c.spin), c.maxCount) << c.spin;
+        // What the server took is in the log once; nothing is lost from the queue meanwhile.
+        const auto tags = logTags(redis);
+        for (const auto& [tag, n] : tags) EXPECT_EQ(n, 1) << tag.toStdString();
+    }
+    EXPECT_TRUE(alive()) << a.errors.toStdString();
+    EXPECT_LE(a.count("status 3"), 1) << a.errors.toStdString();
+    EXPECT_LE(a.count("status 4"), 1);
+    if (*c.logged) {
+        EXPECT_TRUE(a.errors.contains(c.logged)) << a.errors.toStdString();
+        EXPECT_EQ(a.errors.count(c.logged), 1) << "the reason is logged once per change";
+    }
+    EXPECT_LT(peakKiB, 200 * 1024) << "resident memory";
+
+    // The session ends when asked, whatever the server is doing.
+    QElapsedTimer ending;
+    ending.start();
+    a.command("end");
+    ASSERT_TRUE(a.until([&] { return a.count("status 99") == 1; }, 3000)) << a.errors.toStdString();
+    EXPECT_LT(ending.elapsed(), 1500);
+    a.command("quit");
+    EXPECT_TRUE(a.process.waitForFinished(3000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WrongServer, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
