@@ -4,11 +4,9 @@
 // the GUI thread handled (wall and CPU time), the frames painted, and the process's peak resident
 // memory against what it holds once the join is through.
 #include <benchmark/benchmark.h>
-
 #include <malloc.h>
 
 #include <QTimer>
-
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -50,7 +48,8 @@ void postWhole(const std::vector<std::string>& texts, const std::string& status)
     pointers.reserve(texts.size());
     for (const std::string& t : texts) pointers.push_back(t.c_str());
     const MessageContentPair record{pointers.data(), int64_t(pointers.size()), status.c_str(), 0};
-    PortRegistry::api()->post_bytes(bench::libraryPort(), reinterpret_cast<const uint8_t*>(&record), sizeof record);
+    PortRegistry::api()->post_bytes(bench::libraryPort(), reinterpret_cast<const uint8_t*>(&record),
+                                    sizeof record);
 }
 
 void BM_BigJoin(benchmark::State& state) {
@@ -64,7 +63,8 @@ void BM_BigJoin(benchmark::State& state) {
         bench::ShownBoard board;
         auto& s = board.s;
         int frames = 0;
-        const auto connection = QObject::connect(&s, &FWhiteBoardStatusState::framePainted, [&] { ++frames; });
+        const auto connection =
+            QObject::connect(&s, &FWhiteBoardStatusState::framePainted, [&] { ++frames; });
 
         malloc_trim(0);
         const long rssBefore = statusKb("VmRSS:");
@@ -77,7 +77,11 @@ void BM_BigJoin(benchmark::State& state) {
         std::thread library([&] { postWhole(texts, status); });
         library.join();
         const bool done = bench::pumpUntil(
-            [&] { return s.currentPage && s.currentPage->id == QLatin1String("p1") && board.idle(); }, 600000);
+            [&] {
+                return !s.isJoiningHistory() && s.currentPage && s.currentPage->id == QLatin1String("p1") &&
+                       board.idle();
+            },
+            600000);
         const double elapsedMs = bench::msSince(start);
         const double cpuMs = bench::processCpuMs() - cpuStart;
         app->watching = false;
@@ -95,6 +99,7 @@ void BM_BigJoin(benchmark::State& state) {
         state.counters["longest_event_ms"] = app->longestEventMs;
         state.counters["longest_event_cpu_ms"] = app->longestEventCpuMs;
         state.counters["frames"] = frames;
+        state.SetLabel(("longest: " + app->longestEventWhat).toStdString());
         state.counters["strokes"] = board.strokes();
         state.counters["peak_rss_mb"] = peakMb;
         state.counters["after_rss_mb"] = afterMb;

@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
-
 #include <algorithm>
 #include <ctime>
 #include <map>
@@ -71,8 +70,13 @@ bool TimedApplication::notify(QObject* receiver, QEvent* event) {
     if (!watching) return QApplication::notify(receiver, event);
     const auto start = Clock::now();
     const double cpuStart = threadCpuMs();
+    const int type = event->type();
+    const char* name = receiver ? receiver->metaObject()->className() : "";
     const bool handled = QApplication::notify(receiver, event);
-    longestEventMs = std::max(longestEventMs, msSince(start));
+    const double ms = msSince(start);
+    if (ms > longestEventMs)
+        longestEventWhat = QStringLiteral("%1 event %2").arg(QLatin1String(name)).arg(type);
+    longestEventMs = std::max(longestEventMs, ms);
     longestEventCpuMs = std::max(longestEventCpuMs, threadCpuMs() - cpuStart);
     return handled;
 }
@@ -83,7 +87,9 @@ TimedApplication* TimedApplication::instance() {
 
 double threadCpuMs() { return cpuMs(CLOCK_THREAD_CPUTIME_ID); }
 double processCpuMs() { return cpuMs(CLOCK_PROCESS_CPUTIME_ID); }
-double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+double msSince(Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
 
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer timer;
@@ -102,7 +108,8 @@ int32_t libraryPort() { return nolib::port; }
 ShownBoard::ShownBoard() {
     window.resize(1280, 720);
     window.show();
-    pumpUntil([&] { return s.isWhiteboardReady() && s.framesPainted > 0 && !s.redrawTasks.framePending(); }, 10000);
+    pumpUntil([&] { return s.isWhiteboardReady() && s.framesPainted > 0 && !s.redrawTasks.framePending(); },
+              10000);
     s.marsConnectionFactory = [] { return std::make_unique<MarsConnection>(&nolib::resolve); };
     s.initMarsConnect();
 }

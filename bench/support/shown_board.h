@@ -4,7 +4,6 @@
 // benchmarks post to the board's receive port themselves, from threads of their own, as the library
 // posts. The application times every event the GUI thread handles while it is watching.
 #include <QApplication>
-
 #include <chrono>
 #include <functional>
 
@@ -21,11 +20,14 @@ public:
     // the wall time by the waits for a core, not the CPU time).
     double longestEventMs = 0;
     double longestEventCpuMs = 0;
+    // What the longest event was: the receiver's class and the event's type.
+    QString longestEventWhat;
 
     bool notify(QObject* receiver, QEvent* event) override;
     void resetWatch() {
         longestEventMs = 0;
         longestEventCpuMs = 0;
+        longestEventWhat.clear();
     }
     [[nodiscard]] static TimedApplication* instance();
 };
