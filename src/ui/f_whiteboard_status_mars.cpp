@@ -8,6 +8,7 @@
 #include "graphic/f_graphic_manager.h"
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
+#include "message/queue/f_simple_message_queue.h"
 #include "model/f_global_data_manager.h"
 #include "model/utils.h"
 #include "page/f_page.h"
@@ -273,6 +274,11 @@ void FWhiteBoardStatusState::joinHistoryInSlices(std::unique_ptr<MarsHistoryFeed
         historyJoin = std::make_unique<HistoryJoin>(std::move(steps));
     }
     if (!historyJoin->running()) {
+        if (feed->fetchType != MarsHistoryFeed::kFullHistory && !feed->hasStatus) {
+            // A later page of a history that already ended (cut short): no history to add it to.
+            WbLog::log(QStringLiteral("---f history page without its history, dropped"));
+            return;
+        }
         holdPortForJoin();
         // The page a stroke would go on is about to be replaced by the history's.
         if (hasBoardHistory) {
@@ -334,7 +340,15 @@ void FWhiteBoardStatusState::continueAfterJoin() {
     while (!heldHostCommands.empty() && heldHostCommands.front().portPosition <= portMessagesPassed) {
         const HeldHostCommand command = heldHostCommands.front();
         heldHostCommands.erase(heldHostCommands.begin());
+        // Each in its turn takes effect before the next: what the messages before it asked of the
+        // painter is done, and so is what the command asks (a page reset) before the next message.
+        const auto drainPainter = [this] {
+            if (whiteboardPainter && whiteboardPainter->messageQueue)
+                whiteboardPainter->messageQueue->drain();
+        };
+        drainPainter();
         onHostCommand(command.type, command.message, true);
+        drainPainter();
         if (isJoiningHistory()) return;
     }
     const auto port = heldPort.lock();
