@@ -9,7 +9,8 @@ const QString MarsPortDispatcher::kToastText = QStringLiteral("服务器连接�
 const QString MarsPortDispatcher::kBannerOlderPeer = QStringLiteral(
     "对方 App 版本过低，可能无法正确接收或显示您当前的操作内容。为避免信息丢失，请建议对方升级至最新版本。");
 const QString MarsPortDispatcher::kBannerNewerOwner = QStringLiteral(
-    "当前白板由较新版本的 App 发起，您仍可继续使用，但部分功能可能存在兼容问题。建议更新 App 以确保体验一致。");
+    "当前白板由较新版本的 App 发起，您仍可继续使用，但部分功能可能存在兼容问题。建议更新 App "
+    "以确保体验一致。");
 
 namespace {
 
@@ -28,15 +29,22 @@ std::optional<int> canvasSide(const ordered_json& object, const char* key) {
 
 MarsPortDispatcher::MarsPortDispatcher(MarsPortTargets targets) : targets_(std::move(targets)) {}
 
-MarsPortDispatcher::MarsPortDispatcher(MarsPortTargets targets, std::optional<ConnectionStatus>& connectionStatus,
+MarsPortDispatcher::MarsPortDispatcher(MarsPortTargets targets,
+                                       std::optional<ConnectionStatus>& connectionStatus,
                                        bool& isRemoteLaserActive)
-    : targets_(std::move(targets)), connectionStatus_(&connectionStatus), isRemoteLaserActive_(&isRemoteLaserActive) {}
+    : targets_(std::move(targets)),
+      connectionStatus_(&connectionStatus),
+      isRemoteLaserActive_(&isRemoteLaserActive) {}
 
 void MarsPortDispatcher::handle(PortMessage& message) {
-    WbLog::log(QStringLiteral("Received raw message type: ") + QLatin1String(MarsPortReader::typeName(message)));
-    if (auto* event = std::get_if<PortEvent>(&message)) handleEvent(*event);
-    else if (auto* status = std::get_if<PortStatus>(&message)) handleStatus(status->code);
-    else handleBytes(std::get<PortBytes>(message));
+    WbLog::log(QStringLiteral("Received raw message type: ") +
+               QLatin1String(MarsPortReader::typeName(message)));
+    if (auto* event = std::get_if<PortEvent>(&message))
+        handleEvent(*event);
+    else if (auto* status = std::get_if<PortStatus>(&message))
+        handleStatus(status->code);
+    else
+        handleBytes(std::get<PortBytes>(message));
 }
 
 void MarsPortDispatcher::handleEvent(const PortEvent& raw) {
@@ -91,11 +99,13 @@ void MarsPortDispatcher::handleStatus(int64_t code) {
             if (targets_.showBanner) targets_.showBanner(kBannerNewerOwner);
             break;
         case 47:
-            if (targets_.isOwner && targets_.isOwner() && targets_.answerStatusRequest) targets_.answerStatusRequest();
+            if (targets_.isOwner && targets_.isOwner() && targets_.answerStatusRequest)
+                targets_.answerStatusRequest();
             break;
         case 99:
             if (targets_.hostCallback)
-                targets_.hostCallback(QStringLiteral("shutdownCompleteCallback"), QStringLiteral("shut down code: 99"));
+                targets_.hostCallback(QStringLiteral("shutdownCompleteCallback"),
+                                      QStringLiteral("shut down code: 99"));
             break;
         default:
             break;
@@ -103,12 +113,23 @@ void MarsPortDispatcher::handleStatus(int64_t code) {
     WbLog::log(QStringLiteral("Callback received: %1").arg(code));
 }
 
-void MarsPortDispatcher::handleBytes(const PortBytes& bytes) {
+void MarsPortDispatcher::handleBytes(PortBytes& bytes) {
+    const std::optional<int64_t> type = MarsHistoryFeed::fetchTypeOf(bytes);
+    if (type && MarsHistoryFeed::isHistoryPart(*type)) {
+        if (targets_.joinHistory) {
+            if (auto feed = MarsHistoryFeed::read(bytes)) targets_.joinHistory(std::move(feed));
+            return;
+        }
+        if (*type != MarsHistoryFeed::kFullHistory) {
+            WbLog::log(QStringLiteral("History page dropped: this board takes whole histories only"));
+            return;
+        }
+    }
     const std::optional<MarsHistory> history = MarsPortReader::readHistory(bytes.data);
     if (!history) return;
-    if (history->fetchType == 0) {
+    if (history->fetchType == MarsHistoryFeed::kFullHistory) {
         if (targets_.applyFullHistory) targets_.applyFullHistory(history->status, history->envelopes);
-    } else if (history->fetchType == 1) {
+    } else if (history->fetchType == MarsHistoryFeed::kIncrement) {
         if (targets_.applyIncrement) targets_.applyIncrement(history->status, history->envelopes);
     }
 }

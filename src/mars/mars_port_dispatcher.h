@@ -2,13 +2,14 @@
 
 #include <QString>
 #include <QVariant>
-
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "mars/connection_status.h"
+#include "mars/mars_history_feed.h"
 #include "platform/json_qstring.h"
 #include "platform/port_message.h"
 
@@ -20,8 +21,14 @@ struct MarsPortTargets {
     std::function<void(int width, int height)> applyCanvasSize;
     std::function<void()> resetScreenSource;
     std::function<void(const std::string& json)> laserSample;
-    std::function<void(const ordered_json& status, const std::vector<ordered_json>& envelopes)> applyFullHistory;
-    std::function<void(const ordered_json& status, const std::vector<ordered_json>& envelopes)> applyIncrement;
+    std::function<void(const ordered_json& status, const std::vector<ordered_json>& envelopes)>
+        applyFullHistory;
+    std::function<void(const ordered_json& status, const std::vector<ordered_json>& envelopes)>
+        applyIncrement;
+    // A full history read one envelope at a time: a whole one, or one of the pages of a history the
+    // library hands over in several deliveries. When set it takes all of them (applyFullHistory is
+    // then not used); otherwise pages are dropped with a log.
+    std::function<void(std::unique_ptr<MarsHistoryFeed> feed)> joinHistory;
     std::function<void(const QString& name, const QVariant& value)> hostCallback;
     std::function<void()> showConnectionToast;
     std::function<void(const QString& text)> showBanner;
@@ -45,7 +52,7 @@ public:
 
     void handleEvent(const PortEvent& event);
     void handleStatus(int64_t code);
-    void handleBytes(const PortBytes& bytes);
+    void handleBytes(PortBytes& bytes);
 
     [[nodiscard]] std::optional<ConnectionStatus> connectionStatus() const { return *connectionStatus_; }
     [[nodiscard]] bool isRemoteLaserActive() const { return *isRemoteLaserActive_; }

@@ -49,7 +49,7 @@ MarsNativeEvent MarsPortReader::readEvent(const PortEvent& event) {
     return out;
 }
 
-std::optional<MarsHistory> MarsPortReader::readHistory(const std::vector<uint8_t>& bytes) {
+std::optional<MessageContentPair> MarsPortReader::readRecord(const std::vector<uint8_t>& bytes) {
     if (bytes.size() < sizeof(MessageContentPair)) {
         WbLog::log(QStringLiteral("Invalid message length: %1").arg(bytes.size()));
         return std::nullopt;
@@ -67,30 +67,41 @@ std::optional<MarsHistory> MarsPortReader::readHistory(const std::vector<uint8_t
         WbLog::log(QStringLiteral("Invalid syncCount: %1").arg(record.syncCount));
         return std::nullopt;
     }
+    return record;
+}
+
+std::optional<ordered_json> MarsPortReader::parseEnvelope(const char* text) {
+    try {
+        return parseObjectOrThrow(text);
+    } catch (const std::exception& e) {
+        WbLog::log(QStringLiteral("Error parsing sync content \"%1\": %2")
+                       .arg(QString::fromUtf8(text), QString::fromUtf8(e.what())));
+        return std::nullopt;
+    }
+}
+
+std::optional<MarsHistory> MarsPortReader::readHistory(const std::vector<uint8_t>& bytes) {
+    const std::optional<MessageContentPair> record = readRecord(bytes);
+    if (!record) return std::nullopt;
 
     MarsHistory history;
-    history.fetchType = record.fetchType;
-    const std::string update = record.updateContent ? record.updateContent : "";
+    history.fetchType = record->fetchType;
+    const std::string update = record->updateContent ? record->updateContent : "";
     // The texts themselves can be megabytes; their count and the status tell what arrived.
     WbLog::log(QStringLiteral("History received: fetchType %1, %2 sync content(s), update content: %3")
-                   .arg(record.fetchType)
-                   .arg(record.syncCount)
+                   .arg(record->fetchType)
+                   .arg(record->syncCount)
                    .arg(QString::fromStdString(update)));
     if (!update.empty()) history.status = parseObject(update);
 
-    history.envelopes.reserve(std::size_t(record.syncCount));
-    for (int64_t i = 0; i < record.syncCount; ++i) {
-        const char* text = record.syncContents[i];
+    history.envelopes.reserve(std::size_t(record->syncCount));
+    for (int64_t i = 0; i < record->syncCount; ++i) {
+        const char* text = record->syncContents[i];
         if (!text) {
             WbLog::log(QStringLiteral("Skipped empty sync content at index %1").arg(i));
             continue;
         }
-        try {
-            history.envelopes.push_back(parseObjectOrThrow(text));
-        } catch (const std::exception& e) {
-            WbLog::log(QStringLiteral("Error parsing sync content \"%1\": %2")
-                           .arg(QString::fromUtf8(text), QString::fromUtf8(e.what())));
-        }
+        if (auto envelope = parseEnvelope(text)) history.envelopes.push_back(std::move(*envelope));
     }
     return history;
 }

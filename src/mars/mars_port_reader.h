@@ -7,6 +7,7 @@
 
 #include "platform/json_qstring.h"
 #include "platform/port_message.h"
+#include "quor_api.h"
 
 // A native event with its JSON text decoded (an empty object when the text is empty or not an
 // object).
@@ -34,8 +35,13 @@ public:
 
     [[nodiscard]] static MarsNativeEvent readEvent(const PortEvent& event);
 
-    // None when the record is refused.
+    // None when the record is refused. Every envelope is parsed here: for short histories and
+    // tools; the board reads long ones through MarsHistoryFeed.
     [[nodiscard]] static std::optional<MarsHistory> readHistory(const std::vector<uint8_t>& bytes);
+    // The checked 32-byte record at the front of a history delivery, or none (logged).
+    [[nodiscard]] static std::optional<MessageContentPair> readRecord(const std::vector<uint8_t>& bytes);
+    // One envelope text as a JSON object, or none with "Error parsing sync content ..." logged.
+    [[nodiscard]] static std::optional<ordered_json> parseEnvelope(const char* text);
 
     // A JSON object, or an empty object with "Error parsing update content: ..." logged.
     [[nodiscard]] static ordered_json parseObject(const std::string& text);

@@ -50,7 +50,8 @@ bool historyHolds(const FPage& page, const QString& id) {
 
 // The background of a status entry replaces the page's only when it looks different.
 bool sameLook(const FPageBgDrawable& a, const FPageBgDrawable& b) {
-    return a.getType() == b.getType() && a.getBgColor() == b.getBgColor() && a.getLineColor() == b.getLineColor();
+    return a.getType() == b.getType() && a.getBgColor() == b.getBgColor() &&
+           a.getLineColor() == b.getLineColor();
 }
 
 }  // namespace
@@ -64,7 +65,8 @@ std::optional<QSize> FSimpleLoader4Remote::readCanvasSize(const ordered_json& re
     const auto side = [&](const char* key) -> std::optional<long long> {
         const auto* v = RecordRead::find(record, key);
         if (!v || !v->is_number()) {
-            WbLog::log(QStringLiteral("---f canvas size record without a number under ") + QString::fromLatin1(key));
+            WbLog::log(QStringLiteral("---f canvas size record without a number under ") +
+                       QString::fromLatin1(key));
             return std::nullopt;
         }
         const double d = v->get<double>();
@@ -103,7 +105,8 @@ void FSimpleLoader4Remote::applyEnvelope(const ordered_json& envelope, const FPa
     const ordered_json* graphicMap = RecordRead::find(envelope, "g");
     // Without its graphic record a drawing action would be filed for nothing, or for a graphic
     // already on the page.
-    if (graphicMap && !graphicMap->is_object()) throw RecordError("\"g\" is not a graphic record: " + graphicMap->dump().substr(0, 80));
+    if (graphicMap && !graphicMap->is_object())
+        throw RecordError("\"g\" is not a graphic record: " + graphicMap->dump().substr(0, 80));
     const int graphicType = graphicMap ? Utils::getValue<int>(*graphicMap, "type", -1) : -1;
     const auto graphicLoader = graphicMap ? getGraphicLoader(graphicType) : nullptr;
     if (!actionLoader && road != Road::history) return;
@@ -124,8 +127,8 @@ void FSimpleLoader4Remote::applyEnvelope(const ordered_json& envelope, const FPa
             FGraphicManager::updateAutoColorGraphic(graphic, page.get());
         }
     } else if (road == Road::history) {
-        WbLog::log(prefixed(where, "fgraphic 创建失败了 ") + FActionType::describe(actionType) + QLatin1Char(' ') +
-                   FGraphicType::nameOf(graphicType) + QLatin1Char(' ') +
+        WbLog::log(prefixed(where, "fgraphic 创建失败了 ") + FActionType::describe(actionType) +
+                   QLatin1Char(' ') + FGraphicType::nameOf(graphicType) + QLatin1Char(' ') +
                    (graphicLoader ? QStringLiteral("fGraphicLoader") : QStringLiteral("没有fGraphicLoader")));
     } else if (graphicMap && graphicLoader) {
         WbLog::log(prefixed(where, "fgraphic 创建失败了"));
@@ -142,20 +145,23 @@ void FSimpleLoader4Remote::applyEnvelope(const ordered_json& envelope, const FPa
         return;
     }
     // Authors are shared records (FUserInfo::authorRecord): the flag is another record, not a change.
-    if (road != Road::history && action->userInfo) action->userInfo = action->userInfo->authorRecordWithCacheMsg(false);
+    if (road != Road::history && action->userInfo)
+        action->userInfo = action->userInfo->authorRecordWithCacheMsg(false);
     if (graphic) graphic->userInfo = action->userInfo;
 
     FActionManager& history = *page->actionManager;
     // Effects a drawer brings about happen exactly once: through the drawer when the page is on
-    // screen and a message is posted, directly otherwise.
-    const bool noDrawer = page->painter == nullptr;
+    // screen and a message is posted, directly otherwise. A history posts no message, wherever its
+    // pages are.
+    const bool noDrawer = road == Road::history || page->painter == nullptr;
     const int type = action->getType();
     if (type == FActionType::action_undo || type == FActionType::action_redo) {
         const bool undo = type == FActionType::action_undo;
         const QString target = undo ? std::static_pointer_cast<FActionUndo4Remote>(action)->undoActionId
                                     : std::static_pointer_cast<FActionRedo4Remote>(action)->redoActionId;
         if (target.isEmpty()) {
-            WbLog::log((undo ? QStringLiteral("undo action id为空!!! -> ") : QStringLiteral("redo action id为空!!! -> ")) +
+            WbLog::log((undo ? QStringLiteral("undo action id为空!!! -> ")
+                             : QStringLiteral("redo action id为空!!! -> ")) +
                        action->id);
             return;
         }
@@ -185,7 +191,8 @@ void FSimpleLoader4Remote::applyEnvelope(const ordered_json& envelope, const FPa
         }
     } else if (type == FActionType::action_recterasure) {
         const auto erasure = std::static_pointer_cast<FActionRectErasure>(action);
-        if (!erasure->createdGraphics.isEmpty() || !erasure->erasedGraphics.isEmpty()) history.addAction(action);
+        if (!erasure->createdGraphics.isEmpty() || !erasure->erasedGraphics.isEmpty())
+            history.addAction(action);
         if (road == Road::live) action->async();
     } else {
         // Delete and transform change the graphics only in their end step, which nothing posts on
@@ -210,8 +217,8 @@ void FSimpleLoader4Remote::applyEnvelope(const ordered_json& envelope, const FPa
     }
 }
 
-void FSimpleLoader4Remote::loadDataForAsync(const ordered_json& envelope, const std::shared_ptr<FPageManager>& manager,
-                                            bool live) {
+void FSimpleLoader4Remote::loadDataForAsync(const ordered_json& envelope,
+                                            const std::shared_ptr<FPageManager>& manager, bool live) {
     try {
         const auto* actionMap = RecordRead::find(envelope, "a");
         if (!actionMap || !actionMap->is_object()) {
@@ -227,28 +234,34 @@ void FSimpleLoader4Remote::loadDataForAsync(const ordered_json& envelope, const 
     }
 }
 
-void FSimpleLoader4Remote::loadDataForWBStatus(const ordered_json& status, const std::shared_ptr<FPageManager>& manager) {
+void FSimpleLoader4Remote::loadDataForWBStatus(const ordered_json& status,
+                                               const std::shared_ptr<FPageManager>& manager) {
     try {
         if (!manager) return;
         const qint64 ts = Utils::getValue<qint64>(status, "ts", 0);
         if (ts <= latestStatusTs) {
-            WbLog::log("loadDataForWBStatus 中 ，新获取的指令时间戳小于或者等于了最新的时间戳，说明是之前的指令被拉回来了");
+            WbLog::log(
+                "loadDataForWBStatus 中 "
+                "，新获取的指令时间戳小于或者等于了最新的时间戳，说明是之前的指令被拉回来了");
             return;
         }
         latestStatusTs = ts;
         applyStatus(status, manager);
     } catch (const std::exception& e) {
-        WbLog::log(QStringLiteral("---f loadDataForWBStatus: status skipped: ") + QString::fromUtf8(e.what()));
+        WbLog::log(QStringLiteral("---f loadDataForWBStatus: status skipped: ") +
+                   QString::fromUtf8(e.what()));
     }
 }
 
-void FSimpleLoader4Remote::applyStatus(const ordered_json& status, const std::shared_ptr<FPageManager>& manager) {
+void FSimpleLoader4Remote::applyStatus(const ordered_json& status,
+                                       const std::shared_ptr<FPageManager>& manager) {
     // The listed ids in order (each once, at its first place) and the last entry of each id.
     std::vector<QString> ids;
     std::map<QString, const ordered_json*> entries;
     const auto* pd = RecordRead::find(status, "pd");
-    const bool pdIsList = pd && pd->is_array() &&
-                          std::all_of(pd->begin(), pd->end(), [](const ordered_json& e) { return e.is_object(); });
+    const bool pdIsList =
+        pd && pd->is_array() &&
+        std::all_of(pd->begin(), pd->end(), [](const ordered_json& e) { return e.is_object(); });
     if (pdIsList) {
         for (const auto& entry : *pd) {
             const auto* id = RecordRead::find(entry, "id");
@@ -293,8 +306,8 @@ void FSimpleLoader4Remote::applyStatus(const ordered_json& status, const std::sh
                 if (const auto picture = std::dynamic_pointer_cast<FPagePathBitmapDrawable>(bg)) {
                     // The picture already shown needs no new download (each one would cancel the last).
                     const auto shown = std::dynamic_pointer_cast<FPagePathBitmapDrawable>(page->bgDrawable);
-                    if (!shown || shown->imageUrl != picture->imageUrl || shown->bgColor != picture->bgColor ||
-                        shown->localPath.isEmpty()) {
+                    if (!shown || shown->imageUrl != picture->imageUrl ||
+                        shown->bgColor != picture->bgColor || shown->localPath.isEmpty()) {
                         startPictureBackground(page, *picture);
                     }
                 } else if (!page->bgDrawable || !sameLook(*page->bgDrawable, *bg)) {
@@ -319,24 +332,33 @@ void FSimpleLoader4Remote::applyStatus(const ordered_json& status, const std::sh
     if (!manager->selectPage(cp) && !manager->getActivePage() && !pages.empty()) (void)manager->selectPage(0);
 }
 
-void FSimpleLoader4Remote::loadDataFromServer(const ordered_json& status, const std::vector<ordered_json>& envelopes) {
+void FSimpleLoader4Remote::loadDataFromServer(const ordered_json& status,
+                                              const std::vector<ordered_json>& envelopes) {
+    beginHistory(status);
+    for (const ordered_json& envelope : envelopes) applyHistoryEnvelope(envelope);
+    endHistory();
+}
+
+void FSimpleLoader4Remote::beginHistory(const ordered_json& status) {
     WbLog::log(QStringLiteral("loadDataFromServer status -> ") + shortDump(status));
-    qint64 ts = 0;
+    historyTs = 0;
     try {
-        ts = Utils::getValue<qint64>(status, "ts", 0);
+        historyTs = Utils::getValue<qint64>(status, "ts", 0);
         // A stale stamp still builds the pages: this history is the snapshot the board joins with.
-        if (ts <= latestStatusTs) {
+        if (historyTs <= latestStatusTs) {
             WbLog::log(
-                "loadDataFromServer 中 ，新获取的指令时间戳小于或者等于了最新的时间戳，说明是之前的指令被拉回来了");
+                "loadDataFromServer 中 "
+                "，新获取的指令时间戳小于或者等于了最新的时间戳，说明是之前的指令被拉回来了");
         }
     } catch (const std::exception& e) {
-        WbLog::log(QStringLiteral("---f loadDataFromServer: status time stamp unreadable: ") + QString::fromUtf8(e.what()));
+        WbLog::log(QStringLiteral("---f loadDataFromServer: status time stamp unreadable: ") +
+                   QString::fromUtf8(e.what()));
     }
     if (fPageManager) fPageManager->release();
     const auto& gdm = GlobalDataManager::instance();
     const auto manager = std::make_shared<FPageManager>(gdm.drawerWidth, gdm.drawerHeight);
     fPageManager = manager;
-    const bool emptyStatus = !status.is_object() || status.empty();
+    historyStatusEmpty = !status.is_object() || status.empty();
 
     if (const auto* pd = RecordRead::find(status, "pd"); pd && pd->is_array()) {
         for (const auto& entry : *pd) {
@@ -346,41 +368,45 @@ void FSimpleLoader4Remote::loadDataFromServer(const ordered_json& status, const 
                     manager->addPage(page);
                 }
             } catch (const std::exception& e) {
-                WbLog::log(QStringLiteral("---f loadDataFromServer: page entry skipped: ") + QString::fromUtf8(e.what()));
+                WbLog::log(QStringLiteral("---f loadDataFromServer: page entry skipped: ") +
+                           QString::fromUtf8(e.what()));
             }
         }
     }
     // The board never ends up without a page, whatever the status held.
     if (manager->pages.empty()) (void)manager->generatePage();
-    const int cp = emptyStatus ? 0 : Utils::getValue<int>(status, "cp", 0);
+    const int cp = historyStatusEmpty ? 0 : Utils::getValue<int>(status, "cp", 0);
     if (!manager->selectPage(cp)) (void)manager->selectPage(0);
-
-    for (const ordered_json& envelope : envelopes) {
-        try {
-            const auto* actionMap = RecordRead::find(envelope, "a");
-            if (!actionMap || !actionMap->is_object()) {
-                WbLog::log(prefixed(kServer, "没有actionMap"));
-                continue;
-            }
-            FPagePtr page;
-            if (emptyStatus) {
-                const auto* pageId = RecordRead::find(envelope, "a_cp_id");
-                if (!pageId || !pageId->is_string() || pageId->get_ref<const std::string&>().empty()) {
-                    WbLog::log(prefixed(kServer, "这里解析action获取不到pageid"));
-                    continue;
-                }
-                page = manager->pages.front();
-            } else {
-                page = pageOfEnvelope(envelope, manager, kServer);
-            }
-            if (!page) continue;
-            applyEnvelope(envelope, page, Road::history, kServer);
-        } catch (const std::exception& e) {
-            WbLog::log(prefixed(kServer, "envelope skipped: ") + QString::fromUtf8(e.what()));
-        }
-    }
-    latestStatusTs = std::max(latestStatusTs, ts);
 }
+
+void FSimpleLoader4Remote::applyHistoryEnvelope(const ordered_json& envelope) {
+    const auto& manager = fPageManager;
+    if (!manager) return;
+    try {
+        const auto* actionMap = RecordRead::find(envelope, "a");
+        if (!actionMap || !actionMap->is_object()) {
+            WbLog::log(prefixed(kServer, "没有actionMap"));
+            return;
+        }
+        FPagePtr page;
+        if (historyStatusEmpty) {
+            const auto* pageId = RecordRead::find(envelope, "a_cp_id");
+            if (!pageId || !pageId->is_string() || pageId->get_ref<const std::string&>().empty()) {
+                WbLog::log(prefixed(kServer, "这里解析action获取不到pageid"));
+                return;
+            }
+            page = manager->pages.front();
+        } else {
+            page = pageOfEnvelope(envelope, manager, kServer);
+        }
+        if (!page) return;
+        applyEnvelope(envelope, page, Road::history, kServer);
+    } catch (const std::exception& e) {
+        WbLog::log(prefixed(kServer, "envelope skipped: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void FSimpleLoader4Remote::endHistory() { latestStatusTs = std::max(latestStatusTs, historyTs); }
 
 void FSimpleLoader4Remote::loadIncrementDataFromServer(const ordered_json& status,
                                                        const std::vector<ordered_json>& envelopes,

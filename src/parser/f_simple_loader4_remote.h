@@ -26,13 +26,20 @@ public:
     // Full history: releases the current manager and builds fPageManager from the status record
     // and the envelopes. The result always has at least one page.
     void loadDataFromServer(const ordered_json& status, const std::vector<ordered_json>& envelopes);
+    // The same full history over several calls, so that a long one can be read and applied a piece
+    // at a time: the status first (fPageManager is then the new manager, with its pages), then each
+    // envelope in order, then the end. Nothing else may use the loader in between.
+    void beginHistory(const ordered_json& status);
+    void applyHistoryEnvelope(const ordered_json& envelope);
+    void endHistory();
     // Reconnect increment: the status record (if newer), then every envelope, on the given manager.
     void loadIncrementDataFromServer(const ordered_json& status, const std::vector<ordered_json>& envelopes,
                                      const std::shared_ptr<FPageManager>& manager);
     // One status record, applied when its time stamp is newer than the last one applied.
     void loadDataForWBStatus(const ordered_json& status, const std::shared_ptr<FPageManager>& manager);
     // One action envelope; `live` for an action as it happens, false within an increment.
-    void loadDataForAsync(const ordered_json& envelope, const std::shared_ptr<FPageManager>& manager, bool live);
+    void loadDataForAsync(const ordered_json& envelope, const std::shared_ptr<FPageManager>& manager,
+                          bool live);
 
     // The whiteboard size of a canvas-size record, or none (logged) when a side is missing, not a
     // number, not positive or beyond 100000.
@@ -42,7 +49,13 @@ private:
     enum class Road { live, increment, history };
     // The shared steps of one envelope on a known page; raises on a malformed record.
     void applyEnvelope(const ordered_json& envelope, const FPagePtr& page, Road road, const char* where);
-    [[nodiscard]] FPagePtr pageOfEnvelope(const ordered_json& envelope, const std::shared_ptr<FPageManager>& manager,
+    [[nodiscard]] FPagePtr pageOfEnvelope(const ordered_json& envelope,
+                                          const std::shared_ptr<FPageManager>& manager,
                                           const char* where) const;
     void applyStatus(const ordered_json& status, const std::shared_ptr<FPageManager>& manager);
+
+    // The full history being applied: whether its status record was empty (every envelope then goes
+    // to the first page) and its time stamp.
+    bool historyStatusEmpty = false;
+    qint64 historyTs = 0;
 };

@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/port_history_arena.h"
+
 // What the network library posted to a port, copied out of the library's memory at post time.
 
 struct PortEvent {
@@ -18,17 +20,11 @@ struct PortStatus {
     int64_t code = 0;
 };
 
-// Owns the copies of the texts a history record points to; the record inside PortBytes is
-// rewritten to point here, so it stays readable after the library freed its own memory.
-struct PortHistoryArena {
-    std::vector<std::string> texts;
-    std::vector<const char*> pointers;  // one per entry, nullptr where the library gave nullptr
-    std::string update;
-};
-
 struct PortBytes {
     std::vector<uint8_t> data;
-    std::unique_ptr<PortHistoryArena> arena;  // set when data holds a history record
+    // Set when data holds a history record: the copies of the texts it points to. The record is
+    // rewritten to point there, so it stays readable after the library freed its own memory.
+    std::unique_ptr<PortHistoryArena> arena;
 };
 
 using PortMessage = std::variant<PortEvent, PortStatus, PortBytes>;

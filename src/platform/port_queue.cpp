@@ -1,7 +1,6 @@
 #include "platform/port_queue.h"
 
 #include <QMetaObject>
-
 #include <exception>
 
 #include "platform/wb_log.h"
@@ -51,21 +50,39 @@ void PortQueue::drainSome() {
     // handler that runs a nested event loop does not drain the port under its own caller.
     for (;;) {
         PortMessage message;
+        bool taken = false;
+        std::function<void()> stopped;
         {
             std::lock_guard lock(mutex_);
             if (queue_.empty() || !receiver_) {
                 wakePending_ = false;
                 return;
             }
-            message = std::move(queue_.front().message);
-            queuedBytes_ -= queue_.front().bytes;
-            queue_.pop_front();
+            // The hold's test reads the front under the lock: posting threads only append.
+            if (held_ && !(passes_ && passes_(queue_.front().message))) {
+                wakePending_ = false;
+                if (!stopReported_) {
+                    stopReported_ = true;
+                    stopped = stopped_;
+                }
+            } else {
+                stopReported_ = false;
+                message = std::move(queue_.front().message);
+                queuedBytes_ -= queue_.front().bytes;
+                queue_.pop_front();
+                taken = true;
+            }
+        }
+        if (!taken) {
+            if (stopped) stopped();
+            return;
         }
         // An error ends the handling of this one message; the next one is handled as usual.
         try {
             if (handler_) handler_(message);
         } catch (const std::exception& e) {
-            WbLog::log(QStringLiteral("Unhandled error in port message: %1").arg(QString::fromUtf8(e.what())));
+            WbLog::log(
+                QStringLiteral("Unhandled error in port message: %1").arg(QString::fromUtf8(e.what())));
         } catch (...) {
             WbLog::log(QStringLiteral("Unhandled error in port message: unknown error"));
         }
@@ -74,6 +91,35 @@ void PortQueue::drainSome() {
     std::lock_guard lock(mutex_);
     wakePending_ = false;
     if (!queue_.empty()) scheduleLocked();
+}
+
+void PortQueue::hold(std::function<bool(const PortMessage&)> passes, std::function<void()> stopped) {
+    std::lock_guard lock(mutex_);
+    held_ = true;
+    passes_ = std::move(passes);
+    stopped_ = std::move(stopped);
+    stopReported_ = false;
+}
+
+void PortQueue::release() {
+    std::lock_guard lock(mutex_);
+    if (!held_) return;
+    held_ = false;
+    passes_ = nullptr;
+    stopped_ = nullptr;
+    stopReported_ = false;
+    if (!queue_.empty()) scheduleLocked();
+}
+
+void PortQueue::recheck() {
+    std::lock_guard lock(mutex_);
+    stopReported_ = false;
+    if (!queue_.empty()) scheduleLocked();
+}
+
+bool PortQueue::isHeld() const {
+    std::lock_guard lock(mutex_);
+    return held_;
 }
 
 void PortQueue::close() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +36,15 @@ public:
     // Receiver's thread. Drops what is still queued; later pushes are refused.
     void close();
 
+    // Receiver's thread. While held, a message is handed out only when `passes` lets it through;
+    // the first one it stops waits, with everything behind it, until release(). `stopped` runs
+    // once for each message that comes to wait at the front (it may release the port).
+    void hold(std::function<bool(const PortMessage&)> passes, std::function<void()> stopped);
+    void release();
+    [[nodiscard]] bool isHeld() const;
+    // The holder's test may pass another message now: the front is tested again.
+    void recheck();
+
     [[nodiscard]] int32_t id() const { return id_; }
     [[nodiscard]] std::size_t pending() const;
     [[nodiscard]] uint64_t dropped() const;
@@ -59,6 +67,11 @@ private:
     std::size_t queuedBytes_ = 0;
     uint64_t dropped_ = 0;
     bool wakePending_ = false;
+    bool held_ = false;
+    std::function<bool(const PortMessage&)> passes_;
+    std::function<void()> stopped_;
+    // The message at the front was already reported as stopped.
+    bool stopReported_ = false;
     // Cleared under the mutex when the port closes or the receiver is destroyed, so a posting
     // thread never reaches a destroyed object.
     QObject* receiver_ = nullptr;

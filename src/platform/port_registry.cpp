@@ -109,25 +109,11 @@ int32_t PortRegistry::postBytes(int32_t port, const uint8_t* data, int64_t lengt
             return 0;
         }
         // The library may free its texts as soon as we return: copy them and point the record here.
-        auto arena = std::make_unique<PortHistoryArena>();
-        if (record.syncContents) {
-            arena->texts.resize(std::size_t(record.syncCount));
-            arena->pointers.resize(std::size_t(record.syncCount), nullptr);
-            for (int64_t i = 0; i < record.syncCount; ++i) {
-                const char* text = record.syncContents[i];
-                if (!text) continue;
-                arena->texts[std::size_t(i)] = text;
-                total += arena->texts[std::size_t(i)].size() + sizeof(char*);
-            }
-            for (int64_t i = 0; i < record.syncCount; ++i)
-                if (record.syncContents[i]) arena->pointers[std::size_t(i)] = arena->texts[std::size_t(i)].c_str();
-            record.syncContents = arena->pointers.data();
-        }
-        if (record.updateContent) {
-            arena->update = record.updateContent;
-            total += arena->update.size();
-            record.updateContent = arena->update.c_str();
-        }
+        auto arena =
+            std::make_unique<PortHistoryArena>(record.syncContents, record.syncCount, record.updateContent);
+        total += arena->bytes();
+        if (record.syncContents) record.syncContents = arena->pointers();
+        record.updateContent = arena->update();
         std::memcpy(bytes.data.data(), &record, sizeof record);
         bytes.arena = std::move(arena);
     }

@@ -130,6 +130,19 @@ void FWhiteBoardPainter::doingOnEnterDraw() {
         page->bgDrawable->draw(background, canvasSize);
     }
     content.drawImage(QPointF(0, 0), bgLayer->getImage());
+    const bool sliced = slicedContentRequested || slicedContent;
+    slicedContentRequested = false;
+    if (sliced && page && page->graphicManager &&
+        page->graphicManager->drawingList.size() >= kMinGraphicsForSlices) {
+        // Begun (or begun again, at a new size) from the background; the graphics follow in slices.
+        slicedContent = std::make_unique<SlicedContent>();
+        slicedContent->page = page;
+        slicedContent->length = page->graphicManager->drawingList.size();
+        if (messageQueue) messageQueue->pause();
+        contentLayer->getImage();
+        return;
+    }
+    if (slicedContent) finishSlicedContent();
     if (page && page->graphicManager) {
         // Every full redraw files the page's graphics afresh, whatever changed them meanwhile.
         page->graphicManager->spatialIndex.rebuild(page->graphicManager->drawingList);
@@ -148,6 +161,60 @@ void FWhiteBoardPainter::doingOnEnterDraw() {
 }
 
 RepaintTaskSink* FWhiteBoardPainter::getRepaintTaskSink() { return whiteboardStatus; }
+
+void FWhiteBoardPainter::paintNextContentInSlices(bool on) { slicedContentRequested = on; }
+
+void FWhiteBoardPainter::finishSlicedContent() {
+    slicedContent.reset();
+    if (messageQueue) messageQueue->resume();
+}
+
+bool FWhiteBoardPainter::paintContentSlice(std::chrono::steady_clock::time_point deadline) {
+    if (!slicedContent) return !slicedContentRequested;
+    SlicedContent& work = *slicedContent;
+    const auto page = work.page.lock();
+    if (!page || page != getCurrentPage() || !page->graphicManager || !contentLayer) {
+        // The page left the screen: whatever shows now had its own full paint.
+        finishSlicedContent();
+        return true;
+    }
+    const auto& list = page->graphicManager->drawingList;
+    if (list.size() != work.length) {
+        // Something changed the list under the paint (nothing should while the messages wait):
+        // one ordinary full redraw puts the picture and the index right.
+        finishSlicedContent();
+        if (whiteboardStatus) whiteboardStatus->setupRedrawCallback();
+        return true;
+    }
+    auto& index = page->graphicManager->spatialIndex;
+    const auto start = std::chrono::steady_clock::now();
+    const double budgetUs = std::chrono::duration<double, std::micro>(deadline - start).count();
+    // The first slice measures; later ones take what fits, growing at most twofold.
+    const qsizetype last = work.next;
+    qsizetype wanted = 256;
+    if (work.usPerGraphic > 0) wanted = qsizetype(std::max(0.0, budgetUs) / work.usPerGraphic);
+    wanted = std::clamp<qsizetype>(wanted, 64, std::max<qsizetype>(256, 2 * work.lastCount));
+    const qsizetype end = std::min(list.size(), work.next + wanted);
+    std::vector<FGraphic*> recorded;
+    recorded.reserve(static_cast<std::size_t>(end - work.next));
+    for (qsizetype i = work.next; i < end; ++i) {
+        const auto& g = list[i];
+        if (!g) continue;
+        // Filed again in drawing order: what a full paint's rebuild of the index gives.
+        index.insert(g);
+        if (!staysOutOfContent(*g)) recorded.push_back(g.get());
+    }
+    BandedCanvasPainter::paint(contentLayer->getCanvas(true), recorded);
+    contentLayer->getImage();
+    const double tookUs =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    work.lastCount = end - last;
+    if (work.lastCount > 0) work.usPerGraphic = std::max(0.05, tookUs / double(work.lastCount));
+    work.next = end;
+    if (work.next < list.size()) return false;
+    finishSlicedContent();
+    return true;
+}
 
 void FWhiteBoardPainter::requestDraw(const KIVDrawerMessagePtr& message) {
     if (messageQueue) {
@@ -521,8 +588,10 @@ void FWhiteBoardPainter::resizeDraw(const QSizeF& size, QPainter& canvas) {
     data.canvasOffsetY = (window.height() - canvasSize.height()) * 0.5;
     // A full redraw asked for in the same frame (a clear-all, a page change) must not be lost
     // because the resize found the size unchanged.
+    // A content paint in slices starts again: the graphics it painted may just have been re-fitted.
     if (!contentLayer || contentLayer->width != canvasSize.width() ||
-        contentLayer->height != canvasSize.height() || data.remoteSizeChanged || shouldRedraw) {
+        contentLayer->height != canvasSize.height() || data.remoteSizeChanged || shouldRedraw ||
+        slicedContent) {
         data.remoteSizeChanged = false;
         onStart();
     }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPainter>
 #include <QSizeF>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -88,6 +89,19 @@ public:
     void endDragLayer() override;
     [[nodiscard]] bool hasDragLayer() const { return dragLayer != nullptr; }
 
+    // The next full paint of the content (a page swap's) paints the background only and leaves the
+    // graphics to paintContentSlice, so that a page too large to paint within one event is painted
+    // over several, in drawing order, while the window goes on. Meanwhile the drawer messages wait:
+    // no step works on a content picture that is not complete. A small page is painted at once.
+    void paintNextContentInSlices(bool on = true);
+    // Paints the next graphics of such a paint until about `deadline` (at least a few); true when
+    // nothing is left to paint, requested or begun.
+    bool paintContentSlice(std::chrono::steady_clock::time_point deadline);
+    [[nodiscard]] bool isContentPending() const { return slicedContentRequested || slicedContent != nullptr; }
+    [[nodiscard]] bool isPaintingInSlices() const { return slicedContent != nullptr; }
+    // Pages with fewer graphics than this are painted whole even when slices were asked for.
+    static constexpr int kMinGraphicsForSlices = 2000;
+
     // Appends a drawer (after the built-in ones).
     void addDrawer(std::unique_ptr<FActionNormalDrawer> drawer);
 
@@ -118,6 +132,20 @@ private:
         QList<std::shared_ptr<FGraphic>> moving;
     };
     std::unique_ptr<DragLayer> dragLayer;
+
+    // A content paint in slices: how far the page's drawing list is painted (and filed again in the
+    // spatial index, which every full paint renews), and its length when the paint began.
+    struct SlicedContent {
+        std::weak_ptr<FPage> page;
+        qsizetype length = 0;
+        qsizetype next = 0;
+        // Measured as the paint goes, so that each slice ends near its deadline.
+        double usPerGraphic = 0;
+        qsizetype lastCount = 0;
+    };
+    bool slicedContentRequested = false;
+    std::unique_ptr<SlicedContent> slicedContent;
+    void finishSlicedContent();
     // A drag step from the drag layers; false when there are none for it.
     bool composeDragStep(QPainter& canvas, const FRedrawModel& model);
 

@@ -2,12 +2,13 @@
 // to the peers, and the handling of what the library posts to the board's port.
 #include <QScopedValueRollback>
 #include <QWidget>
-
 #include <exception>
 
 #include "action/f_action.h"
+#include "graphic/f_graphic_manager.h"
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
+#include "message/queue/f_simple_message_queue.h"
 #include "model/f_global_data_manager.h"
 #include "model/utils.h"
 #include "page/f_page.h"
@@ -15,6 +16,7 @@
 #include "parser/f_simple_loader4_remote.h"
 #include "parser/f_simple_saver4_remote.h"
 #include "platform/port_registry.h"
+#include "platform/run_later.h"
 #include "platform/wb_log.h"
 #include "ui/f_whiteboard_painter.h"
 #include "ui/f_whiteboard_status_state.h"
@@ -38,7 +40,8 @@ void FWhiteBoardStatusState::initMarsSession() {
     canvasSizeSender = [this](int width, int height) { sendWBCanvasSizeAsync(width, height, 1); };
     laserSender = [this](const std::string& json) { sendLaserData(json); };
     alertDismisser = [this] { dismissAlert(); };
-    if (!remoteLaserSink) remoteLaserSink = [this](const std::string& json) { cursorController.addData(json); };
+    if (!remoteLaserSink)
+        remoteLaserSink = [this](const std::string& json) { cursorController.addData(json); };
 
     // The remote saver and loader, each made at its first use.
     auto saver = [this]() -> FSimpleSaver4Remote& {
@@ -62,18 +65,30 @@ void FWhiteBoardStatusState::initMarsSession() {
     remoteRecords.loadDataForWBStatus = [this, loader](const ordered_json& status) {
         loader().loadDataForWBStatus(status, pageManager);
     };
-    remoteRecords.loadDataFromServer = [loader](const ordered_json& status, const std::vector<ordered_json>& e) {
+    remoteRecords.loadDataFromServer = [loader](const ordered_json& status,
+                                                const std::vector<ordered_json>& e) {
         loader().loadDataFromServer(status, e);
         return loader().fPageManager;
     };
     remoteRecords.loadIncrementDataFromServer = [this, loader](const ordered_json& status,
-                                                                const std::vector<ordered_json>& e) {
+                                                               const std::vector<ordered_json>& e) {
         loader().loadIncrementDataFromServer(status, e, pageManager);
+    };
+    remoteRecords.beginHistory = [loader](const ordered_json& status) { loader().beginHistory(status); };
+    remoteRecords.applyHistoryEnvelope = [loader](const ordered_json& e) {
+        loader().applyHistoryEnvelope(e);
+    };
+    remoteRecords.endHistory = [loader] {
+        loader().endHistory();
+        return loader().fPageManager;
     };
 }
 
 void FWhiteBoardStatusState::initMarsConnect() {
     try {
+        // A port held for a join of the earlier session lets its messages go.
+        if (const auto port = heldPort.lock()) port->release();
+        heldPort.reset();
         // A second join without a leave: the earlier session ends first, so it sends nothing more.
         if (marsConnection && !isMarsSessionEnded) endMarsConnect();
         isMarsSessionEnded = false;
@@ -107,7 +122,11 @@ void FWhiteBoardStatusState::initMarsConnect() {
                                           const std::vector<ordered_json>& envelopes) {
             adoptFullHistory(status, envelopes);
         };
-        targets.applyIncrement = [this](const ordered_json& status, const std::vector<ordered_json>& envelopes) {
+        targets.joinHistory = [this](std::unique_ptr<MarsHistoryFeed> feed) {
+            joinHistoryInSlices(std::move(feed));
+        };
+        targets.applyIncrement = [this](const ordered_json& status,
+                                        const std::vector<ordered_json>& envelopes) {
             if (!remoteRecords.loadIncrementDataFromServer) return;
             remoteRecords.loadIncrementDataFromServer(status, envelopes);
             onWhiteboardRedraw();
@@ -131,7 +150,8 @@ void FWhiteBoardStatusState::initMarsConnect() {
         };
         targets.isInfiniteBoard = [] { return GlobalDataManager::instance().isInfinity; };
         targets.isOwner = [this] { return isOwner(); };
-        marsPortDispatcher = std::make_unique<MarsPortDispatcher>(targets, connectionStatus, isRemoteLaserActive);
+        marsPortDispatcher =
+            std::make_unique<MarsPortDispatcher>(targets, connectionStatus, isRemoteLaserActive);
 
         marsPortReceiver = std::make_unique<QObject>();
         receivePort = PortRegistry::instance().open(marsPortReceiver.get(),
@@ -169,8 +189,10 @@ void FWhiteBoardStatusState::endMarsConnect() {
         WbLog::log(QStringLiteral("开始关闭链接"));
         if (networkMonitor) networkMonitor->dispose();
         if (marsConnection) {
-            if (isOwner()) marsConnection->closeWhiteboard();
-            else marsConnection->leaveWhiteboard();
+            if (isOwner())
+                marsConnection->closeWhiteboard();
+            else
+                marsConnection->leaveWhiteboard();
             marsConnection->endConnection();
         }
         isMarsSessionEnded = marsConnection != nullptr;
@@ -197,6 +219,154 @@ void FWhiteBoardStatusState::adoptFullHistory(const ordered_json& status,
     if (first) releaseHeldSends(offlinePage, currentPage);
 }
 
+void FWhiteBoardStatusState::joinHistoryInSlices(std::unique_ptr<MarsHistoryFeed> feed) {
+    if (!feed) return;
+    if (!remoteRecords.beginHistory || !remoteRecords.applyHistoryEnvelope || !remoteRecords.endHistory) {
+        if (feed->fetchType != MarsHistoryFeed::kFullHistory) {
+            WbLog::log(QStringLiteral("---f history page without a piecewise loader, dropped"));
+            return;
+        }
+        std::vector<ordered_json> envelopes;
+        while (auto envelope = feed->next()) envelopes.push_back(std::move(*envelope));
+        adoptFullHistory(feed->status, envelopes);
+        return;
+    }
+    if (!historyJoin) {
+        HistoryJoin::Steps steps;
+        steps.begin = [this](const ordered_json& status) { remoteRecords.beginHistory(status); };
+        steps.apply = [this](const ordered_json& envelope) { remoteRecords.applyHistoryEnvelope(envelope); };
+        steps.adopt = [this] {
+            const bool first = !hasBoardHistory;
+            std::shared_ptr<FPage> offlinePage;
+            if (first) {
+                // A stroke still open ends on the board's own page, and its send joins the held ones.
+                stopActiveGesture();
+                sendWhatEnded();
+                offlinePage = pageManager ? pageManager->getActivePage() : nullptr;
+            }
+            const auto manager = remoteRecords.endHistory();
+            const auto page = manager ? manager->getActivePage() : nullptr;
+            if (whiteboardPainter && isWhiteboardReady() && page && page->graphicManager &&
+                page->graphicManager->drawingList.size() >= FWhiteBoardPainter::kMinGraphicsForSlices) {
+                whiteboardPainter->paintNextContentInSlices();
+            }
+            joinPaintClock.start();
+            if (manager) {
+                onPageManagerChangedFromHistoryData(manager);
+                if (first && offlinePage && currentPage) carryOverOfflineWork(offlinePage, currentPage);
+            }
+            if (first) releaseHeldSends(offlinePage, currentPage);
+        };
+        steps.paint = [this](std::chrono::steady_clock::time_point deadline) {
+            if (!whiteboardPainter || !whiteboardPainter->isContentPending()) return true;
+            if (!whiteboardPainter->isPaintingInSlices()) {
+                // The swap's full paint has not come (no frame for a window that cannot paint):
+                // whatever paints the page later paints it whole.
+                if (joinPaintClock.elapsed() < kJoinPaintPatienceMs) return false;
+                whiteboardPainter->paintNextContentInSlices(false);
+                return true;
+            }
+            const bool done = whiteboardPainter->paintContentSlice(deadline);
+            requestFrame();
+            return done;
+        };
+        steps.finished = [this] { continueAfterJoin(); };
+        historyJoin = std::make_unique<HistoryJoin>(std::move(steps));
+    }
+    if (!historyJoin->running()) {
+        if (feed->fetchType != MarsHistoryFeed::kFullHistory && !feed->hasStatus) {
+            // A later page of a history that already ended (cut short): no history to add it to.
+            WbLog::log(QStringLiteral("---f history page without its history, dropped"));
+            return;
+        }
+        holdPortForJoin();
+        // The page a stroke would go on is about to be replaced by the history's.
+        if (hasBoardHistory) {
+            stopActiveGesture();
+            sendWhatEnded();
+        }
+    }
+    historyJoin->take(std::move(feed));
+}
+
+void FWhiteBoardStatusState::holdPortForJoin() {
+    const auto port = PortRegistry::instance().find(receivePort);
+    if (!port || port->isHeld()) return;
+    portMessagesPassed = 0;
+    heldPort = port;
+    port->hold(
+        [this](const PortMessage& m) {
+            bool passes = false;
+            if (isJoiningHistory()) {
+                const auto type = MarsHistoryFeed::fetchTypeOf(m);
+                passes =
+                    type &&
+                    (*type == MarsHistoryFeed::kHistoryPage || *type == MarsHistoryFeed::kLastHistoryPage) &&
+                    historyJoin->wantsPages();
+            } else {
+                // After the join: the messages that came before the next waiting host command.
+                passes =
+                    heldHostCommands.empty() || portMessagesPassed < heldHostCommands.front().portPosition;
+            }
+            if (passes) ++portMessagesPassed;
+            // The message that comes just before a waiting command: the command follows it.
+            if (passes && !isJoiningHistory() && !heldHostCommands.empty() &&
+                portMessagesPassed == heldHostCommands.front().portPosition) {
+                runLater(this, [this] { continueAfterJoin(); });
+            }
+            return passes;
+        },
+        [this] {
+            // Outside the port's own turn: what runs now may hold or release the port.
+            runLater(this, [this] {
+                if (isJoiningHistory()) {
+                    historyJoin->cutOff();
+                } else {
+                    continueAfterJoin();
+                }
+            });
+        });
+}
+
+void FWhiteBoardStatusState::holdHostCommand(const QString& type, const QString& message) {
+    const auto port = heldPort.lock();
+    const int64_t position = portMessagesPassed + (port ? int64_t(port->pending()) : 0);
+    heldHostCommands.push_back({type, message, position});
+}
+
+void FWhiteBoardStatusState::continueAfterJoin() {
+    if (isJoiningHistory()) return;
+    // Host commands and port messages that waited go on in the order they came.
+    while (!heldHostCommands.empty() && heldHostCommands.front().portPosition <= portMessagesPassed) {
+        const HeldHostCommand command = heldHostCommands.front();
+        heldHostCommands.erase(heldHostCommands.begin());
+        // Each in its turn takes effect before the next: what the messages before it asked of the
+        // painter is done, and so is what the command asks (a page reset) before the next message.
+        const auto drainPainter = [this] {
+            if (whiteboardPainter && whiteboardPainter->messageQueue)
+                whiteboardPainter->messageQueue->drain();
+        };
+        drainPainter();
+        onHostCommand(command.type, command.message, true);
+        drainPainter();
+        if (isJoiningHistory()) return;
+    }
+    const auto port = heldPort.lock();
+    if (!port) {
+        // The port is gone (a new session): nothing comes from it any more.
+        const auto held = std::move(heldHostCommands);
+        heldHostCommands.clear();
+        for (const auto& command : held) onHostCommand(command.type, command.message, true);
+        return;
+    }
+    if (heldHostCommands.empty()) {
+        heldPort.reset();
+        port->release();
+        return;
+    }
+    port->recheck();
+}
+
 void FWhiteBoardStatusState::releaseHeldSends(const std::shared_ptr<FPage>& from,
                                               const std::shared_ptr<FPage>& to) {
     hasBoardHistory = true;
@@ -220,7 +390,8 @@ void FWhiteBoardStatusState::sendActionDataAsync(const std::shared_ptr<FAction>&
         WbLog::log(QStringLiteral("---f no remote saver, action not sent"));
         return;
     }
-    const std::string text = Utils::convertComplexMapToJson(remoteRecords.saveAction4Remote(action, timestampMs));
+    const std::string text =
+        Utils::convertComplexMapToJson(remoteRecords.saveAction4Remote(action, timestampMs));
     WbLog::log(QStringLiteral("打印一下 -> ") + QString::fromStdString(text));
     if (marsConnection && !isMarsSessionEnded) marsConnection->sendAction4Remote(text);
 }

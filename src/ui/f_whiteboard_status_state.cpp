@@ -45,7 +45,8 @@ void guarded(const char* where, Fn&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
-        WbLog::log(QStringLiteral("---f %1 failed: %2").arg(QLatin1String(where), QString::fromUtf8(e.what())));
+        WbLog::log(
+            QStringLiteral("---f %1 failed: %2").arg(QLatin1String(where), QString::fromUtf8(e.what())));
     } catch (...) {
         WbLog::log(QStringLiteral("---f %1 failed").arg(QLatin1String(where)));
     }
@@ -54,10 +55,12 @@ void guarded(const char* where, Fn&& fn) {
 }  // namespace
 
 FWhiteBoardStatusState::FWhiteBoardStatusState(QStringList args, QObject* parent)
-    : QObject(parent), selectedGraphicController(std::make_unique<SelectedGraphicController>()),
+    : QObject(parent),
+      selectedGraphicController(std::make_unique<SelectedGraphicController>()),
       arguments(std::move(args)) {
     frameTimer.setInterval(kFrameIntervalMs);
-    connect(&frameTimer, &QTimer::timeout, this, [this] { guarded("redraw frame", [this] { onFrameTick(); }); });
+    connect(&frameTimer, &QTimer::timeout, this,
+            [this] { guarded("redraw frame", [this] { onFrameTick(); }); });
     resizeSettleTimer.setSingleShot(true);
     resizeSettleTimer.setInterval(kResizeSettleMs);
     connect(&resizeSettleTimer, &QTimer::timeout, this,
@@ -143,7 +146,8 @@ void FWhiteBoardStatusState::setupUserInfo(const QString& ownerVeskNumber, const
 
 void FWhiteBoardStatusState::setGestureDispatcher(const std::shared_ptr<FGestureDispatcher>& dispatcher) {
     if (!dispatcher) return;
-    if (std::find(gestureDispatchers.begin(), gestureDispatchers.end(), dispatcher) == gestureDispatchers.end()) {
+    if (std::find(gestureDispatchers.begin(), gestureDispatchers.end(), dispatcher) ==
+        gestureDispatchers.end()) {
         gestureDispatchers.push_back(dispatcher);
     }
     if (currentPage) dispatcher->attachPage(currentPage);
@@ -166,7 +170,8 @@ bool FWhiteBoardStatusState::isWhiteboardReady() const {
 
 void FWhiteBoardStatusState::onWhiteboardRedraw() {
     if (!whiteboardPainter) return;
-    whiteboardPainter->requestDraw(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::redraw, currentPage));
+    whiteboardPainter->requestDraw(
+        std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::redraw, currentPage));
     whiteboardPainter->updateClearItemStatus();
     whiteboardPainter->updateUndoRedoItemStatusByForce();
     changeAutoColorByBgType();
@@ -199,7 +204,8 @@ double FWhiteBoardStatusState::getDevicePixelRatio() const {
 
 QPointF FWhiteBoardStatusState::canvasOrigin() const {
     const QSizeF window = getWindowSize();
-    return QPointF((window.width() - canvasSize.width()) * 0.5, (window.height() - canvasSize.height()) * 0.5);
+    return QPointF((window.width() - canvasSize.width()) * 0.5,
+                   (window.height() - canvasSize.height()) * 0.5);
 }
 
 void FWhiteBoardStatusState::recenterCanvas() {
@@ -221,13 +227,14 @@ QSizeF FWhiteBoardStatusState::withinMemoryBudget(const QSizeF& fitted) const {
     const double dpr = getDevicePixelRatio();
     const QSizeF size = CanvasMemoryBudget::capped(fitted, dpr);
     if (size != fitted) {
-        WbLog::log(QStringLiteral("---f canvas %1 x %2 would pass the layers' memory budget of %3 MiB, shrunk to "
-                                  "%4 x %5")
-                       .arg(fitted.width())
-                       .arg(fitted.height())
-                       .arg(CanvasMemoryBudget::kBudgetBytes >> 20)
-                       .arg(size.width())
-                       .arg(size.height()));
+        WbLog::log(
+            QStringLiteral("---f canvas %1 x %2 would pass the layers' memory budget of %3 MiB, shrunk to "
+                           "%4 x %5")
+                .arg(fitted.width())
+                .arg(fitted.height())
+                .arg(CanvasMemoryBudget::kBudgetBytes >> 20)
+                .arg(size.width())
+                .arg(size.height()));
     }
     return size;
 }
@@ -258,6 +265,8 @@ void FWhiteBoardStatusState::routeToDispatcher(const PointerEvent& event, bool w
 void FWhiteBoardStatusState::onPointerDown(const PointerEvent& event) {
     guarded("pointer down", [&] {
         if (!isToolActive || !isWhiteboardReady()) return;
+        // The page under the pointer is about to be replaced, or not painted yet.
+        if (joinHoldsInput()) return;
         // A newer down cancels what an earlier edge exit of this pointer still had pending.
         if (auto it = exitedPointers.find(event.pointer); it != exitedPointers.end()) {
             exitedPointers.erase(it);
@@ -532,7 +541,8 @@ void FWhiteBoardStatusState::allTransformBySizeChange(const QString& logText) {
         if (!page || !page->actionManager) continue;
         std::vector<FAutoChangeGraphicFrameInterface*> refit;
         for (const auto& action : page->actionManager->getActions()) {
-            if (auto* frame = dynamic_cast<FAutoChangeGraphicFrameInterface*>(action.get())) refit.push_back(frame);
+            if (auto* frame = dynamic_cast<FAutoChangeGraphicFrameInterface*>(action.get()))
+                refit.push_back(frame);
         }
         for (auto* frame : refit) frame->resetTransformState();
         for (auto* frame : refit) frame->updateFrame4CanvasSizeChanged();

@@ -32,11 +32,14 @@
 #include "ui/cursor_indicator/cursor_controller.h"
 #include "ui/cursor_indicator/local_cursor_controller.h"
 #include "ui/cursor_indicator/screen_cursor_state.h"
+#include "ui/history_join.h"
 #include "ui/redraw_task_queue.h"
 #include "ui/whiteboard_screen_interface.h"
 #include "utils/alert_message.h"
 #include "utils/network_monitor.h"
 #include "utils/network_status.h"
+
+class PortQueue;
 
 class AlertBanner;
 class CursorIndicator;
@@ -220,7 +223,8 @@ public:
     void setPageBackgroundDrawable(int type);
 
     // FOnPageListener
-    void onPageSelected(const std::shared_ptr<FPage>& oldPage, const std::shared_ptr<FPage>& newPage) override;
+    void onPageSelected(const std::shared_ptr<FPage>& oldPage,
+                        const std::shared_ptr<FPage>& newPage) override;
     void onPageUndoEnable(const std::shared_ptr<FPage>& page, bool enabled) override;
     void onPageRedoEnable(const std::shared_ptr<FPage>& page, bool enabled) override;
     void onPageClearEnable(const std::shared_ptr<FPage>& page, bool enabled) override;
@@ -254,7 +258,8 @@ public:
     // handling; `onResize` serves "WindowResized".
     void setupCallback(std::function<void(double width, double height)> onResize);
     // One host command, in arrival order; a failure is logged and changes nothing more.
-    void onHostCommand(const QString& type, const QString& message);
+    // `held`: a command that waited for a join, now in its turn.
+    void onHostCommand(const QString& type, const QString& message, bool held = false);
     void initProps();
 
     void selectPenTool();
@@ -314,9 +319,16 @@ public:
         std::function<ordered_json(int width, int height, int type)> saveWBCanvasSize4Remote;
         std::function<void(const ordered_json& envelope, bool live)> loadDataForAsync;
         std::function<void(const ordered_json& status)> loadDataForWBStatus;
-        std::function<std::shared_ptr<FPageManager>(const ordered_json& status, const std::vector<ordered_json>&)>
+        std::function<std::shared_ptr<FPageManager>(const ordered_json& status,
+                                                    const std::vector<ordered_json>&)>
             loadDataFromServer;
-        std::function<void(const ordered_json& status, const std::vector<ordered_json>&)> loadIncrementDataFromServer;
+        std::function<void(const ordered_json& status, const std::vector<ordered_json>&)>
+            loadIncrementDataFromServer;
+        // The full history a piece at a time (see FSimpleLoader4Remote::beginHistory); without them
+        // a history goes whole to loadDataFromServer.
+        std::function<void(const ordered_json& status)> beginHistory;
+        std::function<void(const ordered_json& envelope)> applyHistoryEnvelope;
+        std::function<std::shared_ptr<FPageManager>()> endHistory;
     } remoteRecords;
     // Made at their first use, after start-up has assigned the type ids the codecs register.
     std::unique_ptr<FSimpleSaver4Remote> saver4Remote;
@@ -332,6 +344,34 @@ public:
     // A full history from the library: adopted, with the work drawn before the first one carried
     // onto it and sent.
     void adoptFullHistory(const ordered_json& status, const std::vector<ordered_json>& envelopes);
+    // A full history, or a page of one, joined in slices (see HistoryJoin). From its first
+    // delivery to its last frame, the port hands out nothing but the history's own later pages and
+    // host commands wait; local tools wait too once the board has had a history before (the page
+    // they would draw on is about to be replaced) and while the new page is painted.
+    void joinHistoryInSlices(std::unique_ptr<MarsHistoryFeed> feed);
+    [[nodiscard]] bool isJoiningHistory() const { return historyJoin && historyJoin->running(); }
+    [[nodiscard]] bool joinHoldsInput() const { return isJoiningHistory() && hasBoardHistory; }
+    std::unique_ptr<HistoryJoin> historyJoin;
+    // Since the join's adoption; a page whose sliced paint never begins is left to a later paint.
+    QElapsedTimer joinPaintClock;
+    static constexpr int kJoinPaintPatienceMs = 2000;
+    // Host commands that came during a join (or while what waited behind it is worked off), each
+    // with the count of port messages that came before it since the port was held: they run
+    // after the join, interleaved with the port's messages in the order both came.
+    struct HeldHostCommand {
+        QString type;
+        QString message;
+        int64_t portPosition = 0;
+    };
+    std::vector<HeldHostCommand> heldHostCommands;
+    std::weak_ptr<PortQueue> heldPort;
+    int64_t portMessagesPassed = 0;
+    void holdPortForJoin();
+    void holdHostCommand(const QString& type, const QString& message);
+    // After a join: the host commands and port messages that waited, in their order; the port
+    // opens again once none is left.
+    void continueAfterJoin();
+    [[nodiscard]] bool holdsHostCommands() const { return isJoiningHistory() || !heldHostCommands.empty(); }
     // The held actions go out, those of `from` (when given) re-filed on `to`; nothing waits after.
     void releaseHeldSends(const std::shared_ptr<FPage>& from, const std::shared_ptr<FPage>& to);
     void sendWBStatusDataAsync();

@@ -129,10 +129,11 @@ std::optional<FClearAllEnum> clearTypeOf(const ordered_json& message) {
 // The message of a command with keys, or none (logged) when it is not a JSON object.
 std::optional<ordered_json> decodeObject(const QString& type, const QString& message) {
     std::string why;
-    std::optional<ordered_json> json = RecordText::parse(message.toStdString(), HostFrameCodec::frameLimits, &why);
+    std::optional<ordered_json> json =
+        RecordText::parse(message.toStdString(), HostFrameCodec::frameLimits, &why);
     if (!json) {
-        WbLog::log(QStringLiteral("---f host message ") + QString::fromStdString(why) + QStringLiteral(", ") + type +
-                   QStringLiteral(" ignored"));
+        WbLog::log(QStringLiteral("---f host message ") + QString::fromStdString(why) + QStringLiteral(", ") +
+                   type + QStringLiteral(" ignored"));
         return std::nullopt;
     }
     if (!json->is_object()) {
@@ -189,7 +190,14 @@ void FWhiteBoardStatusState::initProps() {
     textColor = QColor(255, 255, 255);
 }
 
-void FWhiteBoardStatusState::onHostCommand(const QString& type, const QString& message) {
+void FWhiteBoardStatusState::onHostCommand(const QString& type, const QString& message, bool held) {
+    // A command during a join would act on a board about to change: it runs after the join, as it
+    // would have after one long event, in its place among the port's messages.
+    if (!held && holdsHostCommands()) {
+        WbLog::log(QStringLiteral("---f host command waits for the history being joined: ") + type);
+        holdHostCommand(type, message);
+        return;
+    }
     if (type != QLatin1String("SnapShot")) {
         WbLog::log(QStringLiteral("回调 type: ") + type + QStringLiteral("  , message: ") + message);
     }

@@ -44,6 +44,7 @@ struct MarsStateFixture : ::testing::Test {
         state->remoteRecords.loadDataFromServer = [](const ordered_json&, const std::vector<ordered_json>&) {
             return std::shared_ptr<FPageManager>();
         };
+        state->remoteRecords.beginHistory = nullptr;
     }
     std::vector<std::string> sent() {
         std::vector<std::string> out;
@@ -69,8 +70,8 @@ TEST_F(MarsStateFixture, JoinSendLeaveAndNothingAfterTheEnd) {
     make(FRoleType::participant);
     state->initMarsConnect();
     ASSERT_TRUE(state->marsConnection);
-    EXPECT_EQ(fakemars::callNames(), (V{"initialize_quor_api", "register_quor_port", "setInfoModel", "setMoreInfo",
-                                       "startMarsConnection"}));
+    EXPECT_EQ(fakemars::callNames(), (V{"initialize_quor_api", "register_quor_port", "setInfoModel",
+                                        "setMoreInfo", "startMarsConnection"}));
     EXPECT_EQ(fakemars::calls()[2].args, (V{"小红", "200", "1", "s-9", "100", "127.0.0.1:6390"}));
     EXPECT_EQ(fakemars::calls()[3].args, (V{"200", "0"}));
     EXPECT_EQ(fakemars::api(), PortRegistry::api());
@@ -82,7 +83,8 @@ TEST_F(MarsStateFixture, JoinSendLeaveAndNothingAfterTheEnd) {
     postHistory();
     ASSERT_TRUE(testsupport::waitUntil([&] { return sent().size() == 1; }));
     state->sendWBStatusDataAsync();
-    EXPECT_EQ(sent(), (V{R"(sendAction4RemoteAsync {"ts":1700000000123})", R"(sendWBStatus4RemoteAsync {"cp":0})"}));
+    EXPECT_EQ(sent(),
+              (V{R"(sendAction4RemoteAsync {"ts":1700000000123})", R"(sendWBStatus4RemoteAsync {"cp":0})"}));
 
     post(7);
     state->endMarsConnect();
@@ -134,7 +136,8 @@ TEST_F(MarsStateFixture, OwnerAnswersAStatusRequestWithItsCanvasSizeThenItsStatu
         GlobalDataManager::instance().drawerHeight = 720;
         post(47);
         post(2);  // handled after the 47, in posting order
-        ASSERT_TRUE(testsupport::waitUntil([&] { return state->connectionStatus == ConnectionStatus::connected; }));
+        ASSERT_TRUE(
+            testsupport::waitUntil([&] { return state->connectionStatus == ConnectionStatus::connected; }));
         if (role == FRoleType::participant) {
             EXPECT_EQ(sent(), V{});
         } else {

@@ -27,6 +27,7 @@ TEST(ScreenSession, ActionsTravelBothWaysAndLeavingStopsSending) {
     state.remoteRecords.loadDataFromServer = [](const ordered_json&, const std::vector<ordered_json>&) {
         return std::shared_ptr<FPageManager>();
     };
+    state.remoteRecords.beginHistory = nullptr;
     state.remoteRecords.loadDataForWBStatus = [](const ordered_json&) {};
     state.remoteRecords.saveAction4Remote = [](const std::shared_ptr<FAction>&, qint64 ts) {
         return ordered_json{{"a_cp_id", "p1"}, {"n", "from-screen"}, {"ts", ts}};

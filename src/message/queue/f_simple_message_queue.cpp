@@ -115,7 +115,7 @@ int FSimpleMessageQueue::drain() { return draining ? 0 : handOutWaiting(); }
 int FSimpleMessageQueue::handOutWaiting() {
     draining = true;
     int count = 0;
-    while (!queue.empty()) {
+    while (!queue.empty() && !paused) {
         KIVDrawerMessagePtr message = queue.front();
         queue.pop_front();
         const QString label = KIVDrawerMessageType::nameOf(message->messageType);
@@ -131,7 +131,13 @@ int FSimpleMessageQueue::handOutWaiting() {
             WbLog::log(QStringLiteral("---f message handler failed: ") + label);
         }
     }
-    lastMessage.reset();
+    if (queue.empty()) lastMessage.reset();
     draining = false;
     return count;
+}
+
+void FSimpleMessageQueue::resume() {
+    if (!paused) return;
+    paused = false;
+    if (isReading) pollTimer.start(0);
 }

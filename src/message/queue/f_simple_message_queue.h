@@ -40,6 +40,12 @@ public:
     // Returns the number of messages handed out.
     int drain();
 
+    // While paused nothing is handed out (messages still queue and merge); resume() hands out what
+    // waits at the next poll. For a painter whose content picture is not complete yet.
+    void pause() { paused = true; }
+    void resume();
+    [[nodiscard]] bool isPaused() const { return paused; }
+
 private:
     static void merge(KIVDrawerMessage& waiting, const KIVDrawerMessage& newer);
     // Hands each waiting message to the handler, in order; returns how many.
@@ -49,4 +55,5 @@ private:
     MessageHandler messageHandler;
     QTimer pollTimer;
     bool draining = false;
+    bool paused = false;
 };

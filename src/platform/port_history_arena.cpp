@@ -1,0 +1,86 @@
+#include "platform/port_history_arena.h"
+
+#include <cstring>
+#include <new>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/mman.h>
+#endif
+
+char* PortHistoryArena::mapBlock(std::size_t size) {
+#if defined(__unix__) || defined(__APPLE__)
+    // Mapped, not taken from the heap: freed heap memory of the posting thread's arena would stay
+    // resident, and the GUI thread, which builds the board, could not reuse it.
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<char*>(p);
+#else
+    return new char[size];
+#endif
+}
+
+void PortHistoryArena::unmapBlock(char* data, std::size_t size) {
+#if defined(__unix__) || defined(__APPLE__)
+    munmap(data, size);
+#else
+    (void)size;
+    delete[] data;
+#endif
+}
+
+PortHistoryArena::PortHistoryArena(const char* const* texts, int64_t count, const char* update) {
+    const std::size_t n = texts && count > 0 ? std::size_t(count) : 0;
+    pointers_.assign(n, nullptr);
+    std::vector<std::size_t> lengths(n, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        if (texts[i]) lengths[i] = std::strlen(texts[i]) + 1;
+    try {
+        std::size_t i = 0;
+        while (i < n) {
+            // As many whole texts as fit into one block, at least one.
+            std::size_t size = lengths[i];
+            std::size_t end = i + 1;
+            while (end < n && size + lengths[end] <= kBlockBytes) size += lengths[end++];
+            Block block;
+            block.size = size;
+            block.data = size ? mapBlock(size) : nullptr;
+            block.endEntry = end;
+            blocks_.push_back(block);
+            char* at = block.data;
+            for (; i < end; ++i) {
+                if (!texts[i]) continue;
+                std::memcpy(at, texts[i], lengths[i]);
+                pointers_[i] = at;
+                at += lengths[i];
+            }
+            bytes_ += block.size;
+        }
+    } catch (...) {
+        for (const Block& b : blocks_)
+            if (b.data) unmapBlock(b.data, b.size);
+        throw;
+    }
+    if (update) {
+        update_ = update;
+        hasUpdate_ = true;
+        bytes_ += update_.size();
+    }
+    bytes_ += n * sizeof(char*);
+}
+
+PortHistoryArena::~PortHistoryArena() {
+    for (std::size_t b = firstLiveBlock_; b < blocks_.size(); ++b)
+        if (blocks_[b].data) unmapBlock(blocks_[b].data, blocks_[b].size);
+}
+
+void PortHistoryArena::releaseBefore(std::size_t end) {
+    while (firstLiveBlock_ < blocks_.size() && blocks_[firstLiveBlock_].endEntry <= end) {
+        Block& block = blocks_[firstLiveBlock_];
+        for (std::size_t i = firstLiveBlock_ ? blocks_[firstLiveBlock_ - 1].endEntry : 0; i < block.endEntry;
+             ++i)
+            pointers_[i] = nullptr;
+        if (block.data) unmapBlock(block.data, block.size);
+        block.data = nullptr;
+        ++firstLiveBlock_;
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The copies of the texts a history delivery points to, made while the library posts it (the
+// library may free its own as soon as the post returns). The texts are packed into blocks of about
+// a megabyte that are mapped from the system on their own, so a reader that is done with the texts
+// of a block hands its memory straight back: a long history is never held twice while it is
+// applied, whichever thread copied it.
+class PortHistoryArena {
+public:
+    // Copies `count` texts (a null entry stays null) and the update text (null for none).
+    PortHistoryArena(const char* const* texts, int64_t count, const char* update);
+    ~PortHistoryArena();
+    PortHistoryArena(const PortHistoryArena&) = delete;
+    PortHistoryArena& operator=(const PortHistoryArena&) = delete;
+
+    // One pointer per entry, null where the library gave null; valid until the entry is released.
+    [[nodiscard]] const char* const* pointers() const { return pointers_.data(); }
+    [[nodiscard]] std::size_t count() const { return pointers_.size(); }
+    [[nodiscard]] const char* update() const { return hasUpdate_ ? update_.c_str() : nullptr; }
+    // What the copies take (texts, pointers, update).
+    [[nodiscard]] std::size_t bytes() const { return bytes_; }
+
+    // The entries before `end` are read and no longer needed; blocks that hold only such entries
+    // are given back. Entries are released in order.
+    void releaseBefore(std::size_t end);
+
+    // Texts are packed into blocks of this size; a longer text gets a block of its own.
+    static constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
+
+private:
+    struct Block {
+        char* data = nullptr;
+        std::size_t size = 0;
+        // The entries after the last one of this block.
+        std::size_t endEntry = 0;
+    };
+    static char* mapBlock(std::size_t size);
+    static void unmapBlock(char* data, std::size_t size);
+
+    std::vector<Block> blocks_;
+    std::size_t firstLiveBlock_ = 0;
+    std::vector<const char*> pointers_;
+    std::string update_;
+    bool hasUpdate_ = false;
+    std::size_t bytes_ = 0;
+};

@@ -1,0 +1,264 @@
+// A full history joined in slices through the real port, dispatcher, loader and screen ends as it
+// would after one long event: whatever came meanwhile (live envelopes, statuses with a page
+// switch, an increment, host commands, the leave) applies after the history in the order it came,
+// a history in pages equals one delivery, and the page painted in slices equals a full redraw.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "action/f_action.h"
+#include "action/f_action_manager.h"
+#include "action/f_user_action_queue.h"
+#include "fake_mars_library.h"
+#include "graphic/f_graphic_manager.h"
+#include "mars/mars_history_feed.h"
+#include "page/f_page.h"
+#include "page/f_page_manager.h"
+#include "platform/port_registry.h"
+#include "support/fake_network_info.h"
+#include "ui/f_whiteboard.h"
+#include "ui/screen_test_support.h"
+
+namespace {
+
+const std::string kUser =
+    R"({"id":"2002","roleType":2,"isRemoteMode":false,"nickName":"Bob","isCacheMsg":false})";
+
+std::string stroke(int k, const std::string& page) {
+    std::string points;
+    for (int i = 0; i < 8; ++i) {
+        const double x = 0.05 + (k % 23) * 0.04 + i * 0.01;
+        const double y = 0.05 + (k % 19) * 0.045 + ((i + k) % 3) * 0.01;
+        points += (i ? "," : "") + std::string("[") + std::to_string(x) + "," + std::to_string(y) + "]";
+    }
+    const std::string color = k % 2 ? "#FF0000" : "#0000FF";
+    return R"({"a":{"id":"a_)" + std::to_string(k) + R"(","type":0,"state":2,"a_u_info":)" + kUser +
+           R"(,"gid":"g_)" + std::to_string(k) + R"("},"g":{"id":"g_)" + std::to_string(k) +
+           R"(","transform":null,"type":1,"delete":1,"props":{"index":0,"color":")" + color +
+           R"(","alpha":255},"curWidth":640,"curHeight":360,"pc":")" + color +
+           R"(","ps":5.0,"pt":2,"points":[)" + points + R"(]},"ts":1,"a_cp_id":")" + page + R"("})";
+}
+
+std::string edit(const std::string& id, int type, const std::string& keys) {
+    return R"({"a":{"id":")" + id + R"(","type":)" + std::to_string(type) + R"(,"state":2,"a_u_info":)" +
+           kUser + "," + keys + R"(},"ts":1,"a_cp_id":"p1"})";
+}
+
+// Strokes on two pages, with moves, deletes and remote undos among them.
+std::vector<std::string> history(int strokes) {
+    std::vector<std::string> out;
+    for (int k = 0; k < strokes; ++k) {
+        out.push_back(stroke(k, k % 10 == 3 ? "p2" : "p1"));
+        const std::string last = "\"g_" + std::to_string(k) + "\"";
+        if (k % 10 == 3) continue;
+        if (k % 17 == 5)
+            out.push_back(edit("m_" + std::to_string(k), 7,
+                               R"("curWidth":640,"curHeight":360,"g_id_list":[)" + last +
+                                   R"(],"m_list":[1,0,0,1,0.01,0.02],"g_trans_type":0)"));
+        if (k % 29 == 8) out.push_back(edit("d_" + std::to_string(k), 8, R"("g_del":[)" + last + "]"));
+        if (k % 31 == 9)
+            out.push_back(edit("u_" + std::to_string(k), 61,
+                               R"("g_undo_id":"u_)" + std::to_string(k) + R"(","g_undo_action_id":"a_)" +
+                                   std::to_string(k - 4) + "\""));
+    }
+    return out;
+}
+
+const std::string kStatus = R"({"cp":0,"pd":[{"id":"p1"},{"id":"p2"}],"ts":10})";
+
+struct JoinRig : screentest::ScreenRig {
+    explicit JoinRig(bool sliced) : ScreenRig(QSize(640, 400)) {
+        fakemars::reset();
+        auto& s = state();
+        s.marsConnectionFactory = [] { return std::make_unique<MarsConnection>(fakemars::resolver()); };
+        s.networkMonitorFactory = [] {
+            return std::make_unique<NetworkMonitor>(std::make_unique<testsupport::FakeNetworkInfo>());
+        };
+        // Without the piecewise loader the history goes whole through one call, in one event.
+        if (!sliced) s.remoteRecords.beginHistory = nullptr;
+        s.initMarsConnect();
+    }
+
+    void postHistory(const std::vector<std::string>& texts, std::size_t from, std::size_t to,
+                     int64_t fetchType, const std::string* status) {
+        std::vector<const char*> pointers;
+        for (std::size_t i = from; i < to; ++i) pointers.push_back(texts[i].c_str());
+        const MessageContentPair record{pointers.data(), int64_t(pointers.size()),
+                                        status ? status->c_str() : nullptr, fetchType};
+        fakemars::api()->post_bytes(fakemars::port(), reinterpret_cast<const uint8_t*>(&record),
+                                    sizeof record);
+    }
+    void postEvent(const char* kind, const std::string& json) {
+        fakemars::api()->post_event(fakemars::port(), kind, json.c_str(), 0);
+    }
+    bool quiet() const {
+        return testsupport::waitUntil(
+            [&] {
+                const auto& s = state();
+                const auto port = PortRegistry::instance().find(s.receivePort);
+                return !s.isJoiningHistory() && s.heldHostCommands.empty() && port && port->pending() == 0 &&
+                       !port->isHeld() && s.whiteboardPainter->messageQueue->queue.empty() &&
+                       s.redrawTasks.size() == 0 && !s.redrawTasks.framePending();
+            },
+            60000);
+    }
+
+    // Pages, selection, every graphic and every history, and what the library was told.
+    std::string describe() const {
+        std::ostringstream out;
+        const auto& s = state();
+        out << "selected " << s.pageManager->currentPageIndex << " on screen "
+            << s.currentPage->id.toStdString() << "\n";
+        for (const auto& page : s.pageManager->pages) {
+            out << "page " << page->id.toStdString() << ":";
+            for (const auto& g : page->graphicManager->drawingList) {
+                if (g->kind == FGraphic::kindNameLabel) continue;  // ids of their own, and they expire
+                const DirtyRect b = g->getBound();
+                out << " " << g->gid.toStdString() << (g->visible ? "" : "(hidden)") << "@" << int(b.left)
+                    << "," << int(b.top);
+            }
+            out << "\n";
+            for (const auto& [author, queue] : page->actionManager->userQueues) {
+                out << "  " << author.toStdString() << " undo";
+                for (const auto& a : queue->undoList) out << " " << a->id.toStdString();
+                out << " redo";
+                for (const auto& a : queue->redoList) out << " " << a->id.toStdString();
+                out << "\n";
+            }
+        }
+        for (const auto& call : fakemars::calls()) {
+            out << call.name;
+            // A status record carries the time it was written.
+            if (call.name == "sendAction4RemoteAsync") out << " " << call.args[0];
+            out << "\n";
+        }
+        return out.str();
+    }
+};
+
+// What comes while the join runs, in this order: port messages and host commands interleaved.
+void arriveDuringJoin(JoinRig& rig, const std::function<void()>& settle) {
+    auto& s = rig.state();
+    rig.postEvent("syncActionData", stroke(5001, "p1"));
+    // Empties the page on screen and tells the library (after the stroke above: it goes too).
+    s.onHostCommand("ChangeScreenSource", "{}");
+    settle();
+    rig.postEvent("syncActionData", stroke(5002, "p1"));
+    rig.postEvent("updateWbStatus", R"({"cp":1,"pd":[{"id":"p1"},{"id":"p2"}],"ts":20})");
+    const std::vector<std::string> increment{stroke(5003, "p2"), stroke(5004, "p1")};
+    rig.postHistory(increment, 0, increment.size(), MarsHistoryFeed::kIncrement, nullptr);
+    rig.postEvent("syncActionData", stroke(5005, "p2"));
+    settle();
+    s.onHostCommand("LeaveWhiteBoard", "{}");
+    rig.postEvent("syncActionData", stroke(5006, "p2"));
+}
+
+}  // namespace
+
+TEST(SlicedJoin, EndsAsAnUnslicedJoinWhateverArrivesMeanwhile) {
+    const std::vector<std::string> texts = history(FWhiteBoardPainter::kMinGraphicsForSlices * 6 / 5);
+
+    std::string unsliced;
+    {
+        JoinRig rig(false);
+        ASSERT_TRUE(rig.settled());
+        rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kStatus);
+        ASSERT_TRUE(rig.quiet());
+        ASSERT_EQ(rig.state().currentPage->id, "p1");
+        // One long event: everything else comes after it, each handled before the next comes.
+        arriveDuringJoin(rig, [&] { ASSERT_TRUE(rig.quiet()); });
+        ASSERT_TRUE(rig.quiet());
+        unsliced = rig.describe();
+    }
+    JoinRig rig(true);
+    ASSERT_TRUE(rig.settled());
+    auto& s = rig.state();
+    rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kStatus);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return s.isJoiningHistory(); }));
+    arriveDuringJoin(rig, [] {});
+    EXPECT_TRUE(s.isJoiningHistory()) << "the join took no longer than the messages took to come";
+    ASSERT_TRUE(rig.quiet());
+    EXPECT_EQ(rig.describe(), unsliced);
+    EXPECT_NE(unsliced.find("page p2: g_3@"), std::string::npos) << unsliced.substr(0, 300);
+}
+
+TEST(SlicedJoin, APageOfManyStrokesPaintedInSlicesLooksLikeAFullRedraw) {
+    const std::vector<std::string> texts = history(FWhiteBoardPainter::kMinGraphicsForSlices * 6 / 5);
+    JoinRig rig(true);
+    ASSERT_TRUE(rig.settled());
+    auto& s = rig.state();
+    int framesDuringPaint = 0;
+    QObject::connect(&s, &FWhiteBoardStatusState::framePainted, [&] {
+        if (s.whiteboardPainter->isPaintingInSlices()) ++framesDuringPaint;
+    });
+    rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kStatus);
+    ASSERT_TRUE(rig.quiet());
+    EXPECT_GT(framesDuringPaint, 0) << "the strokes arrive on screen";
+    const QImage content = s.whiteboardPainter->contentLayer->getImage().copy();
+    ASSERT_FALSE(testsupport::paintedBox(content).isEmpty());
+    s.setupRedrawCallback();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !s.redrawTasks.framePending(); }));
+    const QImage full = s.whiteboardPainter->contentLayer->getImage();
+    ASSERT_EQ(full.size(), content.size());
+    // Every graphic painted once, in drawing order. The band painter's pieces are cut by the work
+    // of the list it is given, and its seams may differ from another cut by a pixel's coverage:
+    // single-threaded both paints are equal, banded they may differ at a few pixels.
+    int far = 0;
+    for (int y = 0; y < full.height(); ++y) {
+        for (int x = 0; x < full.width(); ++x) {
+            const QRgb a = full.pixel(x, y), b = content.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            if (d > 32) ++far;
+        }
+    }
+    EXPECT_LE(far, full.width() * full.height() / 1000);
+}
+
+TEST(SlicedJoin, AHistoryInPagesEqualsOneDeliveryAndPagesCutShortJoinWhatCame) {
+    const std::vector<std::string> texts = history(400);
+    std::string whole;
+    {
+        JoinRig rig(true);
+        ASSERT_TRUE(rig.settled());
+        rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kStatus);
+        ASSERT_TRUE(rig.quiet());
+        whole = rig.describe();
+    }
+    {
+        JoinRig rig(true);
+        ASSERT_TRUE(rig.settled());
+        // The first page carries the status; the last one says the history ends with it.
+        rig.postHistory(texts, 0, 150, MarsHistoryFeed::kHistoryPage, &kStatus);
+        rig.postHistory(texts, 150, 151, MarsHistoryFeed::kHistoryPage, nullptr);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return rig.state().isJoiningHistory(); }));
+        testsupport::waitUntil([] { return false; }, 50);
+        rig.postHistory(texts, 151, texts.size(), MarsHistoryFeed::kLastHistoryPage, nullptr);
+        ASSERT_TRUE(rig.quiet());
+        EXPECT_EQ(rig.describe(), whole);
+    }
+    std::string firstPageThenLive;
+    {
+        JoinRig rig(true);
+        ASSERT_TRUE(rig.settled());
+        rig.postHistory(texts, 0, 150, MarsHistoryFeed::kFullHistory, &kStatus);
+        rig.postEvent("syncActionData", stroke(5001, "p1"));
+        ASSERT_TRUE(rig.quiet());
+        firstPageThenLive = rig.describe();
+    }
+    JoinRig rig(true);
+    ASSERT_TRUE(rig.settled());
+    // A library that posts something else before the last page: the join ends with what came.
+    rig.postHistory(texts, 0, 150, MarsHistoryFeed::kHistoryPage, &kStatus);
+    rig.postEvent("syncActionData", stroke(5001, "p1"));
+    rig.postHistory(texts, 150, texts.size(), MarsHistoryFeed::kLastHistoryPage, nullptr);
+    ASSERT_TRUE(rig.quiet());
+    EXPECT_EQ(rig.describe(), firstPageThenLive);
+}
