@@ -287,3 +287,18 @@ TEST(MarsStatusOnScreen, WorkDrawnBeforeTheFirstHistoryMovesOntoItsPageAndIsSent
         << "the undone one does not";
     s.endMarsConnect();
 }
+
+// A second join closes the port of the first, which has no receiver any more; the library gets
+// the new one.
+TEST_F(MarsStateFixture, ASecondJoinClosesThePortOfTheFirst) {
+    make(FRoleType::owner);
+    state->initMarsConnect();
+    const int32_t first = state->receivePort;
+    ASSERT_NE(PortRegistry::instance().find(first), nullptr);
+    state->initMarsConnect();
+    EXPECT_NE(state->receivePort, first);
+    EXPECT_EQ(PortRegistry::instance().find(first), nullptr);
+    EXPECT_NE(PortRegistry::instance().find(state->receivePort), nullptr);
+    EXPECT_EQ(fakemars::port(), state->receivePort);
+    state->endMarsConnect();
+}
