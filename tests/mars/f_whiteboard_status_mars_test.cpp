@@ -302,3 +302,35 @@ TEST_F(MarsStateFixture, ASecondJoinClosesThePortOfTheFirst) {
     EXPECT_EQ(fakemars::port(), state->receivePort);
     state->endMarsConnect();
 }
+
+// A join whose server address carries a password: the library gets it whole, the board's log
+// lines show it as "***".
+TEST(MarsStatusOnScreen, AJoinLogsItsServerPasswordHidden) {
+    fakemars::reset();
+    GlobalDataManager::resetForTest();
+    FWhiteBoardStatusState state(QStringList{});
+    state.initMarsSession();
+    state.marsConnectionFactory = [] { return std::make_unique<MarsConnection>(fakemars::resolver()); };
+    state.networkMonitorFactory = [] {
+        return std::make_unique<NetworkMonitor>(std::make_unique<testsupport::FakeNetworkInfo>());
+    };
+    testsupport::LogCapture log;
+    state.onHostCommand("JoinWhiteBoard",
+                        R"({"number":"7","role":0,"nickName":"P","sessionId":"s","owerNumber":"7",)"
+                        R"("isInfinity":0,"marsHost":"redis://board:Pa55-w0rd@10.0.0.5:6380"})");
+    ASSERT_TRUE(state.marsConnection);
+    ASSERT_FALSE(fakemars::calls().empty());
+    bool told = false;
+    for (const auto& c : fakemars::calls())
+        if (c.name == "setInfoModel") told = c.args.at(5) == "redis://board:Pa55-w0rd@10.0.0.5:6380";
+    EXPECT_TRUE(told);
+    int shown = 0;
+    for (const QString& line : log.lines()) {
+        EXPECT_FALSE(line.contains("Pa55-w0rd")) << line.toStdString();
+        if (line.contains("redis://board:***@10.0.0.5:6380")) ++shown;
+    }
+    // The command's line and the user info line.
+    EXPECT_EQ(shown, 2);
+
+    state.endMarsConnect();
+}

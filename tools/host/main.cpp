@@ -30,6 +30,7 @@
 #include "host_script.h"
 #include "host_window.h"
 #include "input_line_relay.h"
+#include "mars/mars_host_text.h"
 
 namespace {
 
@@ -260,7 +261,8 @@ int main(int argc, char* argv[]) {
             held->clear();
             if (*inputEnded) script->endInput();
         });
-        if (defaults.marsHost.size() > 0) printLine(QStringLiteral("-- session server ") + defaults.marsHost);
+        if (defaults.marsHost.size() > 0)
+            printLine(QStringLiteral("-- session server ") + MarsHostText::redacted(defaults.marsHost));
 
         const QString file = parser.value(scriptOption);
         std::unique_ptr<InputLineRelay> input;
