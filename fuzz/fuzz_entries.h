@@ -249,6 +249,8 @@ public:
     [[nodiscard]] InMemoryHostChannel& channel() const { return *channel_; }
 
     void reset() {
+        // What the board told its host last time is of no use and would pile up.
+        channel_->sent.clear();
         if (!isJoinedAsItself()) join();
         postHistory(seed_, 0);
         settle();
@@ -526,7 +528,6 @@ inline void hostCommand(std::string_view input) {
         // Queued drawer messages and repaints of the commands run too.
         rig.settle();
     }
-    rig.channel().sent.clear();
 }
 
 }  // namespace fuzzentries
