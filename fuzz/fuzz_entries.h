@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLocalSocket>
 #include <QPainter>
@@ -79,9 +80,12 @@ inline void prepareBoard() {
 inline constexpr std::size_t kMaxInput = 64 * 1024;
 
 // The folder every target may write into (snapshots, the host channel's socket); nothing is
-// written anywhere else. Removed when the process ends.
+// written anywhere else. Removed when the process ends. In memory where the system has such a
+// folder: a snapshot's write is synced to disk, which would cost more than the rest of an input.
 inline const QString& scratch() {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/wb-fuzz-XXXXXX"));
+    static const QFileInfo memory(QStringLiteral("/dev/shm"));
+    static QTemporaryDir dir((memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath()) +
+                             QStringLiteral("/wb-fuzz-XXXXXX"));
     static const QString path = dir.path();
     return path;
 }
