@@ -54,6 +54,11 @@ echo "red pixels in the snapshot: $drawn"
 [ "$drawn" -gt 300 ] || fail "the stroke is not in the snapshot ($drawn red pixels)"
 redis-cli -p "$port" xrange 'wb:{e2e-install}:log' - + | grep -q '"points"' || fail "the stroke never reached the session"
 
+# The package of a sanitizer build takes a minute to make and proves nothing more.
+if grep -q "^WB_SANITIZE:BOOL=ON" "$build/CMakeCache.txt"; then
+    echo "PASS (the package is checked in the plain build)"
+    exit 0
+fi
 (cd "$work" && cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake") >"$work/cpack.log" 2>&1 ||
     { tail -30 "$work/cpack.log"; fail "cpack -G DEB"; }
 deb=$(ls "$work"/package/*.deb)
