@@ -2,21 +2,39 @@
 
 // What each fuzz target feeds with one input, shared with the regression test that replays every
 // committed input in the normal test suite. Each target enters where outside bytes enter the
-// board: the native port (events and history deliveries, through the port reader and the
-// dispatch behind it) and the host channel (frames, then the commands they carry).
+// program: the network library's posting table (into the real port queue, then the screen's
+// dispatcher, the remote loader and the painter of a real window), the bytes a host writes into
+// the real local-socket channel, and the host's commands carried out on that window.
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QLocalSocket>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "action/f_action.h"
+#include "action/f_action_draw_circle.h"
+#include "action/f_action_draw_line.h"
+#include "action/f_action_draw_text.h"
+#include "action/f_action_draw_trace.h"
 #include "action/f_action_manager.h"
 #include "action/f_action_type.h"
 #include "graphic/f_graphic_circle.h"
@@ -26,23 +44,27 @@
 #include "graphic/f_graphic_text.h"
 #include "graphic/f_graphic_trace.h"
 #include "graphic/f_graphic_type.h"
-#include "mars/mars_port_dispatcher.h"
+#include "mars/mars_connection.h"
+#include "message/queue/f_simple_message_queue.h"
 #include "model/f_global_data_manager.h"
 #include "model/f_userinfo.h"
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
-#include "parser/f_simple_loader4_remote.h"
+#include "painter/custom_painter/grid_drawable.h"
 #include "parser/f_simple_saver4_remote.h"
-#include "platform/port_message.h"
+#include "platform/port_registry.h"
+#include "platform/record_text.h"
 #include "plugins/host_frame_codec.h"
-#include "plugins/host_line_reader.h"
 #include "plugins/in_memory_host_channel.h"
+#include "plugins/local_socket_host_channel.h"
 #include "plugins/pelmora_plugin.h"
 #include "quor_api.h"
-#include "ui/cursor_indicator/cursor_controller.h"
+#include "ui/f_whiteboard_painter.h"
 #include "ui/f_whiteboard_status.h"
 #include "ui/f_whiteboard_status_state.h"
 #include "ui/gesture_set_registration.h"
+#include "utils/network_info_source.h"
+#include "utils/network_monitor.h"
 
 namespace fuzzentries {
 
@@ -51,6 +73,26 @@ inline void prepareBoard() {
     FGraphicType::initialize();
     auto& gdm = GlobalDataManager::instance();
     if (!gdm.currentUserInfo) gdm.currentUserInfo = FUserInfo::create("1001", FRoleType::owner, "Ann");
+}
+
+// Inputs longer than this are not what a peer or a host sends in one go; they only slow the
+// fuzzer down. Larger cases are committed as regression inputs, which the tests replay whole.
+inline constexpr std::size_t kMaxInput = 64 * 1024;
+
+// The folder every target may write into (snapshots, the host channel's socket); nothing is
+// written anywhere else. Removed when the process ends. In memory where the system has such a
+// folder: a snapshot's write is synced to disk, which would cost more than the rest of an input.
+inline const QString& scratch() {
+    static const QFileInfo memory(QStringLiteral("/dev/shm"));
+    static QTemporaryDir dir((memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath()) +
+                             QStringLiteral("/wb-fuzz-XXXXXX"));
+    static const QString path = dir.path();
+    return path;
+}
+
+[[noreturn]] inline void fail(const char* what) {
+    std::fprintf(stderr, "fuzz target: %s\n", what);
+    std::abort();
 }
 
 // Pages "p1" (with a line, a circle, a stroke, a text and a name label), "p2" and "p3", "p1"
@@ -87,8 +129,40 @@ inline std::shared_ptr<FPageManager> boardWithGraphics() {
     return manager;
 }
 
-// Inputs longer than this are not what a peer sends; they only slow the fuzzer down.
-inline constexpr std::size_t kMaxInput = 64 * 1024;
+// A peer's history of that board: its status (a grid on "p1") and the envelopes that drew the
+// line, the circle, the stroke and the text.
+inline std::vector<std::string> seedHistory() {
+    const auto manager = boardWithGraphics();
+    const FPagePtr p = manager->pages[0];
+    const auto g = [&](const char* gid) { return p->graphicManager->getGraphicById(gid); };
+    const auto user = FUserInfo::create("2002", FRoleType::participant, "Bob");
+    std::vector<FActionPtr> actions;
+    auto line = std::make_shared<FActionDrawLine>(p);
+    line->graphic = g("g1");
+    actions.push_back(line);
+    auto circle = std::make_shared<FActionDrawCircle>(p);
+    circle->graphic = g("g2");
+    actions.push_back(circle);
+    auto trace = std::make_shared<FActionDrawTrace>(p);
+    trace->graphic = std::dynamic_pointer_cast<FGraphicTrace>(g("g3"));
+    actions.push_back(trace);
+    auto text = std::make_shared<FActionDrawText>(p);
+    text->graphic = std::dynamic_pointer_cast<FGraphicText>(g("g4"));
+    actions.push_back(text);
+
+    FSimpleSaver4Remote saver;
+    p->bgDrawable = std::make_shared<GridDrawable>();
+    std::vector<std::string> texts{saver.saveWBStatus4Remote(manager).dump()};
+    int n = 0;
+    for (const FActionPtr& a : actions) {
+        a->id = QStringLiteral("B%1").arg(++n);
+        a->state = FAction::kStateEnded;
+        a->userInfo = user;
+        texts.push_back(saver.saveAction4Remote(a, 1700000000000 + n).dump());
+    }
+    manager->release();
+    return texts;
+}
 
 // The NUL-separated parts of an input: the texts the library hands over are C strings, so a NUL
 // never occurs inside one.
@@ -104,157 +178,360 @@ inline std::vector<std::string> splitAtNul(std::string_view text, std::size_t ma
     return parts;
 }
 
-// A board wired to the port as the screen wires it: the real reader and dispatcher, the remote
-// loader on a page manager and the peers' laser controller. What ends up on the pages is then
-// measured, painted and written again, as the screen and the next status would.
-class PortBoard {
-public:
-    PortBoard() : manager_(boardWithGraphics()) {
-        laser_.startListening();
-        MarsPortTargets t;
-        t.applyAction = [this](const ordered_json& e) { loader_.loadDataForAsync(e, manager_, true); };
-        t.applyStatus = [this](const ordered_json& s) { loader_.loadDataForWBStatus(s, manager_); };
-        t.applyCanvasSize = [](int, int) {};
-        t.resetScreenSource = [] {};
-        t.laserSample = [this](const std::string& json) { laser_.addData(json); };
-        t.applyFullHistory = [this](const ordered_json& s, const std::vector<ordered_json>& e) {
-            loader_.loadDataFromServer(s, e);
-            manager_->release();
-            manager_ = loader_.fPageManager;
-        };
-        t.applyIncrement = [this](const ordered_json& s, const std::vector<ordered_json>& e) {
-            loader_.loadIncrementDataFromServer(s, e, manager_);
-        };
-        t.hostCallback = [](const QString&, const QVariant&) {};
-        t.isInfiniteBoard = [] { return false; };
-        t.isOwner = [] { return true; };
-        dispatcher_ = std::make_unique<MarsPortDispatcher>(t);
-    }
-    ~PortBoard() {
-        laser_.dispose();
-        if (manager_) manager_->release();
-    }
-    PortBoard(const PortBoard&) = delete;
-    PortBoard& operator=(const PortBoard&) = delete;
+// The network library as the board sees it, doing nothing: what the board hands it (the posting
+// table and the port) is kept, so the targets post exactly as the library does.
+namespace library {
 
-    void handle(PortMessage message) {
-        // The port logs and drops what a target throws; so does this.
-        try {
-            dispatcher_->handle(message);
-        } catch (const std::exception&) {
+inline const QuorApi*& api() {
+    static const QuorApi* table = nullptr;
+    return table;
+}
+inline int32_t& port() {
+    static int32_t id = 0;
+    return id;
+}
+
+inline void noText(const char*) {}
+inline void noInfo(const char*, const char*, int32_t, const char*, const char*, const char*) {}
+inline void noMoreInfo(int32_t, int32_t) {}
+inline int32_t start() { return 0; }
+inline void nothing() {}
+inline void noObserver(void (*)(const char*, const char*)) {}
+inline void registerPort(int32_t id) { port() = id; }
+inline void initializeApi(void* table) { api() = static_cast<const QuorApi*>(table); }
+inline void noForeground(int8_t) {}
+
+inline void* resolve(const char* symbol) {
+    const std::pair<const char*, void*> table[] = {
+        {"setInfoModel", reinterpret_cast<void*>(&noInfo)},
+        {"setMoreInfo", reinterpret_cast<void*>(&noMoreInfo)},
+        {"startMarsConnection", reinterpret_cast<void*>(&start)},
+        {"changeScreenSource", reinterpret_cast<void*>(&nothing)},
+        {"leaveWhiteboard", reinterpret_cast<void*>(&nothing)},
+        {"closeWhiteboard", reinterpret_cast<void*>(&nothing)},
+        {"endMarsConnection", reinterpret_cast<void*>(&nothing)},
+        {"setActionContentObserver", reinterpret_cast<void*>(&noObserver)},
+        {"register_quor_port", reinterpret_cast<void*>(&registerPort)},
+        {"initialize_quor_api", reinterpret_cast<void*>(&initializeApi)},
+        {"onForeground", reinterpret_cast<void*>(&noForeground)},
+        {"onNetworkChange", reinterpret_cast<void*>(&nothing)},
+        {"makesureLonglinkConnected", reinterpret_cast<void*>(&nothing)},
+        {"sendAction4RemoteAsync", reinterpret_cast<void*>(&noText)},
+        {"sendWBStatus4RemoteAsync", reinterpret_cast<void*>(&noText)},
+        {"sendWBCanvasSizeAsync", reinterpret_cast<void*>(&noText)},
+        {"sendLaserPenAsync", reinterpret_cast<void*>(&noText)},
+    };
+    for (const auto& [name, address] : table)
+        if (std::strcmp(name, symbol) == 0) return address;
+    return nullptr;
+}
+
+}  // namespace library
+
+// A computer whose Wi-Fi reaches the internet and never changes.
+class SteadyNetwork final : public NetworkInfoSource {
+public:
+    std::vector<ConnectivityResult> checkConnectivity() override { return {ConnectivityResult::wifi}; }
+    bool hasInternetAccess() override { return true; }
+    void startWatching() override {}
+    void stopWatching() override {}
+    QString name() const override { return QStringLiteral("steady"); }
+};
+
+// One real window for the whole process, its host channel in memory and its network library the
+// one above. Each input starts from the same board: the owner "1001" joined on a bounded board,
+// and the peers' history of seedHistory() delivered through the port.
+class BoardRig {
+public:
+    static BoardRig& instance() {
+        // Never destroyed: it lives to the end of the process.
+        static BoardRig* rig = new BoardRig;
+        return *rig;
+    }
+
+    [[nodiscard]] FWhiteBoardStatusState& state() const { return window_->state(); }
+    [[nodiscard]] InMemoryHostChannel& channel() const { return *channel_; }
+
+    void reset() {
+        // What the board told its host last time is of no use and would pile up.
+        channel_->sent.clear();
+        if (!isJoinedAsItself()) join();
+        postHistory(seed_, 0);
+        settle();
+    }
+
+    void postEvent(const char* kind, const std::string& text, bool flag) {
+        (void)library::api()->post_event(library::port(), kind, text.c_str(), flag ? 1 : 0);
+    }
+    void postStatus(int64_t code) { (void)library::api()->post_status(library::port(), code); }
+    void postLog(const std::string& line) {
+        if (library::api()->log) library::api()->log(line.c_str());
+    }
+    // One history record over these texts (status first, then the envelopes); an empty text
+    // stands for a null pointer.
+    void postHistory(const std::vector<std::string>& texts, int64_t fetchType) {
+        std::vector<const char*> sync;
+        for (std::size_t i = 1; i < texts.size(); ++i)
+            sync.push_back(texts[i].empty() ? nullptr : texts[i].c_str());
+        const char* status = texts.empty() || texts[0].empty() ? nullptr : texts[0].c_str();
+        const MessageContentPair record{sync.empty() ? nullptr : sync.data(),
+                                        static_cast<int64_t>(sync.size()), status, fetchType};
+        uint8_t bytes[sizeof record];
+        std::memcpy(bytes, &record, sizeof record);
+        (void)library::api()->post_bytes(library::port(), bytes, sizeof bytes);
+    }
+
+    // Runs what the input set going until nothing is left: the port's turns, the drawer messages
+    // and every repaint, frame by frame as the frame timer would but without its 16 ms pause.
+    void settle() {
+        auto& s = state();
+        for (int round = 0; round < 1000; ++round) {
+            QCoreApplication::processEvents();
+            FWhiteBoardPainter* painter = s.whiteboardPainter;
+            if (painter && painter->messageQueue) painter->messageQueue->drain();
+            if (s.redrawTasks.framePending() || s.redrawTasks.size() > 0) {
+                if (!s.redrawTasks.framePending()) (void)s.redrawTasks.takeNext(s.currentPage);
+                if (s.redrawTasks.framePending()) paintFrame();
+                continue;
+            }
+            const auto queue = PortRegistry::instance().find(library::port());
+            const bool portIdle = !queue || queue->pending() == 0;
+            const bool drawerIdle =
+                !painter || !painter->messageQueue || painter->messageQueue->queue.empty();
+            if (portIdle && drawerIdle) return;
         }
     }
 
+    // What the other pages hold is measured, painted and written again, as a snapshot of them
+    // and the next status would; the page on screen has been painted by the window.
     void drawAndSave() {
+        auto& s = state();
+        if (!s.pageManager) return;
         static FSimpleSaver4Remote saver;
         QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
-        for (const FPagePtr& page : manager_->pages) {
+        for (const FPagePtr& page : s.pageManager->pages) {
             if (!page) continue;
             for (const FGraphicPtr& graphic : page->graphicManager->drawingList) {
                 (void)graphic->getBound();
-                {
+                if (page != s.currentPage) {
                     QPainter painter(&image);
                     graphic->draw(painter);
                 }
-                if (const auto s = saver.getGraphicSaver(graphic->getType())) (void)s->save4Remote(graphic);
+                if (const auto saverOf = saver.getGraphicSaver(graphic->getType()))
+                    (void)saverOf->save4Remote(graphic);
             }
         }
-        (void)saver.saveWBStatus4Remote(manager_);
+        (void)saver.saveWBStatus4Remote(s.pageManager);
     }
 
 private:
-    FSimpleLoader4Remote loader_;
-    std::shared_ptr<FPageManager> manager_;
-    CursorController laser_;
-    std::unique_ptr<MarsPortDispatcher> dispatcher_;
+    BoardRig() : seed_(seedHistory()) {
+        registerGestureSet();
+        channel_ = std::make_shared<InMemoryHostChannel>();
+        const auto factory = FWhiteBoardStatusState::hostChannelFactory;
+        FWhiteBoardStatusState::hostChannelFactory = [channel = channel_] {
+            return std::shared_ptr<HostChannel>(channel);
+        };
+        window_ = new FWhiteboardStatus(QStringList{});
+        FWhiteBoardStatusState::hostChannelFactory = factory;
+        auto& s = state();
+        s.marsConnectionFactory = [] { return std::make_unique<MarsConnection>(&library::resolve); };
+        s.networkMonitorFactory = [] {
+            return std::make_unique<NetworkMonitor>(std::make_unique<SteadyNetwork>());
+        };
+        window_->resize(320, 200);
+        window_->show();
+        settle();
+    }
+
+    // The canvas's paint, into an image of its size as the screen paints when it has no window.
+    void paintFrame() {
+        auto& s = state();
+        const QSize size = s.canvasSize.toSize().expandedTo(QSize(1, 1));
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        s.paintCanvas(painter);
+    }
+
+    [[nodiscard]] bool isJoinedAsItself() const {
+        const auto& s = state();
+        const auto& user = GlobalDataManager::instance().currentUserInfo;
+        return library::api() && library::port() != 0 && s.receivePort == library::port() &&
+               !s.isMarsSessionEnded && !GlobalDataManager::instance().isInfinity && user &&
+               user->veskNumber == QLatin1String("1001") && user->roleType == FRoleType::owner;
+    }
+
+    void join() {
+        (void)channel_->deliverCommand(
+            QStringLiteral("JoinWhiteBoard"),
+            QStringLiteral(
+                R"({"number":"1001","role":0,"nickName":"Ann","sessionId":"fuzz","owerNumber":"1001",)"
+                R"("isInfinity":0,"marsHost":"127.0.0.1:9"})"));
+        if (!library::api() || library::port() == 0) fail("the board did not open its port on joining");
+        // The owner's canvas size, as the library hands it back after the join.
+        postEvent("updateCanvasSize", R"({"ws_w":1600,"ws_h":900,"type":1})", false);
+        settle();
+    }
+
+    const std::vector<std::string> seed_;
+    std::shared_ptr<InMemoryHostChannel> channel_;
+    FWhiteboardStatus* window_ = nullptr;
 };
 
-// Up to 16 native events, NUL-separated; the first byte of each picks the event's kind and the
-// rest is its text.
+// Up to 64 messages from the library, NUL-separated. The first byte of each picks what it is (a
+// native event of one of the kinds, a status code, a log line) and the event's flag; the rest is
+// its text (a status code as a decimal number).
 inline void portEvent(std::string_view input) {
     static const char* const kinds[] = {"syncActionData", "updateWbStatus", "updateCanvasSize",
                                         "changeScreenSource", "laserPen", "other"};
-    PortBoard board;
-    for (const std::string& part : splitAtNul(input, 16)) {
+    constexpr std::size_t kForms = std::size(kinds) + 2;
+    BoardRig& rig = BoardRig::instance();
+    rig.reset();
+    for (const std::string& part : splitAtNul(input, 64)) {
         if (part.empty()) continue;
-        const char* kind = kinds[static_cast<unsigned char>(part[0]) % std::size(kinds)];
-        board.handle(PortEvent{kind, part.substr(1), false});
+        const auto head = static_cast<unsigned char>(part[0]);
+        const std::size_t form = head % kForms;
+        const std::string text = part.substr(1);
+        if (form < std::size(kinds)) {
+            rig.postEvent(kinds[form], text, (head / kForms) % 2 == 1);
+        } else if (form == std::size(kinds)) {
+            rig.postStatus(std::strtoll(text.c_str(), nullptr, 10));
+        } else {
+            rig.postLog(text);
+        }
     }
-    board.drawAndSave();
+    rig.settle();
+    rig.drawAndSave();
 }
 
-// One history record, NUL-separated: the update (status) text, then up to 64 sync texts, an empty
-// one standing for a null text. Delivered as the full history, then again as an increment.
+// One history record, NUL-separated: the update (status) text, then up to 4096 sync texts, an
+// empty one standing for a null text. Delivered as the full history, then again as an increment.
 inline void portHistory(std::string_view input) {
-    const std::vector<std::string> parts = splitAtNul(input, 65);
-    std::vector<const char*> texts;
-    for (std::size_t i = 1; i < parts.size(); ++i) texts.push_back(parts[i].empty() ? nullptr : parts[i].c_str());
-    PortBoard board;
-    for (int64_t fetchType : {0, 1}) {
-        MessageContentPair record{texts.data(), static_cast<int64_t>(texts.size()),
-                                  parts[0].empty() ? nullptr : parts[0].c_str(), fetchType};
-        PortBytes bytes;
-        bytes.data.resize(sizeof record);
-        std::memcpy(bytes.data.data(), &record, sizeof record);
-        board.handle(std::move(bytes));
-    }
-    board.drawAndSave();
+    const std::vector<std::string> texts = splitAtNul(input, 4097);
+    BoardRig& rig = BoardRig::instance();
+    rig.reset();
+    rig.postHistory(texts, 0);
+    rig.postHistory(texts, 1);
+    rig.settle();
+    rig.drawAndSave();
 }
 
-// The bytes a host writes, cut into lines (with a small cap, so the overflow path is reached) and
-// read as the local socket channel reads them; the calls' args are taken apart by the plugin.
-// The commands themselves are the next target's.
-inline void hostFrame(std::string_view input) {
-    static const auto channel = std::make_shared<InMemoryHostChannel>();
-    static PelmoraPlugin plugin(channel);
-    static int commands = 0;
-    plugin.callback = [](const QString&, const QString&) { ++commands; };
-    HostLineReader reader(4096);
-    reader.feed(
-        QByteArray(input.data(), static_cast<qsizetype>(input.size())),
-        [](const QByteArray& line) {
-            if (line.trimmed().isEmpty()) return;
-            HostFrameCodec::ParseResult parsed = HostFrameCodec::parse(line);
-            if (!parsed.frame) {
-                (void)HostFrameCodec::error(parsed.id, QStringLiteral("badFrame"), parsed.error);
-                return;
+// The host channel over its real local socket, with a small line cap so that inputs reach it; the
+// commands end at the plugin's callback (carrying them out is the next target's).
+class SocketRig {
+public:
+    static constexpr qsizetype kLineCap = 4096;
+
+    static SocketRig& instance() {
+        // Never destroyed: it lives to the end of the process.
+        static SocketRig* rig = new SocketRig;
+        return *rig;
+    }
+
+    // Writes the bytes as a host would, reads what the board answers and hangs up; every answer
+    // must be a frame.
+    void write(const QByteArray& bytes) {
+        QLocalSocket host;
+        host.connectToServer(name_);
+        if (!host.waitForConnected(5000)) fail("cannot connect to the host channel");
+        QByteArray answers;
+        const auto spinUntil = [&](const auto& done) {
+            QElapsedTimer clock;
+            clock.start();
+            while (!done()) {
+                if (clock.elapsed() > 30000) fail("the host channel stopped reading");
+                QCoreApplication::processEvents();
+                (void)host.flush();
+                answers += host.readAll();
             }
-            (void)HostFrameCodec::encode(*parsed.frame);
-            if (parsed.frame->kind != HostFrame::Kind::call) return;
-            (void)channel->deliver({parsed.frame->method, parsed.frame->args});
-        },
-        [] { (void)HostFrameCodec::error(nullptr, QStringLiteral("tooLong"), QStringLiteral("frame too long")); });
+        };
+        spinUntil([&] { return channel_->hasHost(); });
+        host.write(bytes);
+        spinUntil([&] { return host.bytesToWrite() == 0; });
+        host.disconnectFromServer();
+        spinUntil([&] { return !channel_->hasHost(); });
+        for (const QByteArray& line : answers.split('\n')) {
+            if (line.isEmpty()) continue;
+            if (!HostFrameCodec::parse(line).frame) fail("the board wrote a line that is not a frame");
+        }
+    }
+
+private:
+    SocketRig() : name_(scratch() + QStringLiteral("/host-channel")) {
+        channel_ = std::make_shared<LocalSocketHostChannel>(kLineCap);
+        if (!channel_->listen(name_)) fail("the host channel does not listen");
+        plugin_ = std::make_unique<PelmoraPlugin>(channel_);
+        plugin_->callback = [this](const QString&, const QString&) { ++commands_; };
+    }
+
+    const QString name_;
+    std::shared_ptr<LocalSocketHostChannel> channel_;
+    std::unique_ptr<PelmoraPlugin> plugin_;
+    long commands_ = 0;
+};
+
+inline void hostFrame(std::string_view input) {
+    SocketRig::instance().write(QByteArray(input.data(), static_cast<qsizetype>(input.size())));
+}
+
+// Where a snapshot may be written: inside the scratch folder, which holds a folder, a FIFO, a
+// regular file, a link to it and a link to nothing, as a host's target folder might.
+inline QString snapshotRoot() {
+    const QString root = scratch() + QStringLiteral("/snapshots");
+    QDir(root).removeRecursively();
+    QDir().mkpath(root + QStringLiteral("/dir"));
+    const QByteArray base = QFile::encodeName(root);
+    (void)::mkfifo((base + "/fifo").constData(), 0600);
+    QFile file(root + QStringLiteral("/file.png"));
+    if (file.open(QIODevice::WriteOnly)) file.write("not a picture");
+    file.close();
+    (void)::symlink((base + "/file.png").constData(), (base + "/link.png").constData());
+    (void)::symlink((base + "/missing.png").constData(), (base + "/dangling.png").constData());
+    return root;
+}
+
+// The host's path moved under `root`, a relative one too: "." and ".." parts dropped, NUL
+// characters left for the board to refuse. An empty path stays empty (the board writes nothing).
+inline QString pathUnder(const QString& root, const QString& given) {
+    if (given.isEmpty()) return given;
+    QStringList kept;
+    for (const QString& part : given.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        QString bare = part;
+        bare.remove(QChar(u'\0'));
+        if (bare == QLatin1String(".") || bare == QLatin1String("..")) continue;
+        kept << part;
+    }
+    return root + QLatin1Char('/') + kept.join(QLatin1Char('/'));
+}
+
+// A snapshot command's message with its "filePath" moved under the snapshot root. A message the
+// board itself would not read as an object goes unchanged: nothing is written for it.
+inline QString snapshotMessage(const QString& message, const QString& root) {
+    auto json = RecordText::parse(message.toStdString(), HostFrameCodec::frameLimits, nullptr);
+    if (!json || !json->is_object()) return message;
+    const auto path = json->find("filePath");
+    if (path == json->end() || !path->is_string()) return message;
+    *path = pathUnder(root, QString::fromStdString(path->get<std::string>())).toStdString();
+    return QString::fromStdString(json->dump(-1, ' ', false, ordered_json::error_handler_t::replace));
 }
 
 // Up to 16 host commands, NUL-separated, each its type, a newline and its message, carried out
-// on one real window (made at the first input and kept).
+// on the real window through the plugin, from the same board each time.
 inline void hostCommand(std::string_view input) {
-    static std::shared_ptr<InMemoryHostChannel> channel;
-    static FWhiteboardStatus* window = nullptr;
-    if (!window) {
-        registerGestureSet();
-        channel = std::make_shared<InMemoryHostChannel>();
-        const auto factory = FWhiteBoardStatusState::hostChannelFactory;
-        FWhiteBoardStatusState::hostChannelFactory = [] { return std::shared_ptr<HostChannel>(channel); };
-        // Never destroyed: it lives to the end of the process.
-        window = new FWhiteboardStatus(QStringList{});
-        FWhiteBoardStatusState::hostChannelFactory = factory;
-        window->resize(640, 400);
-        window->show();
-        QCoreApplication::processEvents();
-    }
+    BoardRig& rig = BoardRig::instance();
+    rig.reset();
     for (const std::string& part : splitAtNul(input, 16)) {
         const std::size_t newline = part.find('\n');
         const QString type = QString::fromUtf8(part.substr(0, newline));
-        const QString message =
+        QString message =
             newline == std::string::npos ? QString() : QString::fromUtf8(part.substr(newline + 1));
-        // A snapshot would write wherever the input points.
-        if (type == QLatin1String("SnapShot")) continue;
-        (void)channel->deliverCommand(type, message);
+        const bool snapshot = type == QLatin1String("SnapShot");
+        if (snapshot) message = snapshotMessage(message, snapshotRoot());
+        (void)rig.channel().deliverCommand(type, message);
+        // Queued drawer messages and repaints of the commands run too.
+        rig.settle();
     }
-    // Queued drawer messages and repaints of the commands run too.
-    QCoreApplication::processEvents();
-    channel->sent.clear();
 }
 
 }  // namespace fuzzentries

@@ -1,5 +1,4 @@
-// The bytes a host writes, through the line reader, the frame codec and the plugin.
+// The bytes a host writes, through the local socket channel, the frame codec and the plugin.
 #include "fuzz_target.h"
 
-// Frames carry texts of any length (a snapshot background among them); a megabyte reaches the caps.
-WB_FUZZ_TARGET(fuzzentries::hostFrame, std::size_t(1) << 20)
+WB_FUZZ_TARGET(fuzzentries::hostFrame, fuzzentries::kMaxInput)

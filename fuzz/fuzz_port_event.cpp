@@ -1,4 +1,5 @@
-// Native events through the port reader and the dispatch behind it.
+// Native events, status codes and log lines through the posting table, the port queue and the
+// screen behind it.
 #include "fuzz_target.h"
 
 WB_FUZZ_TARGET(fuzzentries::portEvent, fuzzentries::kMaxInput)

@@ -1,4 +1,4 @@
-// History deliveries through the port reader and the dispatch behind it.
+// History deliveries through the posting table, the port queue and the screen behind it.
 #include "fuzz_target.h"
 
 WB_FUZZ_TARGET(fuzzentries::portHistory, fuzzentries::kMaxInput)

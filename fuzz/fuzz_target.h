@@ -6,16 +6,33 @@
 #include <QApplication>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 #include "fuzz_entries.h"
 
 namespace fuzzentries {
 
+// The board's own log lines (debug messages) would cost more than the inputs; warnings and worse
+// still show.
+inline QtMessageHandler& standardHandler() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+inline void dropDebugLines(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtDebugMsg) return;
+    if (standardHandler())
+        standardHandler()(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
 inline int initializeTarget(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: a window the host-command target keeps lives to the end of the process too.
+    // Never destroyed: the windows the targets keep live to the end of the process too.
     new QApplication(*argc, *argv);
+    standardHandler() = qInstallMessageHandler(dropDebugLines);
     prepareBoard();
     return 0;
 }

@@ -32,8 +32,15 @@ QString MarsConnection::libraryFileName() {
     const QString overridden = qEnvironmentVariable("TAVRIN_MARS_LIBRARY");
     if (!overridden.isEmpty()) return overridden;
     if (QCoreApplication::instance()) {
-        const QString beside = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kLibraryFile);
+        const QString here = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+        const QString beside = here + QLatin1String(kLibraryFile);
         if (QFileInfo::exists(beside)) return beside;
+#ifdef WB_MARS_INSTALL_DIR
+        // Installed: the library's folder lies at a fixed place from the program's.
+        const QString installed =
+            here + QStringLiteral(WB_MARS_INSTALL_DIR "/") + QLatin1String(kLibraryFile);
+        if (QFileInfo::exists(installed)) return QFileInfo(installed).canonicalFilePath();
+#endif
     }
     return QString::fromLatin1(kLibraryFile);
 }

@@ -23,8 +23,8 @@ public:
     MarsConnection(const MarsConnection&) = delete;
     MarsConnection& operator=(const MarsConnection&) = delete;
 
-    // TAVRIN_MARS_LIBRARY when set, else the platform's file name beside the program or on the
-    // library search path.
+    // TAVRIN_MARS_LIBRARY when set, else the platform's file name beside the program, in the
+    // installed library folder (../lib/whiteboard from the program's), or on the library search path.
     [[nodiscard]] static QString libraryFileName();
 
     void (*setInfoModel)(const char*, const char*, int32_t, const char*, const char*, const char*) = nullptr;

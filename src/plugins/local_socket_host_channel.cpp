@@ -14,7 +14,10 @@
 #include "plugins/host_frame_codec.h"
 
 LocalSocketHostChannel::LocalSocketHostChannel(QObject* parent)
-    : QObject(parent), reader_(HostFrameCodec::maxLineBytes) {
+    : LocalSocketHostChannel(HostFrameCodec::maxLineBytes, parent) {}
+
+LocalSocketHostChannel::LocalSocketHostChannel(qsizetype maxLineBytes, QObject* parent)
+    : QObject(parent), maxLineBytes_(maxLineBytes), reader_(maxLineBytes) {
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&server_, &QLocalServer::newConnection, this, &LocalSocketHostChannel::onNewConnection);
 }
@@ -102,7 +105,7 @@ void LocalSocketHostChannel::onNewConnection() {
             continue;
         }
         host_ = socket;
-        reader_ = HostLineReader(HostFrameCodec::maxLineBytes);
+        reader_ = HostLineReader(maxLineBytes_);
         connect(socket, &QLocalSocket::readyRead, this, &LocalSocketHostChannel::onReadyRead);
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
             if (host_ == socket) {
@@ -132,9 +135,12 @@ void LocalSocketHostChannel::onReadyRead() {
                 if (socket == host_) handleLine(line);
             },
             [this] {
-                WbLog::log(QStringLiteral("---f host frame longer than 64 MiB dropped"));
+                const bool mebibytes = maxLineBytes_ % (1 << 20) == 0;
+                WbLog::log(QStringLiteral("---f host frame longer than %1 dropped")
+                               .arg(mebibytes ? QStringLiteral("%1 MiB").arg(maxLineBytes_ >> 20)
+                                              : QStringLiteral("%1 bytes").arg(maxLineBytes_)));
                 write(HostFrameCodec::error(nullptr, QStringLiteral("tooLong"),
-                                            QStringLiteral("frame longer than 67108864 bytes")));
+                                            QStringLiteral("frame longer than %1 bytes").arg(maxLineBytes_)));
             });
     }
     reading_ = false;

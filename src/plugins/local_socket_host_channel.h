@@ -17,6 +17,8 @@ class LocalSocketHostChannel : public QObject, public HostChannel {
     Q_OBJECT
 public:
     explicit LocalSocketHostChannel(QObject* parent = nullptr);
+    // With a line cap of its own (the fuzzer's, so that its inputs reach the cap).
+    explicit LocalSocketHostChannel(qsizetype maxLineBytes, QObject* parent = nullptr);
     ~LocalSocketHostChannel() override;
 
     // $PELMORA_PLUGIN_SOCKET when set, otherwise "pelmora_plugin".
@@ -47,6 +49,7 @@ private:
 
     QLocalServer server_;
     QPointer<QLocalSocket> host_;
+    const qsizetype maxLineBytes_;
     HostLineReader reader_;
     CallHandler handler_;
     qint64 nextCallId_ = 1;

@@ -153,6 +153,8 @@ void FWhiteBoardStatusState::initMarsConnect() {
         marsPortDispatcher =
             std::make_unique<MarsPortDispatcher>(targets, connectionStatus, isRemoteLaserActive);
 
+        // The port of an earlier join loses its receiver here; it leaves the table with it.
+        if (receivePort != 0) PortRegistry::instance().close(receivePort);
         marsPortReceiver = std::make_unique<QObject>();
         receivePort = PortRegistry::instance().open(marsPortReceiver.get(),
                                                     [this](PortMessage& m) { handleMarsPortMessage(m); });

@@ -21,6 +21,7 @@
 #include "gesture/f_gesture_text_input.h"
 #include "gesture/f_gesture_trace.h"
 #include "gesture/tool_index.h"
+#include "mars/mars_host_text.h"
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "message/queue/f_simple_message_queue.h"
@@ -199,7 +200,8 @@ void FWhiteBoardStatusState::onHostCommand(const QString& type, const QString& m
         return;
     }
     if (type != QLatin1String("SnapShot")) {
-        WbLog::log(QStringLiteral("回调 type: ") + type + QStringLiteral("  , message: ") + message);
+        WbLog::log(QStringLiteral("回调 type: ") + type + QStringLiteral("  , message: ") +
+                   MarsHostText::redactedMessage(message));
     }
     finishTextGesture();
 
@@ -208,7 +210,7 @@ void FWhiteBoardStatusState::onHostCommand(const QString& type, const QString& m
     };
 
     if (type == "JoinWhiteBoard") {
-        WbLog::log(QStringLiteral("---f init user info: ") + message);
+        WbLog::log(QStringLiteral("---f init user info: ") + MarsHostText::redactedMessage(message));
         // Whatever is being drawn ends before the user it belongs to goes.
         stopActiveGesture();
         isToolActive = false;

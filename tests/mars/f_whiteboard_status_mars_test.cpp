@@ -290,3 +290,50 @@ TEST(MarsStatusOnScreen, WorkDrawnBeforeTheFirstHistoryMovesOntoItsPageAndIsSent
         << "the undone one does not";
     s.endMarsConnect();
 }
+
+// A second join closes the port of the first, which has no receiver any more; the library gets
+// the new one.
+TEST_F(MarsStateFixture, ASecondJoinClosesThePortOfTheFirst) {
+    make(FRoleType::owner);
+    state->initMarsConnect();
+    const int32_t first = state->receivePort;
+    ASSERT_NE(PortRegistry::instance().find(first), nullptr);
+    state->initMarsConnect();
+    EXPECT_NE(state->receivePort, first);
+    EXPECT_EQ(PortRegistry::instance().find(first), nullptr);
+    EXPECT_NE(PortRegistry::instance().find(state->receivePort), nullptr);
+    EXPECT_EQ(fakemars::port(), state->receivePort);
+    state->endMarsConnect();
+}
+
+// A join whose server address carries a password: the library gets it whole, the board's log
+// lines show it as "***".
+TEST(MarsStatusOnScreen, AJoinLogsItsServerPasswordHidden) {
+    fakemars::reset();
+    GlobalDataManager::resetForTest();
+    FWhiteBoardStatusState state(QStringList{});
+    state.initMarsSession();
+    state.marsConnectionFactory = [] { return std::make_unique<MarsConnection>(fakemars::resolver()); };
+    state.networkMonitorFactory = [] {
+        return std::make_unique<NetworkMonitor>(std::make_unique<testsupport::FakeNetworkInfo>());
+    };
+    testsupport::LogCapture log;
+    state.onHostCommand("JoinWhiteBoard",
+                        R"({"number":"7","role":0,"nickName":"P","sessionId":"s","owerNumber":"7",)"
+                        R"("isInfinity":0,"marsHost":"redis://board:Pa55-w0rd@10.0.0.5:6380"})");
+    ASSERT_TRUE(state.marsConnection);
+    ASSERT_FALSE(fakemars::calls().empty());
+    bool told = false;
+    for (const auto& c : fakemars::calls())
+        if (c.name == "setInfoModel") told = c.args.at(5) == "redis://board:Pa55-w0rd@10.0.0.5:6380";
+    EXPECT_TRUE(told);
+    int shown = 0;
+    for (const QString& line : log.lines()) {
+        EXPECT_FALSE(line.contains("Pa55-w0rd")) << line.toStdString();
+        if (line.contains("redis://board:***@10.0.0.5:6380")) ++shown;
+    }
+    // The command's line and the user info line.
+    EXPECT_EQ(shown, 2);
+
+    state.endMarsConnect();
+}

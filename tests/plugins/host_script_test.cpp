@@ -133,3 +133,14 @@ TEST_F(ScriptFixture, SleepsThenGoesOnAndABadLineStopsWithTwo) {
 }
 
 }  // namespace
+
+TEST_F(ScriptFixture, EchoesAJoinWithItsServerPasswordHidden) {
+    const QString join = R"(JoinWhiteBoard {"number":"1","marsHost":"redis://board:s3cret@127.0.0.1:6390"})";
+    run({join});
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].second.contains("redis://board:s3cret@127.0.0.1:6390"));
+    EXPECT_TRUE(
+        printed.contains(R"(-> JoinWhiteBoard {"number":"1","marsHost":"redis://board:***@127.0.0.1:6390"})"))
+        << printed.join('\n').toStdString();
+    EXPECT_FALSE(printed.join('\n').contains("s3cret"));
+}

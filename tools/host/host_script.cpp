@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <optional>
 
+#include "mars/mars_host_text.h"
 #include "platform/record_text.h"
 
 namespace {
@@ -127,15 +128,17 @@ void HostScript::step() {
         }
         if (!line) continue;
         switch (line->kind) {
-            case Line::Kind::command:
+            case Line::Kind::command: {
                 received_.clear();
-                // A snapshot's picture would flood the output.
+                // A snapshot's picture would flood the output; a session password never shows.
+                const QString shown = MarsHostText::redactedMessage(line->message);
                 print_(QStringLiteral("-> ") + line->name +
-                       (line->message.isEmpty()      ? QString()
-                        : line->message.size() > 300 ? ' ' + line->message.left(300) + "..."
-                                                     : ' ' + line->message));
+                       (shown.isEmpty()      ? QString()
+                        : shown.size() > 300 ? ' ' + shown.left(300) + "..."
+                                             : ' ' + shown));
                 send_(line->name, line->message);
                 break;
+            }
             case Line::Kind::sleep:
                 sleeping_ = true;
                 timer_.start(line->ms);

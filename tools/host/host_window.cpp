@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "host_connection.h"
+#include "mars/mars_host_text.h"
 
 namespace {
 // The words the board knows, in the order the controls offer them.
@@ -91,8 +92,19 @@ QWidget* HostWindow::buildJoinBox() {
     nickName_ = new QLineEdit(defaults_.nickName, box);
     number_ = new QLineEdit(defaults_.number, box);
     ownerNumber_ = new QLineEdit(defaults_.ownerNumber, box);
-    marsHost_ = new QLineEdit(defaults_.marsHost, box);
-    marsHost_->setPlaceholderText(QStringLiteral("host:port of the session server"));
+    // The password has a field of its own, so the address never shows it.
+    marsHost_ = new QLineEdit(MarsHostText::withoutPassword(defaults_.marsHost), box);
+    marsHost_->setPlaceholderText(QStringLiteral("[redis://][user@]host:port of the session server"));
+    password_ = new QLineEdit(MarsHostText::password(defaults_.marsHost), box);
+    password_->setEchoMode(QLineEdit::Password);
+    password_->setPlaceholderText(QStringLiteral("none"));
+    connect(marsHost_, &QLineEdit::editingFinished, this, [this] {
+        const QString typed = marsHost_->text();
+        const QString password = MarsHostText::password(typed);
+        if (password.isEmpty()) return;
+        password_->setText(password);
+        marsHost_->setText(MarsHostText::withoutPassword(typed));
+    });
     infinite_ = new QCheckBox(QStringLiteral("infinite board"), box);
     infinite_->setChecked(defaults_.infinite);
     form->addRow(QStringLiteral("role"), role_);
@@ -101,6 +113,7 @@ QWidget* HostWindow::buildJoinBox() {
     form->addRow(QStringLiteral("number"), number_);
     form->addRow(QStringLiteral("owner's number"), ownerNumber_);
     form->addRow(QStringLiteral("server"), marsHost_);
+    form->addRow(QStringLiteral("password"), password_);
     form->addRow(infinite_);
     auto* row = new QHBoxLayout;
     auto* joinButton = button(QStringLiteral("Join"), box);
@@ -228,7 +241,11 @@ void HostWindow::join() {
     message["sessionId"] = sessionId_->text();
     message["owerNumber"] = ownerNumber_->text();
     message["isInfinity"] = infinite_->isChecked() ? 1 : 0;
-    message["marsHost"] = marsHost_->text();
+    // A password typed into the address, not yet moved to its field, counts too.
+    const QString typed = marsHost_->text();
+    message["marsHost"] = MarsHostText::password(typed).isEmpty()
+                              ? MarsHostText::withPassword(typed, password_->text())
+                              : typed;
     send(QStringLiteral("JoinWhiteBoard"), message);
 }
 
@@ -273,8 +290,9 @@ void HostWindow::send(const QString& type, const ordered_json& message) {
         log(QStringLiteral("!! not connected: ") + type);
         return;
     }
-    // A snapshot's picture would flood the pane.
-    log(QStringLiteral("-> ") + type + ' ' + (text.size() > 300 ? text.left(300) + "..." : text));
+    // A snapshot's picture would flood the pane; a session password never shows.
+    const QString shown = MarsHostText::redactedMessage(text);
+    log(QStringLiteral("-> ") + type + ' ' + (shown.size() > 300 ? shown.left(300) + "..." : shown));
 }
 
 void HostWindow::onCallback(const QString& method, const ordered_json& value) {

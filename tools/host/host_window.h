@@ -54,6 +54,7 @@ private:
     QLineEdit* number_ = nullptr;
     QLineEdit* ownerNumber_ = nullptr;
     QLineEdit* marsHost_ = nullptr;
+    QLineEdit* password_ = nullptr;
     QCheckBox* infinite_ = nullptr;
     QComboBox* color_ = nullptr;
     QComboBox* size_ = nullptr;

@@ -30,6 +30,7 @@
 #include "host_script.h"
 #include "host_window.h"
 #include "input_line_relay.h"
+#include "mars/mars_host_text.h"
 
 namespace {
 
@@ -132,20 +133,28 @@ QString startLocalRedis(QProcess& redis, std::unique_ptr<QLockFile>& lock) {
 
 int main(int argc, char* argv[]) {
     bool scriptMode = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--script") scriptMode = true;
-    // Script mode needs no display.
+    bool printOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--script" || arg.rfind("--script=", 0) == 0) scriptMode = true;
+        if (arg == "-h" || arg == "-?" || arg == "--help" || arg == "--help-all" || arg == "-v" ||
+            arg == "--version")
+            printOnly = true;
+    }
+    // Only the window needs a display: the help, the version and script mode run without one.
     std::unique_ptr<QCoreApplication> app;
-    if (scriptMode)
+    if (scriptMode || printOnly)
         app = std::make_unique<QCoreApplication>(argc, argv);
     else
         app = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("wbhost"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(WB_VERSION));
     quitOnSignals(*app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Drives a whiteboard board over its host channel."));
     parser.addHelpOption();
+    parser.addVersionOption();
     QCommandLineOption socketOption(
         "socket", "Connect to the board listening on NAME instead of starting one.", "NAME");
     QCommandLineOption boardOption("board", "Board executable to start (default: found next to this tool).",
@@ -260,7 +269,8 @@ int main(int argc, char* argv[]) {
             held->clear();
             if (*inputEnded) script->endInput();
         });
-        if (defaults.marsHost.size() > 0) printLine(QStringLiteral("-- session server ") + defaults.marsHost);
+        if (defaults.marsHost.size() > 0)
+            printLine(QStringLiteral("-- session server ") + MarsHostText::redacted(defaults.marsHost));
 
         const QString file = parser.value(scriptOption);
         std::unique_ptr<InputLineRelay> input;
