@@ -48,9 +48,11 @@ bool historyHolds(const FPage& page, const QString& id) {
     return false;
 }
 
-// The background of a status entry replaces the page's only when it looks different.
+// The background of a status entry replaces the page's only when it looks different, or when the
+// page's has not painted yet (drawn before the canvas had a size).
 bool sameLook(const FPageBgDrawable& a, const FPageBgDrawable& b) {
-    return a.getType() == b.getType() && a.getBgColor() == b.getBgColor() && a.getLineColor() == b.getLineColor();
+    return a.getType() == b.getType() && a.getBgColor() == b.getBgColor() &&
+           a.getLineColor() == b.getLineColor() && !a.waitsForSize();
 }
 
 }  // namespace

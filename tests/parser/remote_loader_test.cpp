@@ -1,3 +1,6 @@
+#include <QImage>
+#include <QPainter>
+
 #include "action/f_action_delete.h"
 #include "action/f_action_draw_line.h"
 #include "action/f_action_manager.h"
@@ -128,6 +131,17 @@ TEST_F(RemoteTest, StatusBackgroundIsReplacedOnlyWhenItLooksDifferent) {
     loader.loadDataForWBStatus(J(R"({"pd":[{"id":"A","bgt":9,"bg":{"c":"#FFFFFFFF"}}],"ts":2})"), m);
     EXPECT_EQ(m->pages[0]->bgDrawable->getType(), 9);
     EXPECT_EQ(m->pages[0]->bgDrawable->getBgColor().rgba(), 0xFFFFFFFF);
+    // A background of the same look that has only been drawn without area yet is not kept.
+    QImage none(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter canvas(&none);
+    m->pages[0]->bgDrawable->draw(canvas, QSizeF(0, 0));
+    const auto waiting = m->pages[0]->bgDrawable;
+    loader.loadDataForWBStatus(J(R"({"pd":[{"id":"A","bgt":9,"bg":{"c":"#FFFFFFFF"}}],"ts":3})"), m);
+    EXPECT_NE(m->pages[0]->bgDrawable, waiting);
+    m->pages[0]->bgDrawable->draw(canvas, QSizeF(1, 1));
+    const auto painted = m->pages[0]->bgDrawable;
+    loader.loadDataForWBStatus(J(R"({"pd":[{"id":"A","bgt":9,"bg":{"c":"#FFFFFFFF"}}],"ts":4})"), m);
+    EXPECT_EQ(m->pages[0]->bgDrawable, painted);
 }
 
 TEST_F(RemoteTest, FullHistorySurvivesBadEnvelopes) {
