@@ -125,7 +125,8 @@ void FSimpleLoader4Remote::applyEnvelope(const ordered_json& envelope, const FPa
         if (FGraphicManager::canBeAdd2AutoUpdateColorSet(graphic.get())) {
             FGraphicManager::updateAutoColorGraphic(graphic, page.get());
         }
-    } else if (road == Road::history) {
+    } else if (road == Road::history && graphicMap) {
+        // Editing actions carry no graphic record: only one that was sent and not read is a failure.
         WbLog::log(prefixed(where, "fgraphic 创建失败了 ") + FActionType::describe(actionType) + QLatin1Char(' ') +
                    FGraphicType::nameOf(graphicType) + QLatin1Char(' ') +
                    (graphicLoader ? QStringLiteral("fGraphicLoader") : QStringLiteral("没有fGraphicLoader")));
