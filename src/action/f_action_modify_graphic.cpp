@@ -14,6 +14,9 @@
 
 namespace {
 std::string keyOf(const FGraphicPtr& g) { return g->gid.toStdString(); }
+
+// Whether a property map places its graphic in the stack (bring to front, send to back).
+bool placesInStack(const ordered_json& props) { return props.is_object() && props.contains("index"); }
 }  // namespace
 
 FActionModifyGraphic::FActionModifyGraphic(const std::shared_ptr<FPage>& p)
@@ -50,7 +53,15 @@ void FActionModifyGraphic::applyProps(const FGraphicPtr& g, const ordered_json& 
 }
 
 void FActionModifyGraphic::onStart(const FActionArg&) {
-    for (const FGraphicPtr& g : graphics) originalProps[keyOf(g)] = g->getProps();
+    const auto p = getPage();
+    for (const FGraphicPtr& g : graphics) {
+        ordered_json props = g->getProps();
+        // The place the graphic holds now: its stored index is not kept current by every change.
+        if (const int place = p && p->graphicManager ? p->graphicManager->stackPosition(g) : -1; place >= 0) {
+            props["index"] = place;
+        }
+        originalProps[keyOf(g)] = props;
+    }
     post(KIVDrawerMessageType::modifygraphic_start);
 }
 
@@ -115,9 +126,21 @@ std::optional<DirtyRect> FActionModifyGraphic::updateEnd() {
     return area->grown(5);
 }
 
+bool FActionModifyGraphic::changesStack(const FGraphicPtr& g) const {
+    const auto it = modifiedProps.find(keyOf(g));
+    return it != modifiedProps.end() && placesInStack(*it);
+}
+
 void FActionModifyGraphic::restoreOrder() {
     const auto p = getPage();
-    if (p && p->graphicManager) p->graphicManager->restoreOrder(graphics);
+    if (!p || !p->graphicManager) return;
+    // Only a change of place moves a graphic: the stored index of any other may be stale (copies,
+    // name labels and earlier moves leave it behind, and differently on every board).
+    QList<FGraphicPtr> placed;
+    for (const FGraphicPtr& g : graphics) {
+        if (changesStack(g)) placed.append(g);
+    }
+    if (!placed.isEmpty()) p->graphicManager->restoreOrder(placed);
 }
 
 std::optional<DirtyRect> FActionModifyGraphic::updateUndo() {
@@ -126,7 +149,14 @@ std::optional<DirtyRect> FActionModifyGraphic::updateUndo() {
         const auto it = originalProps.find(keyOf(g));
         if (it == originalProps.end()) continue;
         area = uniteDirty(area, g->getBound());
-        applyProps(g, *it);
+        if (changesStack(g) || !placesInStack(*it)) {
+            applyProps(g, *it);
+        } else {
+            // Undoing a colour gives back the colour, not the index the graphic had when it began.
+            ordered_json props = *it;
+            props.erase("index");
+            applyProps(g, props);
+        }
     }
     restoreOrder();
     if (!area) return std::nullopt;
@@ -165,10 +195,9 @@ ordered_json FActionModifyGraphic::stackIndices() const {
     ordered_json map = ordered_json::object();
     const auto p = getPage();
     if (!p || !p->graphicManager) return map;
-    const auto& list = p->graphicManager->drawingList;
     for (const FGraphicPtr& g : graphics) {
-        const auto pos = list.indexOf(g);
-        if (pos >= 0) map[keyOf(g)] = ordered_json{{"index", static_cast<int>(pos)}};
+        const int place = p->graphicManager->stackPosition(g);
+        if (place >= 0) map[keyOf(g)] = ordered_json{{"index", place}};
     }
     return map;
 }

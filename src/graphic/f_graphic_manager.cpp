@@ -141,10 +141,27 @@ void FGraphicManager::sendToBack(const QList<FGraphicPtr>& graphics) {
     spatialIndex.resequence(drawingList);
 }
 
+int FGraphicManager::stackPosition(const FGraphicPtr& graphic) const {
+    int place = 0;
+    for (const auto& g : drawingList) {
+        if (g == graphic) return place;
+        if (g->kind != FGraphic::kindNameLabel) ++place;
+    }
+    return -1;
+}
+
 void FGraphicManager::restoreOrder(const QList<FGraphicPtr>& graphics) {
     for (const auto& g : sortedByIndex(graphics, true)) {
         drawingList.removeOne(g);
-        const int at = std::clamp(g->index, 0, static_cast<int>(drawingList.size()));
+        // Before the graphic that now holds the place, or last when no graphic holds it.
+        int at = static_cast<int>(drawingList.size());
+        for (int i = 0, place = 0; i < drawingList.size(); ++i) {
+            if (drawingList[i]->kind == FGraphic::kindNameLabel) continue;
+            if (place++ >= g->index) {
+                at = i;
+                break;
+            }
+        }
         drawingList.insert(at, g);
     }
     spatialIndex.resequence(drawingList);

@@ -54,6 +54,11 @@ public:
 
     void bringToFront(const QList<FGraphicPtr>& graphics);
     void sendToBack(const QList<FGraphicPtr>& graphics);
+    // Places in the stack count the page's graphics only: name labels stand in the drawing list at
+    // moments of their own on each board and are painted over everything, so they take no place.
+    // The graphic's place from the back (0), or -1 when it is not in the drawing list.
+    [[nodiscard]] int stackPosition(const FGraphicPtr& graphic) const;
+    // Puts each graphic, in ascending index order, at the place its index names (clamped).
     void restoreOrder(const QList<FGraphicPtr>& graphics);
     void bringToFrontTemporary(const QList<FGraphicPtr>& graphics);
     void restoreFromFront(const QList<FGraphicPtr>& graphics);

@@ -48,10 +48,11 @@ bool historyHolds(const FPage& page, const QString& id) {
     return false;
 }
 
-// The background of a status entry replaces the page's only when it looks different.
+// The background of a status entry replaces the page's only when it looks different, or when the
+// page's has not painted yet (drawn before the canvas had a size).
 bool sameLook(const FPageBgDrawable& a, const FPageBgDrawable& b) {
     return a.getType() == b.getType() && a.getBgColor() == b.getBgColor() &&
-           a.getLineColor() == b.getLineColor();
+           a.getLineColor() == b.getLineColor() && !a.waitsForSize();
 }
 
 }  // namespace
@@ -126,7 +127,8 @@ void FSimpleLoader4Remote::applyEnvelope(const ordered_json& envelope, const FPa
         if (FGraphicManager::canBeAdd2AutoUpdateColorSet(graphic.get())) {
             FGraphicManager::updateAutoColorGraphic(graphic, page.get());
         }
-    } else if (road == Road::history) {
+    } else if (road == Road::history && graphicMap) {
+        // Editing actions carry no graphic record: only one that was sent and not read is a failure.
         WbLog::log(prefixed(where, "fgraphic 创建失败了 ") + FActionType::describe(actionType) +
                    QLatin1Char(' ') + FGraphicType::nameOf(graphicType) + QLatin1Char(' ') +
                    (graphicLoader ? QStringLiteral("fGraphicLoader") : QStringLiteral("没有fGraphicLoader")));

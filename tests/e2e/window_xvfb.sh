@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The board program under a real X server: its window opens at the asked size, shows the black
-# screen with the canvas on it, takes real pointer events without failing, and closes cleanly.
+# The board program under a real X server: its window opens at the asked size, shows the canvas
+# with the first page's dark dot background from the start, takes real pointer events without
+# failing, and closes cleanly.
 set -euo pipefail
 build="${WB_BUILD_DIR:?}"
 board="$build/src/whiteboard-board"
@@ -47,12 +48,13 @@ kill -0 "$board_pid" || { echo "the board died on pointer input"; cat "$work/boa
 grep -q "resize true" "$work/board.log" || { echo "the canvas was never laid out"; exit 1; }
 
 import -window root "$work/screen.png"
+# The canvas fills the 16:9 window; these points lie between the dots.
 for point in "10,10" "800,450" "1590,890"; do
     colour="$(convert "$work/screen.png" -format "%[pixel:p{$point}]" info:)"
     echo "pixel $point: $colour"
     case "$colour" in
-        *"black"*|"srgb(0,0,0)"|"rgb(0,0,0)"|"gray(0)") ;;
-        *) echo "expected the black screen at $point"; exit 1 ;;
+        "srgb(86,86,87)"|"rgb(86,86,87)") ;;
+        *) echo "expected the dark page background at $point"; exit 1 ;;
     esac
 done
 

@@ -110,6 +110,19 @@ TEST_F(GraphicManagerTest, ZOrderOperations) {
     EXPECT_TRUE(m.savedIndices.empty());
     m.bringToFront({});
     EXPECT_EQ(m.drawingList.size(), 4);
+
+    // Name labels take no place in the stack.
+    auto label = sample("L", FGraphic::kindNameLabel);
+    m.drawingList = {g[0], label, g[1], g[2]};
+    EXPECT_EQ(m.stackPosition(g[2]), 2);
+    EXPECT_EQ(m.stackPosition(label), 1);
+    EXPECT_EQ(m.stackPosition(g[3]), -1);
+    g[3]->index = 1;
+    m.restoreOrder({g[3]});
+    EXPECT_EQ(ids(m.drawingList), (QStringList{"A", "L", "D", "B", "C"}));
+    g[0]->index = 3;
+    m.restoreOrder({g[0]});
+    EXPECT_EQ(ids(m.drawingList), (QStringList{"L", "D", "B", "C", "A"}));
 }
 
 TEST_F(GraphicManagerTest, LookupsAnswerNone) {

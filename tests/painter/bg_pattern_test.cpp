@@ -154,28 +154,41 @@ TEST_F(BgPatternTest, DotsAreFaintMarksAtFifteenPixelSpacing) {
     EXPECT_LT(qAbs(qRed(image.pixel(7, 7)) - qRed(kDark)), 16);  // alpha 0x0C: barely visible
 }
 
-TEST_F(BgPatternTest, FirstDrawAtZeroSizeKeepsTheSizeMemoryBlankForever) {
-    std::vector<std::shared_ptr<AbsBgDrawable>> remembering = {std::make_shared<DotDrawable>(),
-                                                               std::make_shared<EmptyBgDrawable>(),
-                                                               std::make_shared<GridDrawable>(),
-                                                               std::make_shared<GridDenseDrawable>(),
-                                                               std::make_shared<TianzigeDrawable>(),
-                                                               std::make_shared<FourLineStaffDrawable>(),
-                                                               std::make_shared<HorizontalStripesDrawable>(),
-                                                               std::make_shared<VerticalStripesDrawable>()};
-    for (auto& bg : remembering) {
-        SCOPED_TRACE(bg->getType());
-        paint(*bg, {0, 0});
-        const QImage later = paint(*bg, {100, 100});
-        EXPECT_EQ(later.pixel(50, 50), kMarker);
+TEST_F(BgPatternTest, ADrawWithoutAreaPaintsNothingAndTheFirstRealSizePaintsInFull) {
+    using Make = std::function<std::shared_ptr<AbsBgDrawable>()>;
+    const std::vector<Make> remembering = {[] { return std::make_shared<DotDrawable>(); },
+                                           [] { return std::make_shared<EmptyBgDrawable>(); },
+                                           [] { return std::make_shared<GridDrawable>(); },
+                                           [] { return std::make_shared<GridDenseDrawable>(); },
+                                           [] { return std::make_shared<TianzigeDrawable>(); },
+                                           [] { return std::make_shared<FourLineStaffDrawable>(); },
+                                           [] { return std::make_shared<HorizontalStripesDrawable>(); },
+                                           [] { return std::make_shared<VerticalStripesDrawable>(); }};
+    for (const Make& make : remembering) {
+        const QImage fresh = paint(*make(), {180, 120});
+        std::vector<QSizeF> empty = {{0, 0}, {0, 100}, {100, 0}};
+        // Below one pixel is no area for the dots and the plain background, which count whole pixels.
+        if (make()->getType() == WBBgType::dot || make()->getType() == WBBgType::empty)
+            empty.push_back({0.5, 100});
+        for (const QSizeF& first : empty) {
+            const auto bg = make();
+            SCOPED_TRACE(testing::Message()
+                         << bg->getType() << " first at " << first.width() << " x " << first.height());
+            EXPECT_FALSE(bg->waitsForSize());
+            const QImage blank = paint(*bg, first);
+            EXPECT_EQ(blank.pixel(0, 0), kMarker);
+            EXPECT_TRUE(bg->waitsForSize());
+            EXPECT_TRUE(paint(*bg, {180, 120}) == fresh);
+            EXPECT_FALSE(bg->waitsForSize());
+            // Once it has painted, a later draw without area waits for nothing.
+            paint(*bg, {0, 0});
+            EXPECT_FALSE(bg->waitsForSize());
+        }
     }
-    // Below one pixel truncates to zero for the dots.
-    DotDrawable thin;
-    paint(thin, {0.5, 100});
-    EXPECT_EQ(paint(thin, {100, 100}).pixel(50, 50), kMarker);
-    // Patterns without memory draw at any later size.
+    // Patterns without memory draw at any size.
     CoordinateGridDrawable grid;
     paint(grid, {0, 0});
+    EXPECT_FALSE(grid.waitsForSize());
     EXPECT_EQ(paint(grid, {460, 200}).pixel(5, 5), kDark);
 }
 

@@ -35,6 +35,17 @@ protected:
 
 FGraphicListRef drawingList(const FPagePtr& page) { return FActionNormalDrawer::drawingListOf(page); }
 
+// A rig whose page background is one plain colour, transparent by default, so that the pixels
+// away from the graphics are known.
+struct PlainRig : PainterRig {
+    explicit PlainRig(QColor colour = Qt::transparent) {
+        auto bg = std::make_shared<EmptyBgDrawable>();
+        bg->bgColor = colour;
+        page->setBackground(bg);
+        drain();
+    }
+};
+
 void post(PainterRig& rig, FDrawerType step, FGraphicPtr live, FGraphicListRef graphics,
           bool isDelete = false, FGraphicListRef overlay = nullptr) {
     rig.screen.setupRectList({}, step, std::move(live), QPainter::CompositionMode_Source, false,
@@ -43,7 +54,7 @@ void post(PainterRig& rig, FDrawerType step, FGraphicPtr live, FGraphicListRef g
 }
 
 // Every re-recording step must give the pixels of a full redraw of the page as it now stands, on a
-// transparent background (the blank start-up dots) as on an opaque one. A graphic recorded into the
+// transparent background as on an opaque one. A graphic recorded into the
 // content and then deleted must be gone in both cases.
 TEST_F(PainterCompositionTest, ReRecordingStepsMatchAFullRedrawAndDropDeletedGraphics) {
     struct Case {
@@ -68,12 +79,7 @@ TEST_F(PainterCompositionTest, ReRecordingStepsMatchAFullRedrawAndDropDeletedGra
     for (const bool opaque : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (opaque ? " opaque" : " transparent"));
-            PainterRig rig;
-            if (opaque) {
-                auto bg = std::make_shared<EmptyBgDrawable>();
-                bg->bgColor = QColor(Qt::green);
-                rig.page->setBackground(bg);
-            }
+            PlainRig rig(opaque ? QColor(Qt::green) : QColor(Qt::transparent));
             auto deleted = box(QRectF(10, 10, 30, 30), Qt::red);
             auto kept = box(QRectF(50, 10, 30, 30), Qt::blue);
             auto front = box(QRectF(60, 20, 30, 30), Qt::red);  // over `kept`: z order must survive
@@ -107,7 +113,7 @@ TEST_F(PainterCompositionTest, ReRecordingStepsMatchAFullRedrawAndDropDeletedGra
 // Steps that only draw over the content leave the content layer as it was, and their cost does not
 // depend on the page: the live graphic and the lists of the model are drawn over one image.
 TEST_F(PainterCompositionTest, LiveStepsDrawOverTheContentWithoutRecordingIntoIt) {
-    PainterRig rig;
+    PlainRig rig;
     auto finished = box(QRectF(10, 10, 20, 20), Qt::red);
     rig.add(finished);
     // The page's name labels are painted over every frame, whatever its step.
@@ -227,7 +233,7 @@ TEST_F(PainterCompositionTest, AnIdADrawerRegisteredNeverReachesThePaintersOwnHa
 }
 
 TEST_F(PainterCompositionTest, PageResetEmptiesThePageAndRedrawsItInFull) {
-    PainterRig rig;
+    PlainRig rig;
     auto g = box(QRectF(10, 10, 20, 20), Qt::red);
     rig.add(g);
     rig.fullRedraw();
@@ -318,13 +324,13 @@ TEST_F(PainterCompositionTest, PictureBackgroundOfThePageOnScreenIsDrawnOnceDeco
     EXPECT_TRUE(rig.painter.messageQueue->queue.empty());
 }
 
-// A real stroke through its drawer on the transparent start-up background: ended into the
+// A real stroke through its drawer on a transparent background: ended into the
 // content, undone away, redone back under the graphic drawn after it.
 TEST_F(PainterCompositionTest, StrokeEndUndoRedoThroughTheTraceDrawer) {
     // Pen widths are in whiteboard pixels: make them canvas pixels.
     GlobalDataManager::instance().boardWidth = 200;
     GlobalDataManager::instance().boardHeight = 100;
-    PainterRig rig;
+    PlainRig rig;
     auto trace = std::make_shared<FGraphicTrace>();
     trace->gid = QStringLiteral("t1");
     trace->setCanvasSize(200, 100);

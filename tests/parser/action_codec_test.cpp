@@ -303,18 +303,19 @@ TEST_F(ActionCodecTest, TransformMatrixForms) {
         const auto& m = t->relativeMatrix;
         EXPECT_EQ((std::array<double, 6>{m[0][0], m[0][1], m[1][0], m[1][1], m[3][0], m[3][1]}), *row.relative);
     }
-    // A kind that names no transform is refused, not read as the kind "none".
-    for (const char* kind : {"7", "-1", "\"0\"", "1.0", "null"}) {
-        testsupport::LogCapture log;
+    // A code without a kind, a value that is no integer, or none at all: the kind none, with the
+    // graphics and the matrix read as ever.
+    for (const char* kind : std::vector<const char*>{"3", "7", "-1", "9223372036854775807", "\"0\"", "1.0",
+                                                     "null", "[2]", nullptr}) {
         ordered_json r = J(R"({"id":"a","type":7,"g_id_list":["g_9"],"m_list":[1,0,0,1,0.1,0.1]})");
-        r["g_trans_type"] = J(kind);
-        EXPECT_FALSE(load(board(), r)) << kind;
-        EXPECT_TRUE(log.contains("unknown \"g_trans_type\"")) << kind;
+        if (kind) r["g_trans_type"] = J(kind);
+        const auto t = std::dynamic_pointer_cast<FActionTransformGraphic>(load(board(), r));
+        ASSERT_TRUE(t) << r.dump();
+        EXPECT_EQ(t->transType, TransformType::none) << r.dump();
+        EXPECT_EQ(t->graphics.size(), 1) << r.dump();
+        ASSERT_TRUE(t->totalMatrix);
+        EXPECT_DOUBLE_EQ((*t->totalMatrix)[3][0], 160.0) << r.dump();
     }
-    const auto none = std::dynamic_pointer_cast<FActionTransformGraphic>(
-        load(board(), J(R"({"id":"a","type":7,"g_id_list":["g_9"],"g_trans_type":3})")));
-    ASSERT_TRUE(none);
-    EXPECT_EQ(none->transType, TransformType::none);
 
     const auto t = std::dynamic_pointer_cast<FActionTransformGraphic>(
         load(board(), J(R"({"id":"a","type":7,"m_list":[2,0,0,2,0.1,0.2],"curWidth":0,"curHeight":-5})")));

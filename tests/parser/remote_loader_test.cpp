@@ -1,13 +1,19 @@
+#include <QImage>
+#include <QPainter>
+
 #include "action/f_action_delete.h"
 #include "action/f_action_draw_line.h"
 #include "action/f_action_manager.h"
+#include "action/f_action_transform_graphic.h"
+#include "action/f_action_undo4_remote.h"
 #include "action/f_user_action_queue.h"
 #include "graphic/f_graphic_circle.h"
 #include "graphic/f_graphic_line.h"
 #include "parser/f_simple_loader4_remote.h"
 #include "parser/f_simple_saver4_remote.h"
-#include "platform/record_text.h"
 #include "parser_test_support.h"
+#include "platform/record_text.h"
+#include "platform/wb_matrix.h"
 
 using namespace parsertest;
 
@@ -128,6 +134,17 @@ TEST_F(RemoteTest, StatusBackgroundIsReplacedOnlyWhenItLooksDifferent) {
     loader.loadDataForWBStatus(J(R"({"pd":[{"id":"A","bgt":9,"bg":{"c":"#FFFFFFFF"}}],"ts":2})"), m);
     EXPECT_EQ(m->pages[0]->bgDrawable->getType(), 9);
     EXPECT_EQ(m->pages[0]->bgDrawable->getBgColor().rgba(), 0xFFFFFFFF);
+    // A background of the same look that has only been drawn without area yet is not kept.
+    QImage none(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter canvas(&none);
+    m->pages[0]->bgDrawable->draw(canvas, QSizeF(0, 0));
+    const auto waiting = m->pages[0]->bgDrawable;
+    loader.loadDataForWBStatus(J(R"({"pd":[{"id":"A","bgt":9,"bg":{"c":"#FFFFFFFF"}}],"ts":3})"), m);
+    EXPECT_NE(m->pages[0]->bgDrawable, waiting);
+    m->pages[0]->bgDrawable->draw(canvas, QSizeF(1, 1));
+    const auto painted = m->pages[0]->bgDrawable;
+    loader.loadDataForWBStatus(J(R"({"pd":[{"id":"A","bgt":9,"bg":{"c":"#FFFFFFFF"}}],"ts":4})"), m);
+    EXPECT_EQ(m->pages[0]->bgDrawable, painted);
 }
 
 TEST_F(RemoteTest, FullHistorySurvivesBadEnvelopes) {
@@ -283,3 +300,45 @@ TEST_F(RemoteTest, PeerTextIsParsedWithinLimits) {
 }
 
 }  // namespace
+
+// Editing actions travel without a graphic record: a history of them, as a peer's saver writes them,
+// is replayed without a word about a missing graphic, which is logged only for a graphic record
+// that could not be read.
+TEST_F(RemoteTest, AHistoryOfAPeersEditsLogsNoMissingGraphic) {
+    FPagePtr sender = page("p1");
+    const auto line = add<FGraphicLine>(sender, "g1");
+    auto move = std::make_shared<FActionTransformGraphic>(sender);
+    move->id = "T1";
+    move->graphics = {line};
+    move->transType = TransformType::translate;
+    move->totalMatrix = WbMatrix::translation(160, 90);
+    auto del = std::make_shared<FActionDelete>(sender);
+    del->id = "D1";
+    del->graphics = {line};
+    auto undo = std::make_shared<FActionUndo4Remote>(sender);
+    undo->id = "U1";
+    undo->undoActionId = "D1";
+    std::vector<ordered_json> envelopes = {J(lineEnvelope("A1", "g1"))};
+    for (const FActionPtr& a : std::vector<FActionPtr>{move, del, undo}) {
+        a->userInfo = FUserInfo::create("2002", FRoleType::participant, "Bob");
+        const ordered_json envelope = saver.saveAction4Remote(a, 7);
+        ASSERT_FALSE(envelope.contains("g")) << envelope.dump();
+        envelopes.push_back(envelope);
+    }
+    testsupport::LogCapture log;
+    loader.loadDataFromServer(J(R"({"cp":0,"pd":[{"id":"p1"}],"ts":1})"), envelopes);
+    const auto g1 = lineOf(loader.fPageManager->pages[0], "g1");
+    ASSERT_TRUE(g1);
+    EXPECT_TRUE(g1->visible);                               // deleted, then the delete undone
+    EXPECT_NEAR(g1->transformedPoints[0].x(), 0.2, 1e-12);  // moved by 160 of the 1600 drawer pixels
+    EXPECT_EQ(historySize(*loader.fPageManager->pages[0]), 3);
+    EXPECT_FALSE(log.contains("fgraphic 创建失败了")) << log.lines().join('\n').toStdString();
+
+    // A graphic record of a kind without a loader is still reported.
+    log.clear();
+    loader.loadDataFromServer(
+        J(R"({"cp":0,"pd":[{"id":"p1"}],"ts":2})"),
+        {J(R"({"a":{"id":"A4","type":14,"gid":"g4"},"g":{"id":"g4","type":98},"ts":1,"a_cp_id":"p1"})")});
+    EXPECT_TRUE(log.contains("fgraphic 创建失败了 action_drawline UNKNOWN-98 没有fGraphicLoader"))
+        << log.lines().join('\n').toStdString();
+}

@@ -13,6 +13,7 @@
 #include "graphic/f_graphic_trace.h"
 #include "graphic/pen/pen_point.h"
 #include "graphic/pen/pen_type.h"
+#include "model/f_constants.h"
 #include "page/f_page.h"
 #include "screen_test_support.h"
 #include "ui/f_whiteboard.h"
@@ -133,5 +134,6 @@ TEST(WindowStroke, ThePenToolOfTheGestureSetDrawsFromMouseEvents) {
     }));
     const QImage shown = canvas->grab().toImage();
     EXPECT_GT(QColor(shown.pixel(250, 200)).red(), 200) << "on the stroke";
-    EXPECT_EQ(QColor(shown.pixel(250, 300)).red(), 0) << "below it";
+    EXPECT_EQ(shown.pixel(250, 300), DefaultBgColors::DarkBgColor().rgba())
+        << "below it, between the page's dots";
 }

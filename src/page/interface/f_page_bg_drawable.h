@@ -23,6 +23,8 @@ public:
     [[nodiscard]] virtual QColor getBgColor() const = 0;
     // The line colour (for the dots: the dot colour); backgrounds are compared by both colours.
     [[nodiscard]] virtual QColor getLineColor() const { return QColor(0, 0, 0); }
+    // Drawn, but only at a size without area so far: nothing of it has been painted yet.
+    [[nodiscard]] virtual bool waitsForSize() const { return false; }
 };
 
 using FPageBgDrawablePtr = std::shared_ptr<FPageBgDrawable>;

@@ -21,6 +21,7 @@ public:
     void snapShot(QPainter& canvas, const QSizeF& size) override { draw(canvas, size); }
 
     [[nodiscard]] QColor getBgColor() const override { return bgColor; }
+    [[nodiscard]] bool waitsForSize() const override { return waitingForSize; }
     [[nodiscard]] QColor getLineColor() const override;
     // Patterns without lines ignore it.
     virtual void setLineColor(const QColor& color);
@@ -42,6 +43,29 @@ protected:
     static void drawDashedLine(QPainter& canvas, const WbPaint& paint, QPointF from, QPointF to, double dash,
                                double gap);
     [[nodiscard]] static double sizeRatio();
+
+    // The size memory that the patterns which have one begin their draw with: the first size with
+    // area is remembered in `width` and `height` (truncated to whole pixels when Side is int); a size
+    // without area paints nothing and leaves the memory open, so a background first drawn before the
+    // canvas has its size appears at the first real one. Returns whether to paint.
+    template <typename Side>
+    bool rememberSize(Side& width, Side& height, const QSizeF& size) {
+        const Side w = static_cast<Side>(size.width());
+        const Side h = static_cast<Side>(size.height());
+        if (!(w > 0) || !(h > 0)) {
+            if (width == -1 || height == -1) waitingForSize = true;
+            return false;
+        }
+        if (width == -1 || height == -1) {
+            width = w;
+            height = h;
+        }
+        waitingForSize = false;
+        return true;
+    }
+
+private:
+    bool waitingForSize = false;
 };
 
 using AbsBgDrawablePtr = std::shared_ptr<AbsBgDrawable>;

@@ -10,11 +10,7 @@ DotDrawable::DotDrawable()
 int DotDrawable::getType() const { return WBBgType::dot; }
 
 void DotDrawable::draw(QPainter& canvas, const QSizeF& size) {
-    if (cachedWidth == -1 || cachedHeight == -1) {
-        cachedWidth = static_cast<int>(size.width());
-        cachedHeight = static_cast<int>(size.height());
-    }
-    if (cachedWidth == 0 || cachedHeight == 0) return;
+    if (!rememberSize(cachedWidth, cachedHeight, size)) return;
     drawBackground(canvas, size);
     drawDots(canvas, size);
 }

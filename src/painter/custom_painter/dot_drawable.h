@@ -14,7 +14,7 @@ public:
 
     QColor bgDotColor;
     WbPaint fillPaint = WbPaint::fill(QColor(0, 0, 0));
-    // The first size drawn is remembered: a first draw at zero size keeps this background blank.
+    // The first size with area, in whole pixels (see AbsBgDrawable::rememberSize).
     int cachedWidth = -1;
     int cachedHeight = -1;
 

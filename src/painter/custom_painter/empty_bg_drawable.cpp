@@ -7,10 +7,6 @@ EmptyBgDrawable::EmptyBgDrawable() : AbsBgDrawable(DefaultBgColors::DarkBgColor(
 int EmptyBgDrawable::getType() const { return WBBgType::empty; }
 
 void EmptyBgDrawable::draw(QPainter& canvas, const QSizeF& size) {
-    if (cachedWidth == -1 || cachedHeight == -1) {
-        cachedWidth = static_cast<int>(size.width());
-        cachedHeight = static_cast<int>(size.height());
-    }
-    if (cachedWidth == 0 || cachedHeight == 0) return;
+    if (!rememberSize(cachedWidth, cachedHeight, size)) return;
     clearAndFill(canvas, size);
 }

@@ -18,11 +18,7 @@ void FourLineStaffDrawable::setLineColor(const QColor& color) {
 int FourLineStaffDrawable::getType() const { return WBBgType::fourLineStaff; }
 
 void FourLineStaffDrawable::draw(QPainter& canvas, const QSizeF& size) {
-    if (cachedWidth == -1 || cachedHeight == -1) {
-        cachedWidth = size.width();
-        cachedHeight = size.height();
-    }
-    if (cachedWidth == 0 || cachedHeight == 0) return;
+    if (!rememberSize(cachedWidth, cachedHeight, size)) return;
     fillBackground(canvas, size);
     drawStaff(canvas, size);
 }

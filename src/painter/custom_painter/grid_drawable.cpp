@@ -22,11 +22,7 @@ void GridDrawable::setLineColor(const QColor& color) {
 int GridDrawable::getType() const { return WBBgType::grid; }
 
 void GridDrawable::draw(QPainter& canvas, const QSizeF& size) {
-    if (cachedWidth == -1 || cachedHeight == -1) {
-        cachedWidth = size.width();
-        cachedHeight = size.height();
-    }
-    if (cachedWidth == 0 || cachedHeight == 0) return;
+    if (!rememberSize(cachedWidth, cachedHeight, size)) return;
     fillBackground(canvas, size);
     drawGrid(canvas, size);
 }

@@ -13,11 +13,7 @@ void StripesDrawable::setLineColor(const QColor& color) {
 }
 
 void StripesDrawable::draw(QPainter& canvas, const QSizeF& size) {
-    if (cachedWidth == -1 || cachedHeight == -1) {
-        cachedWidth = size.width();
-        cachedHeight = size.height();
-    }
-    if (cachedWidth == 0 || cachedHeight == 0) return;
+    if (!rememberSize(cachedWidth, cachedHeight, size)) return;
     fillBackground(canvas, size);
     drawLines(canvas, size);
 }

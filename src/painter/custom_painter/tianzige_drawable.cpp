@@ -19,11 +19,7 @@ void TianzigeDrawable::setLineColor(const QColor& color) {
 int TianzigeDrawable::getType() const { return WBBgType::tianzige; }
 
 void TianzigeDrawable::draw(QPainter& canvas, const QSizeF& size) {
-    if (cachedWidth == -1 || cachedHeight == -1) {
-        cachedWidth = size.width();
-        cachedHeight = size.height();
-    }
-    if (cachedWidth == 0 || cachedHeight == 0) return;
+    if (!rememberSize(cachedWidth, cachedHeight, size)) return;
     fillBackground(canvas, size);
     _drawTianzige(canvas, size);
 }

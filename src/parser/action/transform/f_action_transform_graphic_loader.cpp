@@ -9,16 +9,11 @@
 FActionPtr FActionTransformGraphicLoader::loadChildToAction(const ordered_json& record,
                                                             const FPagePtr& page) const {
     const QList<FGraphicPtr> graphics = graphicsOfList(record, "g_id_list", page, false);
+    // The kind only decides whether texts take a scale or rotation; a code without a kind, or a
+    // value that is no integer, is the kind none, and the matrix still moves the graphics.
     TransformType transType = TransformType::none;
-    if (const auto* t = RecordRead::find(record, "g_trans_type")) {
-        // A kind this board does not know is no transform it could replay as meant.
-        const auto known = t->is_number_integer() ? TransformTypes::fromCode(t->get<long long>()) : std::nullopt;
-        if (!known) {
-            WbLog::log(QStringLiteral("---f FActionTransformGraphicLoader: unknown \"g_trans_type\" ") +
-                       QString::fromStdString(t->dump()));
-            return nullptr;
-        }
-        transType = *known;
+    if (const auto* t = RecordRead::find(record, "g_trans_type"); t && t->is_number_integer()) {
+        transType = TransformTypes::fromCode(t->get<long long>()).value_or(TransformType::none);
     }
     glm::dmat4 relative(1.0);
     if (const auto* m = RecordRead::find(record, "m_list"); m && m->is_array()) {
