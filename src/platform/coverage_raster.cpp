@@ -1,6 +1,7 @@
 #include "platform/coverage_raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -105,126 +106,169 @@ QRect CoverageRaster::bounds() const {
     return box.intersected(clip);
 }
 
-void CoverageRaster::addCell(int row, int column, int cover, int area) {
-    const int r = row - bandTop;
-    const int index = column < firstColumn ? 0 : column - firstColumn + 1;
-    Cell& c = cells[std::size_t(r) * std::size_t(columns + 1) + std::size_t(index)];
+namespace {
+
+// Steps v = v0 + floor(num * k / den) for k = t0, t0 + step, ... exactly, without a division per
+// step: the same values as the formula at every step, wherever the stepping starts.
+struct Stepper {
+    std::int64_t q, r, dq, dr, den;
+    Stepper(std::int64_t num, std::int64_t den_, std::int64_t t0, std::int64_t step) : den(den_) {
+        q = floorDiv(num * t0, den);
+        r = num * t0 - q * den;
+        dq = floorDiv(num * step, den);
+        dr = num * step - dq * den;
+    }
+    void next() {
+        q += dq;
+        r += dr;
+        if (r >= den) {
+            ++q;
+            r -= den;
+        }
+    }
+};
+
+}  // namespace
+
+inline void CoverageRaster::addCell(Cell* row, std::uint64_t* marks, int index, int cover, int area) {
+    Cell& c = row[index];
     c.cover += cover;
     c.area += area;
-    rowFirst[std::size_t(r)] = std::min(rowFirst[std::size_t(r)], index);
-    rowLast[std::size_t(r)] = std::max(rowLast[std::size_t(r)], index);
+    marks[index >> 6] |= std::uint64_t(1) << (index & 63);
 }
 
 // One edge's piece within one row: fy0 < fy1 within the row, x in 1/256 pixels. Every crossing of a
-// column border is computed from the piece's own ends, so skipping the columns left or right of the
+// column border is the formula of the piece's own ends, so skipping the columns left or right of the
 // output changes nothing in the columns kept.
 void CoverageRaster::renderRowPiece(int row, int x0, int fy0, int x1, int fy1, int sign) {
+    const int r = row - bandTop;
+    Cell* cellsOfRow = &cells[std::size_t(r) * stride];
+    std::uint64_t* marks = &marks_[std::size_t(r) * markWords];
     const int dy = fy1 - fy0;
     const int c0 = x0 >> kShift, c1 = x1 >> kShift;
     const int end = firstColumn + columns;  // first column right of the output
-    const int left = firstColumn - 1;       // any column left of the output
+    // Column c is cell c - firstColumn + 1; cell 0 gathers every column left of the output.
+    const auto cellOf = [&](int c) { return c - firstColumn + 1; };
     if (c0 == c1) {
         if (c0 >= end) return;
-        if (c0 < firstColumn) return addCell(row, left, sign * dy, 0);
+        if (c0 < firstColumn) return addCell(cellsOfRow, marks, 0, sign * dy, 0);
         const int base = c0 << kShift;
-        return addCell(row, c0, sign * dy, sign * ((x0 - base) + (x1 - base)) * dy);
+        return addCell(cellsOfRow, marks, cellOf(c0), sign * dy, sign * ((x0 - base) + (x1 - base)) * dy);
     }
     int x = x0, y = fy0, c = c0;
     if (x1 > x0) {
-        const std::int64_t dx = x1 - x0;
-        if (c1 < firstColumn) return addCell(row, left, sign * dy, 0);
+        if (c1 < firstColumn) return addCell(cellsOfRow, marks, 0, sign * dy, 0);
+        // y at the border right of column c: fy0 + floor(dy * (border - x0) / (x1 - x0)).
+        int startColumn = std::max(c0, firstColumn - 1);
+        Stepper at(dy, x1 - x0, ((startColumn + 1) << kShift) - x0, kOne);
         if (c < firstColumn) {
-            const int b = firstColumn << kShift;
-            const int yb = fy0 + static_cast<int>(floorDiv(std::int64_t(dy) * (b - x0), dx));
-            addCell(row, left, sign * (yb - y), 0);
-            x = b, y = yb, c = firstColumn;
+            const int yb = fy0 + static_cast<int>(at.q);
+            addCell(cellsOfRow, marks, 0, sign * (yb - y), 0);
+            x = firstColumn << kShift, y = yb, c = firstColumn;
+            at.next();
         }
-        for (; c < c1; ++c) {
+        for (; c < c1; ++c, at.next()) {
             if (c >= end) return;
-            const int b = (c + 1) << kShift;
-            const int yb = fy0 + static_cast<int>(floorDiv(std::int64_t(dy) * (b - x0), dx));
-            addCell(row, c, sign * (yb - y), sign * ((x - (c << kShift)) + kOne) * (yb - y));
-            x = b, y = yb;
+            const int yb = fy0 + static_cast<int>(at.q);
+            addCell(cellsOfRow, marks, cellOf(c), sign * (yb - y),
+                    sign * ((x - (c << kShift)) + kOne) * (yb - y));
+            x = (c + 1) << kShift, y = yb;
         }
     } else {
-        const std::int64_t dx = x0 - x1;
         if (c1 >= end) return;
+        // y at the border left of column c: fy0 + floor(dy * (x0 - border) / (x0 - x1)).
+        const int startColumn = std::min(c0, end);
+        Stepper at(dy, x0 - x1, x0 - (startColumn << kShift), kOne);
         if (c >= end) {
-            const int b = end << kShift;
-            const int yb = fy0 + static_cast<int>(floorDiv(std::int64_t(dy) * (x0 - b), dx));
-            x = b, y = yb, c = end - 1;
+            x = end << kShift, y = fy0 + static_cast<int>(at.q), c = end - 1;
+            at.next();
         }
-        for (; c > c1; --c) {
-            if (c < firstColumn) return addCell(row, left, sign * (fy1 - y), 0);
+        for (; c > c1; --c, at.next()) {
+            if (c < firstColumn) return addCell(cellsOfRow, marks, 0, sign * (fy1 - y), 0);
             const int b = c << kShift;
-            const int yb = fy0 + static_cast<int>(floorDiv(std::int64_t(dy) * (x0 - b), dx));
-            addCell(row, c, sign * (yb - y), sign * (x - b) * (yb - y));
+            const int yb = fy0 + static_cast<int>(at.q);
+            addCell(cellsOfRow, marks, cellOf(c), sign * (yb - y), sign * (x - b) * (yb - y));
             x = b, y = yb;
         }
     }
-    if (c1 < firstColumn) return addCell(row, left, sign * (fy1 - y), 0);
+    if (c1 < firstColumn) return addCell(cellsOfRow, marks, 0, sign * (fy1 - y), 0);
     if (c1 >= end) return;
     const int base = c1 << kShift;
-    addCell(row, c1, sign * (fy1 - y), sign * ((x - base) + (x1 - base)) * (fy1 - y));
+    addCell(cellsOfRow, marks, cellOf(c1), sign * (fy1 - y), sign * ((x - base) + (x1 - base)) * (fy1 - y));
 }
 
 void CoverageRaster::renderEdge(const Edge& e) {
     const std::int64_t top = std::int64_t(bandTop) * kOne, bottom = std::int64_t(bandTop + bandRows) * kOne;
     const std::int64_t ya = std::max<std::int64_t>(e.y0, top), yb = std::min<std::int64_t>(e.y1, bottom);
     if (ya >= yb) return;
-    const auto xAt = [&](std::int64_t y) -> int {
-        if (y == e.y0) return e.x0;
-        if (y == e.y1) return e.x1;
-        return e.x0 + static_cast<int>(floorDiv(std::int64_t(e.x1 - e.x0) * (y - e.y0), e.y1 - e.y0));
-    };
     const int rowA = floorPixel(ya), rowB = floorPixel(yb - 1);
-    for (int r = rowA; r <= rowB; ++r) {
+    const std::int64_t dy = e.y1 - e.y0;
+    // x at the top of each row after the first: x0 + floor((x1 - x0) * (rowTop - y0) / dy).
+    Stepper at(e.x1 - e.x0, dy, std::int64_t(rowA + 1) * kOne - e.y0, kOne);
+    std::int64_t sy = ya;
+    int sx =
+        sy == e.y0 ? e.x0 : e.x0 + static_cast<int>(floorDiv(std::int64_t(e.x1 - e.x0) * (sy - e.y0), dy));
+    for (int r = rowA; r <= rowB; ++r, at.next()) {
         const std::int64_t rowTop = std::int64_t(r) * kOne;
-        const std::int64_t sy = std::max<std::int64_t>(e.y0, rowTop);
         const std::int64_t ey = std::min<std::int64_t>(e.y1, rowTop + kOne);
-        renderRowPiece(r, xAt(sy), static_cast<int>(sy - rowTop), xAt(ey), static_cast<int>(ey - rowTop),
-                       e.sign);
+        const int ex = ey == e.y1 ? e.x1 : e.x0 + static_cast<int>(at.q);
+        renderRowPiece(r, sx, static_cast<int>(sy - rowTop), ex, static_cast<int>(ey - rowTop), e.sign);
+        sy = ey;
+        sx = ex;
     }
 }
 
-template <class Pixel>
-void CoverageRaster::sweep(Pixel&& pixel) {
+template <class Pixel, class Span>
+void CoverageRaster::sweep(Pixel&& pixel, Span&& span) {
     closeContour();
     const QRect box = bounds();
     if (box.isEmpty()) return;
     firstColumn = box.left();
     columns = box.width();
-    const std::size_t stride = std::size_t(columns) + 1;
+    stride = std::size_t(columns) + 1;
+    markWords = (stride + 63) / 64;
     const int rowsPerBand = static_cast<int>(std::max<std::size_t>(1, kMaxCells / stride));
     for (bandTop = box.top(); bandTop <= box.bottom(); bandTop += rowsPerBand) {
         bandRows = std::min(rowsPerBand, box.bottom() + 1 - bandTop);
-        // The cells are all zero between shapes; only their layout changes.
+        // Cells and marks are all zero between shapes; only their layout changes.
         if (cells.size() < stride * std::size_t(bandRows)) cells.resize(stride * std::size_t(bandRows));
-        rowFirst.assign(std::size_t(bandRows), INT_MAX);
-        rowLast.assign(std::size_t(bandRows), -1);
+        if (marks_.size() < markWords * std::size_t(bandRows))
+            marks_.resize(markWords * std::size_t(bandRows));
         for (const Edge& e : edges) renderEdge(e);
         for (int r = 0; r < bandRows; ++r) {
-            const int first = rowFirst[std::size_t(r)], last = rowLast[std::size_t(r)];
-            if (first > last) continue;
             Cell* row = &cells[std::size_t(r) * stride];
+            std::uint64_t* marks = &marks_[std::size_t(r) * markWords];
             const int y = bandTop + r;
             int acc = 0;
-            for (int i = first; i <= last; ++i) {
-                acc += row[i].cover;
-                if (i > 0) {
-                    // Twice the covered area, 2 * 256 * 256 for a whole pixel; rounded to 0..255.
-                    const int a2 = std::min(1 << 17, std::abs(acc * (2 * kOne) - row[i].area));
-                    const int a = (a2 * 255 + (1 << 16)) >> 17;
-                    if (a != 0) pixel(firstColumn + i - 1, y, unsigned(a));
+            int next = 1;  // the first cell not painted yet
+            // Whole pixels between touched cells are covered by the winding of the edges left of them.
+            const auto spanTo = [&](int i) {
+                if (acc != 0 && i > next) {
+                    span(firstColumn + next - 1, firstColumn + i - 2, y,
+                         unsigned((std::min(kOne, std::abs(acc)) * 255 + 128) >> 8));
                 }
-                row[i] = Cell{0, 0};
+            };
+            for (std::size_t w = 0; w < markWords; ++w) {
+                std::uint64_t word = marks[w];
+                if (word == 0) continue;
+                marks[w] = 0;
+                while (word != 0) {
+                    const int i = static_cast<int>(w * 64) + std::countr_zero(word);
+                    word &= word - 1;
+                    spanTo(i);
+                    acc += row[i].cover;
+                    if (i > 0) {
+                        // Twice the covered area, 2 * 256 * 256 for a whole pixel; rounded to 0..255.
+                        const int a2 = std::min(1 << 17, std::abs(acc * (2 * kOne) - row[i].area));
+                        const int a = (a2 * 255 + (1 << 16)) >> 17;
+                        if (a != 0) pixel(firstColumn + i - 1, y, unsigned(a));
+                    }
+                    row[i] = Cell{0, 0};
+                    next = i + 1;
+                }
             }
             // Inside a shape whose right side lies beyond the output.
-            if (acc != 0) {
-                const int a = (std::min(kOne, std::abs(acc)) * 255 + 128) >> 8;
-                for (int i = std::max(last + 1, 1); i <= columns; ++i)
-                    pixel(firstColumn + i - 1, y, unsigned(a));
-            }
+            spanTo(columns + 1);
         }
     }
 }
@@ -237,14 +281,23 @@ void CoverageRaster::fillOnto(QImage& image, QRgb color) {
     uchar* bits = image.bits();
     const qsizetype line = image.bytesPerLine();
     const bool opaque = qAlpha(color) == 255;
-    sweep([&](int x, int y, unsigned a) {
-        QRgb* p = reinterpret_cast<QRgb*>(bits + y * line) + x;
+    const auto blendOne = [&](QRgb* p, unsigned a) {
         if (a == 255 && opaque) {
             *p = color;
         } else {
             *p = blend(a == 255 ? color : scaled(color, a), *p);
         }
-    });
+    };
+    sweep([&](int x, int y, unsigned a) { blendOne(reinterpret_cast<QRgb*>(bits + y * line) + x, a); },
+          [&](int x0, int x1, int y, unsigned a) {
+              QRgb* p = reinterpret_cast<QRgb*>(bits + y * line);
+              if (a == 255 && opaque) {
+                  std::fill(p + x0, p + x1 + 1, color);
+                  return;
+              }
+              const QRgb src = a == 255 ? color : scaled(color, a);
+              for (int x = x0; x <= x1; ++x) p[x] = blend(src, p[x]);
+          });
 }
 
 void CoverageRaster::renderInto(QImage& image, QRgb color) {
@@ -254,9 +307,14 @@ void CoverageRaster::renderInto(QImage& image, QRgb color) {
     uchar* bits = image.bits();
     const qsizetype line = image.bytesPerLine();
     const int ox = box.left(), oy = box.top();
-    sweep([&](int x, int y, unsigned a) {
-        reinterpret_cast<QRgb*>(bits + (y - oy) * line)[x - ox] = a == 255 ? color : scaled(color, a);
-    });
+    sweep(
+        [&](int x, int y, unsigned a) {
+            reinterpret_cast<QRgb*>(bits + (y - oy) * line)[x - ox] = a == 255 ? color : scaled(color, a);
+        },
+        [&](int x0, int x1, int y, unsigned a) {
+            QRgb* p = reinterpret_cast<QRgb*>(bits + (y - oy) * line) - ox;
+            std::fill(p + x0, p + x1 + 1, a == 255 ? color : scaled(color, a));
+        });
 }
 
 std::optional<CoverageRaster::Target> CoverageRaster::targetOf(QPainter& painter) {

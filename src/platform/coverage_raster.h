@@ -65,12 +65,14 @@ private:
         std::int32_t cover;  // sum of dy
         std::int32_t area;   // sum of (fx0 + fx1) * dy
     };
-    template <class Pixel>
-    void sweep(Pixel&& pixel);
+    // Renders the edges band by band and hands each covered pixel (x, y, alpha) to `pixel` and each
+    // run of whole pixels of one alpha (x0 to x1 inclusive, y, alpha) to `span`.
+    template <class Pixel, class Span>
+    void sweep(Pixel&& pixel, Span&& span);
     void include(std::int32_t x, std::int32_t y);
     void renderEdge(const Edge& e);
     void renderRowPiece(int row, int x0, int fy0, int x1, int fy1, int sign);
-    void addCell(int row, int column, int cover, int area);
+    static void addCell(Cell* row, std::uint64_t* marks, int index, int cover, int area);
 
     std::vector<Edge> edges;
     QRect clip;
@@ -79,9 +81,11 @@ private:
     bool open = false;
     std::int32_t startX = 0, startY = 0, lastX = 0, lastY = 0;
 
-    // The band of rows being rendered: cells [row][0] gather every column left of the first one.
+    // The band of rows being rendered: cells [row][0] gather every column left of the first one; a
+    // bit per cell marks the cells touched.
     std::vector<Cell> cells;
-    std::vector<std::int32_t> rowFirst, rowLast;  // touched cells of each row, first > last: none
+    std::vector<std::uint64_t> marks_;
     int bandTop = 0, bandRows = 0;
     int firstColumn = 0, columns = 0;  // output columns; a row holds columns + 1 cells
+    std::size_t stride = 1, markWords = 1;
 };
