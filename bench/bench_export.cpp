@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QStandardPaths>
@@ -34,6 +35,7 @@
 #include "page/f_page_manager.h"
 #include "painter/custom_painter/empty_bg_drawable.h"
 #include "parser/f_simple_loader4_remote.h"
+#include "platform/png_writer.h"
 #include "platform/record_text.h"
 #include "support/bench_run.h"
 
@@ -167,7 +169,8 @@ int exportChild(int argc, char** argv) {
     phase("reading and applying the records");
     const QImage image = page->snapShotToImage(kWidth, kHeight, std::nullopt);
     phase("painting");
-    const bool saved = image.save(QString::fromLocal8Bit(argv[3]), "PNG");
+    QFile file(QString::fromLocal8Bit(argv[3]));
+    const bool saved = file.open(QIODevice::WriteOnly) && PngWriter::write(image, file);
     phase("PNG encoding");
     return saved ? 0 : 1;
 }
