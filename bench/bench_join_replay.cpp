@@ -2,18 +2,18 @@
 // and remote undos) applied to a fresh board, against the bare JSON parse of the same texts, and
 // the memory a stored pen point costs once the history is on the page.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QGuiApplication>
-#include <malloc.h>
 #include <string>
 #include <vector>
 
 #include "action/f_action_type.h"
+#include "graphic/f_graphic_manager.h"
+#include "graphic/f_graphic_trace.h"
 #include "graphic/f_graphic_type.h"
 #include "model/f_global_data_manager.h"
 #include "model/f_userinfo.h"
-#include "graphic/f_graphic_manager.h"
-#include "graphic/f_graphic_trace.h"
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
 #include "parser/f_simple_loader4_remote.h"
@@ -55,9 +55,13 @@ void BM_JoinReplay(benchmark::State& state) {
 }
 BENCHMARK(BM_JoinReplay)->Unit(benchmark::kMillisecond);
 
-// Heap bytes in use: unlike the resident set it does not hide allocations in memory that earlier
-// benchmarks freed.
-long heapBytes() { return static_cast<long>(mallinfo2().uordblks); }
+// Heap bytes in use, blocks the allocator maps on their own (long lists) included: unlike the resident
+// set it does not hide allocations in memory that earlier benchmarks freed, and unlike the arena's
+// figure alone it does not depend on whether an earlier benchmark left room for a long list there.
+long heapBytes() {
+    const auto m = mallinfo2();
+    return static_cast<long>(m.uordblks + m.hblkhd);
+}
 
 // Memory of the loaded page minus that of an empty one, per stored pen point (paths and other
 // caches the page builds included).
