@@ -90,7 +90,8 @@ std::string number(double v) {
     return text;
 }
 
-// One stroke envelope per line, as a peer's history holds them.
+// One stroke envelope per line, as a peer's history holds them: points without pressure, as a board
+// writes a stroke drawn with the mouse (the peer's plain pen strokes carry none either).
 void writeHistory(const std::vector<Stroke>& strokes, const std::string& path) {
     std::ofstream out(path);
     const std::string user =
@@ -106,7 +107,7 @@ void writeHistory(const std::vector<Stroke>& strokes, const std::string& path) {
             << R"(","ps":)" << s.width << R"(.0,"pt":2,"points":[)";
         for (std::size_t i = 0; i < s.xs.size(); ++i) {
             out << (i ? "," : "") << "[" << number(s.xs[i] / kWidth) << "," << number(s.ys[i] / kHeight)
-                << ",1.0]";
+                << "]";
         }
         out << R"(]},"ts":1700000000000,"a_cp_id":"p1"})" << '\n';
     }
