@@ -32,23 +32,6 @@ int floorPixel(std::int64_t v) { return static_cast<int>(floorDiv(v, kOne)); }
 
 }  // namespace
 
-QRgb CoverageRaster::scaled(QRgb x, unsigned a) {
-    std::uint32_t t = (x & 0xff00ffu) * a;
-    t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
-    t &= 0xff00ffu;
-    std::uint32_t u = ((x >> 8) & 0xff00ffu) * a;
-    u = u + ((u >> 8) & 0xff00ffu) + 0x800080u;
-    u &= 0xff00ff00u;
-    return u | t;
-}
-
-QRgb CoverageRaster::blend(QRgb src, QRgb dst) {
-    const unsigned alpha = src >> 24;
-    if (alpha == 255) return src;
-    if (src == 0) return dst;
-    return src + scaled(dst, 255 - alpha);
-}
-
 void CoverageRaster::reset(const QRect& area) {
     clip = area;
     edges.clear();
@@ -203,11 +186,20 @@ void CoverageRaster::renderEdge(const Edge& e) {
     if (ya >= yb) return;
     const int rowA = floorPixel(ya), rowB = floorPixel(yb - 1);
     const std::int64_t dy = e.y1 - e.y0;
+    const auto xAt = [&](std::int64_t y) {
+        if (y == e.y0) return e.x0;
+        if (y == e.y1) return e.x1;
+        return e.x0 + static_cast<int>(floorDiv(std::int64_t(e.x1 - e.x0) * (y - e.y0), dy));
+    };
+    std::int64_t sy = ya;
+    int sx = xAt(sy);
+    if (rowA == rowB) {
+        const std::int64_t rowTop = std::int64_t(rowA) * kOne;
+        return renderRowPiece(rowA, sx, static_cast<int>(sy - rowTop), xAt(yb), static_cast<int>(yb - rowTop),
+                              e.sign);
+    }
     // x at the top of each row after the first: x0 + floor((x1 - x0) * (rowTop - y0) / dy).
     Stepper at(e.x1 - e.x0, dy, std::int64_t(rowA + 1) * kOne - e.y0, kOne);
-    std::int64_t sy = ya;
-    int sx =
-        sy == e.y0 ? e.x0 : e.x0 + static_cast<int>(floorDiv(std::int64_t(e.x1 - e.x0) * (sy - e.y0), dy));
     for (int r = rowA; r <= rowB; ++r, at.next()) {
         const std::int64_t rowTop = std::int64_t(r) * kOne;
         const std::int64_t ey = std::min<std::int64_t>(e.y1, rowTop + kOne);

@@ -52,9 +52,22 @@ public:
 
     // Source-over of one premultiplied pixel, rounded as the toolkit blends images, so pixels
     // painted here and pictures composited by a painter agree to the bit.
-    [[nodiscard]] static QRgb blend(QRgb src, QRgb dst);
+    [[nodiscard]] static QRgb blend(QRgb src, QRgb dst) {
+        const unsigned alpha = src >> 24;
+        if (alpha == 255) return src;
+        if (src == 0) return dst;
+        return src + scaled(dst, 255 - alpha);
+    }
     // `color` (premultiplied) scaled by `alpha` (0..255).
-    [[nodiscard]] static QRgb scaled(QRgb color, unsigned alpha);
+    [[nodiscard]] static QRgb scaled(QRgb x, unsigned a) {
+        std::uint32_t t = (x & 0xff00ffu) * a;
+        t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
+        t &= 0xff00ffu;
+        std::uint32_t u = ((x >> 8) & 0xff00ffu) * a;
+        u = u + ((u >> 8) & 0xff00ffu) + 0x800080u;
+        u &= 0xff00ff00u;
+        return u | t;
+    }
 
 private:
     struct Edge {
