@@ -55,9 +55,13 @@ void BM_JoinReplay(benchmark::State& state) {
 }
 BENCHMARK(BM_JoinReplay)->Unit(benchmark::kMillisecond);
 
-// Heap bytes in use: unlike the resident set it does not hide allocations in memory that earlier
-// benchmarks freed.
-long heapBytes() { return static_cast<long>(mallinfo2().uordblks); }
+// Heap bytes in use, blocks the allocator maps on their own (long lists) included: unlike the resident
+// set it does not hide allocations in memory that earlier benchmarks freed, and unlike the arena's
+// figure alone it does not depend on whether an earlier benchmark left room for a long list there.
+long heapBytes() {
+    const auto m = mallinfo2();
+    return static_cast<long>(m.uordblks + m.hblkhd);
+}
 
 // Memory of the loaded page minus that of an empty one, per stored pen point (paths and other
 // caches the page builds included).

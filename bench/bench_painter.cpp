@@ -6,7 +6,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -24,7 +26,9 @@
 #include "page/f_page_manager.h"
 #include "painter/custom_painter/empty_bg_drawable.h"
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
+#include "platform/wb_paint.h"
 #include "support/bench_page.h"
+#include "support/bench_run.h"
 #include "ui/banded_canvas_painter.h"
 #include "ui/f_whiteboard_painter.h"
 #include "ui/redraw_task_queue.h"
@@ -122,6 +126,94 @@ void BM_PrebuiltPaths(benchmark::State& state) {
         benchmark::DoNotOptimize(image.constBits());
     }
 }
+
+// The look against the toolkit's stroker: the page painted as the board paints it, and with every
+// stroke's whole path stroked (bezier pen) or filled (fountain pen) by QPainter, as strokes were
+// painted before, both on white. The mean difference over all pixels and channels (0..255) and the
+// pixels where a channel differs by more than 32. WB_LOOK_PNG=file writes the two pictures side by
+// side (a 320 x 180 piece of each, shown twice as large).
+void BM_LookAgainstToolkitStroker(benchmark::State& state) {
+    const PenType pen = state.range(0) == 0 ? PenType::NORMALPEN : PenType::FOUNTAINPEN_WITHSPEED;
+    std::vector<FGraphicTracePtr> strokes;
+    // WB_LOOK_STROKES=n: the first n strokes only (below 1,000 none lies on another); a short run
+    // takes 1,000.
+    const int count = std::getenv("WB_LOOK_STROKES") ? std::atoi(std::getenv("WB_LOOK_STROKES"))
+                      : bench::shortRun()            ? 1000
+                                                     : 10000;
+    for (int i = 0; i < count; ++i) strokes.push_back(pageStroke(i, kCanvas, pen));
+    QImage ours(kCanvas.toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage toolkit(kCanvas.toSize(), QImage::Format_ARGB32_Premultiplied);
+    double mean = 0;
+    long over = 0;
+    for (auto _ : state) {
+        ours.fill(Qt::white);
+        toolkit.fill(Qt::white);
+        QPainter a(&ours);
+        a.setRenderHint(QPainter::Antialiasing);
+        for (const auto& s : strokes) s->draw(a);
+        a.end();
+        QPainter b(&toolkit);
+        b.setRenderHint(QPainter::Antialiasing);
+        for (const auto& s : strokes) {
+            WbPaint paint = s->paint();
+            paint.drawPath(b, s->strokePath());
+        }
+        b.end();
+        double sum = 0;
+        over = 0;
+        for (int y = 0; y < ours.height(); ++y) {
+            const QRgb* p = reinterpret_cast<const QRgb*>(ours.constScanLine(y));
+            const QRgb* q = reinterpret_cast<const QRgb*>(toolkit.constScanLine(y));
+            for (int x = 0; x < ours.width(); ++x) {
+                const int d[] = {std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                                 std::abs(qBlue(p[x]) - qBlue(q[x])), std::abs(qAlpha(p[x]) - qAlpha(q[x]))};
+                sum += d[0] + d[1] + d[2] + d[3];
+                over += std::max({d[0], d[1], d[2], d[3]}) > 32;
+            }
+        }
+        mean = sum / (4.0 * ours.width() * ours.height());
+        // WB_LOOK_REFERENCE=1: both against the toolkit's stroker at four times the size, each 4 x 4
+        // pixels averaged (red channel): which of the two is nearer the exact picture.
+        if (std::getenv("WB_LOOK_REFERENCE")) {
+            const int k = 4;
+            QImage big(kCanvas.toSize() * k, QImage::Format_ARGB32_Premultiplied);
+            big.fill(Qt::white);
+            QPainter c(&big);
+            c.setRenderHint(QPainter::Antialiasing);
+            c.scale(k, k);
+            for (const auto& st : strokes) {
+                WbPaint paint = st->paint();
+                paint.drawPath(c, st->strokePath());
+            }
+            c.end();
+            double dOurs = 0, dQt = 0;
+            for (int y = 0; y < ours.height(); ++y)
+                for (int x = 0; x < ours.width(); ++x) {
+                    int r = 0;
+                    for (int j = 0; j < k; ++j)
+                        for (int i = 0; i < k; ++i) r += qRed(big.pixel(x * k + i, y * k + j));
+                    const double ref = r / double(k * k);
+                    dOurs += std::abs(qRed(ours.pixel(x, y)) - ref);
+                    dQt += std::abs(qRed(toolkit.pixel(x, y)) - ref);
+                }
+            state.counters["ours_to_reference"] = dOurs / (ours.width() * ours.height());
+            state.counters["toolkit_to_reference"] = dQt / (ours.width() * ours.height());
+        }
+    }
+    state.counters["mean_difference"] = mean;
+    state.counters["pixels_over_32"] = static_cast<double>(over);
+    if (const char* file = std::getenv("WB_LOOK_PNG")) {
+        const QRect piece(480, 260, 320, 180);
+        QImage side(piece.width() * 4 + 8, piece.height() * 2, QImage::Format_ARGB32_Premultiplied);
+        side.fill(Qt::gray);
+        QPainter p(&side);
+        p.drawImage(QRect(0, 0, piece.width() * 2, piece.height() * 2), ours, piece);
+        p.drawImage(QRect(piece.width() * 2 + 8, 0, piece.width() * 2, piece.height() * 2), toolkit, piece);
+        p.end();
+        side.save(QString::fromLocal8Bit(file) + (state.range(0) == 0 ? "-bezier.png" : "-fountain.png"));
+    }
+}
+BENCHMARK(BM_LookAgainstToolkitStroker)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_EndOneMoreStroke)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PartialRepaintOfAStrokeInProgress)

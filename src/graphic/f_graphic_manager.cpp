@@ -47,7 +47,7 @@ int FGraphicManager::addGraphic(const FGraphicPtr& graphic) {
     // A gid not filed is a graphic in none of the lists (a graphic keeps its gid while filed): it
     // goes to their ends without a pass over them, which a history of many graphics would pay once
     // per graphic.
-    gidSet.insert(graphic->gid, graphic);
+    gidSet.insert(graphic);
     if (canBeAdd2AutoUpdateColorSet(graphic.get())) autoColorGraphics.append(graphic);
     if (graphic->kind == FGraphic::kindNameLabel) {
         nameLabels.append(graphic);
@@ -75,7 +75,7 @@ void FGraphicManager::removeGraphic(const FGraphicPtr& graphic) {
     if (!graphic) {
         return;
     }
-    gidSet.remove(graphic->gid);
+    gidSet.remove(graphic.get());
     if (graphic->kind == FGraphic::kindNameLabel) {
         if (nameLabels.contains(graphic)) {
             graphic->visible = false;
@@ -95,8 +95,8 @@ void FGraphicManager::removeGraphic(const FGraphicPtr& graphic) {
 }
 
 FGraphicPtr FGraphicManager::getGraphicById(const QString& id) const {
-    if (const auto it = gidSet.constFind(id); it != gidSet.cend() && it.value() && it.value()->gid == id) {
-        const FGraphicPtr& g = it.value();
+    if (const FGraphicPtr* found = gidSet.find(id)) {
+        const FGraphicPtr& g = *found;
         // Name labels leave the lists without leaving the gids (clearAllNameLabel).
         if (g->kind != FGraphic::kindNameLabel || nameLabels.contains(g)) return g;
     }

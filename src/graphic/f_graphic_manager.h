@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QList>
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "graphic/f_graphic.h"
+#include "graphic/graphic_id_set.h"
 #include "graphic/graphic_spatial_index.h"
 #include "graphic/name_label_checker.h"
 
@@ -28,8 +29,9 @@ public:
     QList<FGraphicPtr> drawingList;     // painted, in z order: normal graphics and name labels
     QList<FGraphicPtr> inProgressList;  // kind 2
     QList<FGraphicPtr> nameLabels;      // kind 3; also the checker's label list
-    // Every graphic filed, by the gid it was filed with (a graphic keeps its gid while filed).
-    QHash<QString, FGraphicPtr> gidSet;
+    // Every graphic filed, by its gid (a graphic keeps its gid while filed); cleared name labels keep
+    // their gids taken.
+    GraphicIdSet gidSet;
     std::map<QString, QString> userLabelColors;  // user id -> colour text
     std::map<QString, qint64> userLabelTimes;    // user id -> ms of the last label request
     QList<FGraphicPtr> autoColorGraphics;        // implementers of FAutoUpdateColorInterface

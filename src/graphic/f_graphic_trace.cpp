@@ -6,11 +6,13 @@
 
 #include "graphic/pen/fountain_pen_with_speed.h"
 #include "graphic/pen/normal_bezier_pen.h"
+#include "graphic/pen/stroke_outliner.h"
 #include "graphic/shape_geometry.h"
 #include "model/color_text.h"
 #include "model/f_global_data_manager.h"
 #include "model/utils.h"
 #include "parser/f_parser_utils.h"
+#include "platform/coverage_raster.h"
 
 FGraphicTrace::FGraphicTrace() {
     setPen(PenType::NORMALPEN);
@@ -287,6 +289,7 @@ void FGraphicTrace::onDraw(QPainter& canvas) {
     WbPaint paint = this->paint();
     paint.setOpacity(alpha / 255.0);
     paint.blendMode = QPainter::CompositionMode_SourceOver;
+    if (paintOutline(canvas, width, paint.color)) return;
     // Pieces overlap where they meet, which only an opaque stroke can afford.
     const qsizetype chunk = paint.color.alpha() == 255 ? kPaintChunk : points.size();
     // A clipped repaint (a local edit) paints only the segments that meet the clip.
@@ -300,14 +303,119 @@ void FGraphicTrace::onDraw(QPainter& canvas) {
         cull ? &*cull : nullptr);
 }
 
+template <class Sink>
+void FGraphicTrace::replayBezierSegments(const QRectF* cull, qsizetype chunk, Sink& sink) const {
+    // The pen's path (see NormalBezierPen::PathBuilder), keeping the segments whose control points
+    // meet `cull`. Where a run of kept segments ends, its round cap covers what the round join would,
+    // and it lies outside `cull`, which is grown by more than half the width.
+    const qsizetype n = points.size();
+    const QSizeF scale = GlobalDataManager::instance().canvasSizeFor(curWidth, curHeight);
+    const auto pixel = [&](qsizetype i) {
+        const QPointF r = points.pointAt(i);
+        return QPointF(r.x() * scale.width(), r.y() * scale.height());
+    };
+    const auto keep = [&](const QRectF& box) { return cull == nullptr || meets(box, *cull); };
+    bool open = false;  // the sub-path's current point is where the next kept segment starts
+    QPointF last = pixel(0);
+    if (n == 1) {
+        if (keep(boxOf(last, last))) {
+            sink.moveTo(last);
+            sink.endSubpath();
+        }
+        sink.endChunk();
+        return;
+    }
+    QPointF lastMid;
+    for (qsizetype i = 1; i < n; ++i) {
+        if (i % chunk == 0) {
+            sink.endSubpath();
+            sink.endChunk();
+            open = false;
+        }
+        const QPointF q = pixel(i);
+        const QPointF m = NormalBezierPen::getCenterPoint(last, q);
+        if (i == 1) {
+            if (keep(boxOf(last, m))) {
+                if (!open) sink.moveTo(last);
+                sink.lineTo(m);
+                open = true;
+            } else {
+                open = false;
+            }
+        } else if (keep(boxOf(lastMid, m, last))) {
+            // The cubic's control points lie in the box of its ends and the point between them.
+            if (!open) sink.moveTo(lastMid);
+            sink.cubicTo(NormalBezierPen::getCenterPoint(lastMid, last),
+                         NormalBezierPen::getCenterPoint(last, m), m);
+            open = true;
+        } else {
+            if (open) sink.endSubpath();
+            open = false;
+        }
+        lastMid = m;
+        last = q;
+    }
+    if (keep(boxOf(lastMid, last))) {
+        if (!open) sink.moveTo(lastMid);
+        sink.lineTo(last);
+    }
+    sink.endSubpath();
+    sink.endChunk();
+}
+
+bool FGraphicTrace::paintOutline(QPainter& canvas, double width, const QColor& color) const {
+    if (bezier && !(width > 0)) return false;  // a hairline is one device pixel wide whatever the scale
+    const auto target = CoverageRaster::targetOf(canvas);
+    if (!target) return false;
+    bool invertible = false;
+    const QTransform toUser = target->toDevice.inverted(&invertible);
+    if (!invertible) return false;
+    // Only what can reach the pixels painted: the segments near them.
+    const double margin = std::max(0.0, width) + 4;
+    const QRectF cull = toUser.mapRect(QRectF(target->clip)).adjusted(-margin, -margin, margin, margin);
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    // Opaque strokes are painted in pieces when their outline grows long (a piece's pixels are
+    // painted whole, so pieces only darken a translucent stroke where they meet).
+    const bool opaque = color.alpha() == 255;
+    constexpr std::size_t kMaxEdges = std::size_t(1) << 16;
+    thread_local CoverageRaster raster;
+    raster.reset(target->clip);
+    const auto chunkEnded = [&] {
+        if (opaque && raster.edgeCount() > kMaxEdges) {
+            raster.paint(canvas, *target, premultiplied);
+            raster.reset(target->clip);
+        }
+    };
+    if (bezier) {
+        struct Sink {
+            StrokeOutliner outliner;
+            decltype(chunkEnded)& chunkDone;
+            void moveTo(QPointF p) { outliner.moveTo(p); }
+            void lineTo(QPointF p) { outliner.lineTo(p); }
+            void cubicTo(QPointF a, QPointF b, QPointF c) { outliner.cubicTo(a, b, c); }
+            void endSubpath() { outliner.endSubpath(); }
+            void endChunk() { chunkDone(); }
+        };
+        Sink sink{StrokeOutliner(raster, target->toDevice, width), chunkEnded};
+        replayBezierSegments(&cull, kPaintChunk, sink);
+    } else {
+        replayPieces(
+            width, kPaintChunk,
+            [&](const QPainterPath& piece) {
+                StrokeOutliner::fillPath(raster, target->toDevice, piece);
+                chunkEnded();
+            },
+            &cull);
+    }
+    raster.paint(canvas, *target, premultiplied);
+    return true;
+}
+
 QRectF FGraphicTrace::pathBox(double width) const {
     const QSizeF scale = GlobalDataManager::instance().canvasSizeFor(curWidth, curHeight);
     BoxCache& c = boxCache;
-    const BoxCache key{QRectF(),
-                       static_cast<float>(scale.width()),
-                       static_cast<float>(scale.height()),
-                       static_cast<float>(width),
-                       static_cast<std::int32_t>(points.size())};
+    const BoxCache key{QRectF(), static_cast<float>(scale.width()), static_cast<float>(scale.height()),
+                       static_cast<float>(width), static_cast<std::int32_t>(points.size())};
     if (c.count != key.count || c.scaleWidth != key.scaleWidth || c.scaleHeight != key.scaleHeight ||
         c.width != key.width) {
         std::optional<QRectF> box;

@@ -98,6 +98,14 @@ private:
     void replayPieces(double width, qsizetype chunk, Piece&& piece, const QRectF* cull = nullptr) const;
     template <class Piece>
     void replayBezierCulled(const QRectF& cull, qsizetype chunk, Piece&& piece) const;
+    // The bezier pen's centre line, segment by segment, to `sink` (moveTo, lineTo, cubicTo,
+    // endSubpath, endChunk): the segments whose boxes meet `cull` (all without it), a sub-path per run
+    // of kept segments and per `chunk` points.
+    template <class Sink>
+    void replayBezierSegments(const QRectF* cull, qsizetype chunk, Sink& sink) const;
+    // Paints the stroke's outline with the coverage raster; false when the painter needs the
+    // toolkit's own stroker (a hairline, a perspective or a scaled screen).
+    bool paintOutline(QPainter& canvas, double width, const QColor& color) const;
     // The whole stroke's box, drawer pixels, from the cache when the points, width and scale are
     // those it was made with.
     [[nodiscard]] QRectF pathBox(double width) const;

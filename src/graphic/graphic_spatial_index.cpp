@@ -27,28 +27,39 @@ bool GraphicSpatialIndex::isFiled(const FGraphic& graphic) {
     return graphic.kind == FGraphic::kindNormal || graphic.kind == FGraphic::kindFinishedTrace;
 }
 
+GraphicSpatialIndex::Cells GraphicSpatialIndex::cellsOf(const Entry& entry) {
+    const auto cell = [](float v) { return static_cast<int>(std::floor(double(v) / kCellSize)); };
+    return {cell(entry.left), cell(entry.top), cell(entry.right), cell(entry.bottom)};
+}
+
 void GraphicSpatialIndex::file(FGraphic* graphic, Entry& entry) {
-    entry.bound = graphic->getBound();
-    const DirtyRect& b = entry.bound;
+    const DirtyRect b = graphic->getBound();
+    // Outwards: the float below the left and top edges, above the right and bottom ones.
+    const auto down = [](double v) {
+        const float f = static_cast<float>(v);
+        return double(f) > v ? std::nextafter(f, -INFINITY) : f;
+    };
+    const auto up = [](double v) {
+        const float f = static_cast<float>(v);
+        return double(f) < v ? std::nextafter(f, INFINITY) : f;
+    };
+    entry.left = down(b.left), entry.top = down(b.top), entry.right = up(b.right),
+    entry.bottom = up(b.bottom);
     const bool finite = std::isfinite(b.left) && std::isfinite(b.top) && std::isfinite(b.right) &&
                         std::isfinite(b.bottom) && b.left <= b.right && b.top <= b.bottom;
-    const auto cell = [](double v) { return static_cast<long>(std::floor(v / kCellSize)); };
     entry.wide = !finite || std::abs(b.left) > 1e9 || std::abs(b.right) > 1e9 || std::abs(b.top) > 1e9 ||
                  std::abs(b.bottom) > 1e9;
     if (!entry.wide) {
-        const long x0 = cell(b.left), x1 = cell(b.right), y0 = cell(b.top), y1 = cell(b.bottom);
-        entry.wide = (x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells;
-        entry.x0 = static_cast<int>(x0);
-        entry.x1 = static_cast<int>(x1);
-        entry.y0 = static_cast<int>(y0);
-        entry.y1 = static_cast<int>(y1);
+        const Cells c = cellsOf(entry);
+        entry.wide = (long(c.x1) - c.x0 + 1) * (long(c.y1) - c.y0 + 1) > kMaxCells;
     }
     if (entry.wide) {
         wide.push_back(graphic);
         return;
     }
-    for (int x = entry.x0; x <= entry.x1; ++x) {
-        for (int y = entry.y0; y <= entry.y1; ++y) cells[key(x, y)].push_back(graphic);
+    const Cells c = cellsOf(entry);
+    for (int x = c.x0; x <= c.x1; ++x) {
+        for (int y = c.y0; y <= c.y1; ++y) cells[key(x, y)].push_back(graphic);
     }
 }
 
@@ -57,8 +68,9 @@ void GraphicSpatialIndex::unfile(FGraphic* graphic, const Entry& entry) {
         eraseOne(wide, graphic);
         return;
     }
-    for (int x = entry.x0; x <= entry.x1; ++x) {
-        for (int y = entry.y0; y <= entry.y1; ++y) {
+    const Cells c = cellsOf(entry);
+    for (int x = c.x0; x <= c.x1; ++x) {
+        for (int y = c.y0; y <= c.y1; ++y) {
             const auto it = cells.find(key(x, y));
             if (it == cells.end()) continue;
             eraseOne(it->second, graphic);
@@ -118,7 +130,8 @@ std::vector<FGraphic*> GraphicSpatialIndex::query(const DirtyRect& rect) const {
     std::vector<std::pair<std::uint64_t, FGraphic*>> found;
     const auto consider = [&](FGraphic* g) {
         const auto it = entries.find(g);
-        if (it != entries.end() && meets(it->second.bound, rect)) found.emplace_back(it->second.sequence, g);
+        if (it != entries.end() && meets(it->second.bound(), rect))
+            found.emplace_back(it->second.sequence, g);
     };
     const bool finite = std::isfinite(rect.left) && std::isfinite(rect.top) && std::isfinite(rect.right) &&
                         std::isfinite(rect.bottom);
@@ -127,12 +140,14 @@ std::vector<FGraphic*> GraphicSpatialIndex::query(const DirtyRect& rect) const {
     const double spanX = finite ? cell(rect.right) - cell(rect.left) + 1 : 0;
     const double spanY = finite ? cell(rect.bottom) - cell(rect.top) + 1 : 0;
     const bool scanAll = !finite || spanX * spanY > static_cast<double>(cells.size());
-    const long x0 = scanAll ? 0 : static_cast<long>(cell(rect.left)), x1 = scanAll ? -1 : static_cast<long>(cell(rect.right));
-    const long y0 = scanAll ? 0 : static_cast<long>(cell(rect.top)), y1 = scanAll ? -1 : static_cast<long>(cell(rect.bottom));
+    const long x0 = scanAll ? 0 : static_cast<long>(cell(rect.left)),
+               x1 = scanAll ? -1 : static_cast<long>(cell(rect.right));
+    const long y0 = scanAll ? 0 : static_cast<long>(cell(rect.top)),
+               y1 = scanAll ? -1 : static_cast<long>(cell(rect.bottom));
     if (scanAll) {
         // A rectangle over more cells than are filled: every graphic is a candidate.
         for (const auto& [g, entry] : entries) {
-            if (meets(entry.bound, rect) || !finite) found.emplace_back(entry.sequence, g);
+            if (meets(entry.bound(), rect) || !finite) found.emplace_back(entry.sequence, g);
         }
     } else {
         for (long x = x0; x <= x1; ++x) {

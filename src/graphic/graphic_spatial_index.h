@@ -38,13 +38,20 @@ public:
     [[nodiscard]] static bool isFiled(const FGraphic& graphic);
 
 private:
+    // A page holds one per graphic, so it is kept small: the filed bound in floats rounded outwards
+    // (it only ever grows the candidates), the cells it covers computed from it when needed.
     struct Entry {
         std::uint64_t sequence = 0;
-        DirtyRect bound;
-        // Cells covered, inclusive; a bound that is not finite or spans too many cells goes in `wide`.
-        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        float left = 0, top = 0, right = -1, bottom = -1;
+        // A bound that is not finite or spans too many cells is tested at every query.
         bool wide = false;
+        [[nodiscard]] DirtyRect bound() const { return {left, top, right, bottom}; }
     };
+    // The cells an entry that is not wide is filed under, inclusive.
+    struct Cells {
+        int x0, y0, x1, y1;
+    };
+    [[nodiscard]] static Cells cellsOf(const Entry& entry);
     void file(FGraphic* graphic, Entry& entry);
     void unfile(FGraphic* graphic, const Entry& entry);
     [[nodiscard]] static std::int64_t key(int x, int y) {

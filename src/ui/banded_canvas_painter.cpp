@@ -72,9 +72,10 @@ std::vector<int> cutPieces(const std::vector<Entry>& entries, const QRect& area,
     tops[0] = area.top();
     tops[static_cast<std::size_t>(pieces)] = area.top() + height;
     for (int k = 1; k < pieces; ++k) {
-        int row = total > 0 ? static_cast<int>(std::lower_bound(before.begin(), before.end(), total * k / pieces) -
-                                               before.begin())
-                            : static_cast<int>(qint64(height) * k / pieces);
+        int row = total > 0
+                      ? static_cast<int>(std::lower_bound(before.begin(), before.end(), total * k / pieces) -
+                                         before.begin())
+                      : static_cast<int>(qint64(height) * k / pieces);
         // Every piece keeps its rows, and leaves enough for the pieces after it.
         const int earliest = tops[static_cast<std::size_t>(k) - 1] - area.top() + minRows;
         const int latest = height - (pieces - k) * minRows;
@@ -160,9 +161,11 @@ int BandedCanvasPainter::paint(QPainter& canvas, const std::vector<FGraphic*>& l
     const QPainter::RenderHints hints = canvas.renderHints();
     const double dpr = image->devicePixelRatio();
     // Device rows per whole logical pixel (1 for a ratio that is not a whole number).
-    const int align = std::abs(dpr - std::round(dpr)) < 1e-9 ? std::max(1, static_cast<int>(std::round(dpr))) : 1;
+    const int align =
+        std::abs(dpr - std::round(dpr)) < 1e-9 ? std::max(1, static_cast<int>(std::round(dpr))) : 1;
     // Pieces asked for are cut by rows; chosen ones by work.
-    const std::vector<int> tops = cutPieces(chosen ? entries : std::vector<Entry>{}, area, pieces, minRows, align);
+    const std::vector<int> tops =
+        cutPieces(chosen ? entries : std::vector<Entry>{}, area, pieces, minRows, align);
     std::vector<QImage> results(static_cast<std::size_t>(pieces));
     std::atomic<int> next{0};
     std::atomic<int> failures{0};
@@ -172,12 +175,11 @@ int BandedCanvasPainter::paint(QPainter& canvas, const std::vector<FGraphic*>& l
         const int rows = tops[static_cast<std::size_t>(i) + 1] - top;
         if (rows <= 0) return;
         QImage band = image->copy(area.left(), top, area.width(), rows);
-        // The piece's painter maps as the canvas's does, shifted to the piece's first pixel, and
-        // is clipped to the piece, so strokes paint only the segments that reach it.
+        // The piece's painter maps as the canvas's does, shifted to the piece's first pixel; the
+        // piece's own rows bound it, so strokes paint only the segments that reach them.
         band.setDevicePixelRatio(dpr);
         QPainter p(&band);
         p.setRenderHints(hints);
-        p.setClipRect(QRectF(0, 0, area.width() / dpr, rows / dpr));
         p.setWorldTransform(toDevice * QTransform::fromTranslate(-area.left(), -top) *
                             QTransform::fromScale(1.0 / dpr, 1.0 / dpr));
         for (const Entry& e : entries) {

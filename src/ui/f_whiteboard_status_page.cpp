@@ -22,6 +22,7 @@
 #include "page/f_page_manager.h"
 #include "painter/custom_painter/dot_drawable.h"
 #include "painter/custom_painter/empty_bg_drawable.h"
+#include "platform/png_writer.h"
 #include "platform/wb_log.h"
 #include "ui/f_whiteboard_painter.h"
 #include "ui/f_whiteboard_status_state.h"
@@ -251,7 +252,7 @@ std::optional<QString> FWhiteBoardStatusState::_saveImageAsPNG(QImage image, con
                    file.errorString());
         return std::nullopt;
     }
-    const bool encoded = image.save(&file, "PNG");
+    const bool encoded = PngWriter::write(image, file);
     image = QImage();
     if (!encoded) {
         file.cancelWriting();

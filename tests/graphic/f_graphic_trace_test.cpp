@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -80,11 +79,11 @@ TEST_F(FGraphicTraceTest, BezierPathRunsMidpointToMidpointWithHandComputedContro
     // A(0,0) B(10,0) C(10,10): line to mid(A,B), cubic to mid(B,C) bent towards B, line to C.
     auto t = trace({{0, 0}, {10, 0}, {10, 10}});
     expectElements(t->strokePath(), {{ET::MoveToElement, 0, 0},
-                                  {ET::LineToElement, 5, 0},
-                                  {ET::CurveToElement, 7.5, 0},
-                                  {ET::CurveToDataElement, 10, 2.5},
-                                  {ET::CurveToDataElement, 10, 5},
-                                  {ET::LineToElement, 10, 10}});
+                                     {ET::LineToElement, 5, 0},
+                                     {ET::CurveToElement, 7.5, 0},
+                                     {ET::CurveToDataElement, 10, 2.5},
+                                     {ET::CurveToDataElement, 10, 5},
+                                     {ET::LineToElement, 10, 10}});
 
     // Two points: straight to the midpoint, then straight on to the second point; no curve.
     auto two = trace({{0, 0}, {20, 10}});
@@ -418,5 +417,44 @@ TEST_F(FGraphicTraceTest, LivePensEndAtThePointerUpPointOnlyWithTheBezierPenAndA
         EXPECT_FALSE(t->pen);
         EXPECT_EQ(t->getBound(), finished->getBound());
         EXPECT_EQ(paint(*t), paint(*finished));
+    }
+}
+
+TEST_F(FGraphicTraceTest, AClippedPaintGivesInsideTheClipThePixelsOfAWholePaintWithEitherPen) {
+    // Zig-zags, a straight horizontal run, and a stroke under a rotating transform; a clip slides over
+    // each in steps of a few pixels.
+    std::vector<std::vector<QPointF>> shapes;
+    shapes.push_back({{20, 40}, {60, 90}, {95, 30}, {140, 120}, {150, 60}});
+    std::vector<QPointF> flat;
+    for (int i = 0; i < 9; ++i) flat.push_back({30.0 + i * 12.5, 100.25});
+    shapes.push_back(flat);
+    for (const PenType kind : {PenType::NORMALPEN, PenType::FOUNTAINPEN_WITHSPEED}) {
+        for (std::size_t s = 0; s < shapes.size() + 1; ++s) {
+            auto t = trace(shapes[std::min(s, shapes.size() - 1)], kind, 7);
+            if (s == shapes.size()) {
+                t->setTransformMatrix(WbMatrix::translation(100, 100) * WbMatrix::rotation(0.4) *
+                                      WbMatrix::scaling(1.3, 0.8) * WbMatrix::translation(-100, -100));
+            }
+            const QImage whole = paint(*t);
+            for (int left = 0; left < 190; left += 7) {
+                const QRect clip(left, 35 + left % 11, 13, 80);
+                QImage part(200, 200, QImage::Format_ARGB32_Premultiplied);
+                part.fill(Qt::transparent);
+                {
+                    QPainter p(&part);
+                    p.setClipRect(clip);
+                    t->draw(p);
+                }
+                int differ = 0;
+                for (int y = 0; y < 200; ++y) {
+                    for (int x = 0; x < 200; ++x) {
+                        const QRgb want = clip.contains(x, y) ? whole.pixel(x, y) : 0u;
+                        differ += part.pixel(x, y) != want;
+                    }
+                }
+                EXPECT_EQ(differ, 0) << "pen " << static_cast<int>(kind) << ", shape " << s << ", clip at "
+                                     << left;
+            }
+        }
     }
 }
