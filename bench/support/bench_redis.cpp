@@ -85,7 +85,7 @@ bool BenchRedis::start(bool cluster, bool settled) {
             }
             return true;
         },
-        20000);
+        60000);
     if (!ready || !settled) return ready;
     return waitFor(
         [&] {

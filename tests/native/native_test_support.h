@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -91,8 +92,19 @@ struct Cluster {
     std::vector<int> ports;
     QTemporaryDir dir;
 
+    // A loaded machine can leave a new cluster unsettled for long (a node that stalls past the node
+    // timeout is failed over while the cluster forms): it gets a minute, then one fresh try.
     bool start() {
         if (!haveRedis() || !dir.isValid()) return false;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (startOnce()) return true;
+            std::fprintf(stderr, "cluster did not settle (attempt %d):\n%s\n", attempt + 1,
+                         qPrintable(describe()));
+            stopAll();
+        }
+        return false;
+    }
+    bool startOnce() {
         for (int i = 0; i < 6; ++i) {
             const int port = freeClusterPort();
             const QString home = dir.path() + "/" + QString::number(port);
@@ -117,20 +129,49 @@ struct Cluster {
                << "--cluster-yes";
         QProcess p;
         p.start("redis-cli", create);
-        if (!p.waitForFinished(30000) || p.exitCode() != 0) return false;
+        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+            std::fprintf(stderr, "redis-cli --cluster create: %s\n",
+                         p.readAllStandardOutput().right(2000).constData());
+            return false;
+        }
         // Every node agrees and every replica is in sync before a test relies on them.
-        return testsupport::waitUntil(
-            [&] {
-                for (int port : ports)
-                    if (!cliAt(port, {"CLUSTER", "INFO"}).contains("cluster_state:ok")) return false;
-                for (int port : ports) {
-                    const QString info = cliAt(port, {"INFO", "replication"});
-                    if (info.contains("role:master") && !info.contains("connected_slaves:1")) return false;
-                    if (info.contains("role:slave") && !info.contains("master_link_status:up")) return false;
-                }
-                return true;
-            },
-            20000);
+        return testsupport::waitUntil([&] { return settled(); }, 60000);
+    }
+    bool settled() {
+        for (int port : ports)
+            if (!cliAt(port, {"CLUSTER", "INFO"}).contains("cluster_state:ok")) return false;
+        for (int port : ports) {
+            const QString info = cliAt(port, {"INFO", "replication"});
+            if (info.contains("role:master") && !info.contains("connected_slaves:1")) return false;
+            if (info.contains("role:slave") && !info.contains("master_link_status:up")) return false;
+        }
+        return true;
+    }
+    // Each node's view, for the message of a cluster that never settled.
+    QString describe() {
+        QString out;
+        for (size_t i = 0; i < ports.size(); ++i) {
+            const bool running = nodes[i]->state() != QProcess::NotRunning;
+            out += QString("node %1 (%2):\n").arg(ports[i]).arg(running ? "running" : "not running");
+            if (!running) continue;
+            for (const QString& line : cliAt(ports[i], {"CLUSTER", "INFO"}).split('\n'))
+                if (line.startsWith("cluster_state") || line.startsWith("cluster_known_nodes") ||
+                    line.startsWith("cluster_slots_assigned"))
+                    out += "  " + line.trimmed() + "\n";
+            for (const QString& line : cliAt(ports[i], {"INFO", "replication"}).split('\n'))
+                if (line.startsWith("role") || line.startsWith("connected_slaves") ||
+                    line.startsWith("master_link_status") || line.startsWith("master_port"))
+                    out += "  " + line.trimmed() + "\n";
+        }
+        return out;
+    }
+    void stopAll() {
+        for (auto& p : nodes) {
+            p->kill();
+            p->waitForFinished();
+        }
+        nodes.clear();
+        ports.clear();
     }
     // The port of the live master that holds KEY's slot (the others redirect), 0 when none does.
     int masterOf(const QString& key) {
@@ -150,12 +191,7 @@ struct Cluster {
                 nodes[i]->waitForFinished();
             }
     }
-    ~Cluster() {
-        for (auto& p : nodes) {
-            p->kill();
-            p->waitForFinished();
-        }
-    }
+    ~Cluster() { stopAll(); }
 };
 
 // Tags PREFIX0 .. PREFIX(N-1), each exactly once, and no others with that prefix.
