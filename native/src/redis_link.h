@@ -37,6 +37,15 @@ public:
     static void setWaker(Waker waker);
     // An outer bound for every wait of this thread's links (none: each wait's own time).
     static void setLimit(std::optional<RedisClock::time_point> limit);
+    // Every wait of the thread's links ends by `until` while this lives, whatever the server does;
+    // then each wait has its own time again.
+    class Limit {
+    public:
+        explicit Limit(RedisClock::time_point until) { setLimit(until); }
+        ~Limit() { setLimit(std::nullopt); }
+        Limit(const Limit&) = delete;
+        Limit& operator=(const Limit&) = delete;
+    };
 
     RedisLink() = default;
     ~RedisLink();
