@@ -72,6 +72,7 @@ bool isPush(const RedisReply& reply) {
 
 void RedisLink::setWaker(Waker waker) { g_waker = std::move(waker); }
 void RedisLink::setLimit(std::optional<RedisClock::time_point> limit) { g_limit = limit; }
+std::optional<RedisClock::time_point> RedisLink::limit() { return g_limit; }
 
 RedisLink::~RedisLink() { close(); }
 

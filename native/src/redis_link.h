@@ -37,6 +37,22 @@ public:
     static void setWaker(Waker waker);
     // An outer bound for every wait of this thread's links (none: each wait's own time).
     static void setLimit(std::optional<RedisClock::time_point> limit);
+    [[nodiscard]] static std::optional<RedisClock::time_point> limit();
+    // Every wait of the thread's links ends by `until` while this lives, whatever the server does;
+    // then the bound around it holds again. An inner bound never extends an outer one (a link
+    // connected while leaving must not outlast the leave's second).
+    class Limit {
+    public:
+        explicit Limit(RedisClock::time_point until) : outer_(limit()) {
+            setLimit(outer_ ? std::min(*outer_, until) : until);
+        }
+        ~Limit() { setLimit(outer_); }
+        Limit(const Limit&) = delete;
+        Limit& operator=(const Limit&) = delete;
+
+    private:
+        std::optional<RedisClock::time_point> outer_;
+    };
 
     RedisLink() = default;
     ~RedisLink();

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "redis_endpoint.h"
+
 struct redisReply;
 
 // One reply of the server, owned. Every command's reply is read as the type that command returns:
@@ -58,7 +60,6 @@ RedisFailure classifyError(std::string_view error);
 bool electingError(std::string_view error);
 
 // A cluster's answer that the key lives elsewhere: "MOVED <slot> <host:port>" or "ASK ...".
-struct RedisEndpoint;
 struct RedisRedirect {
     bool ask = false;
     std::string host;
@@ -66,14 +67,4 @@ struct RedisRedirect {
     static std::optional<RedisRedirect> parse(std::string_view error);
     // Where to go instead of `asked`, with the same credentials; an empty host is the node asked.
     [[nodiscard]] RedisEndpoint target(RedisEndpoint asked) const;
-};
-
-// Where a server is and who we are to it.
-struct RedisEndpoint {
-    std::string host;
-    int port = 6379;
-    std::string user;      // empty: the default user
-    std::string password;  // empty with no user: no AUTH
-    bool operator==(const RedisEndpoint& o) const { return host == o.host && port == o.port; }
-    [[nodiscard]] std::string address() const { return host + ":" + std::to_string(port); }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -9,36 +10,33 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
+#include <utility>
 
+#include "board_port.h"
+#include "command_link.h"
+#include "live_reader.h"
 #include "log_reader.h"
 #include "log_writer.h"
-#include "notice_channel.h"
+#include "node_search.h"
+#include "notice_listener.h"
 #include "quor_api.h"
-#include "redis_link.h"
+#include "record_sender.h"
+#include "replica_acker.h"
 #include "session_copy.h"
+#include "session_course.h"
+#include "session_join.h"
 #include "session_life.h"
+#include "session_member.h"
 #include "session_route.h"
+#include "session_seeder.h"
 
 // The library's one session per process. The C entry points only enqueue work; a worker thread
 // owns every Redis connection and all session state, and reaches the board only through the
-// posting table it was given. It composes the rooms that keep their own state: the route (which
-// node holds the session), the log writer (a record's life until acknowledged), the log reader,
-// the copy kept for re-seeding, the notice channel and the session's life (statuses, retries).
-//
-// Keys (the session id is a hash tag, so a cluster keeps a session on one slot):
-//   wb:{S}:log      stream of actions, statuses, canvas sizes and screen changes
-//                   (from, seq, kind, json); never trimmed
-//   wb:{S}:status   the latest status record
-//   wb:{S}:members  connected clients: role, version, number
-//   wb:{S}:owner    the client id of the owner's current connection (only its close counts)
-//   wb:{S}:epoch    written once when the session starts; a server without it lost the session
-//   wb:{S}:seeded   "<epoch> <last id>" once a board re-seeded a server that lost the session
-//   wb:{S}:seedlock who re-seeds (SET NX), while it does
-//   wb:{S}:ack:<client> the last record a client asked a replica to confirm (see acker_)
-//   wb:{S}:notice   pub/sub (sharded on a cluster) for what is not stored: laser samples, status
-//                   requests, the owner's close
-class RedisSession {
+// posting table it was given. The session keeps its course (finding the node and linking to it,
+// losing it, following a moved slot, the end) and composes the rooms that keep their own state:
+// the route, the command link, the record sender with the log writer, the replica acker, the live
+// reader, the notice listener, the join with its seeder, and the session's life (statuses, retries).
+class RedisSession final : private SessionCourse {
 public:
     static RedisSession& instance();
     ~RedisSession();
@@ -61,81 +59,32 @@ public:
     void networkChanged();
     void ensureConnected();
 
-    // "[redis://][user[:password]@]host[:port]"; nullopt when no host is given.
-    static std::optional<RedisEndpoint> parseHost(std::string text);
-
 private:
     using Clock = std::chrono::steady_clock;
-    using Trouble = SessionLife::Trouble;
     enum class State { idle, connected, disconnected, ended };
-    enum Tag { kTx = 1, kAsking, kAckSet, kAckWait, kRead };
-    struct Failure {
-        std::string why;
-        Trouble trouble = Trouble::network;
-    };
 
     RedisSession();
     void run();
     void runQueued();
     [[nodiscard]] bool urgentPending() const;
-    // Waits without a server; false when urgent work cut it short.
-    bool pause(int ms);
 
-    // Finding the session's node and linking to it.
+    // The course the rooms report to.
+    void lose(const std::string& why, Trouble trouble) override;
+    void follow(const std::string& why) override;
+    void judge(const std::string& error) override;
+    [[nodiscard]] bool connected() const override { return state_ == State::connected; }
+    bool pause(int ms) override;
+
+    // Finding the session's node, linking to it and joining.
     void attempt();
-    bool connectAll(Failure& failure);
-    bool linkAll(Failure& failure, std::chrono::steady_clock::time_point deadline);
-    void learnCluster();
+    std::optional<Failure> linkAll();
     void dropLinks();
-    // The session lost its node: every link goes, the records stay queued.
-    void lose(const std::string& why, Trouble trouble);
-    void loseLink(const RedisLink& link) { lose(link.error(), Trouble::network); }
-    // The slot moved: every link follows it, telling the user nothing.
-    void follow(const std::string& why);
-    // An error reply: what it means for the session (false: the session was lost or moved).
-    bool judge(const std::string& error);
-
-    // The command link: one command, following redirects; nullopt when the session was lost.
-    std::optional<RedisReply> call(const std::vector<std::string>& args);
-    // Replies the command's caller expects; anything else loses the session.
-    bool callOk(const std::vector<std::string>& args);
-    std::optional<int64_t> callInt(const std::vector<std::string>& args);
-    // A bulk string or nil (empty optional inside) ; nullopt when the session was lost.
-    std::optional<std::optional<std::string>> callText(const std::vector<std::string>& args);
-    bool fault(const std::string& command, const RedisReply& reply);
-
-    // Joining: the epoch, the members, the history or increment, the live reader.
-    bool join(bool silent);
-    bool checkEpoch(std::string& deliverAfter, std::string& scanFrom);
-    bool reseed(std::string& seededId);
-    bool waitForSeed(std::string& seededId, int timeoutMs);
-    bool publishVersions();
-    bool deliverHistory(bool full, bool silent, const std::string& scanFrom, const std::string& deliverAfter);
-    bool readRange(const std::string& start, const std::function<void(LogEntry&)>& each);
-    std::optional<std::optional<std::string>> getStatus();
-    std::optional<int> replicaCount();
-
-    // The live links.
-    void pumpWriter(Clock::time_point now);
-    void sendBatch(RedisLink& link, bool asking);
-    void onWriterReplies(RedisLink& link);
-    void takeWriterReply(const RedisReply& reply, bool viaAsk);
-    void askReplica(uint64_t seq);
-    void onAckerReplies();
-    void armReader(Clock::time_point now);
-    void onReaderReplies(RedisLink& link);
-    void onNoticeReplies();
-    void onCommandReplies();
+    // Every link of the session's node, the command link first.
+    [[nodiscard]] std::array<RedisLink*, 7> links();
     void keepAlive(Clock::time_point now);
+    // Before leaving: what is on its way is confirmed (or known not to be) before the links go.
     bool drain(Clock::time_point until);
-    bool publish(const std::string& kind, const std::string& json);
-
-    void postStatus(int64_t code);
-    void postEvent(const std::string& kind, const std::string& json);
-    void log(const std::string& line);
-    [[nodiscard]] std::string key(const char* suffix) const;
-    [[nodiscard]] std::string linkName(const char* role) const;
-    [[nodiscard]] LogWriter::Keys writerKeys() const;
+    void ownerClosed();
 
     // Shared with posting threads.
     std::mutex mutex_;
@@ -145,47 +94,25 @@ private:
     std::atomic<bool> runningUrgent_{false};
     int wake_[2] = {-1, -1};
     std::thread worker_;
+    BoardPort board_;  // its table is withdrawn from the destroying thread
 
     // Worker only.
-    std::atomic<const QuorApi*> api_{nullptr};
-    int32_t port_ = 0;
-    std::string nick_, number_, sessionId_, owner_;
-    int32_t role_ = 1;
-    int version_ = 1;
-    std::string clientId_;
     State state_ = State::idle;
-    bool joined_ = false;
-    bool askedForStatus_ = false;
-    std::string epoch_;
-    std::string ownerClient_;
-    int replicas_ = 0;
     bool lostRound_ = false;  // this round's loss was told: later failures of it are its echoes
     int losses_ = 0;
 
+    SessionMember member_;
     SessionRoute route_;
     LogWriter writer_;
-    LogReader reader_;
+    LogReader logReader_;
     SessionCopy copy_;
     SessionLife life_;
-
-    // Links to the session's node: commands, the live reader, notices, records, and the replica's
-    // confirmations. A server blocks a client in WAIT, so the replica is asked on a link of its own
-    // (acker_): a small write of its own there (wb:{S}:ack:<client>) comes after our records in the
-    // replication stream, and WAIT confirms it; the writer never waits for it, so a slow replica
-    // delays no stroke. While the slot migrates, the reader and the writer follow ASK on links of
-    // their own to the importing node.
-    RedisLink cmd_, readLink_, notice_, writeLink_, acker_, askWriter_, askReader_;
-    std::optional<RedisEndpoint> readerAsk_;
-    bool readerArmed_ = false;
-    bool readerProven_ = false;  // the live reader had a good answer since the links came up
-    Clock::time_point readerArmedAt_{}, readerDue_{}, writerDue_{}, ackDue_{};
-    bool batchViaAsk_ = false;
-    // Confirmations asked for, in order: the last record each covers, and whether its write was refused.
-    struct Ask {
-        uint64_t seq = 0;
-        bool spoiled = false;
-        std::chrono::steady_clock::time_point at{};
-    };
-    std::deque<Ask> acking_;
-    std::optional<uint64_t> ackAgain_;
+    CommandLink commands_;
+    ReplicaAcker acker_;
+    RecordSender sender_;
+    LiveReader liveReader_;
+    NoticeListener notices_;
+    SessionSeeder seeder_;
+    SessionJoin join_;
+    NodeSearch search_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@
 // there while its slot migrates.
 class SessionRoute {
 public:
+    // A slot half migrated (TRYAGAIN), or between its states: the same command this much later.
+    static constexpr std::chrono::milliseconds kTryAgain{100};
+
     struct Turn {
         enum class Kind { none, moved, ask } kind = Kind::none;
         RedisEndpoint to;
@@ -21,6 +25,8 @@ public:
     [[nodiscard]] const std::optional<RedisEndpoint>& seed() const { return seed_; }
     [[nodiscard]] const std::optional<RedisEndpoint>& node() const { return node_; }
     [[nodiscard]] bool cluster() const { return cluster_; }
+    // Who logs in, for a log line.
+    [[nodiscard]] std::string user() const { return seed_ ? seed_->userName() : std::string("default"); }
     void setCluster(bool cluster) { cluster_ = cluster; }
 
     // Where to look for the session, in order: the node last used, the seed, every node the cluster named.

@@ -11,6 +11,26 @@
 
 using nativetest::Server;
 
+// A bound set inside another (a link connected while the session leaves) never outlasts the outer
+// one, and the outer one holds again after it.
+TEST(RedisLink, AnInnerTimeLimitNeverExtendsTheOuterOne) {
+    const auto now = RedisClock::now();
+    ASSERT_FALSE(RedisLink::limit());
+    {
+        RedisLink::Limit outer(now + std::chrono::seconds(1));
+        {
+            RedisLink::Limit inner(now + std::chrono::seconds(5));
+            EXPECT_EQ(RedisLink::limit(), now + std::chrono::seconds(1));
+        }
+        {
+            RedisLink::Limit inner(now + std::chrono::milliseconds(200));
+            EXPECT_EQ(RedisLink::limit(), now + std::chrono::milliseconds(200));
+        }
+        EXPECT_EQ(RedisLink::limit(), now + std::chrono::seconds(1));
+    }
+    EXPECT_FALSE(RedisLink::limit());
+}
+
 TEST(RedisLink, WritesToALinkTheServerClosedFailWithoutEndingTheProcess) {
     Server redis;
     if (!redis.start()) GTEST_SKIP() << "redis-server not available";

@@ -19,5 +19,14 @@ inline RedisReply resp(const std::string& wire) {
     return RedisReply(static_cast<redisReply*>(reply));
 }
 
+// The wire text of a bulk string, and of a log entry as XRANGE and XREAD carry it.
+inline std::string bulk(const std::string& s) { return "$" + std::to_string(s.size()) + "\r\n" + s + "\r\n"; }
+
+inline std::string entry(const std::string& id, const std::string& from, const std::string& seq,
+                         const std::string& kind, const std::string& json) {
+    return "*2\r\n" + bulk(id) + "*8\r\n" + bulk("from") + bulk(from) + bulk("seq") + bulk(seq) +
+           bulk("kind") + bulk(kind) + bulk("json") + bulk(json);
+}
+
 }  // namespace nativetest
 #endif

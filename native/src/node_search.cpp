@@ -1,0 +1,78 @@
+#include "node_search.h"
+
+NodeSearch::NodeSearch(RedisLink& link, SessionRoute& route, const SessionMember& member)
+    : link_(link), route_(route), member_(member) {}
+
+std::optional<SessionCourse::Failure> NodeSearch::find(RedisClock::time_point deadline) {
+    using Trouble = SessionCourse::Trouble;
+    const std::string user = route_.user();
+    std::string errors;
+    bool found = false, answered = false, electing = false;
+    route_.setCluster(false);
+    for (const RedisEndpoint& candidate : route_.candidates()) {
+        if (found || RedisClock::now() >= deadline) break;
+        RedisEndpoint at = candidate;
+        for (int hop = 0; hop <= kMaxRedirects && !found; ++hop) {
+            const auto login = link_.connect(at, member_.linkName("cmd"), deadline);
+            if (login == RedisLink::Login::refused) {
+                // Never the password: only who tried where.
+                return SessionCourse::Failure{
+                    "the server " + at.address() + " refused the login of user '" + at.userName() + "'",
+                    Trouble::refused};
+            }
+            if (login == RedisLink::Login::failed) {
+                errors += " " + link_.error() + ";";
+                break;
+            }
+            // Any command on a key of the session tells a cluster node whether the slot is its own.
+            const auto reply = link_.command({"EXISTS", member_.key("epoch")});
+            if (!reply) {
+                errors += " " + link_.error() + ";";
+                break;
+            }
+            if (reply->integer()) {
+                route_.settle(at);
+                found = true;
+                break;
+            }
+            if (!reply->isError()) {
+                errors += " " + at.address() + " answered EXISTS with " + reply->describe() + ";";
+                break;
+            }
+            answered = true;
+            const std::string error = reply->error();
+            const RedisFailure kind = classifyError(error);
+            if (kind == RedisFailure::refused)
+                return SessionCourse::Failure{SessionCourse::refusal(user, error), Trouble::refused};
+            errors += " " + at.address() + ": " + error + ";";
+            if (electingError(error)) electing = true;
+            if (kind != RedisFailure::redirect) break;  // a server loading, out of memory...
+            route_.setCluster(true);
+            const auto redirect = RedisRedirect::parse(error);
+            if (redirect->ask) {
+                // The slot is on its way elsewhere, and still this node's until it has gone.
+                route_.settle(at);
+                found = true;
+                break;
+            }
+            at = redirect->target(at);
+        }
+    }
+    if (!found) {
+        // A cluster that answers without a master for the slot is choosing one: try again soon.
+        const bool choosing = electing || (answered && route_.cluster());
+        return SessionCourse::Failure{"no server holds the session:" + errors,
+                                      choosing ? Trouble::electing : Trouble::network};
+    }
+    learnCluster();
+    if (!link_.ok()) return SessionCourse::Failure{link_.error(), Trouble::network};
+    return std::nullopt;
+}
+
+void NodeSearch::learnCluster() {
+    // A standalone server refuses CLUSTER commands; a cluster names every node, which is where
+    // the session is looked for again after its node is lost.
+    const auto reply = link_.command({"CLUSTER", "SLOTS"});
+    if (!reply || reply->isError()) return;
+    if (!route_.learn(*reply)) link_.fail("the server answered CLUSTER SLOTS with " + reply->describe());
+}
