@@ -351,7 +351,7 @@ private:
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        s.paintCanvas(painter);
+        s.paintCanvas(painter, QRegion(image.rect()));
     }
 
     [[nodiscard]] bool isJoinedAsItself() const {

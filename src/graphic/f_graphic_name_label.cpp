@@ -149,10 +149,18 @@ void FGraphicNameLabel::show() {
     ts = Utils::getCurrentTS();
 }
 
+const WbTextLayout& FGraphicNameLabel::layout() const {
+    if (!laidOut || laidOutName != name) {
+        laidOut.emplace(cutName(name), kFontPixelSize);
+        laidOutName = name;
+    }
+    return *laidOut;
+}
+
 QRectF FGraphicNameLabel::unfittedRect() const {
-    const WbTextLayout layout(cutName(name), kFontPixelSize);
-    const double w = layout.width() + 2 * kMarginX;
-    const double h = layout.height() + 2 * kMarginY;
+    const WbTextLayout& text = layout();
+    const double w = text.width() + 2 * kMarginX;
+    const double h = text.height() + 2 * kMarginY;
     return QRectF(anchor.x() - w, anchor.y() - h, w, h);
 }
 
@@ -182,12 +190,13 @@ DirtyRect FGraphicNameLabel::getBound() const {
 
 void FGraphicNameLabel::onDraw(QPainter& canvas) {
     isDrawn = true;
-    const WbTextLayout layout(cutName(name), kFontPixelSize);
     const QRectF bound = getBound().toRectF();
+    // A frame that repaints another part of the canvas: nothing of the tag would reach it.
+    if (canvas.hasClipping() && !canvas.clipBoundingRect().intersects(bound.adjusted(-2, -2, 2, 2))) return;
     QColor fill = labelColor;
     fill.setAlpha(255);
     WbPaint::fill(fill).drawRoundRect(canvas, bound, kCornerRadius, kCornerRadius);
-    layout.paint(canvas, QPointF(bound.left() + kMarginX, bound.top() + kMarginY), Qt::white);
+    layout().paint(canvas, QPointF(bound.left() + kMarginX, bound.top() + kMarginY), Qt::white);
 }
 
 void FGraphicNameLabel::snapShot(QPainter& canvas) { onDraw(canvas); }

@@ -9,6 +9,7 @@
 
 #include "graphic/f_graphic.h"
 #include "graphic/f_graphic_type.h"
+#include "platform/wb_text_layout.h"
 
 class FGraphicManager;
 class FPage;
@@ -69,4 +70,9 @@ public:
 
 private:
     [[nodiscard]] QRectF unfittedRect() const;
+    // The name laid out, made again only when the name changed: every frame and every stroke end
+    // measures the visible labels.
+    [[nodiscard]] const WbTextLayout& layout() const;
+    mutable std::optional<WbTextLayout> laidOut;
+    mutable QString laidOutName;
 };

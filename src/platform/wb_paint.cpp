@@ -1,5 +1,6 @@
 #include "platform/wb_paint.h"
 
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 
@@ -77,6 +78,21 @@ void WbPaint::applyTo(QPainter& painter) const {
     painter.setCompositionMode(blendMode);
     painter.setRenderHint(QPainter::Antialiasing, isAntiAlias);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, highFilterQuality);
+}
+
+void WbPaint::clear(QPainter& painter, const QRectF& area) {
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    const QRegion clip = painter.hasClipping() ? painter.clipRegion() : QRegion();
+    if (clip.rectCount() > 1) {
+        // A piece mapped back to logical pixels may have lost a fraction: the clip itself keeps
+        // the fill exact, so each piece is filled a pixel wider.
+        for (const QRect& r : clip)
+            painter.fillRect(QRectF(r.adjusted(-1, -1, 1, 1)).intersected(area), Qt::transparent);
+    } else {
+        painter.fillRect(area, Qt::transparent);
+    }
+    painter.restore();
 }
 
 QPainterPath WbPaint::withWindingFill(const QPainterPath& path) {

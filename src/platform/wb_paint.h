@@ -60,6 +60,11 @@ struct WbPaint {
     void drawLine(QPainter& painter, const QPointF& from, const QPointF& to) const;
     void drawImage(QPainter& painter, const QRectF& target, const QImage& image) const;
 
+    // Clears `area` to transparent with the clear blend mode. Under a clip of several pieces only
+    // the pieces are filled: filling the whole canvas through a clip of a few small pieces still
+    // runs over every row of it (and on several threads for a large one).
+    static void clear(QPainter& painter, const QRectF& area);
+
     // The same path with the winding fill rule; the path itself when it already has it.
     [[nodiscard]] static QPainterPath withWindingFill(const QPainterPath& path);
     // Start points of the sub-paths of `path` that have no extent (one point, or segments that

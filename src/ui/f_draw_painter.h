@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QRectF>
+#include <QRegion>
 #include <QSizeF>
 #include <functional>
 #include <optional>
@@ -14,12 +15,12 @@ public:
     using Routine = std::function<void(QPainter&, const QSizeF&)>;
 
     // With a clip, the frame repaints only that area: the canvas keeps its other pixels.
-    explicit FDrawPainter(Routine routine, std::optional<QRectF> clip = std::nullopt)
-        : routine(std::move(routine)), clip(clip) {}
+    explicit FDrawPainter(Routine routine, std::optional<QRegion> clip = std::nullopt)
+        : routine(std::move(routine)), clip(std::move(clip)) {}
 
     void paint(QPainter& canvas, const QSizeF& size);
 
 private:
     Routine routine;
-    std::optional<QRectF> clip;
+    std::optional<QRegion> clip;
 };

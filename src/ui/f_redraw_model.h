@@ -3,6 +3,7 @@
 #include <QList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/dirty_rect.h"
 #include "ui/f_drawer_type.h"
@@ -28,6 +29,9 @@ public:
     // Where the step changed the picture (the union of the task's dirty rectangles); none: anywhere.
     // Steps that re-record the content re-record only this area.
     std::optional<DirtyRect> area;
+    // The rectangles `area` unites, as the task gave them: a frame on a canvas that keeps its pixels
+    // repaints just these (a union of areas far apart would repaint everything between them).
+    std::vector<DirtyRect> areas;
 
     // A shared empty list, for steps that draw no graphics.
     [[nodiscard]] static FGraphicListRef emptyList();

@@ -46,9 +46,9 @@ FWhiteBoard::FWhiteBoard(FWhiteBoardStatusState* s, QWidget* parent) : QWidget(p
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void FWhiteBoard::paintEvent(QPaintEvent*) {
+void FWhiteBoard::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    state->paintCanvas(painter);
+    state->paintCanvas(painter, event->region());
 }
 
 bool FWhiteBoard::event(QEvent* e) {

@@ -29,6 +29,7 @@
 #include "page/f_page_manager.h"
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
 #include "platform/wb_log.h"
+#include "platform/wb_paint.h"
 #include "ui/banded_canvas_painter.h"
 #include "ui/whiteboard_screen_interface.h"
 
@@ -57,10 +58,7 @@ void drawList(QPainter& canvas, const FGraphicListRef& list, bool skipInProgress
 }
 
 void clearCanvas(QPainter& canvas, const QSizeF& size) {
-    canvas.save();
-    canvas.setCompositionMode(QPainter::CompositionMode_Clear);
-    canvas.fillRect(QRectF(QPointF(0, 0), size), Qt::transparent);
-    canvas.restore();
+    WbPaint::clear(canvas, QRectF(QPointF(0, 0), size));
 }
 
 QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
@@ -463,21 +461,37 @@ std::unique_ptr<FDrawPainter> FWhiteBoardPainter::getPainter(FRedrawModelPtr mod
     shouldResize = resize;
     // A partial repaint on a canvas that keeps its pixels touches only the area its step changed.
     frameClip.reset();
-    if (redrawModel && !shouldRedraw && !shouldResize && !canvasSize.isEmpty() && whiteboardStatus &&
-        whiteboardStatus->keepsFramePixels()) {
-        frameClip = repaintRegion(*redrawModel);
-        // A label that appeared, went or moved since the last frame is repainted where it was and is,
-        // whatever area the step gave: labels are hidden and shown by steps that do not repaint them.
-        if (frameClip) {
-            const QRectF whole(QPointF(0, 0), canvasSize);
-            for (const DirtyRect& r : changedLabelAreas()) {
-                const QRectF grown = QRectF(r.grown(2).toRectF().toAlignedRect()).intersected(whole);
-                if (!grown.isEmpty()) frameClip = frameClip->isEmpty() ? grown : frameClip->united(grown);
-            }
-        }
+    frameRegion.reset();
+    if (whiteboardStatus && whiteboardStatus->keepsFramePixels()) {
+        frameRegion = frameArea(redrawModel, shouldRedraw, shouldResize);
+        if (frameRegion) frameClip = QRectF(frameRegion->boundingRect());
     }
     return std::make_unique<FDrawPainter>(
-        [this](QPainter& canvas, const QSizeF& size) { paintFrame(canvas, size); }, frameClip);
+        [this](QPainter& canvas, const QSizeF& size) { paintFrame(canvas, size); }, frameRegion);
+}
+
+std::optional<QRegion> FWhiteBoardPainter::frameArea(const FRedrawModelPtr& model, bool redraw_,
+                                                     bool resize) const {
+    if (!model || redraw_ || resize || canvasSize.isEmpty()) return std::nullopt;
+    const std::optional<QRectF> box = repaintRegion(*model);
+    if (!box) return std::nullopt;
+    const QRectF whole(QPointF(0, 0), canvasSize);
+    // In whole pixels inside the canvas, as repaintRegion gives the union.
+    const auto pixels = [&](const DirtyRect& r, double margin) {
+        return QRectF(r.grown(margin).toRectF().toAlignedRect()).intersected(whole).toAlignedRect();
+    };
+    QRegion area;
+    if (model->areas.size() > 1) {
+        // Areas that overlap (a burst's strokes side by side, the label each of them repaints) are
+        // joined first: a region of hundreds of rectangles costs more to build than it saves.
+        for (const DirtyRect& r : combineSingleRects(model->areas)) area += pixels(r, 4);
+    } else {
+        area = box->toAlignedRect();
+    }
+    // A label that appeared, went or moved since the last frame is repainted where it was and is,
+    // whatever area the step gave: labels are hidden and shown by steps that do not repaint them.
+    for (const DirtyRect& r : changedLabelAreas()) area += pixels(r, 2);
+    return area;
 }
 
 void FWhiteBoardPainter::paintFrame(QPainter& canvas, const QSizeF& size) {
@@ -487,6 +501,7 @@ void FWhiteBoardPainter::paintFrame(QPainter& canvas, const QSizeF& size) {
     canvas.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
     redraw(canvas, size);
     frameClip.reset();
+    frameRegion.reset();
     redrawModel.reset();
     shouldRedraw = false;
     shouldResize = false;

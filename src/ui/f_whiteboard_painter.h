@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QPainter>
+#include <QRegion>
 #include <QSizeF>
 #include <chrono>
 #include <memory>
@@ -64,7 +65,9 @@ public:
     FRedrawModelPtr redrawModel;
     bool shouldRedraw = false;
     bool shouldResize = false;
-    // The area the paint in progress is clipped to, when the screen keeps its other pixels.
+    // The area the paint in progress is clipped to, when the screen keeps its other pixels, and
+    // its bounds.
+    std::optional<QRegion> frameRegion;
     std::optional<QRectF> frameClip;
 
     // Binds the screen state, makes the queue and starts reading it (which runs onStart once).
@@ -116,6 +119,10 @@ public:
 
     // The paint object of one rebuild; the screen passes its own three repaint fields.
     [[nodiscard]] std::unique_ptr<FDrawPainter> getPainter(FRedrawModelPtr model, bool redraw, bool resize);
+    // The area a frame of these repaint fields repaints on a canvas that keeps its pixels, as
+    // getPainter clips it; none: the whole canvas. The screen asks its widget for just that area.
+    [[nodiscard]] std::optional<QRegion> frameArea(const FRedrawModelPtr& model, bool redraw,
+                                                   bool resize) const;
     void redraw(QPainter& canvas, const QSizeF& size);
     void resizeDraw(const QSizeF& size, QPainter& canvas);
 

@@ -467,8 +467,22 @@ void FWhiteBoardStatusState::onFrameTick() {
 }
 
 void FWhiteBoardStatusState::requestFrame() {
+    frameOwed = true;
     if (canvas && canvas->isVisible() && !canvas->size().isEmpty()) {
-        canvas->update();
+        // Only the frame's own area, when the screen picture keeps the rest; a frame that repaints
+        // nothing still needs its paint event, since painting it is what consumes it.
+        const std::optional<QRegion> area =
+            whiteboardPainter && keepsFramePixels()
+                ? whiteboardPainter->frameArea(redrawTasks.redrawModel, redrawTasks.shouldRedraw,
+                                               redrawTasks.shouldResize)
+                : std::nullopt;
+        if (!area) {
+            canvas->update();
+        } else if (area->isEmpty()) {
+            canvas->update(0, 0, 1, 1);
+        } else {
+            canvas->update(*area);
+        }
         return;
     }
     if (offscreenFrameQueued) return;
@@ -477,7 +491,7 @@ void FWhiteBoardStatusState::requestFrame() {
         offscreenFrameQueued = false;
         if (!redrawTasks.framePending() || canvasSize.isEmpty() || !whiteboardPainter) return;
         if (canvas && canvas->isVisible() && !canvas->size().isEmpty()) {
-            canvas->update();
+            requestFrame();
             return;
         }
         paintOffscreen();
@@ -486,22 +500,59 @@ void FWhiteBoardStatusState::requestFrame() {
 
 void FWhiteBoardStatusState::paintOffscreen() {
     if (canvasSize.isEmpty() || !whiteboardPainter) return;
-    const double dpr = getDevicePixelRatio();
-    QImage image((canvasSize * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    paintCanvas(p);
+    (void)paintScreenPicture();
+    ++framesPainted;
+    afterPaint();
 }
 
-void FWhiteBoardStatusState::paintCanvas(QPainter& canvasPainter) {
+QRegion FWhiteBoardStatusState::paintScreenPicture() {
+    QRegion repainted;
     guarded("paint", [&] {
         if (!whiteboardPainter) return;
+        const double dpr = getDevicePixelRatio();
+        const QSize pixels = (canvasSize * dpr).toSize().expandedTo(QSize(1, 1));
+        if (screenPicture.size() != pixels || screenPicture.devicePixelRatio() != dpr) {
+            screenPicture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            screenPicture.setDevicePixelRatio(dpr);
+            screenPicture.fill(Qt::transparent);
+            screenPictureComplete = false;
+        }
+        if (screenPictureComplete && !frameOwed && !redrawTasks.framePending()) return;
+        frameOwed = false;
         auto frame = whiteboardPainter->getPainter(redrawTasks.redrawModel, redrawTasks.shouldRedraw,
                                                    redrawTasks.shouldResize);
-        frame->paint(canvasPainter, canvasSize);
+        const std::optional<QRegion> area = whiteboardPainter->frameRegion;
+        QPainter p(&screenPicture);
+        frame->paint(p, canvasSize);
+        p.end();
+        screenPictureComplete = true;
+        repainted = area ? *area : QRegion(QRect(QPoint(0, 0), canvasSize.toSize()));
+    });
+    return repainted;
+}
+
+void FWhiteBoardStatusState::paintCanvas(QPainter& canvasPainter, const QRegion& region) {
+    const QRegion repainted = paintScreenPicture();
+    guarded("paint", [&] {
+        canvasPainter.save();
+        canvasPainter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : region) {
+            canvasPainter.setClipRect(r);
+            canvasPainter.drawImage(QPointF(0, 0), screenPicture);
+        }
+        canvasPainter.restore();
         ++framesPainted;
     });
+    // The frame repainted more than this paint shows (its area grew after it was asked for): the
+    // rest is copied by the next paint.
+    if (canvas && !repainted.isEmpty()) {
+        const QRegion rest = repainted - region;
+        if (!rest.isEmpty()) canvas->update(rest);
+    }
+    afterPaint();
+}
+
+void FWhiteBoardStatusState::afterPaint() {
     // A paint that did not reach the painter's clearing must not hold the queue for ever.
     if (redrawTasks.framePending()) redrawTasks.onFramePainted();
     pendingFrameClock.invalidate();

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QObject>
 #include <QPointF>
+#include <QRect>
+#include <QRegion>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -172,8 +174,9 @@ public:
     // A lost pointer (touch cancel, lost grab) ends like an up at its last position.
     void onPointerCancel(const PointerEvent& event);
 
-    // Paints one frame of the canvas (its paint event).
-    void paintCanvas(QPainter& canvas);
+    // The canvas's paint event: the frame owed, if any, is painted into the screen picture, then
+    // `region` of the picture is copied onto the canvas.
+    void paintCanvas(QPainter& canvas, const QRegion& region);
     // Frames painted so far (tests and the benchmark read it).
     int framesPainted = 0;
 
@@ -193,6 +196,8 @@ public:
     void allTransformBySizeChange(const QString& logText) override;
     void stopSelectionGestures() override;
     void clearRepaintFields() override;
+    // Frames are painted into the screen picture, which keeps its pixels.
+    [[nodiscard]] bool keepsFramePixels() const override { return screenPictureComplete; }
 
     // Asks for a paint that goes through the painter's resize step.
     void requestResizeFrame();
@@ -460,6 +465,10 @@ private:
     // canvas cannot paint (so the layer work of the step still happens).
     void requestFrame();
     void paintOffscreen();
+    // Paints the frame owed (if any) into the screen picture; returns the canvas area it repainted.
+    QRegion paintScreenPicture();
+    // The bookkeeping after each paint, on screen or off.
+    void afterPaint();
     void recenterCanvas();
     [[nodiscard]] bool isOwner() const;
 
@@ -473,6 +482,14 @@ private:
     QTimer resizeSettleTimer;
     QElapsedTimer pendingFrameClock;
     bool offscreenFrameQueued = false;
+    // What the canvas shows, as of the last frame. Frames repaint only their area of it and the
+    // canvas's paint events copy from it, so a frame costs its area, not the window, and whatever
+    // asks the canvas to paint (an expose, a move, a grab) gets the same pixels.
+    QImage screenPicture;
+    // Painted whole at least once since it was made at the canvas size.
+    bool screenPictureComplete = false;
+    // A frame was asked for and not painted yet.
+    bool frameOwed = false;
     // Children of the screen widget (owned by it).
     AlertBanner* alertBanner = nullptr;
     CursorIndicator* cursorIndicator = nullptr;

@@ -17,6 +17,7 @@ bool isStrokeEnd(const RedrawTask& task) {
 FRedrawModelPtr RedrawTask::toRedrawModel() const {
     auto model = std::make_shared<FRedrawModel>(graphics, drawerType, liveGraphic, overlayGraphics, isDelete);
     for (const DirtyRect& r : dirtyRects) model->area = uniteDirty(model->area, r);
+    model->areas = dirtyRects;
     return model;
 }
 

@@ -68,6 +68,35 @@ TEST_F(NameLabelTest, LongNamesAreCutWithoutSplittingACharacter) {
               label(QStringLiteral("abcdefghijklmnop"))->getBound());
 }
 
+// The laid-out name is kept between measures: a renamed label measures and paints as a new label of
+// that name, and a paint clipped away from the tag changes no pixel but still counts as drawn.
+TEST_F(NameLabelTest, ARenamedLabelIsLaidOutAgainAndAClippedPaintStillCounts) {
+    auto l = label(QStringLiteral("Ann"));
+    const DirtyRect before = l->getBound();
+    l->modify({{"name", "Bartholomew"}});
+    EXPECT_EQ(l->getBound(), label(QStringLiteral("Bartholomew"))->getBound());
+    EXPECT_GT(l->getBound().width(), before.width());
+
+    const auto paint = [](FGraphicNameLabel& g, const QRect& clip) {
+        QImage image(1600, 900, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setClipRect(clip);
+        g.draw(p);
+        return image;
+    };
+    auto fresh = label(QStringLiteral("Bartholomew"));
+    fresh->visible = true;
+    l->visible = true;
+    EXPECT_TRUE(paint(*l, QRect(0, 0, 1600, 900)) == paint(*fresh, QRect(0, 0, 1600, 900)));
+    auto away = label(QStringLiteral("Ann"));
+    away->visible = true;
+    QImage blank(1600, 900, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::white);
+    EXPECT_TRUE(paint(*away, QRect(0, 0, 100, 100)) == blank);
+    EXPECT_TRUE(away->isDrawn);
+}
+
 TEST_F(NameLabelTest, TagIsFittedIntoTheScreenAndTakesTheAnchorAlong) {
     const DirtyRect free = label(QStringLiteral("Ann"))->getBound();
     const double w = free.width();

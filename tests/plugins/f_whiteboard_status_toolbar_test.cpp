@@ -396,7 +396,7 @@ TEST(ToolbarBridge, WindowResizedPastTheCanvasMemoryBudgetIsRefused) {
         rig.send("WindowResized", huge);
         EXPECT_EQ(rig.state().canvasSize, QSizeF(1200, 700)) << huge;
     }
-    EXPECT_TRUE(log.contains("more than the budget of 1024 MiB, ignored"));
+    EXPECT_TRUE(log.contains("more than the budget of 1280 MiB, ignored"));
     EXPECT_EQ(rig.sentSizes, (std::vector<std::pair<int, int>>{{1200, 700}}));
 }
 

@@ -247,7 +247,7 @@ TEST(WhiteboardSize, AWindowTooLargeForTheLayersMemoryGetsASmallerCanvasOfItsSha
     EXPECT_FALSE(log.contains("memory budget"));
     const QSizeF shrunk = rig.state().withinMemoryBudget(QSizeF(20000, 10000));
     EXPECT_EQ(shrunk, QSizeF(11585, 5792));
-    EXPECT_TRUE(log.contains("would pass the layers' memory budget of 1024 MiB, shrunk to 11585 x 5792"));
+    EXPECT_TRUE(log.contains("would pass the layers' memory budget of 1280 MiB, shrunk to 11585 x 5792"));
 }
 
 TEST(WhiteboardSize, TheOwnerOfAnInfiniteBoardSendsItsCanvasSizeAfterAResize) {
