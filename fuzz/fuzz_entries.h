@@ -20,6 +20,7 @@
 #include <QLocalSocket>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -282,10 +283,14 @@ public:
     }
 
     // Runs what the input set going until nothing is left: the port's turns, the drawer messages
-    // and every repaint, frame by frame as the frame timer would but without its 16 ms pause.
+    // and every repaint, frame by frame as the frame timer would but without its 16 ms pause, and
+    // a history join to its end (its slices run on a timer, and host commands wait for it).
     void settle() {
         auto& s = state();
-        for (int round = 0; round < 1000; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int round = 0; round < 1000 || s.holdsHostCommands(); ++round) {
+            if (s.holdsHostCommands() && clock.elapsed() > kJoinLimitMs) fail("a history join never ended");
             QCoreApplication::processEvents();
             FWhiteBoardPainter* painter = s.whiteboardPainter;
             if (painter && painter->messageQueue) painter->messageQueue->drain();
@@ -298,6 +303,11 @@ public:
             const bool portIdle = !queue || queue->pending() == 0;
             const bool drawerIdle =
                 !painter || !painter->messageQueue || painter->messageQueue->queue.empty();
+            if (s.holdsHostCommands()) {
+                // The join's next slice is due on its timer.
+                QThread::usleep(200);
+                continue;
+            }
             if (portIdle && drawerIdle) return;
         }
     }
@@ -325,6 +335,9 @@ public:
     }
 
 private:
+    // Far longer than any input's join takes; a join that outlasts it holds the board for good.
+    static constexpr qint64 kJoinLimitMs = 20000;
+
     BoardRig() : seed_(seedHistory()) {
         registerGestureSet();
         channel_ = std::make_shared<InMemoryHostChannel>();
