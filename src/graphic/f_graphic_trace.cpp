@@ -1,6 +1,7 @@
 #include "graphic/f_graphic_trace.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -411,6 +412,50 @@ bool FGraphicTrace::paintOutline(QPainter& canvas, double width, const QColor& c
     return true;
 }
 
+namespace {
+// The exact box of the segments a replay hands over, as QPainterPath::boundingRect measures a path:
+// a cubic's extremes where its derivative is zero, not its control points.
+struct BoxSink {
+    std::optional<QRectF> box;
+    QPointF at;
+
+    void include(QPointF p) { box = unite(box, QRectF(p, p)); }
+    void moveTo(QPointF p) {
+        at = p;
+        include(p);
+    }
+    void lineTo(QPointF p) { moveTo(p); }
+    void cubicTo(QPointF c1, QPointF c2, QPointF end) {
+        const QPointF start = at;
+        const auto along = [&](double t) {
+            const double u = 1 - t;
+            return start * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + end * (t * t * t);
+        };
+        // B'(t) / 3 = a t^2 + b t + c on each axis.
+        const auto extremes = [&](double p0, double p1, double p2, double p3) {
+            const double a = -p0 + 3 * p1 - 3 * p2 + p3, b = 2 * (p0 - 2 * p1 + p2), c = p1 - p0;
+            const auto take = [&](double t) {
+                if (t > 0 && t < 1) include(along(t));
+            };
+            if (std::abs(a) < 1e-12) {
+                if (std::abs(b) > 1e-12) take(-c / b);
+                return;
+            }
+            const double d = b * b - 4 * a * c;
+            if (d < 0) return;
+            const double r = std::sqrt(d);
+            take((-b + r) / (2 * a));
+            take((-b - r) / (2 * a));
+        };
+        extremes(start.x(), c1.x(), c2.x(), end.x());
+        extremes(start.y(), c1.y(), c2.y(), end.y());
+        moveTo(end);
+    }
+    void endSubpath() {}
+    void endChunk() {}
+};
+}  // namespace
+
 QRectF FGraphicTrace::pathBox(double width) const {
     const QSizeF scale = GlobalDataManager::instance().canvasSizeFor(curWidth, curHeight);
     BoxCache& c = boxCache;
@@ -419,9 +464,16 @@ QRectF FGraphicTrace::pathBox(double width) const {
     if (c.count != key.count || c.scaleWidth != key.scaleWidth || c.scaleHeight != key.scaleHeight ||
         c.width != key.width) {
         std::optional<QRectF> box;
-        replayPieces(width, kPaintChunk, [&](const QPainterPath& piece) {
-            if (piece.elementCount() > 0) box = unite(box, piece.boundingRect());
-        });
+        if (hasBezierPen()) {
+            // The pen's path measured segment by segment, without building it.
+            BoxSink sink;
+            if (!points.isEmpty()) replayBezierSegments(nullptr, points.size(), sink);
+            box = sink.box;
+        } else {
+            replayPieces(width, kPaintChunk, [&](const QPainterPath& piece) {
+                if (piece.elementCount() > 0) box = unite(box, piece.boundingRect());
+            });
+        }
         c = key;
         c.box = box.value_or(QRectF());
         boxAny = box.has_value();

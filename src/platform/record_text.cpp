@@ -1,16 +1,20 @@
 #include "platform/record_text.h"
 
 #include <QString>
+#include <algorithm>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "platform/wb_log.h"
 
 namespace {
-// Raised from inside the parser callback to stop at the first value beyond a limit.
-struct LimitExceeded : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 // UTF-8 takes at most 4 bytes per UTF-16 unit pair and at least 1 per unit, so only texts in
 // between need counting.
 bool textTooLong(const std::string& text, std::size_t maxCharacters) {
@@ -18,6 +22,337 @@ bool textTooLong(const std::string& text, std::size_t maxCharacters) {
     if (maxCharacters <= text.max_size() / 4 && text.size() > maxCharacters * 4) return true;
     return static_cast<std::size_t>(QString::fromStdString(text).size()) > maxCharacters;
 }
+
+// Reads a JSON text into a record in one pass, as the JSON library reads it (the same values of
+// the same kinds, a repeated key keeping its place and taking the later value, UTF-8 checked, a
+// NUL byte between tokens taken as the end of the text), and stops at the first value beyond a
+// limit, so a refused text is never built whole. Our own because peers' records are the board's
+// hottest input: the library's reader costs about three times as much, most of it copying each
+// character of a number into a buffer for strtod and copying objects whole as they grow.
+class Reader {
+public:
+    Reader(std::string_view text, const RecordText::Limits& limits)
+        : at_(text.data()), end_(text.data() + text.size()), begin_(text.data()), limits_(limits) {}
+
+    // Why the text was refused or is not JSON, once read() returned false.
+    [[nodiscard]] const std::string& why() const { return why_; }
+
+    bool read(ordered_json& root) {
+        root_ = &root;
+        // A byte order mark is allowed before the value.
+        if (end_ - at_ >= 3 && std::memcmp(at_, "\xEF\xBB\xBF", 3) == 0) at_ += 3;
+        if (!value()) return false;
+        while (!open_.empty()) {
+            skipSpace();
+            ordered_json& top = *open_.back();
+            const char c = next();
+            if (c == ',') {
+                if (top.is_object() && !member()) return false;
+                if (!value()) return false;
+            } else if (c == (top.is_object() ? '}' : ']')) {
+                open_.pop_back();
+            } else {
+                return fail(top.is_object() ? "',' or '}' expected" : "',' or ']' expected", 1);
+            }
+        }
+        skipSpace();
+        if (!atEnd()) return fail("text after the value", 0);
+        return true;
+    }
+
+private:
+    [[nodiscard]] bool atEnd() const { return at_ == end_ || *at_ == '\0'; }
+    // The next byte, or NUL at the end.
+    char next() { return at_ == end_ ? '\0' : *at_++; }
+    void skipSpace() {
+        while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+    }
+
+    bool fail(const char* what, std::ptrdiff_t back) {
+        why_ = std::string("is not valid JSON: ") + what + " at byte " + std::to_string(at_ - back - begin_);
+        return false;
+    }
+    bool refuse(const std::string& what) {
+        why_ = "refused: " + what;
+        return false;
+    }
+    bool textFits(const std::string& text) {
+        if (!textTooLong(text, limits_.maxTextLength)) return true;
+        return refuse("a text longer than " + std::to_string(limits_.maxTextLength) + " characters");
+    }
+
+    // A member's name and its colon; the value follows.
+    bool member() {
+        skipSpace();
+        if (next() != '"') return fail("a member name expected", 1);
+        std::string name;
+        if (!string(name) || !textFits(name)) return false;
+        skipSpace();
+        if (next() != ':') return fail("':' expected", 1);
+        auto& members = open_.back()->get_ref<ordered_json::object_t&>();
+        for (auto& [key, value] : members) {
+            if (key == name) {
+                member_ = &value;
+                return true;
+            }
+        }
+        if (members.size() == members.capacity()) {
+            // Grown by hand: a member with its const name cannot be moved, so the vector would copy
+            // every value whole, a stroke's points too.
+            ordered_json::object_t grown;
+            grown.reserve(std::max<std::size_t>(4, 2 * members.size()));
+            for (auto& [key, value] : members) grown.emplace_back(key, std::move(value));
+            members.swap(grown);
+        }
+        member_ = &members.emplace_back(std::move(name), nullptr).second;
+        return true;
+    }
+
+    // The value where it belongs: the root, the end of the open list or the member just named.
+    // None when a list would grow beyond its limit.
+    template <class Value>
+    ordered_json* put(Value&& value) {
+        if (open_.empty()) {
+            *root_ = ordered_json(std::forward<Value>(value));
+            return root_;
+        }
+        ordered_json& parent = *open_.back();
+        if (parent.is_array()) {
+            auto& list = parent.get_ref<ordered_json::array_t&>();
+            if (list.size() >= limits_.maxListLength) {
+                refuse("a list longer than " + std::to_string(limits_.maxListLength) + " entries");
+                return nullptr;
+            }
+            return &list.emplace_back(std::forward<Value>(value));
+        }
+        *member_ = ordered_json(std::forward<Value>(value));
+        return member_;
+    }
+
+    // One value; a list or an object is opened, and read() reads on inside it.
+    bool value() {
+        skipSpace();
+        const char c = next();
+        switch (c) {
+            case '{':
+            case '[': {
+                // The outermost container is at depth 0.
+                if (open_.size() >= static_cast<std::size_t>(limits_.maxDepth)) {
+                    return refuse("nesting deeper than " + std::to_string(limits_.maxDepth) + " levels");
+                }
+                const bool object = c == '{';
+                ordered_json* container = put(object ? ordered_json::value_t::object : ordered_json::value_t::array);
+                if (!container) return false;
+                open_.push_back(container);
+                skipSpace();
+                if (at_ != end_ && *at_ == (object ? '}' : ']')) {
+                    ++at_;
+                    open_.pop_back();
+                    return true;
+                }
+                if (object) return member() && value();
+                // Most lists of a record are points of two numbers.
+                container->get_ref<ordered_json::array_t&>().reserve(2);
+                return value();
+            }
+            case '"': {
+                std::string text;
+                if (!string(text) || !textFits(text)) return false;
+                return put(std::move(text)) != nullptr;
+            }
+            case 't':
+                return literal("rue", true);
+            case 'f':
+                return literal("alse", false);
+            case 'n':
+                return literal("ull", nullptr);
+            default:
+                if (c == '-' || (c >= '0' && c <= '9')) return number();
+                if (c == '\0') return fail("a value expected, the text ended", 0);
+                return fail("a value expected", 1);
+        }
+    }
+
+    template <class Value>
+    bool literal(const char* rest, Value value) {
+        const std::size_t n = std::strlen(rest);
+        if (static_cast<std::size_t>(end_ - at_) < n || std::memcmp(at_, rest, n) != 0) return fail("a value expected", 1);
+        at_ += n;
+        return put(value) != nullptr;
+    }
+
+    bool number() {
+        const char* start = at_ - 1;
+        const auto digits = [&] {
+            const char* from = at_;
+            while (at_ != end_ && *at_ >= '0' && *at_ <= '9') ++at_;
+            return at_ != from;
+        };
+        const char* integral = *start == '-' ? at_ : start;
+        if (*start == '-' && !digits()) return fail("a digit expected after '-'", 0);
+        // No digit may follow a leading zero; the next token's check refuses it.
+        if (*integral == '0') {
+            at_ = integral + 1;
+        } else {
+            digits();
+        }
+        bool whole = true;
+        if (at_ != end_ && *at_ == '.') {
+            ++at_;
+            if (!digits()) return fail("a digit expected after '.'", 0);
+            whole = false;
+        }
+        if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
+            ++at_;
+            if (at_ != end_ && (*at_ == '+' || *at_ == '-')) ++at_;
+            if (!digits()) return fail("a digit expected in the exponent", 0);
+            whole = false;
+        }
+        // Integers that fit are integers (negative ones signed), the rest doubles, as the library keeps them.
+        if (whole) {
+            if (*start == '-') {
+                ordered_json::number_integer_t n = 0;
+                if (std::from_chars(start, at_, n).ec == std::errc()) return put(n) != nullptr;
+            } else {
+                ordered_json::number_unsigned_t n = 0;
+                if (std::from_chars(start, at_, n).ec == std::errc()) return put(n) != nullptr;
+            }
+        }
+        double d = 0;
+        const auto [end, error] = std::from_chars(start, at_, d);
+        if (error == std::errc::result_out_of_range) {
+            // Too large or too small for a double: what strtod makes of it, in the C locale.
+            static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+            const std::string token(start, at_);
+            d = strtod_l(token.c_str(), nullptr, c);
+        } else if (error != std::errc() || end != at_) {
+            return fail("a number expected", 0);
+        }
+        if (!std::isfinite(d)) return fail("a number too large", 0);
+        return put(d) != nullptr;
+    }
+
+    // The rest of a text after its opening quote, its escapes decoded and its UTF-8 checked.
+    bool string(std::string& out) {
+        const char* run = at_;
+        while (true) {
+            if (at_ == end_) return fail("a text not closed", 0);
+            const auto c = static_cast<unsigned char>(*at_);
+            if (c == '"') {
+                out.append(run, at_);
+                ++at_;
+                return true;
+            }
+            if (c == '\\') {
+                out.append(run, at_);
+                ++at_;
+                if (!escape(out)) return false;
+                run = at_;
+            } else if (c < 0x20) {
+                return fail("a control character in a text", 0);
+            } else if (c < 0x80) {
+                ++at_;
+            } else if (!utf8()) {
+                return false;
+            }
+        }
+    }
+
+    // One UTF-8 sequence of two to four bytes, as RFC 3629 allows them.
+    bool utf8() {
+        const auto byte = [&](std::ptrdiff_t i) {
+            return i < end_ - at_ ? static_cast<unsigned char>(at_[i]) : 0u;
+        };
+        const unsigned lead = byte(0);
+        unsigned lo = 0x80, hi = 0xBF;
+        int more = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            if (lead == 0xE0) lo = 0xA0;
+            if (lead == 0xED) hi = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            if (lead == 0xF0) lo = 0x90;
+            if (lead == 0xF4) hi = 0x8F;
+        } else {
+            return fail("a text that is not UTF-8", 0);
+        }
+        for (int i = 1; i <= more; ++i) {
+            const unsigned b = byte(i);
+            if (b < (i == 1 ? lo : 0x80) || b > (i == 1 ? hi : 0xBF)) return fail("a text that is not UTF-8", 0);
+        }
+        at_ += more + 1;
+        return true;
+    }
+
+    bool escape(std::string& out) {
+        switch (next()) {
+            case '"': out += '"'; return true;
+            case '\\': out += '\\'; return true;
+            case '/': out += '/'; return true;
+            case 'b': out += '\b'; return true;
+            case 'f': out += '\f'; return true;
+            case 'n': out += '\n'; return true;
+            case 'r': out += '\r'; return true;
+            case 't': out += '\t'; return true;
+            case 'u': break;
+            default: return fail("an unknown escape", 1);
+        }
+        int code = hex4();
+        if (code < 0) return fail("'\\u' must be followed by 4 hex digits", 0);
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            const int low = end_ - at_ >= 2 && at_[0] == '\\' && at_[1] == 'u' ? (at_ += 2, hex4()) : -1;
+            if (low < 0xDC00 || low > 0xDFFF) return fail("a high surrogate without its low one", 0);
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        } else if (code >= 0xDC00 && code <= 0xDFFF) {
+            return fail("a low surrogate without its high one", 0);
+        }
+        const auto put8 = [&](int v) { out += static_cast<char>(v); };
+        if (code < 0x80) {
+            put8(code);
+        } else if (code < 0x800) {
+            put8(0xC0 | (code >> 6));
+            put8(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            put8(0xE0 | (code >> 12));
+            put8(0x80 | ((code >> 6) & 0x3F));
+            put8(0x80 | (code & 0x3F));
+        } else {
+            put8(0xF0 | (code >> 18));
+            put8(0x80 | ((code >> 12) & 0x3F));
+            put8(0x80 | ((code >> 6) & 0x3F));
+            put8(0x80 | (code & 0x3F));
+        }
+        return true;
+    }
+
+    // Four hex digits, or -1.
+    int hex4() {
+        if (end_ - at_ < 4) return -1;
+        int code = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char h = *at_++;
+            int v = -1;
+            if (h >= '0' && h <= '9') v = h - '0';
+            if (h >= 'a' && h <= 'f') v = h - 'a' + 10;
+            if (h >= 'A' && h <= 'F') v = h - 'A' + 10;
+            if (v < 0) return -1;
+            code = code * 16 + v;
+        }
+        return code;
+    }
+
+    const char* at_;
+    const char* const end_;
+    const char* const begin_;
+    const RecordText::Limits& limits_;
+    ordered_json* root_ = nullptr;
+    std::vector<ordered_json*> open_;
+    ordered_json* member_ = nullptr;
+    std::string why_;
+};
 }  // namespace
 
 std::optional<ordered_json> RecordText::parse(std::string_view text) {
@@ -28,37 +363,14 @@ std::optional<ordered_json> RecordText::parse(std::string_view text) {
 }
 
 std::optional<ordered_json> RecordText::parse(std::string_view text, const Limits& limits, std::string* why) {
-    const ordered_json::parser_callback_t check = [&limits](int depth, ordered_json::parse_event_t event,
-                                                            ordered_json& parsed) {
-        switch (event) {
-            case ordered_json::parse_event_t::object_start:
-            case ordered_json::parse_event_t::array_start:
-                if (depth >= limits.maxDepth) {
-                    throw LimitExceeded("nesting deeper than " + std::to_string(limits.maxDepth) + " levels");
-                }
-                break;
-            case ordered_json::parse_event_t::array_end:
-                if (parsed.size() > limits.maxListLength) {
-                    throw LimitExceeded("a list longer than " + std::to_string(limits.maxListLength) + " entries");
-                }
-                break;
-            case ordered_json::parse_event_t::key:
-            case ordered_json::parse_event_t::value:
-                if (parsed.is_string() && textTooLong(parsed.get_ref<const std::string&>(), limits.maxTextLength)) {
-                    throw LimitExceeded("a text longer than " + std::to_string(limits.maxTextLength) + " characters");
-                }
-                break;
-            default:
-                break;
-        }
-        return true;
-    };
+    ordered_json record;
+    Reader reader(text, limits);
     try {
-        return ordered_json::parse(text.begin(), text.end(), check);
-    } catch (const LimitExceeded& e) {
-        if (why) *why = std::string("refused: ") + e.what();
+        if (reader.read(record)) return record;
+        if (why) *why = reader.why();
     } catch (const std::exception& e) {
-        if (why) *why = std::string("is not valid JSON: ") + e.what();
+        // Out of memory for what the text holds.
+        if (why) *why = std::string("could not be read: ") + e.what();
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -158,6 +159,27 @@ TEST_F(FGraphicTraceTest, BoundsGrowByThePenWidthOrTwoAndFollowTheTransform) {
     auto empty = std::make_shared<FGraphicTrace>();
     empty->release();
     EXPECT_EQ(empty->getBound(), DirtyRect(0, 0, 0, 0));
+}
+
+// The bound is measured from the segments without building the path; it must be the path's own
+// exact box (a cubic's extremes, not its control points), for dots, short strokes and wild ones.
+TEST_F(FGraphicTraceTest, BezierBoundIsTheExactBoxOfThePathItPaints) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> coordinate(0, 200);
+    for (int n : {1, 2, 3, 4, 7, 30, 300}) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<QPointF> pixels;
+            for (int i = 0; i < n; ++i) pixels.emplace_back(coordinate(rng), coordinate(rng));
+            auto t = trace(pixels, PenType::NORMALPEN, 8);  // width 4
+            const QRectF path = t->strokePath().boundingRect();
+            const DirtyRect b = t->getBound();
+            SCOPED_TRACE(testing::Message() << n << " points, round " << round);
+            EXPECT_NEAR(b.left, path.left() - 4, 1e-9);
+            EXPECT_NEAR(b.top, path.top() - 4, 1e-9);
+            EXPECT_NEAR(b.right, path.right() + 4, 1e-9);
+            EXPECT_NEAR(b.bottom, path.bottom() + 4, 1e-9);
+        }
+    }
 }
 
 TEST_F(FGraphicTraceTest, EraserRectangleHitsNeedStrictOverlapOfSegmentBoxes) {

@@ -1,0 +1,101 @@
+#include "platform/record_text.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+// No limit that the texts below could reach: only reading is compared.
+constexpr RecordText::Limits kRoomy{64, 1u << 20, 1u << 20};
+
+std::optional<ordered_json> library(const std::string& text) {
+    try {
+        return ordered_json::parse(text);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// Equal values of equal kinds at every node (the library's == takes 1 and 1u as equal).
+bool sameKinds(const ordered_json& a, const ordered_json& b) {
+    if (a.type() != b.type() || a.size() != b.size()) return false;
+    if (a.is_object()) {
+        auto i = a.begin();
+        auto j = b.begin();
+        for (; i != a.end(); ++i, ++j) {
+            if (i.key() != j.key() || !sameKinds(*i, *j)) return false;
+        }
+        return true;
+    }
+    if (a.is_array()) {
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            if (!sameKinds(a[k], b[k])) return false;
+        }
+        return true;
+    }
+    return a.dump() == b.dump();
+}
+
+const std::vector<std::string>& seeds() {
+    static const std::vector<std::string> texts = {
+        R"({"a":{"id":"a_1","type":0,"state":2,"a_u_info":{"id":"2002","roleType":2,"nickName":"Bob"},"gid":"g_1"},)"
+        R"("g":{"id":"g_1","transform":null,"type":1,"delete":1,"props":{"index":0,"color":"#C84000","alpha":255},)"
+        R"("ps":6.0,"pt":2,"points":[[0.1234,0.5],[0.125,0.5001],[1,0]]},"ts":1700000000000,"a_cp_id":"p1"})",
+        R"({"cp":0,"pd":[{"id":"p1","bmmem":124416000,"bcmem":0,"bgt":3,"bg":{"lc":"#FF000000","c":"#FFF1F3F6"}}],"ts":5})",
+        R"({"k":1,"k":[2,{"k":3}],"e":{},"l":[],"t":true,"f":false,"n":null})",
+        R"(["\u5f20\u4e09","\ud83d\ude00","\"\\\/\b\f\n\r\t","\u0000","张三","é"])",
+        R"([0,-0,-0.0,1.5e300,1e-400,1E5,1e+5,2.5E-3,18446744073709551615,18446744073709551616,)"
+        R"(-9223372036854775808,-9223372036854775809,123456789012345678901234567890,0.1])",
+        " \t\r\n[ [] , [[ ]] , {\"\":\"\"} ]\n ",
+        "\xEF\xBB\xBF{\"bom\":1}",
+        "{}\0trailing after a NUL"s,
+        "\"text\"",
+        "42",
+    };
+    return texts;
+}
+
+// Within the limits a text reads exactly as the JSON library reads it, and a text the library
+// refuses is refused: the seeds and thousands of texts mutated from them byte by byte.
+TEST(RecordTextTest, ReadsExactlyWhatTheJsonLibraryReads) {
+    std::mt19937 rng(11);
+    const std::string bytes = "\"\\,:[]{}0-+e.E u \t\n\0\x1f\x7f\x80\xbf\xc3\xed\xf0\xf4\xff"s;
+    int accepted = 0, refused = 0;
+    for (const std::string& seed : seeds()) {
+        for (int round = 0; round < 600; ++round) {
+            std::string text = seed;
+            const int edits = round == 0 ? 0 : 1 + static_cast<int>(rng() % 3);
+            for (int e = 0; e < edits && !text.empty(); ++e) {
+                const std::size_t at = rng() % text.size();
+                switch (rng() % 4) {
+                    case 0: text[at] = bytes[rng() % bytes.size()]; break;
+                    case 1: text.erase(at, 1); break;
+                    case 2: text.insert(at, 1, bytes[rng() % bytes.size()]); break;
+                    default: text.resize(at); break;
+                }
+            }
+            std::string why;
+            const auto ours = RecordText::parse(text, kRoomy, &why);
+            const auto theirs = library(text);
+            ASSERT_EQ(ours.has_value(), theirs.has_value()) << "text: " << text << "\nwhy: " << why;
+            if (!ours) {
+                EXPECT_EQ(why.rfind("is not valid JSON: ", 0), 0u) << why;
+                ++refused;
+                continue;
+            }
+            ++accepted;
+            EXPECT_TRUE(sameKinds(*ours, *theirs)) << text << "\n" << ours->dump() << "\n" << theirs->dump();
+        }
+    }
+    // The mutations reached both sides.
+    EXPECT_GT(accepted, 600);
+    EXPECT_GT(refused, 3000);
+}
+
+}  // namespace
