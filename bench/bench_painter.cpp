@@ -1,6 +1,7 @@
 // Painting cost against the number of finished strokes on the page: ending one more stroke and one
 // partial repaint of a stroke in progress must not grow with the page; a full redraw does. Then the
-// page painted on one thread and in bands, against stroking the same paths prebuilt.
+// page painted on one thread and in pieces, against stroking the same paths prebuilt with the
+// toolkit and against outlining and filling the same centre lines flattened beforehand.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include "graphic/f_graphic_trace.h"
 #include "graphic/pen/pen_point.h"
 #include "graphic/pen/pen_type.h"
+#include "graphic/pen/stroke_outliner.h"
 #include "message/kiv_drawer_draw_trace_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "message/queue/f_simple_message_queue.h"
@@ -26,6 +28,7 @@
 #include "page/f_page_manager.h"
 #include "painter/custom_painter/empty_bg_drawable.h"
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
+#include "platform/coverage_raster.h"
 #include "platform/wb_paint.h"
 #include "support/bench_page.h"
 #include "support/bench_run.h"
@@ -122,6 +125,64 @@ void BM_PrebuiltPaths(benchmark::State& state) {
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         for (const QPainterPath& path : paths) p.drawPath(path);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+// The limit of the board's own stroking: the same strokes' centre lines flattened into polylines
+// once, beforehand, within the outliner's tolerance, then outlined and filled by the same outliner
+// and raster in every iteration (the one-thread paint above replays each stroke's points and
+// flattens its curves as it goes).
+void BM_PrebuiltPolylines(benchmark::State& state) {
+    Board board(static_cast<int>(state.range(0)));
+    struct Line {
+        std::vector<QPointF> points;
+        double width;
+        QRgb color;
+    };
+    std::vector<Line> lines;
+    for (const auto& stroke : board.strokes) {
+        const QPainterPath path = stroke->strokePath();
+        Line line{{}, stroke->paintWidth(), qPremultiply(stroke->getPenColor().rgba())};
+        QPointF at;
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            if (e.isMoveTo()) {
+                // The pen's path moves only to where it already is.
+                if (line.points.empty()) line.points.push_back(e);
+            } else if (e.isLineTo()) {
+                line.points.push_back(e);
+            } else if (e.isCurveTo()) {
+                const QPointF c1 = e, c2 = path.elementAt(i + 1), end = path.elementAt(i + 2);
+                const int n = StrokeOutliner::cubicPieces(at, c1, c2, end, StrokeOutliner::kTolerance);
+                for (int k = 1; k <= n; ++k) {
+                    const double t = double(k) / n, u = 1 - t;
+                    line.points.push_back(at * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) +
+                                          end * (t * t * t));
+                }
+                i += 2;
+                at = end;
+                continue;
+            }
+            at = e;
+        }
+        lines.push_back(std::move(line));
+    }
+    QImage image(kCanvas.toSize(), QImage::Format_ARGB32_Premultiplied);
+    CoverageRaster raster;
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        const auto target = CoverageRaster::targetOf(p);
+        for (const Line& line : lines) {
+            raster.reset(target->clip);
+            StrokeOutliner outliner(raster, target->toDevice, line.width);
+            outliner.moveTo(line.points.front());
+            for (std::size_t k = 1; k < line.points.size(); ++k) outliner.lineTo(line.points[k]);
+            outliner.endSubpath();
+            raster.paint(p, *target, line.color);
+        }
         p.end();
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -227,6 +288,7 @@ BENCHMARK(BM_PaintPage)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_PrebuiltPaths)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrebuiltPolylines)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

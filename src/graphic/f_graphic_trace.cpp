@@ -371,8 +371,12 @@ bool FGraphicTrace::paintOutline(QPainter& canvas, double width, const QColor& c
     bool invertible = false;
     const QTransform toUser = target->toDevice.inverted(&invertible);
     if (!invertible) return false;
-    // Only what can reach the pixels painted: the segments near them.
-    const double margin = std::max(0.0, width) + 4;
+    // Only what can reach the pixels painted: the segments near them. A bezier stroke's outline
+    // keeps within half its width (and the flattening tolerance) of its centre line, and where a run
+    // of kept segments ends, its cap differs from the join it stands for only that near the end; two
+    // device pixels more keep antialiased edges out of reach too.
+    const double margin = bezier ? 0.5 * std::max(0.0, width) + 2 * StrokeOutliner::scaleOf(toUser)
+                                 : std::max(0.0, width) + 4;
     const QRectF cull = toUser.mapRect(QRectF(target->clip)).adjusted(-margin, -margin, margin, margin);
     const QRgb premultiplied = qPremultiply(color.rgba());
     // Opaque strokes are painted in pieces when their outline grows long (a piece's pixels are

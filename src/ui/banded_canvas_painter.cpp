@@ -111,7 +111,7 @@ int BandedCanvasPainter::paint(QPainter& canvas, const std::vector<FGraphic*>& l
     const bool chosen = bands <= 0;
     int threads = chosen ? bandsFor(static_cast<qsizetype>(list.size()))
                          : std::min(bands, std::max(1, QThread::idealThreadCount()));
-    int pieces = chosen ? threads * kPiecesPerThread : bands;
+    int pieces = chosen ? threads : bands;
     auto* image = dynamic_cast<QImage*>(canvas.device());
     const QTransform toDevice = canvas.deviceTransform();
     // Pieces write rows straight into the image: only an unshared 32-bit image, and a clip that is

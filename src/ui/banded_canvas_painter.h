@@ -12,8 +12,10 @@ class FGraphic;
 // image (of the painter's clip rectangle, when it has one), paints every graphic whose bound meets
 // it with the canvas's own transform and clipped to the piece (so the seams match a single-threaded
 // paint pixel for pixel), and the rows are written back on the calling thread. The pieces are cut
-// where they hold about the same work (the graphics' extents, not a number of rows), there are more
-// of them than threads, and whichever thread is free takes the next, the calling thread included.
+// where they hold about the same work (the graphics' extents, not a number of rows), one per thread
+// (a stroke is replayed in every piece it reaches, so more pieces cost more work: two per thread
+// painted 10,000 strokes in 1.14 times one thread's instructions, one per thread in 1.06, in the
+// same time on idle cores), and whichever thread is free takes the next, the calling thread included.
 // Every graphic is prepared (bounds asked for, paths built) on the calling thread before the pieces
 // start; after that a paint changes nothing, so no piece waits for another. A list holding a graphic
 // whose paint is not read-only (a tool graphic) is painted on one thread. Nothing else may touch the
@@ -28,8 +30,6 @@ public:
     // Device rows a piece chosen by `paint` holds at least: a stroke that reaches into a piece is
     // replayed there again, so thin pieces cost more than they balance.
     static constexpr int kMinBandRows = 24;
-    // Pieces per thread chosen by `paint`: enough for a free thread to take over a slow one's share.
-    static constexpr int kPiecesPerThread = 3;
 
     // `bands` 0: pieces chosen for the list and the area (one thread for small lists or areas);
     // 1: one thread; more: that many pieces (at most one per row) on up to one thread each.

@@ -8,10 +8,6 @@ PenPoint withPoint(const PenPoint& p, QPointF point) {
 }
 }  // namespace
 
-QPointF NormalBezierPen::getCenterPoint(QPointF a, QPointF b) {
-    return {(a.x() + b.x()) * 0.5, (a.y() + b.y()) * 0.5};
-}
-
 DirtyRect NormalBezierPen::moveTo(const PenPoint& p) {
     const QPointF at = toPixel(p.point);
     lastMidPoint.reset();

@@ -23,7 +23,10 @@ public:
     void end() override;
     void endWithPoint(const PenPoint& p) override;
 
-    [[nodiscard]] static QPointF getCenterPoint(QPointF a, QPointF b);
+    // Inline: every paint of a stroke asks for it three times per point.
+    [[nodiscard]] static QPointF getCenterPoint(QPointF a, QPointF b) {
+        return {(a.x() + b.x()) * 0.5, (a.y() + b.y()) * 0.5};
+    }
 
     // The same path as the pen builds from the same points (pixels), without the pen's per-step
     // areas and point copies: what a paint replays, on the stack, so a paint changes no pen.

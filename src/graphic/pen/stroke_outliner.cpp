@@ -39,12 +39,17 @@ double StrokeOutliner::scaleOf(const QTransform& t) {
 }
 
 int StrokeOutliner::cubicPieces(QPointF p0, QPointF c1, QPointF c2, QPointF p3, double tol) {
-    // The polyline through n + 1 evenly spaced points deviates at most 3/4 max|second difference| / n^2.
+    // The polyline through n + 1 evenly spaced points deviates at most 3/4 max|second difference| / n^2,
+    // so n is the least with n^4 >= (3/4 max|second difference| / tol)^2: counted up, as n is small
+    // for a stroke's curves and two square roots per curve cost more than the count.
     const QPointF a = p0 - 2 * c1 + c2, b = c1 - 2 * c2 + p3;
-    const double m = std::sqrt(std::max(dot(a, a), dot(b, b)));
-    if (!(m > 0) || !(tol > 0)) return 1;
-    const double n = std::ceil(std::sqrt(0.75 * m / tol));
-    return static_cast<int>(std::clamp(n, 1.0, 256.0));
+    const double m2 = std::max(dot(a, a), dot(b, b));
+    if (!(m2 > 0) || !(tol > 0)) return 1;
+    const double q = 0.5625 * m2 / (tol * tol);
+    if (!(q < 256.0 * 256.0 * 256.0 * 256.0)) return 256;
+    int n = 1;
+    while (double(n) * n * n * n < q) ++n;
+    return n;
 }
 
 StrokeOutliner::StrokeOutliner(CoverageRaster& r, const QTransform& t, double width, double tol)
