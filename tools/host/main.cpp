@@ -132,29 +132,10 @@ QString startLocalRedis(QProcess& redis, std::unique_ptr<QLockFile>& lock) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    bool scriptMode = false;
-    bool printOnly = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--script" || arg.rfind("--script=", 0) == 0) scriptMode = true;
-        if (arg == "-h" || arg == "-?" || arg == "--help" || arg == "--help-all" || arg == "-v" ||
-            arg == "--version")
-            printOnly = true;
-    }
-    // Only the window needs a display: the help, the version and script mode run without one.
-    std::unique_ptr<QCoreApplication> app;
-    if (scriptMode || printOnly)
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    else
-        app = std::make_unique<QApplication>(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("wbhost"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(WB_VERSION));
-    quitOnSignals(*app);
-
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Drives a whiteboard board over its host channel."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
     QCommandLineOption socketOption(
         "socket", "Connect to the board listening on NAME instead of starting one.", "NAME");
     QCommandLineOption boardOption("board", "Board executable to start (default: found next to this tool).",
@@ -177,7 +158,24 @@ int main(int argc, char* argv[]) {
                        nameOption, numberOption, ownerNumberOption, participantOption, infiniteOption,
                        marsHostOption, timeoutOption});
     parser.addPositionalArgument("board-args", "Arguments for a board this tool starts (after --).");
+
+    // Only the window needs a display: the help, the version, a command line in error (which is
+    // answered and ends the tool) and script mode run without one.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const bool windowless = !parser.parse(arguments) || parser.isSet(helpOption) ||
+                            parser.isSet(QStringLiteral("help-all")) || parser.isSet(versionOption) ||
+                            parser.isSet(scriptOption);
+    std::unique_ptr<QCoreApplication> app;
+    if (windowless)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("wbhost"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(WB_VERSION));
+    quitOnSignals(*app);
     parser.process(*app);
+    const bool scriptMode = parser.isSet(scriptOption);
 
     auto children = std::make_unique<Children>();
     QString socketName = parser.value(socketOption);
