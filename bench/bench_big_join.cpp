@@ -4,12 +4,10 @@
 // the GUI thread handled (wall and CPU time), the frames painted, and the process's peak resident
 // memory against what it holds once the join is through.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <QTimer>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,27 +18,17 @@
 #include "quor_api.h"
 #include "support/bench_run.h"
 #include "support/join_history.h"
+#include "support/process_memory.h"
 #include "support/shown_board.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-long statusKb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-    return 0;
-}
+using bench::resetPeakMemory;
+using bench::statusKb;
 
-// The peak resident set starts again from the current one (Linux).
-void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-double heapMb() {
-    const struct mallinfo2 m = mallinfo2();
-    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
-}
+double heapMb() { return double(bench::heapBytes()) / (1024.0 * 1024.0); }
 
 // Posts the history as one delivery: the status and every envelope.
 void postWhole(const std::vector<std::string>& texts, const std::string& status) {

@@ -2,7 +2,6 @@
 // and remote undos) applied to a fresh board, against the bare JSON parse of the same texts, and
 // the memory a stored pen point costs once the history is on the page.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <QGuiApplication>
 #include <string>
@@ -19,6 +18,7 @@
 #include "parser/f_simple_loader4_remote.h"
 #include "platform/record_text.h"
 #include "support/join_history.h"
+#include "support/process_memory.h"
 
 namespace {
 
@@ -55,13 +55,7 @@ void BM_JoinReplay(benchmark::State& state) {
 }
 BENCHMARK(BM_JoinReplay)->Unit(benchmark::kMillisecond);
 
-// Heap bytes in use, blocks the allocator maps on their own (long lists) included: unlike the resident
-// set it does not hide allocations in memory that earlier benchmarks freed, and unlike the arena's
-// figure alone it does not depend on whether an earlier benchmark left room for a long list there.
-long heapBytes() {
-    const auto m = mallinfo2();
-    return static_cast<long>(m.uordblks + m.hblkhd);
-}
+using bench::heapBytes;
 
 // Memory of the loaded page minus that of an empty one, per stored pen point (paths and other
 // caches the page builds included).

@@ -21,7 +21,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +37,7 @@
 #include "platform/port_registry.h"
 #include "support/bench_peer.h"
 #include "support/bench_redis.h"
+#include "support/process_memory.h"
 #include "support/bench_run.h"
 
 namespace {
@@ -123,16 +123,8 @@ BENCHMARK(BM_ActionLatencyOverRedis)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-long statusKb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-    return 0;
-}
-
-// The peak resident set starts again from the current one (Linux).
-void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using bench::resetPeakMemory;
+using bench::statusKb;
 
 // A session of N 30-point pen strokes, written by a peer; this board joins it through the real
 // library, port and loader. Time: from the start of the connection until the pages are built.

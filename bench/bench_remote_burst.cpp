@@ -7,14 +7,9 @@
 // CPU time, which a loaded machine does not stretch).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QSet>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <ctime>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,8 +17,6 @@
 #include "action/f_action_manager.h"
 #include "action/f_user_action_queue.h"
 #include "graphic/f_graphic_manager.h"
-#include "mars/mars_connection.h"
-#include "message/queue/f_simple_message_queue.h"
 #include "model/f_global_data_manager.h"
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
@@ -31,51 +24,16 @@
 #include "platform/port_registry.h"
 #include "platform/record_text.h"
 #include "support/join_history.h"
-#include "ui/f_whiteboard.h"
-#include "ui/f_whiteboard_painter.h"
-#include "ui/f_whiteboard_status.h"
-#include "ui/f_whiteboard_status_state.h"
+#include "support/shown_board.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using bench::msSince;
+using bench::processCpuMs;
+using bench::pumpUntil;
 
-double msSince(Clock::time_point t) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-// GUI-thread CPU time: on a loaded machine the wall time of an event also counts the time the
-// thread waited for a core.
-double cpuMs(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-double threadCpuMs() { return cpuMs(CLOCK_THREAD_CPUTIME_ID); }
-double processCpuMs() { return cpuMs(CLOCK_PROCESS_CPUTIME_ID); }
-
-// The application, timing every event it delivers on the GUI thread while a burst is watched.
-class TimedApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool watching = false;
-    double longestEventMs = 0;
-    double longestEventCpuMs = 0;
-
-    bool notify(QObject* receiver, QEvent* event) override {
-        if (!watching) return QApplication::notify(receiver, event);
-        const auto start = Clock::now();
-        const double cpuStart = threadCpuMs();
-        const bool handled = QApplication::notify(receiver, event);
-        const double ms = msSince(start);
-        const double cpuMs = threadCpuMs() - cpuStart;
-        longestEventCpuMs = std::max(longestEventCpuMs, cpuMs);
-        longestEventMs = std::max(longestEventMs, ms);
-        return handled;
-    }
-};
-
-TimedApplication* app() { return static_cast<TimedApplication*>(QCoreApplication::instance()); }
+bench::TimedApplication* app() { return bench::TimedApplication::instance(); }
 
 std::vector<std::string> burstTexts(int count, const std::string& pageId) {
     std::vector<std::string> texts;
@@ -84,86 +42,10 @@ std::vector<std::string> burstTexts(int count, const std::string& pageId) {
     return texts;
 }
 
-// The network library's table, doing nothing: the burst is posted to the port directly.
-namespace nolib {
-int32_t port = 0;
-void setInfoModel(const char*, const char*, int32_t, const char*, const char*, const char*) {}
-void setMoreInfo(int32_t, int32_t) {}
-int32_t start() { return 0; }
-void none() {}
-void observer(void (*)(const char*, const char*)) {}
-void registerPort(int32_t p) { port = p; }
-void initApi(void*) {}
-void foreground(int8_t) {}
-void send(const char*) {}
-
-void* resolve(const char* symbol) {
-    static const std::map<std::string, void*> table{
-        {"setInfoModel", reinterpret_cast<void*>(&setInfoModel)},
-        {"setMoreInfo", reinterpret_cast<void*>(&setMoreInfo)},
-        {"startMarsConnection", reinterpret_cast<void*>(&start)},
-        {"changeScreenSource", reinterpret_cast<void*>(&none)},
-        {"leaveWhiteboard", reinterpret_cast<void*>(&none)},
-        {"closeWhiteboard", reinterpret_cast<void*>(&none)},
-        {"endMarsConnection", reinterpret_cast<void*>(&none)},
-        {"setActionContentObserver", reinterpret_cast<void*>(&observer)},
-        {"register_quor_port", reinterpret_cast<void*>(&registerPort)},
-        {"initialize_quor_api", reinterpret_cast<void*>(&initApi)},
-        {"onForeground", reinterpret_cast<void*>(&foreground)},
-        {"onNetworkChange", reinterpret_cast<void*>(&none)},
-        {"makesureLonglinkConnected", reinterpret_cast<void*>(&none)},
-        {"sendAction4RemoteAsync", reinterpret_cast<void*>(&send)},
-        {"sendWBStatus4RemoteAsync", reinterpret_cast<void*>(&send)},
-        {"sendWBCanvasSizeAsync", reinterpret_cast<void*>(&send)},
-        {"sendLaserPenAsync", reinterpret_cast<void*>(&send)},
-    };
-    const auto it = table.find(symbol);
-    return it == table.end() ? nullptr : it->second;
-}
-}  // namespace nolib
-
-// Runs the event loop as the application does, sleeping while there is nothing to do (a spinning
-// loop would count as the board's CPU time), until `done` holds.
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    QTimer wake;
-    wake.start(10);
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-// A shown window in a session whose library is the table above.
-struct Board {
-    FWhiteboardStatus window{QStringList{}};
-    FWhiteBoardStatusState& s = window.state();
-
-    Board() {
-        window.resize(1280, 720);
-        window.show();
-        pumpUntil(
-            [&] { return s.isWhiteboardReady() && s.framesPainted > 0 && !s.redrawTasks.framePending(); },
-            10000);
-        s.marsConnectionFactory = [] { return std::make_unique<MarsConnection>(&nolib::resolve); };
-        s.initMarsConnect();
-    }
-    ~Board() { s.endMarsConnect(); }
-
-    int strokes() const {
-        int n = 0;
-        for (const auto& g : s.currentPage->graphicManager->drawingList)
-            if (g && g->kind != FGraphic::kindNameLabel) ++n;
-        return n;
-    }
+// A shown window in a session whose library does nothing: the burst is posted to the port directly.
+struct Board : bench::ShownBoard {
     // Every envelope handled, every drawer message handled and the last repaint painted.
-    bool shown(int expected) const {
-        const auto queue = PortRegistry::instance().find(s.receivePort);
-        return queue && queue->pending() == 0 && s.whiteboardPainter->messageQueue->queue.empty() &&
-               s.redrawTasks.size() == 0 && !s.redrawTasks.framePending() && strokes() == expected;
-    }
+    bool shown(int expected) const { return idle() && strokes() == expected; }
 };
 
 // The join replay of the same texts (their parse included): the reference per envelope, in wall
@@ -210,8 +92,7 @@ void BM_RemoteBurst(benchmark::State& state) {
         std::vector<Clock::time_point> painted;
         const auto connection = QObject::connect(&s, &FWhiteBoardStatusState::framePainted,
                                                  [&] { painted.push_back(Clock::now()); });
-        app()->longestEventMs = 0;
-        app()->longestEventCpuMs = 0;
+        app()->resetWatch();
         app()->watching = true;
         // The whole burst is queued before the GUI thread looks (a board that fell behind a peer's
         // fast work finds it so), then the board works it off; the posts are timed with it.
@@ -219,7 +100,7 @@ void BM_RemoteBurst(benchmark::State& state) {
         const double cpuStart = processCpuMs();
         std::thread library([&] {
             const QuorApi* api = PortRegistry::api();
-            for (const std::string& t : texts) api->post_event(nolib::port, "syncActionData", t.c_str(), 0);
+            for (const std::string& t : texts) api->post_event(bench::libraryPort(), "syncActionData", t.c_str(), 0);
         });
         library.join();
         const auto posted = Clock::now();
@@ -279,7 +160,7 @@ BENCHMARK(BM_RemoteBurst)->Arg(5000)->Iterations(3)->UseManualTime()->Unit(bench
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimedApplication application(argc, argv);
+    bench::TimedApplication application(argc, argv);
     // Every envelope and frame is logged; writing that out would be most of what is measured.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     benchmark::Initialize(&argc, argv);

@@ -4,7 +4,6 @@
 // 100,000 strokes with the exponent of its growth (1 is linear). WB_BENCH_SHORT=1 leaves out the
 // 100,000 strokes.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -34,6 +33,7 @@
 #include "parser/f_simple_loader4_remote.h"
 #include "support/bench_page.h"
 #include "support/bench_run.h"
+#include "support/process_memory.h"
 
 namespace {
 
@@ -89,12 +89,7 @@ void BM_PaintMillionPointStroke(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintMillionPointStroke)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Heap bytes in use, blocks the allocator maps on their own (long lists) included; unlike the
-// resident set it does not hide allocations in memory that earlier benchmarks freed.
-long heapBytes() {
-    const auto m = mallinfo2();
-    return static_cast<long>(m.uordblks + m.hblkhd);
-}
+using bench::heapBytes;
 
 long penPoints(const FPage& page) {
     long points = 0;

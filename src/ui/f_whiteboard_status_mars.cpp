@@ -206,6 +206,10 @@ void FWhiteBoardStatusState::endMarsConnect() {
 void FWhiteBoardStatusState::adoptFullHistory(const ordered_json& status,
                                               const std::vector<ordered_json>& envelopes) {
     if (!remoteRecords.loadDataFromServer) return;
+    adoptHistory([&] { return remoteRecords.loadDataFromServer(status, envelopes); });
+}
+
+void FWhiteBoardStatusState::adoptHistory(const std::function<std::shared_ptr<FPageManager>()>& build) {
     const bool first = !hasBoardHistory;
     std::shared_ptr<FPage> offlinePage;
     if (first) {
@@ -214,7 +218,7 @@ void FWhiteBoardStatusState::adoptFullHistory(const ordered_json& status,
         sendWhatEnded();
         offlinePage = pageManager ? pageManager->getActivePage() : nullptr;
     }
-    if (auto manager = remoteRecords.loadDataFromServer(status, envelopes)) {
+    if (auto manager = build()) {
         onPageManagerChangedFromHistoryData(manager);
         if (first && offlinePage && currentPage) carryOverOfflineWork(offlinePage, currentPage);
     }
@@ -238,26 +242,16 @@ void FWhiteBoardStatusState::joinHistoryInSlices(std::unique_ptr<MarsHistoryFeed
         steps.begin = [this](const ordered_json& status) { remoteRecords.beginHistory(status); };
         steps.apply = [this](const ordered_json& envelope) { remoteRecords.applyHistoryEnvelope(envelope); };
         steps.adopt = [this] {
-            const bool first = !hasBoardHistory;
-            std::shared_ptr<FPage> offlinePage;
-            if (first) {
-                // A stroke still open ends on the board's own page, and its send joins the held ones.
-                stopActiveGesture();
-                sendWhatEnded();
-                offlinePage = pageManager ? pageManager->getActivePage() : nullptr;
-            }
-            const auto manager = remoteRecords.endHistory();
-            const auto page = manager ? manager->getActivePage() : nullptr;
-            if (whiteboardPainter && isWhiteboardReady() && page && page->graphicManager &&
-                page->graphicManager->drawingList.size() >= FWhiteBoardPainter::kMinGraphicsForSlices) {
-                whiteboardPainter->paintNextContentInSlices();
-            }
-            joinPaintClock.start();
-            if (manager) {
-                onPageManagerChangedFromHistoryData(manager);
-                if (first && offlinePage && currentPage) carryOverOfflineWork(offlinePage, currentPage);
-            }
-            if (first) releaseHeldSends(offlinePage, currentPage);
+            adoptHistory([this] {
+                auto manager = remoteRecords.endHistory();
+                const auto page = manager ? manager->getActivePage() : nullptr;
+                if (whiteboardPainter && isWhiteboardReady() && page && page->graphicManager &&
+                    page->graphicManager->drawingList.size() >= FWhiteBoardPainter::kMinGraphicsForSlices) {
+                    whiteboardPainter->paintNextContentInSlices();
+                }
+                joinPaintClock.start();
+                return manager;
+            });
         };
         steps.paint = [this](std::chrono::steady_clock::time_point deadline) {
             if (!whiteboardPainter || !whiteboardPainter->isContentPending()) return true;

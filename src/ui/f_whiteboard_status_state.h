@@ -349,6 +349,9 @@ public:
     // A full history from the library: adopted, with the work drawn before the first one carried
     // onto it and sent.
     void adoptFullHistory(const ordered_json& status, const std::vector<ordered_json>& envelopes);
+    // The manager `build` gives adopted by the screen; on the first history, what was drawn before
+    // it ends first, is carried onto its page and is sent.
+    void adoptHistory(const std::function<std::shared_ptr<FPageManager>()>& build);
     // A full history, or a page of one, joined in slices (see HistoryJoin). From its first
     // delivery to its last frame, the port hands out nothing but the history's own later pages and
     // host commands wait; local tools wait too once the board has had a history before (the page
