@@ -13,8 +13,12 @@ using std::chrono::milliseconds;
 constexpr std::size_t kMaxOffline = 100000;  // records kept while the server does not take them
 constexpr std::size_t kBatch = 500;          // records per transaction
 constexpr int kEndMs = 1000;                 // leave, close and end, whatever the server does
+// A link quiet this long is pinged; one that owes a reply and has not been heard from for
+// kSilence is dead, the ping counted from when the link went quiet: any link, at any time, was
+// heard within the last 5 s or is given up.
 constexpr auto kIdlePing = std::chrono::seconds(2);
-constexpr auto kSilence = std::chrono::seconds(5);  // a link that owes a reply this long is dead
+constexpr auto kSilence = std::chrono::seconds(5);
+constexpr auto kPongGrace = std::chrono::seconds(2);  // the least a ping is given for its answer
 
 }  // namespace
 
@@ -272,8 +276,8 @@ void RedisSession::ownerClosed() {
 }
 
 void RedisSession::keepAlive(Clock::time_point now) {
-    // Every link is known alive within a few seconds: each owes a reply at least that often (the
-    // live reader's block ends every two seconds; the others are pinged when idle).
+    // Every link is known alive within 5 s: each owes a reply at least that often (the live
+    // reader's block ends every two seconds; the others are pinged when quiet).
     for (RedisLink* link : links()) {
         if (!link->ok()) continue;
         if (link->silence(now) >= kSilence) {
@@ -281,7 +285,9 @@ void RedisSession::keepAlive(Clock::time_point now) {
             return;
         }
         const bool reader = link == &liveReader_.link() || link == &liveReader_.askLink();
-        if (!reader && link->awaiting() == 0 && now - link->lastHeard() >= kIdlePing && !link->ping()) {
+        // A link left unused for long (while the session joined) still gets its ping answered.
+        if (!reader && link->awaiting() == 0 && now - link->lastHeard() >= kIdlePing &&
+            !link->ping(std::max(link->lastHeard(), now - (kSilence - kPongGrace)))) {
             loseLink(*link);
             return;
         }

@@ -165,3 +165,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, WrongServer, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.name);
                          });
+
+// Known alive within 5 s: a link whose keep-alive is never answered is given up 5 s after its last
+// reply, the ping having gone after 2 s of quiet, not 5 s after the ping.
+TEST(QuietLink, ALinkWhosePingGoesUnansweredIsGivenUpFiveSecondsAfterItsLastReply) {
+    Server redis;
+    if (!redis.start()) GTEST_SKIP() << "redis-server not available";
+    RespProxy proxy(redis.port);
+    ASSERT_TRUE(proxy.ok());
+    proxy.add({RespProxy::named("PING"), Break::endless, "", 1});
+    Peer a;
+    a.start(proxy.port(), "a", 0, "ql");
+    ASSERT_TRUE(a.until([&] { return a.count("status 7") == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return proxy.count("PING") > 0; }, 10000));
+    QElapsedTimer sincePing;
+    sincePing.start();
+    ASSERT_TRUE(a.until([&] { return a.count("status 3") == 1; }, 8000)) << a.errors.toStdString();
+    EXPECT_LT(sincePing.elapsed(), 4500) << a.errors.toStdString();
+    EXPECT_TRUE(a.errors.contains("did not answer for 5 s")) << a.errors.toStdString();
+    EXPECT_TRUE(a.until([&] { return a.count("status 7") == 2; }, 10000)) << a.errors.toStdString();
+}
