@@ -13,7 +13,7 @@ void SessionLife::post(int64_t code) {
 }
 
 void SessionLife::start(Clock::time_point now) {
-    outage_ = failedTold_ = holding_ = silent_ = wrote_ = read_ = false;
+    outage_ = failedTold_ = holding_ = silent_ = joined_ = wrote_ = read_ = false;
     failures_ = moves_ = 0;
     held_.clear();
     lastReason_.clear();
@@ -38,6 +38,7 @@ void SessionLife::tell(int64_t code) {
 void SessionLife::joined(bool recordsWaiting, Clock::time_point now) {
     if (!silent_) post(7);
     silent_ = false;
+    joined_ = true;
     if (!recordsWaiting) wrote(now);
 }
 
@@ -116,7 +117,7 @@ void SessionLife::moved(Clock::time_point now) {
         failed("the session's slot keeps moving", Trouble::network, now);
         return;
     }
-    silent_ = true;
+    silent_ = joined_;  // the first join still tells statuses 2 and 7
     next_ = soon ? now + kFirstRetry : now;
 }
 

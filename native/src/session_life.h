@@ -66,6 +66,7 @@ private:
     bool failedTold_ = false;  // told 4 in this outage
     bool holding_ = false;     // statuses of a reconnect wait for proof
     bool silent_ = false;      // the reconnect follows a moved slot: nothing to tell
+    bool joined_ = false;      // told 7 once: a slot moved before that is no reason for silence
     bool wrote_ = false, read_ = false;
     int failures_ = 0;
     int moves_ = 0;

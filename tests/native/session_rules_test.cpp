@@ -192,6 +192,16 @@ TEST(SessionLife, RefusalsElectionsAndMovedSlotsAreToldAsThey) {
     EXPECT_EQ(twice.life.next(), now + milliseconds(1600 + 250));
     twice.life.moved(now + milliseconds(2000));
     EXPECT_EQ(twice.statuses, (std::vector<int64_t>{3}));
+    // A slot that moves before the first join is no reason for silence: the board learns it is
+    // connected.
+    Told first;
+    first.life.start(now);
+    first.statuses.clear();
+    first.life.moved(now);
+    first.life.linked(first.life.silent());
+    first.life.joined(false, now);
+    first.life.read(now);
+    EXPECT_EQ(first.statuses, (std::vector<int64_t>{2, 7}));
 }
 
 TEST(ReplyGauge, RepliesPastTheCapAreRefusedFromTheirHeader) {

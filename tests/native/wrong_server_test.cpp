@@ -23,7 +23,21 @@ struct Case {
     const char* spin = "";    // a command the library must not repeat in a loop
     int maxCount = 0;         // its bound over the test's window
     const char* logged = "";  // what the log must say
+    bool quiet = false;       // the user is told nothing at all
 };
+
+// CLUSTER SLOTS naming these nodes (the proxy as %PROXY%) for every slot.
+std::string slotsNaming(const std::vector<std::string>& ports) {
+    std::string out = "*1\r\n*" + std::to_string(2 + ports.size()) + "\r\n:0\r\n:16383\r\n";
+    for (const auto& port : ports) out += "*2\r\n$9\r\n127.0.0.1\r\n:" + port + "\r\n";
+    return out;
+}
+
+std::string withProxy(std::string text, int port) {
+    for (auto at = text.find("%PROXY%"); at != std::string::npos; at = text.find("%PROXY%"))
+        text.replace(at, 7, std::to_string(port));
+    return text;
+}
 
 std::vector<Case> cases() {
     auto named = RespProxy::named;
@@ -79,6 +93,15 @@ std::vector<Case> cases() {
          "WAIT",
          8,
          "the server answered WAIT with the status 'OK'"},
+        // The slot moved between finding its node and subscribing to its notices: followed quietly.
+        {"SsubscribeMovedWhileLinking",
+         {{named("CLUSTER", "SLOTS"), Break::replace, slotsNaming({"%PROXY%"}), -1},
+          {named("SSUBSCRIBE", {}), Break::replace, "-MOVED 1234 127.0.0.1:%PROXY%\r\n", 1}},
+         true,
+         "",
+         0,
+         "the notice channel's slot moved",
+         true},
     };
 }
 
@@ -112,7 +135,10 @@ TEST_P(WrongServer, NoCrashNoHangNoSpinNothingLostToldOnce) {
     if (!redis.start()) GTEST_SKIP() << "redis-server not available";
     RespProxy proxy(redis.port);
     ASSERT_TRUE(proxy.ok());
-    for (const auto& rule : c.rules) proxy.add(rule);
+    for (auto rule : c.rules) {
+        rule.text = withProxy(rule.text, proxy.port());
+        proxy.add(rule);
+    }
 
     Peer a;
     a.start(proxy.port(), "a", 0, "ws");
@@ -143,7 +169,7 @@ TEST_P(WrongServer, NoCrashNoHangNoSpinNothingLostToldOnce) {
         for (const auto& [tag, n] : tags) EXPECT_EQ(n, 1) << tag.toStdString();
     }
     EXPECT_TRUE(alive()) << a.errors.toStdString();
-    EXPECT_LE(a.count("status 3"), 1) << a.errors.toStdString();
+    EXPECT_LE(a.count("status 3"), c.quiet ? 0 : 1) << a.errors.toStdString();
     EXPECT_LE(a.count("status 4"), 1);
     if (*c.logged) {
         EXPECT_TRUE(a.errors.contains(c.logged)) << a.errors.toStdString();
