@@ -60,6 +60,19 @@ TEST(SessionRoute, CandidatesAndClusterSlotsOfEveryShape) {
     // The node last used, the seed, then what the cluster named (an empty host is the node's).
     EXPECT_EQ(order, (std::vector<std::string>{"127.0.0.2:7002", "127.0.0.1:7000", "127.0.0.1:7001",
                                                "127.0.0.2:7004"}));
+    // Nodes that let their share of an attempt run out are asked after the others, until they answer.
+    auto addresses = [&] {
+        std::vector<std::string> out;
+        for (const auto& c : route.candidates()) out.push_back(c.address());
+        return out;
+    };
+    route.answered(RedisEndpoint{"127.0.0.2", 7002}, false);
+    route.answered(RedisEndpoint{"127.0.0.1", 7001}, false);
+    route.answered(RedisEndpoint{"127.0.0.1", 7000}, true);
+    EXPECT_EQ(addresses(), (std::vector<std::string>{"127.0.0.1:7000", "127.0.0.2:7004", "127.0.0.2:7002",
+                                                     "127.0.0.1:7001"}));
+    route.answered(RedisEndpoint{"127.0.0.2", 7002}, true);
+    EXPECT_EQ(addresses().front(), "127.0.0.2:7002");
     for (const char* wrong : {":1\r\n", "*1\r\n:5\r\n", "*1\r\n*3\r\n:0\r\n:1\r\n:7\r\n",
                               "*1\r\n*3\r\n:0\r\n:1\r\n*2\r\n$1\r\na\r\n$2\r\n70\r\n",
                               "*1\r\n*3\r\n:0\r\n:1\r\n*2\r\n$1\r\na\r\n:70000\r\n"}) {

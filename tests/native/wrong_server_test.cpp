@@ -109,10 +109,10 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class WrongServer : public testing::TestWithParam<Case> {};
 
-std::map<QString, int> logTags(Server& redis) {
+std::map<QString, int> logTags(Server& redis, const QString& session = "ws") {
     std::map<QString, int> out;
     static const QRegularExpression re(R"re("n":"([^"]+)")re");
-    for (const QString& line : redis.cli({"XRANGE", "wb:{ws}:log", "-", "+"}).split('\n')) {
+    for (const QString& line : redis.cli({"XRANGE", "wb:{" + session + "}:log", "-", "+"}).split('\n')) {
         const auto m = re.match(line);
         if (m.hasMatch()) ++out[m.captured(1)];
     }
@@ -210,4 +210,25 @@ TEST(QuietLink, ALinkWhosePingGoesUnansweredIsGivenUpFiveSecondsAfterItsLastRepl
     EXPECT_LT(sincePing.elapsed(), 4500) << a.errors.toStdString();
     EXPECT_TRUE(a.errors.contains("did not answer for 5 s")) << a.errors.toStdString();
     EXPECT_TRUE(a.until([&] { return a.count("status 7") == 2; }, 10000)) << a.errors.toStdString();
+}
+
+// The node last used takes connections and never answers any more (its machine hangs); the node
+// that holds the session, which the cluster named, is found within a few attempts, and what was
+// drawn meanwhile reaches it once.
+TEST(SilentNode, WhenTheNodeLastUsedStopsAnsweringTheHolderTheClusterNamedIsFound) {
+    Server redis;
+    if (!redis.start()) GTEST_SKIP() << "redis-server not available";
+    RespProxy proxy(redis.port);
+    ASSERT_TRUE(proxy.ok());
+    proxy.add({RespProxy::named("CLUSTER", "SLOTS"), Break::replace,
+               withProxy(slotsNaming({"%PROXY%", std::to_string(redis.port)}), proxy.port()), -1});
+    Peer a;
+    a.start(proxy.port(), "a", 0, "sn");
+    ASSERT_TRUE(a.until([&] { return a.count("status 7") == 1; }));
+    proxy.add({RespProxy::any(), Break::silent, "", -1});
+    a.command("burst 5 p1 N");
+    ASSERT_TRUE(a.until([&] { return a.count("status 7") == 2; }, 20000)) << a.errors.toStdString();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return logTags(redis, "sn").size() == 5; }, 5000));
+    nativetest::expectEachOnce(logTags(redis, "sn"), "N-", 5);
+    EXPECT_EQ(a.count("status 3"), 1) << a.errors.toStdString();
 }
