@@ -83,7 +83,7 @@ void RedisSession::run() {
             if (connected()) acker_.pump(now);
         }
         Clock::time_point wakeAt = now + milliseconds(1000);
-        if (state_ == State::disconnected) wakeAt = std::min(wakeAt, life_.next());
+        if (state_ == State::disconnected) wakeAt = std::min({wakeAt, life_.next(), life_.failedDue(now)});
         if (connected()) {
             wakeAt = std::min(wakeAt, now + milliseconds(250));  // keep-alive checks
             wakeAt = acker_.nextDue(liveReader_.nextDue(sender_.nextDue(wakeAt)));
@@ -110,6 +110,7 @@ void RedisSession::run() {
         if (readable(5)) sender_.onReplies(sender_.askLink());
         if (readable(6)) acker_.onReplies();
         now = Clock::now();
+        if (state_ == State::disconnected) life_.tick(now);
         if (state_ == State::disconnected && life_.due(now) && !urgentPending()) attempt();
         if (connected()) keepAlive(Clock::now());
     }

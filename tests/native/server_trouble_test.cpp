@@ -129,7 +129,14 @@ TEST(ServerTrouble, AServerThatStopsAnsweringIsToldAsSuchAndTheSessionComesBack)
     // Known alive within 5 s: the silence is noticed without the server closing anything.
     EXPECT_TRUE(a.until([&] { return a.count("status 3") == 1; }, 8000));
     a.command("burst 5 p1 S");
+    // Stopped well past the toast, each attempt taking its full time: status 4 comes while status
+    // 3's toast is still up, or not at all.
+    a.until([] { return false; }, 12000);
     ::kill(pid_t(redis.process.processId()), SIGCONT);
+    EXPECT_LE(a.count("status 4"), 1);
+    if (a.count("status 4") == 1) {
+        EXPECT_LE(a.firstAt("status 4") - a.firstAt("status 3"), 3000) << a.errors.toStdString();
+    }
     EXPECT_TRUE(a.errors.contains("did not answer for 5 s")) << a.errors.toStdString();
     EXPECT_FALSE(a.errors.contains("Resource temporarily unavailable")) << a.errors.toStdString();
     ASSERT_TRUE(a.until([&] { return a.count("status 7") == 2; }, 10000)) << a.errors.toStdString();
