@@ -32,7 +32,7 @@ RedisSession::RedisSession()
       life_([this](int64_t code) { board_.status(code); },
             [this](const std::string& line) { board_.log(line); }),
       commands_(*this, route_, member_),
-      acker_(*this, route_, writer_, commands_, member_),
+      acker_(*this, route_, writer_, commands_, life_, member_),
       sender_(*this, route_, writer_, logReader_, life_, acker_, member_),
       liveReader_(*this, route_, logReader_, copy_, life_, board_, member_),
       notices_(*this, route_, commands_, board_, member_),
@@ -195,6 +195,9 @@ void RedisSession::attempt() {
     }
     state_ = State::connected;
     const auto now = Clock::now();
+    // What the log already held of ours waits for a replica like any record stored.
+    if (writer_.stored() > 0) acker_.stored(writer_.lastStored(), false);
+    if (!connected()) return;
     sender_.resume(now);
     liveReader_.resume(now);
     liveReader_.pump(now);
