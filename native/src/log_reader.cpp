@@ -66,7 +66,7 @@ std::vector<std::string> LogReader::liveCommand(const std::string& logKey, bool 
 }
 
 bool LogReader::History::wants(const LogEntry& e) {
-    if (e.from == own_) ownSeqs.insert(std::strtoull(e.seq.c_str(), nullptr, 10));
+    if (e.from == own_) own.emplace(std::strtoull(e.seq.c_str(), nullptr, 10), e.id);
     return full_ || idAfter(e.id, after_);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -47,7 +48,7 @@ public:
         std::vector<std::string> actions;
         std::string size;
         bool screenChanged = false;
-        std::set<uint64_t> ownSeqs;
+        std::map<uint64_t, std::string> own;  // our records in the range: sequence number, entry id
         [[nodiscard]] bool full() const { return full_; }
 
     private:

@@ -28,24 +28,31 @@ std::vector<std::vector<std::string>> LogWriter::begin(const Keys& keys, const s
     multiFailed_ = false;
     queueError_.clear();
     reason_.clear();
+    auto xadd = [&](const Record& r) {
+        return std::vector<std::string>{
+            "XADD", keys.log, "*",    "from", keys.client, "seq", std::to_string(r.seq),
+            "kind", r.kind,   "json", r.json};
+    };
     const Record& first = pending_[stored_];
-    bare_ = inFlight_ == 1 && first.kind != "updateWbStatus";
+    bare_ = inFlight_ == 1 && first.kind != "updateWbStatus" && withdrawn_.empty();
     if (bare_) {
-        out.push_back({"XADD", keys.log, "*", "from", keys.client, "seq", std::to_string(first.seq), "kind",
-                       first.kind, "json", first.json});
+        out.push_back(xadd(first));
         return out;
     }
     out.push_back({"MULTI"});
+    for (std::size_t w = 0; w < withdrawn_.size(); ++w) {
+        out.push_back({"XDEL", keys.log, withdrawn_[w].id});
+        commands_.push_back({Command::Kind::xdel, w});
+    }
     for (std::size_t k = 0; k < inFlight_; ++k) {
         const Record& r = pending_[stored_ + k];
         // The status key first: a joiner reads it after the log, so it never misses a newer status.
         if (r.kind == "updateWbStatus") {
             out.push_back({"SET", keys.status, r.json});
-            commands_.push_back(false);
+            commands_.push_back({Command::Kind::set, k});
         }
-        out.push_back({"XADD", keys.log, "*", "from", keys.client, "seq", std::to_string(r.seq), "kind",
-                       r.kind, "json", r.json});
-        commands_.push_back(true);
+        out.push_back(xadd(r));
+        commands_.push_back({Command::Kind::xadd, k});
     }
     out.push_back({"EXEC"});
     return out;
@@ -54,6 +61,25 @@ std::vector<std::vector<std::string>> LogWriter::begin(const Keys& keys, const s
 void LogWriter::finishBatch() {
     commands_.clear();
     replies_ = 0;
+}
+
+void LogWriter::markStored(std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) pending_[stored_ + k].mark = nextMark_++;
+    stored_ += count;
+    if (count) lastStored_ = pending_[stored_ - 1].mark;
+}
+
+LogWriter::Verdict LogWriter::refusedAs(std::string reason) {
+    reason_ = std::move(reason);
+    inFlight_ = 0;
+    switch (classifyError(reason_)) {
+        case RedisFailure::redirect:
+            return Verdict::redirect;
+        case RedisFailure::tryAgain:
+            return Verdict::tryAgain;
+        default:
+            return Verdict::refused;
+    }
 }
 
 LogWriter::Verdict LogWriter::take(const RedisReply& reply) {
@@ -65,25 +91,15 @@ LogWriter::Verdict LogWriter::take(const RedisReply& reply) {
         bare_ = false;
         finishBatch();
         if (reply.bulk()) {
-            stored_ += inFlight_;
+            markStored(inFlight_);
             inFlight_ = 0;
-            lastStored_ = pending_[stored_ - 1].seq;
             return Verdict::stored;
         }
         if (!reply.isError()) {
             reason_ = "the server answered XADD with " + reply.describe();
             return Verdict::fault;
         }
-        reason_ = reply.error();
-        inFlight_ = 0;
-        switch (classifyError(reason_)) {
-            case RedisFailure::redirect:
-                return Verdict::redirect;
-            case RedisFailure::tryAgain:
-                return Verdict::tryAgain;
-            default:
-                return Verdict::refused;
-        }
+        return refusedAs(reply.error());
     }
     const std::size_t index = replies_++;
     if (index == 0) {  // MULTI
@@ -112,52 +128,68 @@ LogWriter::Verdict LogWriter::take(const RedisReply& reply) {
         return Verdict::fault;
     }
     // EXEC
-    const std::vector<bool> commands = std::move(commands_);
+    const std::vector<Command> commands = std::move(commands_);
     finishBatch();
     if (multiFailed_ || reply.isError()) {
         if (!reply.isError()) {
             reason_ = "the server answered EXEC with " + reply.describe();
             return Verdict::fault;
         }
-        // EXECABORT names no cause: the queued command's own error does.
-        reason_ = !queueError_.empty() ? queueError_ : reply.error();
-        inFlight_ = 0;  // nothing of the batch was applied
-        switch (classifyError(reason_)) {
-            case RedisFailure::redirect:
-                return Verdict::redirect;
-            case RedisFailure::tryAgain:
-                return Verdict::tryAgain;
-            default:
-                return Verdict::refused;
-        }
+        // Nothing of the batch was applied; EXECABORT names no cause: the queued command's own error does.
+        return refusedAs(!queueError_.empty() ? queueError_ : reply.error());
     }
     if (!reply.isArray() || reply.size() != commands.size()) {
         reason_ = "the server answered EXEC with " + reply.describe();
         return Verdict::fault;
     }
+    // The first write that failed: the records from its own on are not delivered (a withdrawal
+    // that failed leaves the whole batch behind the entries it was to delete).
+    std::size_t failedAt = inFlight_;
+    std::optional<std::string> failure;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         const redisReply* r = reply.at(i);
-        const bool good = commands[i] ? RedisReply::bulkOf(r).has_value()
-                                      : (r && r->type == REDIS_REPLY_STATUS && RedisReply::textOf(r) == "OK");
+        if (r && r->type == REDIS_REPLY_ERROR) {
+            if (!failure) {
+                failure = std::string(RedisReply::textOf(r).substr(0, 200));
+                failedAt = commands[i].kind == Command::Kind::xdel ? 0 : commands[i].index;
+            }
+            continue;
+        }
+        const bool good = commands[i].kind == Command::Kind::xadd ? RedisReply::bulkOf(r).has_value()
+                          : commands[i].kind == Command::Kind::xdel
+                              ? RedisReply::integerOf(r).has_value()
+                              : (r && r->type == REDIS_REPLY_STATUS && RedisReply::textOf(r) == "OK");
         if (!good) {
             // Part of the batch may be in the log: only reading the log tells which.
-            reason_ = "the server failed a write of its transaction: " +
+            reason_ = "the server answered a write of its transaction wrongly: " +
                       std::string(RedisReply::textOf(r).substr(0, 200));
             return Verdict::fault;
         }
     }
-    stored_ += inFlight_;
-    inFlight_ = 0;
-    lastStored_ = pending_[stored_ - 1].seq;
-    return Verdict::stored;
+    std::vector<Withdrawal> still;  // those whose XDEL failed
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (commands[i].kind == Command::Kind::xdel && reply.at(i)->type == REDIS_REPLY_ERROR)
+            still.push_back(withdrawn_[commands[i].index]);
+    withdrawn_ = std::move(still);
+    // Records of the batch after the failed one that went in anyway are ahead of it in the log.
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (commands[i].kind == Command::Kind::xadd && commands[i].index >= failedAt)
+            if (const auto id = RedisReply::bulkOf(reply.at(i)))
+                withdrawn_.push_back({*id, pending_[stored_ + commands[i].index].seq});
+    markStored(failedAt);
+    if (failedAt == inFlight_) {
+        inFlight_ = 0;
+        return Verdict::stored;
+    }
+    return refusedAs(*failure);
 }
 
-void LogWriter::confirm(uint64_t seq) {
-    while (stored_ > 0 && !pending_.empty() && pending_.front().seq <= seq) {
+void LogWriter::confirm(uint64_t mark) {
+    while (stored_ > 0 && !pending_.empty() && pending_.front().mark <= mark) {
         pending_.pop_front();
         --stored_;
     }
-    if (stored_ == 0 && inFlight_ == 0 && uncertain_ == 0) uncertainFrom_.reset();
+    if (stored_ == 0 && inFlight_ == 0 && uncertain_ == 0 && withdrawn_.empty()) uncertainFrom_.reset();
 }
 
 void LogWriter::linkLost() {
@@ -166,32 +198,62 @@ void LogWriter::linkLost() {
     stored_ = uncertain_;  // still the first records of the queue, now of unknown fate
     inFlight_ = 0;
     finishBatch();
-    if (uncertain_ == 0) uncertainFrom_.reset();
+    if (uncertain_ == 0 && withdrawn_.empty()) uncertainFrom_.reset();
 }
 
 void LogWriter::logReplaced() {
-    if (uncertain_ > 0) uncertainFrom_ = "-";
+    if (uncertain_ > 0 || !withdrawn_.empty()) uncertainFrom_ = "-";
 }
 
-std::size_t LogWriter::settle(const std::set<uint64_t>& present) {
+std::size_t LogWriter::settle(const std::map<uint64_t, std::string>& present) {
+    std::set<std::string> ids;
+    for (const auto& [seq, id] : present) ids.insert(id);
+    // A withdrawal whose entry is gone was applied (with the records sent after it); one still
+    // there was not, and its record is not in the log for us.
+    withdrawn_.erase(std::remove_if(withdrawn_.begin(), withdrawn_.end(),
+                                    [&](const Withdrawal& w) { return !ids.count(w.id); }),
+                     withdrawn_.end());
+    auto entryOf = [&](const Record& r) -> const std::string* {
+        const auto it = present.find(r.seq);
+        if (it == present.end()) return nullptr;
+        for (const Withdrawal& w : withdrawn_)
+            if (w.id == it->second) return nullptr;
+        return &it->second;
+    };
     std::deque<Record> kept;
     std::size_t found = 0;
+    bool gap = false;
+    overtaking_ = 0;
     for (std::size_t i = 0; i < pending_.size(); ++i) {
-        if (i < uncertain_ && present.count(pending_[i].seq)) {
+        Record& r = pending_[i];
+        const std::string* entry = i < uncertain_ ? entryOf(r) : nullptr;
+        if (entry && !gap) {
+            r.mark = nextMark_++;
+            lastStored_ = r.mark;
+            if (found != i) pending_[found] = std::move(r);
             ++found;
             continue;
         }
-        kept.push_back(std::move(pending_[i]));
+        // Behind a record that is missing, one found goes again after it, its entry withdrawn.
+        if (entry) {
+            withdrawn_.push_back({*entry, r.seq});
+            ++overtaking_;
+        }
+        if (i < uncertain_) gap = true;
+        kept.push_back(std::move(r));
     }
-    pending_ = std::move(kept);
-    uncertain_ = stored_ = 0;
-    uncertainFrom_.reset();
+    pending_.resize(found);
+    for (Record& r : kept) pending_.push_back(std::move(r));
+    uncertain_ = 0;
+    stored_ = found;
+    if (found == 0 && withdrawn_.empty()) uncertainFrom_.reset();
     return found;
 }
 
 void LogWriter::clear() {
     bare_ = false;
     pending_.clear();
+    withdrawn_.clear();
     stored_ = inFlight_ = uncertain_ = 0;
     uncertainFrom_.reset();
     finishBatch();

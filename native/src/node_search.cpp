@@ -1,5 +1,7 @@
 #include "node_search.h"
 
+#include <algorithm>
+
 NodeSearch::NodeSearch(RedisLink& link, SessionRoute& route, const SessionMember& member)
     : link_(link), route_(route), member_(member) {}
 
@@ -9,11 +11,25 @@ std::optional<SessionCourse::Failure> NodeSearch::find(RedisClock::time_point de
     std::string errors;
     bool found = false, answered = false, electing = false;
     route_.setCluster(false);
-    for (const RedisEndpoint& candidate : route_.candidates()) {
-        if (found || RedisClock::now() >= deadline) break;
-        RedisEndpoint at = candidate;
+    const std::vector<RedisEndpoint> candidates = route_.candidates();
+    for (std::size_t i = 0; i < candidates.size() && !found; ++i) {
+        const auto start = RedisClock::now();
+        if (start >= deadline) break;
+        const auto share = std::max<RedisClock::duration>(
+            kLeastShare, (deadline - start) / RedisClock::rep(candidates.size() - i));
+        const auto until = std::min(deadline, start + share);
+        RedisLink::Limit limit(until);
+        // A node that failed at once (nobody listening) is cheap to ask first; one that let a full
+        // share run out is not. One cut short by the attempt's end had no fair chance.
+        auto failed = [&](const RedisEndpoint& node) {
+            if (RedisClock::now() + kQuick < until)
+                route_.answered(node, true);
+            else if (until - start >= kLeastShare)
+                route_.answered(node, false);
+        };
+        RedisEndpoint at = candidates[i];
         for (int hop = 0; hop <= kMaxRedirects && !found; ++hop) {
-            const auto login = link_.connect(at, member_.linkName("cmd"), deadline);
+            const auto login = link_.connect(at, member_.linkName("cmd"), until);
             if (login == RedisLink::Login::refused) {
                 // Never the password: only who tried where.
                 return SessionCourse::Failure{
@@ -22,14 +38,20 @@ std::optional<SessionCourse::Failure> NodeSearch::find(RedisClock::time_point de
             }
             if (login == RedisLink::Login::failed) {
                 errors += " " + link_.error() + ";";
+                failed(at);
                 break;
             }
             // Any command on a key of the session tells a cluster node whether the slot is its own.
-            const auto reply = link_.command({"EXISTS", member_.key("epoch")});
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - RedisClock::now());
+            const auto reply =
+                link_.command({"EXISTS", member_.key("epoch")}, int(std::max<int64_t>(1, left.count())));
             if (!reply) {
                 errors += " " + link_.error() + ";";
+                failed(at);
                 break;
             }
+            route_.answered(at, true);
             if (reply->integer()) {
                 route_.settle(at);
                 found = true;

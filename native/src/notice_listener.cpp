@@ -8,6 +8,18 @@ std::optional<SessionCourse::Failure> NoticeListener::subscribe() {
     // Sharded pub/sub keeps a session's notices on the shard that holds its slot.
     const auto reply = link_.command(NoticeChannel::subscribe(route_.cluster(), member_.key("notice")));
     if (!reply) return SessionCourse::Failure{link_.error(), SessionCourse::Trouble::network};
+    if (reply->isError() && classifyError(reply->error()) == RedisFailure::redirect) {
+        // The slot moved (or is moving) since its node was found: follow it quietly, as every link
+        // does. The course is told here; the failure returned is only its echo.
+        const auto turn = route_.redirected(reply->error(), link_.endpoint());
+        if (turn.kind != SessionRoute::Turn::Kind::none) {
+            course_.follow("the notice channel's slot " +
+                           std::string(turn.kind == SessionRoute::Turn::Kind::moved ? "moved" : "is moving") +
+                           " to " + turn.to.address());
+            return SessionCourse::Failure{"following the notice channel's slot",
+                                          SessionCourse::Trouble::network};
+        }
+    }
     if (reply->isError()) {
         const auto trouble = SessionCourse::troubleOf(reply->error());
         return SessionCourse::Failure{

@@ -28,7 +28,8 @@ public:
                    const SessionMember& member);
 
     [[nodiscard]] RedisLink& link() { return link_; }
-    // Subscribes the linked link; the failure that leaves the session without its notices.
+    // Subscribes the linked link; the failure that leaves the session without its notices. A
+    // redirect (the slot moved since its node was found) is followed like any moved slot.
     std::optional<SessionCourse::Failure> subscribe();
     // Sends a notice on the command link; false when the session was lost.
     bool publish(const std::string& kind, const std::string& json);

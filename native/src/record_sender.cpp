@@ -55,7 +55,14 @@ void RecordSender::onReplies(RedisLink& link) {
 }
 
 void RecordSender::take(const RedisReply& reply, bool relayed, Clock::time_point now) {
-    switch (writer_.take(reply)) {
+    const uint64_t before = writer_.lastStored();
+    const auto verdict = writer_.take(reply);
+    // A batch refused from one of its records on stored those before it.
+    if (verdict != LogWriter::Verdict::more && verdict != LogWriter::Verdict::stored &&
+        writer_.lastStored() != before)
+        acker_.stored(writer_.lastStored(), relayed);
+    if (!course_.connected()) return;
+    switch (verdict) {
         case LogWriter::Verdict::more:
             return;
         case LogWriter::Verdict::stored:

@@ -208,7 +208,6 @@ bool RedisLink::readSome() {
     for (int round = 0; round < 64; ++round) {
         const ssize_t n = ::read(ctx_->fd, buf, sizeof buf);
         if (n > 0) {
-            heard_ = RedisClock::now();
             if (!gauge_.feed(buf, std::size_t(n))) {
                 fail("the server " + at_.address() + " sent a reply larger than " +
                      std::to_string(kReplyCap >> 20) + " MiB");
@@ -241,6 +240,7 @@ bool RedisLink::extract(std::vector<std::pair<int, RedisReply>>& out) {
             return false;
         }
         if (!raw) return true;
+        heard_ = RedisClock::now();
         RedisReply reply(static_cast<redisReply*>(raw));
         int tag = kPush;
         if (pushes_ && isPush(reply)) {
@@ -328,7 +328,12 @@ bool RedisLink::collect(std::vector<std::pair<int, RedisReply>>& out, std::size_
     }
 }
 
-bool RedisLink::ping() { return append({"PING"}, -1) && push(); }
+bool RedisLink::ping(RedisClock::time_point quietSince) {
+    const bool idle = tags_.empty();
+    if (!append({"PING"}, -1)) return false;
+    if (idle) dueSince_ = quietSince;
+    return push();
+}
 
 bool RedisLink::receive(std::vector<std::pair<int, RedisReply>>& out) {
     if (!ok()) return false;

@@ -79,8 +79,9 @@ public:
     bool push(int ms = kReplyMs);
     // Waits until `n` replies of what append queued arrived (keep-alives aside); false when it broke.
     bool collect(std::vector<std::pair<int, RedisReply>>& out, std::size_t n, int ms = kReplyMs);
-    // A keep-alive whose reply the link checks itself and never hands out.
-    bool ping();
+    // A keep-alive whose reply the link checks itself and never hands out. Sent on a link quiet
+    // since `quietSince`: its silence counts from then, not from now.
+    bool ping(RedisClock::time_point quietSince);
     // Reads what arrived; the complete replies go to `out` with their tags. False when it broke.
     bool receive(std::vector<std::pair<int, RedisReply>>& out);
     // A subscriber's link: replies nobody asked for are the channel's messages (tag kPush).
@@ -89,6 +90,7 @@ public:
     [[nodiscard]] std::size_t awaiting() const { return tags_.size(); }
     // How long the oldest reply asked for has been due (partial bytes do not count); zero when none is.
     [[nodiscard]] std::chrono::milliseconds silence(RedisClock::time_point now) const;
+    // When the server last sent a complete reply (or the link was made).
     [[nodiscard]] RedisClock::time_point lastHeard() const { return heard_; }
 
 private:

@@ -13,8 +13,12 @@ using std::chrono::milliseconds;
 constexpr std::size_t kMaxOffline = 100000;  // records kept while the server does not take them
 constexpr std::size_t kBatch = 500;          // records per transaction
 constexpr int kEndMs = 1000;                 // leave, close and end, whatever the server does
+// A link quiet this long is pinged; one that owes a reply and has not been heard from for
+// kSilence is dead, the ping counted from when the link went quiet: any link, at any time, was
+// heard within the last 5 s or is given up.
 constexpr auto kIdlePing = std::chrono::seconds(2);
-constexpr auto kSilence = std::chrono::seconds(5);  // a link that owes a reply this long is dead
+constexpr auto kSilence = std::chrono::seconds(5);
+constexpr auto kPongGrace = std::chrono::seconds(2);  // the least a ping is given for its answer
 
 }  // namespace
 
@@ -28,7 +32,7 @@ RedisSession::RedisSession()
       life_([this](int64_t code) { board_.status(code); },
             [this](const std::string& line) { board_.log(line); }),
       commands_(*this, route_, member_),
-      acker_(*this, route_, writer_, commands_, member_),
+      acker_(*this, route_, writer_, commands_, life_, member_),
       sender_(*this, route_, writer_, logReader_, life_, acker_, member_),
       liveReader_(*this, route_, logReader_, copy_, life_, board_, member_),
       notices_(*this, route_, commands_, board_, member_),
@@ -79,7 +83,7 @@ void RedisSession::run() {
             if (connected()) acker_.pump(now);
         }
         Clock::time_point wakeAt = now + milliseconds(1000);
-        if (state_ == State::disconnected) wakeAt = std::min(wakeAt, life_.next());
+        if (state_ == State::disconnected) wakeAt = std::min({wakeAt, life_.next(), life_.failedDue(now)});
         if (connected()) {
             wakeAt = std::min(wakeAt, now + milliseconds(250));  // keep-alive checks
             wakeAt = acker_.nextDue(liveReader_.nextDue(sender_.nextDue(wakeAt)));
@@ -106,6 +110,7 @@ void RedisSession::run() {
         if (readable(5)) sender_.onReplies(sender_.askLink());
         if (readable(6)) acker_.onReplies();
         now = Clock::now();
+        if (state_ == State::disconnected) life_.tick(now);
         if (state_ == State::disconnected && life_.due(now) && !urgentPending()) attempt();
         if (connected()) keepAlive(Clock::now());
     }
@@ -190,6 +195,9 @@ void RedisSession::attempt() {
     }
     state_ = State::connected;
     const auto now = Clock::now();
+    // What the log already held of ours waits for a replica like any record stored.
+    if (writer_.stored() > 0) acker_.stored(writer_.lastStored(), false);
+    if (!connected()) return;
     sender_.resume(now);
     liveReader_.resume(now);
     liveReader_.pump(now);
@@ -272,8 +280,8 @@ void RedisSession::ownerClosed() {
 }
 
 void RedisSession::keepAlive(Clock::time_point now) {
-    // Every link is known alive within a few seconds: each owes a reply at least that often (the
-    // live reader's block ends every two seconds; the others are pinged when idle).
+    // Every link is known alive within 5 s: each owes a reply at least that often (the live
+    // reader's block ends every two seconds; the others are pinged when quiet).
     for (RedisLink* link : links()) {
         if (!link->ok()) continue;
         if (link->silence(now) >= kSilence) {
@@ -281,7 +289,9 @@ void RedisSession::keepAlive(Clock::time_point now) {
             return;
         }
         const bool reader = link == &liveReader_.link() || link == &liveReader_.askLink();
-        if (!reader && link->awaiting() == 0 && now - link->lastHeard() >= kIdlePing && !link->ping()) {
+        // A link left unused for long (while the session joined) still gets its ping answered.
+        if (!reader && link->awaiting() == 0 && now - link->lastHeard() >= kIdlePing &&
+            !link->ping(std::max(link->lastHeard(), now - (kSilence - kPongGrace)))) {
             loseLink(*link);
             return;
         }

@@ -5,12 +5,17 @@
 using std::chrono::milliseconds;
 
 ReplicaAcker::ReplicaAcker(SessionCourse& course, SessionRoute& route, LogWriter& writer,
-                           CommandLink& commands, const SessionMember& member)
-    : course_(course), route_(route), writer_(writer), commands_(commands), member_(member) {}
+                           CommandLink& commands, SessionLife& life, const SessionMember& member)
+    : course_(course), route_(route), writer_(writer), commands_(commands), life_(life), member_(member) {}
+
+void ReplicaAcker::confirm(uint64_t seq) {
+    writer_.confirm(seq);
+    life_.wrote(Clock::now());
+}
 
 void ReplicaAcker::stored(uint64_t seq, bool relayed) {
     if (replicas_ == 0)
-        writer_.confirm(seq);
+        confirm(seq);
     else if (!relayed)
         ask(seq);
 }
@@ -91,7 +96,7 @@ ReplicaAcker::Step ReplicaAcker::take(int tag, const RedisReply& reply, Clock::t
         return {};
     }
     if (*confirmed >= 1) {
-        writer_.confirm(ask.seq);
+        confirm(ask.seq);
         return {};
     }
     return {Step::Kind::recount, ask.seq};
@@ -108,7 +113,7 @@ bool ReplicaAcker::recount(uint64_t seq) {
     if (replicas_ > 0)
         ask(seq);
     else
-        writer_.confirm(seq);
+        confirm(seq);
     return true;
 }
 

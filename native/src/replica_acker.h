@@ -9,6 +9,7 @@
 #include "log_writer.h"
 #include "redis_link.h"
 #include "session_course.h"
+#include "session_life.h"
 #include "session_member.h"
 #include "session_route.h"
 
@@ -18,7 +19,9 @@
 // which comes after our records in the replication stream, then WAIT: a replica that confirms it
 // has our records too. An ask whose write was refused while the slot migrates, or that a server
 // answered at once with no replica, is asked again after a pause, never in a loop; one that no
-// replica confirmed in its full time is asked again while the node still has a replica.
+// replica confirmed in its full time is asked again while the node still has a replica. A
+// confirmation proves that writes go in, as a stored batch does: records that a reconnect found in
+// the log end an outage once a replica has them.
 class ReplicaAcker {
 public:
     using Clock = std::chrono::steady_clock;
@@ -35,12 +38,13 @@ public:
     };
 
     ReplicaAcker(SessionCourse& course, SessionRoute& route, LogWriter& writer, CommandLink& commands,
-                 const SessionMember& member);
+                 SessionLife& life, const SessionMember& member);
 
     [[nodiscard]] RedisLink& link() { return link_; }
     void setReplicas(int replicas) { replicas_ = replicas; }
     [[nodiscard]] int replicas() const { return replicas_; }
 
+    // (`seq` here is the log writer's mark: the order records were stored in.)
     // The records up to `seq` are stored: delivered at once where the node has no replica, else
     // confirmed by one; stored on an importing node, they are looked for in its log once the slot
     // is there.
@@ -65,11 +69,13 @@ public:
 
 private:
     bool recount(uint64_t seq);
+    void confirm(uint64_t seq);
 
     SessionCourse& course_;
     SessionRoute& route_;
     LogWriter& writer_;
     CommandLink& commands_;
+    SessionLife& life_;
     const SessionMember& member_;
     RedisLink link_;
     int replicas_ = 0;

@@ -149,11 +149,14 @@ bool SessionJoin::deliverHistory(bool full, bool silent, const std::string& scan
     });
     if (!ok) return false;
     reader_.advance(deliverAfter);
-    // Of the records whose fate was unknown, exactly those the log holds are delivered.
-    if (writer_.uncertain() > 0) {
-        if (const std::size_t found = writer_.settle(history.ownSeqs))
+    // Of the records whose fate was unknown, exactly those the log holds (in order) are stored.
+    if (writer_.uncertain() > 0 || writer_.withdrawn() > 0) {
+        if (const std::size_t found = writer_.settle(history.own))
             board_.log("[mars] " + std::to_string(found) +
                        " record(s) the server already had are not sent again");
+        if (const std::size_t behind = writer_.overtaking())
+            board_.log("[mars] " + std::to_string(behind) +
+                       " record(s) in the log ahead of an earlier one of ours go again after it");
     } else {
         writer_.settle({});
     }

@@ -13,7 +13,7 @@ void SessionLife::post(int64_t code) {
 }
 
 void SessionLife::start(Clock::time_point now) {
-    outage_ = failedTold_ = holding_ = silent_ = wrote_ = read_ = false;
+    outage_ = failedTold_ = electing_ = holding_ = silent_ = joined_ = wrote_ = read_ = false;
     failures_ = moves_ = 0;
     held_.clear();
     lastReason_.clear();
@@ -38,6 +38,7 @@ void SessionLife::tell(int64_t code) {
 void SessionLife::joined(bool recordsWaiting, Clock::time_point now) {
     if (!silent_) post(7);
     silent_ = false;
+    joined_ = true;
     if (!recordsWaiting) wrote(now);
 }
 
@@ -80,29 +81,47 @@ void SessionLife::failed(const std::string& why, Trouble trouble, Clock::time_po
         outage_ = true;
         outageSince_ = now;
         failures_ = 0;
+        failedTold_ = false;
+        electing_ = trouble == Trouble::electing;
         post_(3);
         next_ = now + kFirstRetry;
         if (trouble == Trouble::refused) {
-            failedTold_ = true;
-            post_(4);
+            tellFailed();
             next_ = now + kLongestRetry;
         }
         return;
     }
     ++failures_;
-    const bool electing = trouble == Trouble::electing && now - outageSince_ < kElectionPatience;
-    if (electing) {
+    electing_ = trouble == Trouble::electing && now - outageSince_ < kElectionPatience;
+    if (electing_) {
         next_ = now + kFirstRetry;
         return;
     }
-    if (!failedTold_ && (failures_ >= 3 || trouble == Trouble::refused)) {
-        failedTold_ = true;
-        post_(4);
-    }
+    // Credentials the user must mend are told whenever they are refused; anything else only
+    // while status 3's toast is still up.
+    if (trouble == Trouble::refused || (failures_ >= 3 && now - outageSince_ <= kFailedWithin)) tellFailed();
     const auto delay = trouble == Trouble::refused
                            ? kLongestRetry
                            : std::min(kLongestRetry, kFirstRetry * (1 << std::min(failures_, 5)));
     next_ = now + delay;
+}
+
+void SessionLife::tellFailed() {
+    if (failedTold_) return;
+    failedTold_ = true;
+    post_(4);
+}
+
+void SessionLife::tick(Clock::time_point now) {
+    if (!outage_ || failedTold_ || electing_ || holding_) return;
+    const auto lasted = now - outageSince_;
+    if (lasted >= kFailedAt && lasted <= kFailedWithin) tellFailed();
+}
+
+SessionLife::Clock::time_point SessionLife::failedDue(Clock::time_point now) const {
+    if (!outage_ || failedTold_ || electing_ || holding_ || now - outageSince_ > kFailedWithin)
+        return Clock::time_point::max();
+    return outageSince_ + kFailedAt;
 }
 
 void SessionLife::moved(Clock::time_point now) {
@@ -116,7 +135,7 @@ void SessionLife::moved(Clock::time_point now) {
         failed("the session's slot keeps moving", Trouble::network, now);
         return;
     }
-    silent_ = true;
+    silent_ = joined_;  // the first join still tells statuses 2 and 7
     next_ = soon ? now + kFirstRetry : now;
 }
 

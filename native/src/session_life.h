@@ -10,9 +10,12 @@
 // again. One outage is told once: status 3 when it begins, status 4 once if it goes on (at once
 // for refused credentials), and when the session is back, statuses 2, the version warnings and 7,
 // held until the session proves to work again: a write went in (or nothing waits to be written)
-// and the live reader had its answer. Retries grow from 0.25 s to 5 s and start over only when a write
-// succeeds, not when a connection does; while a cluster chooses a new master they stay short. The log names
-// the reason once per change, not once per attempt.
+// and the live reader had its answer. The board shows the same toast for status 3 and status 4, for
+// 3 s each: status 4 comes at the third failed attempt or 2.5 s into the outage, whichever is
+// first, and not at all once the first toast has gone (attempts that take their full time), so the
+// user sees one toast; a routine election tells none. Retries grow from 0.25 s to 5 s and start over only
+// when a write succeeds, not when a connection does; while a cluster chooses a new master they stay short.
+// The log names the reason once per change, not once per attempt.
 class SessionLife {
 public:
     using Clock = std::chrono::steady_clock;
@@ -27,6 +30,10 @@ public:
     static constexpr std::chrono::seconds kElectionPatience{10};
     // Following a moved slot, the nodes may disagree for a moment about who holds it.
     static constexpr std::chrono::seconds kMovePatience{2};
+    // Status 4 this long into an outage at the latest, and never after kFailedWithin: status 3's
+    // toast is up for 3 s.
+    static constexpr std::chrono::milliseconds kFailedAt{2500};
+    static constexpr std::chrono::milliseconds kFailedWithin{2750};
 
     SessionLife(std::function<void(int64_t)> post, std::function<void(const std::string&)> log);
 
@@ -46,9 +53,13 @@ public:
     void moved(Clock::time_point now);
     void retryNow(Clock::time_point now);
     void ended();
+    // Time passing while the session is without its node: status 4 once the outage has lasted.
+    void tick(Clock::time_point now);
 
     [[nodiscard]] bool due(Clock::time_point now) const { return now >= next_; }
     [[nodiscard]] Clock::time_point next() const { return next_; }
+    // When tick() would tell status 4 (the far future when it no longer would).
+    [[nodiscard]] Clock::time_point failedDue(Clock::time_point now) const;
     [[nodiscard]] bool inOutage() const { return outage_; }
     [[nodiscard]] bool silent() const { return silent_; }
     [[nodiscard]] int failures() const { return failures_; }
@@ -56,6 +67,7 @@ public:
 private:
     void post(int64_t code);
     void proven();
+    void tellFailed();
 
     std::function<void(int64_t)> post_;
     std::function<void(const std::string&)> log_;
@@ -64,8 +76,10 @@ private:
     Clock::time_point lastMove_{};
     bool outage_ = false;      // told 3, not yet proven back
     bool failedTold_ = false;  // told 4 in this outage
+    bool electing_ = false;    // the last failure was a cluster choosing a master, as it does
     bool holding_ = false;     // statuses of a reconnect wait for proof
     bool silent_ = false;      // the reconnect follows a moved slot: nothing to tell
+    bool joined_ = false;      // told 7 once: a slot moved before that is no reason for silence
     bool wrote_ = false, read_ = false;
     int failures_ = 0;
     int moves_ = 0;

@@ -8,6 +8,7 @@ void SessionRoute::reset(std::optional<RedisEndpoint> seed) {
     seed_ = std::move(seed);
     node_.reset();
     known_.clear();
+    silent_.clear();
     cluster_ = false;
 }
 
@@ -19,7 +20,16 @@ std::vector<RedisEndpoint> SessionRoute::candidates() const {
     if (node_) add(*node_);
     if (seed_) add(*seed_);
     for (const auto& k : known_) add(k);
+    std::stable_partition(out.begin(), out.end(), [&](const RedisEndpoint& e) {
+        return std::find(silent_.begin(), silent_.end(), e) == silent_.end();
+    });
     return out;
+}
+
+void SessionRoute::answered(const RedisEndpoint& node, bool answered) {
+    const auto it = std::find(silent_.begin(), silent_.end(), node);
+    if (answered && it != silent_.end()) silent_.erase(it);
+    if (!answered && it == silent_.end()) silent_.push_back(node);
 }
 
 SessionRoute::Turn SessionRoute::redirected(std::string_view error,

@@ -29,9 +29,14 @@ public:
     [[nodiscard]] std::string user() const { return seed_ ? seed_->userName() : std::string("default"); }
     void setCluster(bool cluster) { cluster_ = cluster; }
 
-    // Where to look for the session, in order: the node last used, the seed, every node the cluster named.
+    // Where to look for the session, in order: the node last used, the seed, every node the cluster
+    // named; those that did not answer when last tried come after all the others, so a machine that
+    // no longer answers is not the first one asked again and again.
     [[nodiscard]] std::vector<RedisEndpoint> candidates() const;
     void settle(const RedisEndpoint& node) { node_ = node; }
+    // What a node did when last looked for the session on it: answered (or refused at once), or
+    // not within its share of the attempt.
+    void answered(const RedisEndpoint& node, bool answered);
     // An error reply seen on any link of `asked` (the session's node unless said otherwise).
     Turn redirected(std::string_view error, const std::optional<RedisEndpoint>& asked = std::nullopt);
     // A CLUSTER SLOTS reply: every node it names; false when the reply has not that shape.
@@ -41,5 +46,6 @@ public:
 private:
     std::optional<RedisEndpoint> seed_, node_;
     std::vector<RedisEndpoint> known_;
+    std::vector<RedisEndpoint> silent_;  // did not answer when last tried
     bool cluster_ = false;
 };

@@ -56,7 +56,7 @@ struct Rooms {
     SessionCopy copy;
     SessionLife life{[](int64_t) {}, [](const std::string&) {}};
     CommandLink commands{course, route, member};
-    ReplicaAcker acker{course, route, writer, commands, member};
+    ReplicaAcker acker{course, route, writer, commands, life, member};
 };
 
 std::vector<std::string> none() { return {}; }
@@ -209,11 +209,26 @@ TEST(ReplicaAcker, StoredRecordsWaitForAReplicaOnlyWhereTheNodeHasOne) {
         Rooms r;
         r.storeRecords(1);
         r.acker.setReplicas(c.replicas);
+        r.outageAwaitingAWrite(Clock::now());
         r.acker.stored(1, c.relayed);
         EXPECT_EQ(r.writer.queued(), c.queuedAfter);
         EXPECT_FALSE(r.acker.busy());  // a relayed batch is looked for in the log, not asked of a replica
         EXPECT_TRUE(r.course.told.empty());
+        // What is delivered proves that writes go in (records a reconnect found in the log included).
+        EXPECT_EQ(r.life.inOutage(), c.queuedAfter > 0);
     }
+    // A replica's confirmation does the same.
+    Rooms r;
+    r.storeRecords(1);
+    r.acker.setReplicas(1);
+    const auto t0 = Clock::now();
+    r.outageAwaitingAWrite(t0);
+    r.acker.asked(1, t0);
+    (void)r.acker.take(ReplicaAcker::kSet, resp("+OK\r\n"), t0);
+    EXPECT_TRUE(r.life.inOutage());
+    (void)r.acker.take(ReplicaAcker::kWait, resp(":1\r\n"), t0 + milliseconds(10));
+    EXPECT_EQ(r.writer.queued(), 0u);
+    EXPECT_FALSE(r.life.inOutage());
 }
 
 TEST(RecordSender, EachVerdictOnABatchSendsItAgainMovesTheSessionOrEndsTheRound) {

@@ -37,6 +37,13 @@ LogWriter threeRecords(std::size_t batch = 500) {
     return w;
 }
 
+// Our entries as a read of the log finds them: each sequence number with an entry id of its own.
+std::map<uint64_t, std::string> inLog(const std::set<uint64_t>& seqs) {
+    std::map<uint64_t, std::string> out;
+    for (uint64_t seq : seqs) out[seq] = "7-" + std::to_string(seq);
+    return out;
+}
+
 // Replies to the commands of one batch: MULTI, each queued command, EXEC.
 Verdict answer(LogWriter& w, const std::vector<std::string>& wires) {
     Verdict v = Verdict::more;
@@ -152,11 +159,6 @@ TEST(LogWriter, ABatchOfUnknownFateIsSettledByWhatTheLogHolds) {
          false,
          {1, 2, 3},
          {}},
-        {"a write of the transaction failed",
-         {ok, queued, queued, queued, queued, "*4\r\n$3\r\n1-0\r\n+OK\r\n-WRONGTYPE x\r\n$3\r\n1-2\r\n"},
-         false,
-         {1, 3},
-         {2}},
         {"QUEUED answered with a string", {ok, "$1\r\nx\r\n"}, false, {}, {1, 2, 3}},
         {"stored, the replica had not confirmed",
          {ok, queued, queued, queued, queued, execOk(4)},
@@ -185,12 +187,128 @@ TEST(LogWriter, ABatchOfUnknownFateIsSettledByWhatTheLogHolds) {
         EXPECT_FALSE(w.ready());  // nothing goes again before the log was read
         ASSERT_TRUE(w.uncertainFrom());
         EXPECT_EQ(*w.uncertainFrom(), "5-0");
-        EXPECT_EQ(w.settle(c.present), 3 - c.sentAgain.size());
+        const std::size_t found = 3 - c.sentAgain.size();
+        EXPECT_EQ(w.settle(inLog(c.present)), found);
+        // Found, they are stored like any record: delivered once a replica confirms them.
+        EXPECT_EQ(w.stored(), found);
+        w.confirm(w.lastStored());
         EXPECT_EQ(w.queuedSeqs(), c.sentAgain);
         if (!c.sentAgain.empty()) {
             EXPECT_EQ(seqsOf(w.begin(kKeys, "9-0")), c.sentAgain);
         }
     }
+}
+
+// The entries a batch deletes before it writes.
+std::vector<std::string> deletedBy(const std::vector<std::vector<std::string>>& commands) {
+    std::vector<std::string> out;
+    for (const auto& c : commands)
+        if (c[0] == "XDEL") out.push_back(c[2]);
+    return out;
+}
+
+TEST(LogWriter, AWriteThatFailsInsideATransactionKeepsEachRecordOnceInOrder) {
+    // The three records' writes: XADD 1, SET and XADD of the status 2, XADD 3.
+    const std::string ok = "+OK\r\n", queued = "+QUEUED\r\n", err = "-ERR The stream has exhausted\r\n";
+    struct Case {
+        const char* what;
+        std::string exec;
+        std::vector<uint64_t> stored;  // delivered by their own replies
+        std::vector<std::string> deleted;
+        std::vector<uint64_t> sentAgain;
+    };
+    const std::vector<Case> cases{
+        {"the second record's write and every later one failed",
+         "*4\r\n$3\r\n1-0\r\n+OK\r\n" + err + err,
+         {1},
+         {},
+         {2, 3}},
+        {"the second failed, the third went in",
+         "*4\r\n$3\r\n1-0\r\n+OK\r\n" + err + "$3\r\n1-2\r\n",
+         {1},
+         {"1-2"},
+         {2, 3}},
+        {"the first failed, the later ones went in",
+         "*4\r\n" + err + "+OK\r\n$3\r\n1-1\r\n$3\r\n1-2\r\n",
+         {},
+         {"1-1", "1-2"},
+         {1, 2, 3}},
+        {"a status's SET failed, its XADD went in",
+         "*4\r\n$3\r\n1-0\r\n" + err + "$3\r\n1-1\r\n$3\r\n1-2\r\n",
+         {1},
+         {"1-1", "1-2"},
+         {2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogWriter w = threeRecords();
+        (void)w.begin(kKeys, "5-0");
+        EXPECT_EQ(answer(w, {ok, queued, queued, queued, queued, c.exec}), Verdict::refused);
+        EXPECT_EQ(w.reason().rfind("ERR The stream", 0), 0u) << w.reason();
+        EXPECT_EQ(w.stored(), c.stored.size());
+        w.confirm(w.lastStored());
+        EXPECT_EQ(w.queuedSeqs(), c.sentAgain);
+        // The next batch takes the later records out of the log as it writes them again after the
+        // failed one, all in one transaction.
+        ASSERT_TRUE(w.ready());
+        const auto again = w.begin(kKeys, "5-0");
+        EXPECT_EQ(deletedBy(again), c.deleted);
+        EXPECT_EQ(seqsOf(again), c.sentAgain);
+        std::vector<std::string> replies{ok};
+        std::string exec = "*" + std::to_string(again.size() - 2) + "\r\n";
+        for (std::size_t i = 1; i + 1 < again.size(); ++i) {
+            replies.push_back(queued);
+            exec += again[i][0] == "XDEL" ? ":1\r\n" : again[i][0] == "SET" ? "+OK\r\n" : "$3\r\n2-0\r\n";
+        }
+        replies.push_back(exec);
+        EXPECT_EQ(answer(w, replies), Verdict::stored);
+        EXPECT_EQ(w.withdrawn(), 0u);
+        w.confirm(w.lastStored());
+        EXPECT_EQ(w.queued(), 0u);
+    }
+
+    // A withdrawal whose transaction's fate is unknown: its entry still in the log means it was not
+    // applied, and the record is not there for us; gone, it was.
+    struct Unknown {
+        const char* what;
+        std::map<uint64_t, std::string> log;
+        std::size_t found;
+        std::vector<std::string> deleted;
+        std::vector<uint64_t> sentAgain;
+    };
+    const std::vector<Unknown> unknown{
+        {"not applied", {{3, "1-2"}}, 0, {"1-2"}, {2, 3}},
+        {"applied", {{2, "9-0"}, {3, "9-1"}}, 2, {}, {}},
+    };
+    for (const Unknown& u : unknown) {
+        SCOPED_TRACE(u.what);
+        LogWriter w = threeRecords();
+        (void)w.begin(kKeys, "5-0");
+        answer(w, {ok, queued, queued, queued, queued, cases[1].exec});
+        w.confirm(w.lastStored());
+        (void)w.begin(kKeys, "5-0");
+        w.linkLost();
+        ASSERT_TRUE(w.uncertainFrom());
+        EXPECT_EQ(w.settle(u.log), u.found);
+        w.confirm(w.lastStored());
+        EXPECT_EQ(w.queuedSeqs(), u.sentAgain);
+        if (!u.sentAgain.empty()) {
+            const auto again = w.begin(kKeys, "5-0");
+            EXPECT_EQ(deletedBy(again), u.deleted);
+            EXPECT_EQ(seqsOf(again), u.sentAgain);
+        }
+    }
+
+    // A log that shows a later record of a batch of unknown fate without an earlier one.
+    LogWriter w = threeRecords();
+    (void)w.begin(kKeys, "5-0");
+    w.linkLost();
+    EXPECT_EQ(w.settle(inLog({1, 3})), 1u);
+    EXPECT_EQ(w.overtaking(), 1u);
+    w.confirm(w.lastStored());
+    const auto again = w.begin(kKeys, "5-0");
+    EXPECT_EQ(deletedBy(again), (std::vector<std::string>{"7-3"}));
+    EXPECT_EQ(seqsOf(again), (std::vector<uint64_t>{2, 3}));
 }
 
 TEST(LogWriter, ALoneRecordIsItsOwnXaddAtomicByItself) {
@@ -241,8 +359,13 @@ TEST(LogWriter, BatchesGoInOrderAndARefusedOneGoesAgainBeforeTheNext) {
     EXPECT_EQ(*w.uncertainFrom(), "1-0");
     w.logReplaced();
     EXPECT_EQ(*w.uncertainFrom(), "-");
-    EXPECT_EQ(w.settle({3}), 1u);
+    EXPECT_EQ(w.settle(inLog({3})), 1u);
     EXPECT_EQ(seqsOf(w.begin(kKeys, "3-0")), (std::vector<uint64_t>{4, 5}));
+    // 3 waits for a replica while 4 and 5 go: a confirmation asked before 4 was stored covers 3 only.
+    const uint64_t askedFor3 = w.lastStored();
+    EXPECT_EQ(answer(w, {"+OK\r\n", "+QUEUED\r\n", "+QUEUED\r\n", execOk(2)}), Verdict::stored);
+    w.confirm(askedFor3);
+    EXPECT_EQ(w.queuedSeqs(), (std::vector<uint64_t>{4, 5}));
     // A reply with no batch in flight is the server's fault.
     LogWriter idle;
     EXPECT_EQ(idle.take(resp("+OK\r\n")), Verdict::fault);

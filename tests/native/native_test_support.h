@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -206,19 +207,31 @@ inline void expectEachOnce(const std::map<QString, int>& tags, const QString& pr
 struct Peer {
     QProcess process;
     QStringList lines;
+    std::vector<qint64> times;  // when each line was read, in ms since the start
+    QElapsedTimer clock;
     QString errors;
 
     void start(int port, const QString& number, int role, const QString& session = "s2") {
         startAt(QString("127.0.0.1:%1").arg(port), number, role, session);
     }
     void startAt(const QString& host, const QString& number, int role, const QString& session) {
+        clock.start();
         process.start(buildDir() + "/mars_peer",
                       {buildDir() + "/libTavrinMars.so", host, session, number, QString::number(role)});
         process.waitForStarted();
     }
     void read() {
-        while (process.canReadLine()) lines << QString::fromUtf8(process.readLine()).trimmed();
+        while (process.canReadLine()) {
+            lines << QString::fromUtf8(process.readLine()).trimmed();
+            times.push_back(clock.elapsed());
+        }
         errors += QString::fromUtf8(process.readAllStandardError());
+    }
+    // When `line` was first read (as exact as the waits that read it), -1 when it never was.
+    qint64 firstAt(const QString& line) {
+        read();
+        const auto i = lines.indexOf(line);
+        return i < 0 ? -1 : times[std::size_t(i)];
     }
     bool until(const std::function<bool()>& condition, int timeoutMs = 5000) {
         return testsupport::waitUntil(

@@ -81,7 +81,7 @@ struct RespProxy::Link {
     std::deque<std::vector<std::string>> asked;
     bool dead = false;
     // A reply being dribbled or streamed for ever: nothing after it reaches the client.
-    enum class Stall { none, endless, oversized } stall = Stall::none;
+    enum class Stall { none, endless, oversized, silent } stall = Stall::none;
     Clock::time_point nextDrip{};
     ~Link() {
         if (client >= 0) ::close(client);
@@ -98,6 +98,10 @@ std::function<bool(const std::vector<std::string>&)> RespProxy::named(std::strin
         std::transform(a.begin(), a.end(), a.begin(), ::toupper);
         return a == arg;
     };
+}
+
+std::function<bool(const std::vector<std::string>&)> RespProxy::any() {
+    return [](const std::vector<std::string>&) { return true; };
 }
 
 RespProxy::RespProxy(int serverPort) : serverPort_(serverPort) {
@@ -195,6 +199,9 @@ void RespProxy::pass(Link& link) {
             case Break::oversized:
                 sendAll(link.client, "$2147483648\r\n");
                 link.stall = Link::Stall::oversized;
+                return;
+            case Break::silent:
+                link.stall = Link::Stall::silent;
                 return;
         }
     }

@@ -19,6 +19,7 @@ public:
         endless,    // the reply's first byte, then a byte now and then, never the end
         oversized,  // a bulk string of 2 GiB announced and streamed
         unasked,    // the reply, then `text` as a reply nobody asked for
+        silent,     // nothing, then or ever after: a machine that stopped answering
     };
     struct Rule {
         std::function<bool(const std::vector<std::string>& command)> match;
@@ -41,6 +42,7 @@ public:
 
     // A rule's match on the command's name (and its first argument, when given).
     static std::function<bool(const std::vector<std::string>&)> named(std::string name, std::string arg = {});
+    static std::function<bool(const std::vector<std::string>&)> any();
 
 private:
     struct Link;

@@ -129,11 +129,68 @@ TEST(ServerTrouble, AServerThatStopsAnsweringIsToldAsSuchAndTheSessionComesBack)
     // Known alive within 5 s: the silence is noticed without the server closing anything.
     EXPECT_TRUE(a.until([&] { return a.count("status 3") == 1; }, 8000));
     a.command("burst 5 p1 S");
+    // Stopped well past the toast, each attempt taking its full time: status 4 comes while status
+    // 3's toast is still up, or not at all.
+    a.until([] { return false; }, 12000);
     ::kill(pid_t(redis.process.processId()), SIGCONT);
+    EXPECT_LE(a.count("status 4"), 1);
+    if (a.count("status 4") == 1) {
+        EXPECT_LE(a.firstAt("status 4") - a.firstAt("status 3"), 3000) << a.errors.toStdString();
+    }
     EXPECT_TRUE(a.errors.contains("did not answer for 5 s")) << a.errors.toStdString();
     EXPECT_FALSE(a.errors.contains("Resource temporarily unavailable")) << a.errors.toStdString();
     ASSERT_TRUE(a.until([&] { return a.count("status 7") == 2; }, 10000)) << a.errors.toStdString();
     EXPECT_TRUE(testsupport::waitUntil([&] { return logOrder(redis, "stall").size() == 5; }));
     expectEachOnce(counted(logOrder(redis, "stall"), "S-"), "S-", 5);
     EXPECT_EQ(a.count("status 3"), 1);
+}
+
+// A stream whose ids run out two entries on: the third write of a transaction fails on the server,
+// and every later one. The first two are stored by their own replies; the others stay queued in
+// their order, none of them in the log ahead of one missing; the user is told once.
+TEST(ServerTrouble, AWriteThatFailsInsideATransactionLeavesTheLaterOnesQueuedInOrder) {
+    Server redis;
+    if (!redis.start()) GTEST_SKIP() << "redis-server not available";
+    Peer a;
+    a.start(redis.port, "a", 0, "ids");
+    ASSERT_TRUE(a.until([&] { return a.count("status 7") == 1; }));
+    a.command("burst 1 p1 W");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return logOrder(redis, "ids").size() == 1; }));
+    ASSERT_EQ(redis.cli({"XSETID", "wb:{ids}:log", "18446744073709551615-18446744073709551613"}), "OK");
+    a.command("burst 6 p1 A");
+    a.until([] { return false; }, 4000);
+    EXPECT_EQ(logOrder(redis, "ids"), (QStringList{"W-0", "A-0", "A-1"}));
+    EXPECT_TRUE(a.errors.contains("ERR The stream has exhausted")) << a.errors.toStdString();
+    EXPECT_FALSE(a.errors.contains("already had")) << a.errors.toStdString();
+    EXPECT_EQ(a.count("status 3"), 1);
+    EXPECT_LE(a.count("status 4"), 1);
+    a.command("end");
+    ASSERT_TRUE(a.until([&] { return a.count("status 99") == 1; }));
+    EXPECT_TRUE(a.errors.contains("4 record(s) not sent before the end")) << a.errors.toStdString();
+}
+
+// Records of unknown fate that a reconnect finds in the log wait for a replica like any record.
+TEST(ServerTrouble, RecordsFoundInTheLogAfterAReconnectWaitForAReplica) {
+    Server master, replica;
+    if (!master.start() || !replica.start({"--replicaof", "127.0.0.1", QString::number(master.port)}))
+        GTEST_SKIP() << "redis-server not available";
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return master.cli({"INFO", "replication"}).contains("connected_slaves:1");
+    }));
+    Peer a;
+    a.start(master.port, "a", 0, "rw");
+    ASSERT_TRUE(a.until([&] { return a.count("status 7") == 1; }));
+    // The replica stops confirming; the records are stored, and the writer's link is cut.
+    ::kill(pid_t(replica.process.processId()), SIGSTOP);
+    a.command("burst 5 p1 K");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return logOrder(master, "rw").size() == 5; }));
+    master.cli({"CLIENT", "KILL", "TYPE", "normal"});
+    ASSERT_TRUE(a.until([&] { return a.errors.contains("5 record(s) the server already had"); }, 10000))
+        << a.errors.toStdString();
+    a.command("end");
+    ASSERT_TRUE(a.until([&] { return a.count("status 99") == 1; }));
+    ::kill(pid_t(replica.process.processId()), SIGCONT);
+    EXPECT_TRUE(a.errors.contains("5 record(s) stored but not confirmed by a replica"))
+        << a.errors.toStdString();
+    expectEachOnce(counted(logOrder(master, "rw"), "K-"), "K-", 5);
 }

@@ -60,6 +60,19 @@ TEST(SessionRoute, CandidatesAndClusterSlotsOfEveryShape) {
     // The node last used, the seed, then what the cluster named (an empty host is the node's).
     EXPECT_EQ(order, (std::vector<std::string>{"127.0.0.2:7002", "127.0.0.1:7000", "127.0.0.1:7001",
                                                "127.0.0.2:7004"}));
+    // Nodes that let their share of an attempt run out are asked after the others, until they answer.
+    auto addresses = [&] {
+        std::vector<std::string> out;
+        for (const auto& c : route.candidates()) out.push_back(c.address());
+        return out;
+    };
+    route.answered(RedisEndpoint{"127.0.0.2", 7002}, false);
+    route.answered(RedisEndpoint{"127.0.0.1", 7001}, false);
+    route.answered(RedisEndpoint{"127.0.0.1", 7000}, true);
+    EXPECT_EQ(addresses(), (std::vector<std::string>{"127.0.0.1:7000", "127.0.0.2:7004", "127.0.0.2:7002",
+                                                     "127.0.0.1:7001"}));
+    route.answered(RedisEndpoint{"127.0.0.2", 7002}, true);
+    EXPECT_EQ(addresses().front(), "127.0.0.2:7002");
     for (const char* wrong : {":1\r\n", "*1\r\n:5\r\n", "*1\r\n*3\r\n:0\r\n:1\r\n:7\r\n",
                               "*1\r\n*3\r\n:0\r\n:1\r\n*2\r\n$1\r\na\r\n$2\r\n70\r\n",
                               "*1\r\n*3\r\n:0\r\n:1\r\n*2\r\n$1\r\na\r\n:70000\r\n"}) {
@@ -151,14 +164,20 @@ TEST(SessionLife, RefusalsElectionsAndMovedSlotsAreToldAsThey) {
         EXPECT_EQ(t.statuses, c.told);
         EXPECT_EQ(std::chrono::duration_cast<milliseconds>(t.life.next() - now).count(), c.lastDelayMs);
     }
-    // An election that outlasts the cluster's usual seconds is an outage like any other.
+    // An election that outlasts the cluster's usual seconds is an outage like any other: retried
+    // ever more rarely, and told no second time once status 3's toast has gone.
     Told t;
     auto now = Clock::now();
     t.life.start(now);
     t.statuses.clear();
     t.life.failed("x", Trouble::electing, now);
-    for (int i = 0; i < 60; ++i) t.life.failed("x", Trouble::electing, now += milliseconds(250));
-    EXPECT_EQ(t.statuses, (std::vector<int64_t>{3, 4}));
+    for (int i = 0; i < 60; ++i) {
+        now += milliseconds(250);
+        t.life.tick(now);
+        t.life.failed("x", Trouble::electing, now);
+    }
+    EXPECT_EQ(t.statuses, (std::vector<int64_t>{3}));
+    EXPECT_GT(t.life.next() - now, milliseconds(250));
 
     // A moved slot: the links follow it at once and the user is told nothing; twice in a second
     // is not routine.
@@ -192,6 +211,86 @@ TEST(SessionLife, RefusalsElectionsAndMovedSlotsAreToldAsThey) {
     EXPECT_EQ(twice.life.next(), now + milliseconds(1600 + 250));
     twice.life.moved(now + milliseconds(2000));
     EXPECT_EQ(twice.statuses, (std::vector<int64_t>{3}));
+    // A slot that moves before the first join is no reason for silence: the board learns it is
+    // connected.
+    Told first;
+    first.life.start(now);
+    first.statuses.clear();
+    first.life.moved(now);
+    first.life.linked(first.life.silent());
+    first.life.joined(false, now);
+    first.life.read(now);
+    EXPECT_EQ(first.statuses, (std::vector<int64_t>{2, 7}));
+}
+
+TEST(SessionLife, StatusFourComesWhileStatusThreesToastIsUpOrNotAtAll) {
+    // What happens `at` ms into an outage: an attempt fails, the links come back (their first write
+    // still to go in), or the worker is free and looks at the time.
+    enum class Kind { failed, linked, free };
+    struct Step {
+        int at;
+        Kind kind;
+        Trouble trouble = Trouble::network;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        int toldAtMs;  // when status 4 came; -1: not at all
+    };
+    const std::vector<Case> cases{
+        {"attempts refused at once: the third failure",
+         {{250, Kind::failed},
+          {750, Kind::failed},
+          {1750, Kind::failed},
+          {2500, Kind::free},
+          {3750, Kind::failed}},
+         1750},
+        {"a stopped server: each attempt takes its full time, the worker is not free in time",
+         {{3250, Kind::failed}, {3250, Kind::free}, {6750, Kind::failed}, {10750, Kind::failed}},
+         -1},
+        {"attempts of a second: 2.5 s in, between two",
+         {{1250, Kind::failed}, {2500, Kind::free}, {2750, Kind::failed}},
+         2500},
+        {"a third failure just after 2.5 s",
+         {{1250, Kind::failed}, {2350, Kind::failed}, {2600, Kind::failed}},
+         2600},
+        {"a third failure after the toast",
+         {{1250, Kind::failed}, {2350, Kind::failed}, {3350, Kind::failed}},
+         -1},
+        {"credentials refused late in an outage",
+         {{3250, Kind::failed}, {6750, Kind::failed, Trouble::refused}},
+         6750},
+        {"a cluster choosing a master",
+         {{250, Kind::failed, Trouble::electing},
+          {2500, Kind::free},
+          {2600, Kind::failed, Trouble::electing}},
+         -1},
+        {"links back, their first write still to go in", {{1000, Kind::linked}, {2500, Kind::free}}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Told t;
+        const auto t0 = Clock::now();
+        t.life.start(t0);
+        t.statuses.clear();
+        t.life.failed("x", Trouble::network, t0);
+        int toldAt = -1;
+        for (const Step& step : c.steps) {
+            const auto now = t0 + milliseconds(step.at);
+            if (step.kind == Kind::failed)
+                t.life.failed(std::to_string(int(step.trouble)), step.trouble, now);
+            if (step.kind == Kind::linked) t.life.linked(false);
+            if (step.kind == Kind::free) {
+                EXPECT_EQ(t.life.failedDue(now) <= now, c.toldAtMs == step.at);
+                t.life.tick(now);
+            }
+            if (toldAt < 0 && t.statuses.size() > 1) toldAt = step.at;
+        }
+        EXPECT_EQ(t.statuses.front(), 3);
+        EXPECT_EQ(toldAt, c.toldAtMs);
+        EXPECT_EQ(t.statuses.size(), c.toldAtMs < 0 ? 1u : 2u);
+        EXPECT_EQ(t.statuses.back(), c.toldAtMs < 0 ? 3 : 4);
+    }
 }
 
 TEST(ReplyGauge, RepliesPastTheCapAreRefusedFromTheirHeader) {

@@ -23,7 +23,21 @@ struct Case {
     const char* spin = "";    // a command the library must not repeat in a loop
     int maxCount = 0;         // its bound over the test's window
     const char* logged = "";  // what the log must say
+    bool quiet = false;       // the user is told nothing at all
 };
+
+// CLUSTER SLOTS naming these nodes (the proxy as %PROXY%) for every slot.
+std::string slotsNaming(const std::vector<std::string>& ports) {
+    std::string out = "*1\r\n*" + std::to_string(2 + ports.size()) + "\r\n:0\r\n:16383\r\n";
+    for (const auto& port : ports) out += "*2\r\n$9\r\n127.0.0.1\r\n:" + port + "\r\n";
+    return out;
+}
+
+std::string withProxy(std::string text, int port) {
+    for (auto at = text.find("%PROXY%"); at != std::string::npos; at = text.find("%PROXY%"))
+        text.replace(at, 7, std::to_string(port));
+    return text;
+}
 
 std::vector<Case> cases() {
     auto named = RespProxy::named;
@@ -79,6 +93,15 @@ std::vector<Case> cases() {
          "WAIT",
          8,
          "the server answered WAIT with the status 'OK'"},
+        // The slot moved between finding its node and subscribing to its notices: followed quietly.
+        {"SsubscribeMovedWhileLinking",
+         {{named("CLUSTER", "SLOTS"), Break::replace, slotsNaming({"%PROXY%"}), -1},
+          {named("SSUBSCRIBE", {}), Break::replace, "-MOVED 1234 127.0.0.1:%PROXY%\r\n", 1}},
+         true,
+         "",
+         0,
+         "the notice channel's slot moved",
+         true},
     };
 }
 
@@ -86,10 +109,10 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class WrongServer : public testing::TestWithParam<Case> {};
 
-std::map<QString, int> logTags(Server& redis) {
+std::map<QString, int> logTags(Server& redis, const QString& session = "ws") {
     std::map<QString, int> out;
     static const QRegularExpression re(R"re("n":"([^"]+)")re");
-    for (const QString& line : redis.cli({"XRANGE", "wb:{ws}:log", "-", "+"}).split('\n')) {
+    for (const QString& line : redis.cli({"XRANGE", "wb:{" + session + "}:log", "-", "+"}).split('\n')) {
         const auto m = re.match(line);
         if (m.hasMatch()) ++out[m.captured(1)];
     }
@@ -112,7 +135,10 @@ TEST_P(WrongServer, NoCrashNoHangNoSpinNothingLostToldOnce) {
     if (!redis.start()) GTEST_SKIP() << "redis-server not available";
     RespProxy proxy(redis.port);
     ASSERT_TRUE(proxy.ok());
-    for (const auto& rule : c.rules) proxy.add(rule);
+    for (auto rule : c.rules) {
+        rule.text = withProxy(rule.text, proxy.port());
+        proxy.add(rule);
+    }
 
     Peer a;
     a.start(proxy.port(), "a", 0, "ws");
@@ -143,7 +169,7 @@ TEST_P(WrongServer, NoCrashNoHangNoSpinNothingLostToldOnce) {
         for (const auto& [tag, n] : tags) EXPECT_EQ(n, 1) << tag.toStdString();
     }
     EXPECT_TRUE(alive()) << a.errors.toStdString();
-    EXPECT_LE(a.count("status 3"), 1) << a.errors.toStdString();
+    EXPECT_LE(a.count("status 3"), c.quiet ? 0 : 1) << a.errors.toStdString();
     EXPECT_LE(a.count("status 4"), 1);
     if (*c.logged) {
         EXPECT_TRUE(a.errors.contains(c.logged)) << a.errors.toStdString();
@@ -165,3 +191,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, WrongServer, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.name);
                          });
+
+// Known alive within 5 s: a link whose keep-alive is never answered is given up 5 s after its last
+// reply, the ping having gone after 2 s of quiet, not 5 s after the ping.
+TEST(QuietLink, ALinkWhosePingGoesUnansweredIsGivenUpFiveSecondsAfterItsLastReply) {
+    Server redis;
+    if (!redis.start()) GTEST_SKIP() << "redis-server not available";
+    RespProxy proxy(redis.port);
+    ASSERT_TRUE(proxy.ok());
+    proxy.add({RespProxy::named("PING"), Break::endless, "", 1});
+    Peer a;
+    a.start(proxy.port(), "a", 0, "ql");
+    ASSERT_TRUE(a.until([&] { return a.count("status 7") == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return proxy.count("PING") > 0; }, 10000));
+    QElapsedTimer sincePing;
+    sincePing.start();
+    ASSERT_TRUE(a.until([&] { return a.count("status 3") == 1; }, 8000)) << a.errors.toStdString();
+    EXPECT_LT(sincePing.elapsed(), 4500) << a.errors.toStdString();
+    EXPECT_TRUE(a.errors.contains("did not answer for 5 s")) << a.errors.toStdString();
+    EXPECT_TRUE(a.until([&] { return a.count("status 7") == 2; }, 10000)) << a.errors.toStdString();
+}
+
+// The node last used takes connections and never answers any more (its machine hangs); the node
+// that holds the session, which the cluster named, is found within a few attempts, and what was
+// drawn meanwhile reaches it once.
+TEST(SilentNode, WhenTheNodeLastUsedStopsAnsweringTheHolderTheClusterNamedIsFound) {
+    Server redis;
+    if (!redis.start()) GTEST_SKIP() << "redis-server not available";
+    RespProxy proxy(redis.port);
+    ASSERT_TRUE(proxy.ok());
+    proxy.add({RespProxy::named("CLUSTER", "SLOTS"), Break::replace,
+               withProxy(slotsNaming({"%PROXY%", std::to_string(redis.port)}), proxy.port()), -1});
+    Peer a;
+    a.start(proxy.port(), "a", 0, "sn");
+    ASSERT_TRUE(a.until([&] { return a.count("status 7") == 1; }));
+    proxy.add({RespProxy::any(), Break::silent, "", -1});
+    a.command("burst 5 p1 N");
+    ASSERT_TRUE(a.until([&] { return a.count("status 7") == 2; }, 20000)) << a.errors.toStdString();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return logTags(redis, "sn").size() == 5; }, 5000));
+    nativetest::expectEachOnce(logTags(redis, "sn"), "N-", 5);
+    EXPECT_EQ(a.count("status 3"), 1) << a.errors.toStdString();
+}
