@@ -124,6 +124,8 @@ void FGraphic::updateTransformMatrix() {
     transformMatrix = MathUtils::relativeToAbsoluteMatrix(*relativeMatrix, size.width(), size.height());
 }
 
+void FGraphic::fitToCanvas(QSizeF, QSizeF) { prepareToPaint(); }
+
 void FGraphic::setCanvasSize(int width, int height) {
     curWidth = width;
     curHeight = height;

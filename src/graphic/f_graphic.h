@@ -65,6 +65,9 @@ public:
     // current alpha). A painter that paints one graphic on several threads at once calls it first,
     // on the thread that owns the graphic, then paints with drawPrepared.
     virtual void prepareToPaint() {}
+    // The canvas went from `from` to `to` pixels: what the graphic keeps in pixels follows, hidden
+    // or not, so its bound is right before it is painted again. prepareToPaint by default.
+    virtual void fitToCanvas(QSizeF from, QSizeF to);
     // draw without prepareToPaint. Changes nothing when paintsReadOnly: threads may share it.
     void drawPrepared(QPainter& canvas);
     // Whether drawPrepared changes nothing. False for the tool graphics whose paint uses up state.

@@ -194,15 +194,27 @@ void FGraphicArrowLine::onDraw(QPainter& canvas) {
 }
 
 DirtyRect FGraphicArrowLine::getBound() const {
-    QRectF b1 = linePath.boundingRect();
-    QRectF b2 = headPath.boundingRect();
-    double w = linePaint.strokeWidth;
+    const QRectF line = linePath.boundingRect();
+    const QRectF head = headPath.boundingRect();
+    const double width = linePaint.strokeWidth;
+    QRectF b1 = line;
+    QRectF b2 = head;
+    double w = width;
     if (transformMatrix) {
         b1 = ShapeGeometry::mappedBox(*transformMatrix, b1);
         b2 = ShapeGeometry::mappedBox(*transformMatrix, b2);
         w = mapRadius(*transformMatrix, w);
     }
-    return ShapeGeometry::grown(ShapeGeometry::unite(b1, b2), 2 * w);
+    // The shaft's round caps reach half a width, an open head's 60 degree tip one width, a filled
+    // head nothing; a thin or scaled down arrow needs the antialiasing around them as well.
+    const glm::dmat4* m = transformMatrix.get();
+    const DirtyRect heads =
+        headPaint.style == WbPaint::Style::Stroke
+            ? ShapeGeometry::strokedBox(head, headPaint.strokeWidth, headPaint.strokeWidth, m)
+            : ShapeGeometry::filledBox(head, m);
+    return ShapeGeometry::grown(ShapeGeometry::unite(b1, b2), 2 * w)
+        .united(ShapeGeometry::strokedBox(line, width / 2, width, m))
+        .united(heads);
 }
 
 FGraphicPtr FGraphicArrowLine::clone() const {

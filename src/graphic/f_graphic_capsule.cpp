@@ -43,13 +43,18 @@ void FGraphicCapsule::onDraw(QPainter& canvas) {
 }
 
 DirtyRect FGraphicCapsule::getBound() const {
-    QRectF b = path.boundingRect();
-    double w = strokePaint.strokeWidth;
+    const QRectF local = path.boundingRect();
+    const double localWidth = strokePaint.strokeWidth;
+    QRectF b = local;
+    double w = localWidth;
     if (transformMatrix) {
         b = ShapeGeometry::mappedBox(*transformMatrix, b);
         w = mapRadius(*transformMatrix, w);
     }
-    return ShapeGeometry::grown(b, w);
+    // Growing by a whole width leaves no room for antialiasing when the stroke is thin or scaled
+    // down: its half width plus a device pixel can be more.
+    const glm::dmat4* m = transformMatrix.get();
+    return ShapeGeometry::grown(b, w).united(ShapeGeometry::strokedBox(local, localWidth / 2, localWidth, m));
 }
 
 void FGraphicCapsule::transformEnd() {

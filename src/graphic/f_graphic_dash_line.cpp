@@ -1,5 +1,6 @@
 #include "graphic/f_graphic_dash_line.h"
 
+#include "graphic/shape_geometry.h"
 #include "model/f_global_data_manager.h"
 #include "platform/dashed_path.h"
 
@@ -55,7 +56,10 @@ void FGraphicDashLine::onDraw(QPainter& canvas) {
 
 DirtyRect FGraphicDashLine::getBound() const {
     const double w = outlinePaint.strokeWidth;
-    return DirtyRect::fromRect(outlinePath.boundingRect()).grown(w);
+    const QRectF box = outlinePath.boundingRect();
+    // On a small drawer the dashes are thin: half their width and a pixel of antialiasing can be
+    // more than the width.
+    return DirtyRect::fromRect(box).grown(w).united(ShapeGeometry::strokedBox(box, w / 2, w, nullptr));
 }
 
 void FGraphicDashLine::unload() {

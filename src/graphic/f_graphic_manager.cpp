@@ -59,13 +59,17 @@ int FGraphicManager::addGraphic(const FGraphicPtr& graphic) {
         if (drawingList.isEmpty()) {
             graphic->index = 0;
             drawingList.append(graphic);
+            spatialIndex.insert(graphic);
         } else if (spatialIndex.contains(graphic.get())) {
             WbLog::log(QStringLiteral("FGraphicManager 已经添加过了,trace类型"));
+            // It keeps its place in the drawing list, and so in the index: filed again at the front,
+            // a partial repaint would paint it over graphics a full redraw paints over it.
+            spatialIndex.update(graphic);
         } else {
             graphic->index = static_cast<int>(drawingList.size());
             drawingList.append(graphic);
+            spatialIndex.insert(graphic);
         }
-        spatialIndex.insert(graphic);
         allGraphics.append(graphic);
     }
     return static_cast<int>(drawingList.size());

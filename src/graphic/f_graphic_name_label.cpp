@@ -157,6 +157,13 @@ const WbTextLayout& FGraphicNameLabel::layout() const {
     return *laidOut;
 }
 
+void FGraphicNameLabel::fitToCanvas(QSizeF from, QSizeF to) {
+    if (from.width() > 0 && from.height() > 0) {
+        anchor = QPointF(anchor.x() * to.width() / from.width(), anchor.y() * to.height() / from.height());
+    }
+    if (screenRect) screenRect = QRectF(QPointF(0, 0), to);
+}
+
 QRectF FGraphicNameLabel::unfittedRect() const {
     const WbTextLayout& text = layout();
     const double w = text.width() + 2 * kMarginX;

@@ -60,6 +60,8 @@ public:
     // Visible, with ts = now.
     void show();
 
+    // The anchor keeps its place on the canvas and the screen becomes the new canvas.
+    void fitToCanvas(QSizeF from, QSizeF to) override;
     // The tag rectangle fitted into screenRect; fitting moves `anchor` with it.
     [[nodiscard]] DirtyRect getBound() const override;
     void onDraw(QPainter& canvas) override;

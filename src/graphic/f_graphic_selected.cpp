@@ -240,7 +240,7 @@ void FGraphicSelected::drawRotationHandle(QPainter& canvas) {
     }
 }
 
-DirtyRect FGraphicSelected::getBound() const {
+DirtyRect FGraphicSelected::layoutBound() const {
     double minX = 10000, minY = 10000, maxX = -1, maxY = -1;
     for (int i = 0; i < 5; ++i) {
         minX = std::min(minX, transformedFramePoints[2 * i]);
@@ -248,6 +248,19 @@ DirtyRect FGraphicSelected::getBound() const {
         minY = std::min(minY, transformedFramePoints[2 * i + 1]);
         maxY = std::max(maxY, transformedFramePoints[2 * i + 1]);
     }
-    const double g = std::max(circleRadius, hasKnobPicture() ? rotationHandleSize * 0.6 + 15 : 8.0);
+    const double g = handleMargin();
     return DirtyRect(minX - g, minY - g, maxX + g, maxY + g);
+}
+
+DirtyRect FGraphicSelected::getBound() const {
+    // A frame just laid out holds its knob without the screen offset the next paint gives it.
+    FrameArray painted = transformedFramePoints;
+    knobOf(painted);
+    painted[9] -= kKnobScreenOffset;
+    const double g = handleMargin();
+    return layoutBound().united(DirtyRect(painted[8] - g, painted[9] - g, painted[8] + g, painted[9] + g));
+}
+
+double FGraphicSelected::handleMargin() const {
+    return std::max(circleRadius, hasKnobPicture() ? rotationHandleSize * 0.6 + 15 : 8.0);
 }

@@ -57,7 +57,11 @@ public:
     void drawEdgeMidpointCircles(QPainter& canvas);
     void drawRotationHandle(QPainter& canvas);
 
+    // What the frame paints: its corners and its knob, as held and where the next paint puts it.
     [[nodiscard]] DirtyRect getBound() const override;
+    // The corners and the knob as held, with the handles' margin: what the selection's toolbar and
+    // colour panel are placed against.
+    [[nodiscard]] DirtyRect layoutBound() const;
 
     // Distance setting of the knob from the top edge, shared by every frame; the selection
     // gesture sets it (30) before it lays a frame out.
@@ -79,6 +83,8 @@ public:
 
 private:
     [[nodiscard]] bool hasKnobPicture() const;
+    // How far the handles reach past the points they sit on.
+    [[nodiscard]] double handleMargin() const;
     static void knobOf(FrameArray& points);
     static void rebuildPath(QPainterPath& path, const FrameArray& points);
 };

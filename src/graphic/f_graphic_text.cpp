@@ -45,9 +45,9 @@ double FGraphicText::pixelFontSize() const {
 WbTextLayout FGraphicText::layout() const { return WbTextLayout(text, pixelFontSize(), fontFamilies(), 1.0); }
 
 void FGraphicText::prepareToPaint() {
-    const WbTextLayout l = layout();
-    textWidth = l.width();
-    textHeight = l.height();
+    const QSizeF size = extent().size;
+    textWidth = size.width();
+    textHeight = size.height();
 }
 
 void FGraphicText::onDraw(QPainter& canvas) {
@@ -57,11 +57,31 @@ void FGraphicText::onDraw(QPainter& canvas) {
 
 void FGraphicText::snapShot(QPainter& canvas) { draw(canvas); }
 
+const FGraphicText::Extent& FGraphicText::extent() const {
+    const double size = pixelFontSize();
+    if (extent_.pixelSize != size || extent_.text != text) {
+        const WbTextLayout l = layout();
+        extent_ = Extent{text, size, l.size(), l.inkBounds()};
+    }
+    return extent_;
+}
+
 DirtyRect FGraphicText::getBound() const {
-    const WbTextLayout l = layout();
-    const QRectF box(toPixel(QPointF(x, y)), l.size());
-    if (!transformMatrix) return DirtyRect::fromRect(box);
-    return DirtyRect::fromRect(WbMatrix::mapRect(*transformMatrix, box));
+    const Extent& e = extent();
+    const QPointF topLeft = toPixel(QPointF(x, y));
+    const QRectF box(topLeft, e.size);
+    // The measured box is what the hit tests and the peers know; the glyphs reach past it (accents
+    // above a line box shorter than the font, descenders below it, overhangs), and antialiasing
+    // adds a device pixel around them.
+    const std::optional<QRectF>& ink = e.ink;
+    if (!transformMatrix) {
+        const DirtyRect b = DirtyRect::fromRect(box);
+        return ink ? b.united(DirtyRect::fromRect(ink->translated(topLeft)).grown(1.0)) : b;
+    }
+    const DirtyRect b = DirtyRect::fromRect(WbMatrix::mapRect(*transformMatrix, box));
+    if (!ink) return b;
+    return b.united(
+        DirtyRect::fromRect(WbMatrix::mapRect(*transformMatrix, ink->translated(topLeft))).grown(1.0));
 }
 
 void FGraphicText::transformEnd() {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "graphic/f_auto_update_color_interface.h"
 #include "graphic/f_graphic.h"
@@ -67,6 +68,18 @@ public:
 
 private:
     [[nodiscard]] WbTextLayout layout() const;
+    // The measured size and the box of the glyphs (top-left corner at the origin) of the text at
+    // its pixel size. Made by bound queries, on the thread that owns the graphic, and kept while the
+    // text and the size stay: a full redraw asks for every bound, and the glyph box costs a second
+    // shaping of the text.
+    struct Extent {
+        QString text;
+        double pixelSize = -1.0;
+        QSizeF size;
+        std::optional<QRectF> ink;
+    };
+    [[nodiscard]] const Extent& extent() const;
+    mutable Extent extent_;
     // P1..P4: the unrotated box at the transformed position with the size of the last paint.
     [[nodiscard]] std::array<QPointF, 4> hitBox() const;
 };

@@ -121,72 +121,131 @@ QRectF boxOf(QPointF a, QPointF b, QPointF c) {
 QRectF boxOf(QPointF a, QPointF b) { return boxOf(a, b, b); }
 }  // namespace
 
-template <class Piece>
-void FGraphicTrace::replayBezierCulled(const QRectF& cull, qsizetype chunk, Piece&& piece) const {
-    // The pen's path, segment by segment (see NormalBezierPen::PathBuilder), keeping the segments
-    // whose control points meet `cull`. A run of kept segments is one sub-path: where a run ends the
-    // round cap covers what the round join would, and it lies outside `cull`, which is grown by
-    // more than half the width.
+template <class Sink>
+void FGraphicTrace::replayBezierSegments(const QRectF* cull, qsizetype chunk, Sink& sink) const {
+    // The pen's path (see NormalBezierPen::PathBuilder) in segments: k = 1 the line from the first
+    // point to the first midpoint, 1 < k < n the cubic from one midpoint to the next, k = n the line
+    // from the last midpoint to the last point. A segment starts a sub-path of its own at every
+    // `chunk` points.
     const qsizetype n = points.size();
     const QSizeF scale = GlobalDataManager::instance().canvasSizeFor(curWidth, curHeight);
     const auto pixel = [&](qsizetype i) {
         const QPointF r = points.pointAt(i);
         return QPointF(r.x() * scale.width(), r.y() * scale.height());
     };
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    bool open = false;  // the path's current point is where the next kept segment starts
-    bool kept = false;  // the path holds a segment (a path with a fill rule is never empty)
-    const auto flush = [&] {
-        if (kept) piece(std::as_const(path));
-        path = QPainterPath();
-        path.setFillRule(Qt::WindingFill);
-        open = false;
-        kept = false;
-    };
-    QPointF last = pixel(0);
+    const auto keep = [&](const QRectF& box) { return cull == nullptr || meets(box, *cull); };
+    if (n == 0) return;
     if (n == 1) {
-        if (meets(boxOf(last, last), cull)) {
-            path.moveTo(last);
-            path.lineTo(last);
-            kept = true;
-            flush();
+        const QPointF only = pixel(0);
+        if (keep(boxOf(only, only))) {
+            sink.moveTo(only);
+            sink.endSubpath();
         }
+        sink.endChunk();
         return;
     }
-    QPointF lastMid;
-    for (qsizetype i = 1; i < n; ++i) {
-        if (i % chunk == 0) flush();
-        const QPointF q = pixel(i);
-        const QPointF m = NormalBezierPen::getCenterPoint(last, q);
-        if (i == 1) {
-            if (meets(boxOf(last, m), cull)) {
-                if (!open) path.moveTo(last);
-                path.lineTo(m);
-                open = kept = true;
-            } else {
-                open = false;
-            }
-        } else {
-            // The cubic's control points lie in the box of its ends and the point between them.
-            if (meets(boxOf(lastMid, m, last), cull)) {
-                if (!open) path.moveTo(lastMid);
-                path.cubicTo(NormalBezierPen::getCenterPoint(lastMid, last),
-                             NormalBezierPen::getCenterPoint(last, m), m);
-                open = kept = true;
-            } else {
-                open = false;
-            }
+    struct Segment {
+        QPointF from, c1, c2, to;
+        bool cubic = false;
+        bool near = false;  // its box meets `cull`: the cubic's control points lie in the box of its
+                            // ends and the point between them
+    };
+    QPointF at = pixel(0);  // the point before the next segment's end
+    QPointF mid;            // where the next cubic starts
+    const auto segment = [&](qsizetype k) {
+        Segment s;
+        if (k == n) {
+            s = {mid, {}, {}, at, false, keep(boxOf(mid, at))};
+            return s;
         }
-        lastMid = m;
-        last = q;
+        const QPointF q = pixel(k);
+        const QPointF m = NormalBezierPen::getCenterPoint(at, q);
+        if (k == 1) {
+            s = {at, {}, {}, m, false, keep(boxOf(at, m))};
+        } else {
+            s = {mid,
+                 NormalBezierPen::getCenterPoint(mid, at),
+                 NormalBezierPen::getCenterPoint(at, m),
+                 m,
+                 true,
+                 keep(boxOf(mid, m, at))};
+        }
+        mid = m;
+        at = q;
+        return s;
+    };
+    const auto startsSubpath = [&](qsizetype k) { return k < n && k % chunk == 0; };
+    // A segment is replayed when it meets `cull`, and so are its neighbours in the sub-path: the
+    // outline's corners at a segment's ends are its joins with them, and a cap there instead (the
+    // end of a shorter sub-path) moves the edges of the whole segment by a fraction of a pixel. Cut
+    // one segment further, the caps and their edges stay outside `cull`, grown by more than half the
+    // width, and so outside the pixels painted.
+    bool open = false;      // the sub-path's current point is where the current segment starts
+    bool lastNear = false;  // the segment before, in the same sub-path, meets `cull`
+    Segment current = segment(1);
+    for (qsizetype k = 1; k <= n; ++k) {
+        if (startsSubpath(k)) {
+            sink.endSubpath();
+            sink.endChunk();
+            open = false;
+            lastNear = false;
+        }
+        Segment next;
+        if (k < n) next = segment(k + 1);
+        const bool nextNear = k < n && !startsSubpath(k + 1) && next.near;
+        if (current.near || lastNear || nextNear) {
+            if (!open) sink.moveTo(current.from);
+            if (current.cubic) {
+                sink.cubicTo(current.c1, current.c2, current.to);
+            } else {
+                sink.lineTo(current.to);
+            }
+            open = true;
+        } else if (open) {
+            sink.endSubpath();
+            open = false;
+        }
+        lastNear = current.near;
+        current = next;
     }
-    if (meets(boxOf(lastMid, last), cull)) {
-        if (!open) path.moveTo(lastMid);
-        path.lineTo(last);
-        kept = true;
-    }
-    flush();
+    sink.endSubpath();
+    sink.endChunk();
+}
+
+template <class Piece>
+void FGraphicTrace::replayBezierCulled(const QRectF& cull, qsizetype chunk, Piece&& piece) const {
+    // The segments replayBezierSegments keeps, one path per chunk of points.
+    struct PathSink {
+        Piece& piece;
+        QPainterPath path;
+        bool kept = false;  // the path holds a segment (a path with a fill rule is never empty)
+        int elementsAtMove = 0;
+        QPointF start;
+        void reset() {
+            path = QPainterPath();
+            path.setFillRule(Qt::WindingFill);
+            kept = false;
+        }
+        void moveTo(QPointF p) {
+            path.moveTo(p);
+            start = p;
+            elementsAtMove = path.elementCount();
+            kept = true;
+        }
+        void lineTo(QPointF p) { path.lineTo(p); }
+        void cubicTo(QPointF a, QPointF b, QPointF c) { path.cubicTo(a, b, c); }
+        void endSubpath() {
+            // A sub-path of one point is stroked as a dot.
+            if (kept && path.elementCount() == elementsAtMove) path.lineTo(start);
+        }
+        void endChunk() {
+            if (kept) piece(std::as_const(path));
+            reset();
+        }
+    };
+    PathSink sink{piece, {}};
+    sink.reset();
+    replayBezierSegments(&cull, chunk, sink);
 }
 
 template <class Piece>
@@ -304,66 +363,6 @@ void FGraphicTrace::onDraw(QPainter& canvas) {
         cull ? &*cull : nullptr);
 }
 
-template <class Sink>
-void FGraphicTrace::replayBezierSegments(const QRectF* cull, qsizetype chunk, Sink& sink) const {
-    // The pen's path (see NormalBezierPen::PathBuilder), keeping the segments whose control points
-    // meet `cull`. Where a run of kept segments ends, its round cap covers what the round join would,
-    // and it lies outside `cull`, which is grown by more than half the width.
-    const qsizetype n = points.size();
-    const QSizeF scale = GlobalDataManager::instance().canvasSizeFor(curWidth, curHeight);
-    const auto pixel = [&](qsizetype i) {
-        const QPointF r = points.pointAt(i);
-        return QPointF(r.x() * scale.width(), r.y() * scale.height());
-    };
-    const auto keep = [&](const QRectF& box) { return cull == nullptr || meets(box, *cull); };
-    bool open = false;  // the sub-path's current point is where the next kept segment starts
-    QPointF last = pixel(0);
-    if (n == 1) {
-        if (keep(boxOf(last, last))) {
-            sink.moveTo(last);
-            sink.endSubpath();
-        }
-        sink.endChunk();
-        return;
-    }
-    QPointF lastMid;
-    for (qsizetype i = 1; i < n; ++i) {
-        if (i % chunk == 0) {
-            sink.endSubpath();
-            sink.endChunk();
-            open = false;
-        }
-        const QPointF q = pixel(i);
-        const QPointF m = NormalBezierPen::getCenterPoint(last, q);
-        if (i == 1) {
-            if (keep(boxOf(last, m))) {
-                if (!open) sink.moveTo(last);
-                sink.lineTo(m);
-                open = true;
-            } else {
-                open = false;
-            }
-        } else if (keep(boxOf(lastMid, m, last))) {
-            // The cubic's control points lie in the box of its ends and the point between them.
-            if (!open) sink.moveTo(lastMid);
-            sink.cubicTo(NormalBezierPen::getCenterPoint(lastMid, last),
-                         NormalBezierPen::getCenterPoint(last, m), m);
-            open = true;
-        } else {
-            if (open) sink.endSubpath();
-            open = false;
-        }
-        lastMid = m;
-        last = q;
-    }
-    if (keep(boxOf(lastMid, last))) {
-        if (!open) sink.moveTo(lastMid);
-        sink.lineTo(last);
-    }
-    sink.endSubpath();
-    sink.endChunk();
-}
-
 bool FGraphicTrace::paintOutline(QPainter& canvas, double width, const QColor& color) const {
     if (bezier && !(width > 0)) return false;  // a hairline is one device pixel wide whatever the scale
     const auto target = CoverageRaster::targetOf(canvas);
@@ -372,21 +371,24 @@ bool FGraphicTrace::paintOutline(QPainter& canvas, double width, const QColor& c
     const QTransform toUser = target->toDevice.inverted(&invertible);
     if (!invertible) return false;
     // Only what can reach the pixels painted: the segments near them. A bezier stroke's outline
-    // keeps within half its width (and the flattening tolerance) of its centre line, and where a run
-    // of kept segments ends, its cap differs from the join it stands for only that near the end; two
-    // device pixels more keep antialiased edges out of reach too.
-    const double margin = bezier ? 0.5 * std::max(0.0, width) + 2 * StrokeOutliner::scaleOf(toUser)
-                                 : std::max(0.0, width) + 4;
+    // keeps within half its width (and the flattening tolerance) of its centre line, and the
+    // segments next to those are replayed too, so the caps where a run of them ends lie outside;
+    // two device pixels more keep antialiased edges out of reach too.
+    const double margin =
+        bezier ? 0.5 * std::max(0.0, width) + 2 * StrokeOutliner::scaleOf(toUser) : std::max(0.0, width) + 4;
     const QRectF cull = toUser.mapRect(QRectF(target->clip)).adjusted(-margin, -margin, margin, margin);
     const QRgb premultiplied = qPremultiply(color.rgba());
-    // Opaque strokes are painted in pieces when their outline grows long (a piece's pixels are
-    // painted whole, so pieces only darken a translucent stroke where they meet).
+    // Opaque strokes are painted in pieces when they grow long (a piece's pixels are painted whole,
+    // so pieces only darken a translucent stroke where they meet). A piece ends after a number of
+    // points, never of edges: the edges kept depend on the clip, and pieces cut elsewhere would
+    // blend the pixels where they meet differently in a clipped repaint than in a full one.
     const bool opaque = color.alpha() == 255;
-    constexpr std::size_t kMaxEdges = std::size_t(1) << 16;
+    constexpr int kChunksPerPiece = 16;
+    int chunks = 0;
     thread_local CoverageRaster raster;
     raster.reset(target->clip);
     const auto chunkEnded = [&] {
-        if (opaque && raster.edgeCount() > kMaxEdges) {
+        if (opaque && ++chunks % kChunksPerPiece == 0 && raster.edgeCount() > 0) {
             raster.paint(canvas, *target, premultiplied);
             raster.reset(target->clip);
         }
@@ -490,9 +492,16 @@ DirtyRect FGraphicTrace::getBound() const {
     // A trace never sized (basePenSize -1) has a negative width; it must not shrink the box.
     const double width = paintWidth();
     const double grow = hasBezierPen() ? std::max(0.0, width) : 2.0;
-    QRectF r = ShapeGeometry::grown(pathBox(width), grow).toRectF();
+    const QRectF box = pathBox(width);
+    QRectF r = ShapeGeometry::grown(box, grow).toRectF();
     if (transformMatrix) r = ShapeGeometry::mappedBox(*transformMatrix, r);
-    return DirtyRect::fromRect(r);
+    if (points.isEmpty() && !pen) return DirtyRect::fromRect(r);  // nothing to paint
+    // A thin stroke, or one scaled down, keeps less of that growth than its antialiasing needs.
+    const glm::dmat4* m = transformMatrix.get();
+    const DirtyRect painted = hasBezierPen()
+                                  ? ShapeGeometry::strokedBox(box, std::max(0.0, width) / 2, width, m)
+                                  : ShapeGeometry::filledBox(box, m);
+    return DirtyRect::fromRect(r).united(painted);
 }
 
 QPointF FGraphicTrace::transformedPixel(qsizetype i) const { return toPixel(transformedPoint(i)); }

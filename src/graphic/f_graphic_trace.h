@@ -68,8 +68,8 @@ public:
     [[nodiscard]] double paintWidth() const;
     // The whole stroke as one path, drawer pixels, as a paint builds it.
     [[nodiscard]] QPainterPath strokePath() const;
-    // The segments of the stroke whose boxes meet `area` (drawer pixels), as a paint clipped near
-    // `area` strokes them.
+    // The segments of the stroke whose boxes meet `area` (drawer pixels) and their neighbours, as a
+    // paint clipped near `area` strokes them.
     [[nodiscard]] QPainterPath strokePathNear(const QRectF& area) const;
     // Heap bytes held by the stroke's points and paths.
     [[nodiscard]] std::size_t bytesHeld() const;
@@ -99,8 +99,8 @@ private:
     template <class Piece>
     void replayBezierCulled(const QRectF& cull, qsizetype chunk, Piece&& piece) const;
     // The bezier pen's centre line, segment by segment, to `sink` (moveTo, lineTo, cubicTo,
-    // endSubpath, endChunk): the segments whose boxes meet `cull` (all without it), a sub-path per run
-    // of kept segments and per `chunk` points.
+    // endSubpath, endChunk): the segments whose boxes meet `cull` and their neighbours (all without
+    // it), a sub-path per run of kept segments and per `chunk` points.
     template <class Sink>
     void replayBezierSegments(const QRectF* cull, qsizetype chunk, Sink& sink) const;
     // Paints the stroke's outline with the coverage raster; false when the painter needs the

@@ -35,6 +35,8 @@ public:
     // Writing through makes the shared identity a matrix of this graphic's own.
     [[nodiscard]] glm::dmat4& operator*() { return *own(); }
     const glm::dmat4* operator->() const { return p_; }
+    // The matrix, or null when there is none.
+    [[nodiscard]] const glm::dmat4* get() const { return p_; }
     glm::dmat4* operator->() { return own(); }
     [[nodiscard]] const glm::dmat4& value() const;
     [[nodiscard]] glm::dmat4 value_or(const glm::dmat4& fallback) const { return p_ ? *p_ : fallback; }  // NOLINT

@@ -47,11 +47,27 @@ void PolygonGraphic::onDraw(QPainter& canvas) {
 DirtyRect PolygonGraphic::getBound() const {
     QRectF b = path.boundingRect();
     double w = strokePaint.strokeWidth;
+    // A sharp corner's miter reaches up to the miter limit in widths past its vertex, far beyond
+    // the growth of the box: the joins are measured where the outline is stroked, before the
+    // transform, with antialiasing around them. They count whatever the fill style, so a change of
+    // style repaints the spikes the outline had.
+    std::optional<QRectF> joins;
+    if (w > 0) {
+        std::vector<QPointF> vertices;
+        vertices.reserve(static_cast<size_t>(path.elementCount()));
+        for (int i = 0; i < path.elementCount(); ++i) vertices.emplace_back(path.elementAt(i));
+        joins = ShapeGeometry::miterJoinBox(vertices, w, strokePaint.strokeMiterLimit);
+    } else if (path.elementCount() > 1) {
+        joins = b;  // a hairline has no miters, only its antialiasing
+    }
+    const glm::dmat4* m = transformMatrix.get();
+    const DirtyRect painted = joins ? ShapeGeometry::strokedBox(*joins, 0.0, w, m) : DirtyRect();
     if (transformMatrix) {
         b = ShapeGeometry::mappedBox(*transformMatrix, b);
         w = mapRadius(*transformMatrix, w);
     }
-    return ShapeGeometry::grown(b, boundFactor_ * w);
+    const DirtyRect grown = ShapeGeometry::grown(b, boundFactor_ * w);
+    return joins ? grown.united(painted) : grown;
 }
 
 void PolygonGraphic::transformEnd() {

@@ -41,6 +41,68 @@ QRectF unite(const QRectF& a, const QRectF& b) {
                   QPointF(std::max(a.right(), b.right()), std::max(a.bottom(), b.bottom())));
 }
 
+namespace {
+// Device pixels that antialiasing adds around an edge, and around a thin line's ends.
+constexpr double kAntialias = 1.0;
+constexpr double kThinLineAntialias = 2.0;
+
+QRectF reachBox(const QRectF& box, double reach, const glm::dmat4* m) {
+    const double r = std::max(0.0, reach);
+    const QRectF b(QPointF(box.left() - r, box.top() - r), QPointF(box.right() + r, box.bottom() + r));
+    return m != nullptr ? mappedBox(*m, b) : b;
+}
+}  // namespace
+
+DirtyRect strokedBox(const QRectF& box, double reach, double width, const glm::dmat4* m) {
+    // The painter's test for a thin line scales the width by no less than the matrix's shorter
+    // column.
+    double shortest = 1.0;
+    if (m != nullptr) {
+        const double a = std::hypot((*m)[0][0], (*m)[0][1]);
+        const double b = std::hypot((*m)[1][0], (*m)[1][1]);
+        shortest = std::min(a, b);
+    }
+    const bool thin = std::max(0.0, width) * shortest <= 1.0 + 1e-9;
+    return grown(reachBox(box, reach, m), thin ? kThinLineAntialias : kAntialias);
+}
+
+DirtyRect filledBox(const QRectF& box, const glm::dmat4* m) {
+    return grown(reachBox(box, 0.0, m), kAntialias);
+}
+
+double miterReach(QPointF in, QPointF out, double width, double miterLimit) {
+    // A miter longer than the limit is cut across, `limit` widths along each outer edge past the
+    // vertex (half a width to the side of it); no part of a cut or uncut join lies farther.
+    const double cut = width * std::sqrt(miterLimit * miterLimit + 0.25);
+    const double li = std::hypot(in.x(), in.y());
+    const double lo = std::hypot(out.x(), out.y());
+    // Below a thousandth of a pixel the direction of an edge means nothing to the stroker.
+    constexpr double kShortest = 1e-3;
+    if (!(li > kShortest) || !(lo > kShortest)) return cut;
+    // The interior angle theta lies between the reversed arriving edge and the leaving one; the
+    // miter tip is (width / 2) / sin(theta / 2) from the vertex.
+    const double cosTheta = -(in.x() * out.x() + in.y() * out.y()) / (li * lo);
+    const double sinHalf = std::sqrt(std::max(0.0, (1.0 - cosTheta) / 2.0));
+    if (!(sinHalf > 0)) return cut;
+    return std::min(width / 2.0 / sinHalf, cut);
+}
+
+std::optional<QRectF> miterJoinBox(const std::vector<QPointF>& vertices, double width, double miterLimit) {
+    size_t n = vertices.size();
+    while (n > 1 && vertices[n - 1] == vertices[0]) --n;
+    // A single point strokes nothing with the outline's flat cap.
+    if (n < 2) return std::nullopt;
+    std::optional<QRectF> box;
+    for (size_t i = 0; i < n; ++i) {
+        const QPointF at = vertices[i];
+        const double r =
+            miterReach(at - vertices[(i + n - 1) % n], vertices[(i + 1) % n] - at, width, miterLimit);
+        const QRectF joint(at.x() - r, at.y() - r, 2 * r, 2 * r);
+        box = box ? unite(*box, joint) : joint;
+    }
+    return box;
+}
+
 bool insideHalfOpen(const QRectF& r, QPointF p) {
     return r.left() <= p.x() && p.x() < r.right() && r.top() <= p.y() && p.y() < r.bottom();
 }

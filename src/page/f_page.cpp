@@ -89,6 +89,19 @@ void FPage::updateGraphicSizeAfterCanvasSizeChanged() {
     }
 }
 
+void FPage::fitGraphicsToCanvas() {
+    if (!graphicManager) return;
+    const auto& data = GlobalDataManager::instance();
+    const QSizeF now(data.drawerWidth, data.drawerHeight);
+    // Copies: a graphic's measuring must not disturb the iteration.
+    for (const auto& list : {graphicManager->drawingList, graphicManager->inProgressList}) {
+        for (const auto& g : list) {
+            if (g) g->fitToCanvas(fittedSize, now);
+        }
+    }
+    fittedSize = now;
+}
+
 QImage FPage::snapShotToImage(int width, int height, const std::optional<QImage>& background) {
     const auto& data = GlobalDataManager::instance();
     // Never 0 x 0: painting on an empty image fails.

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -59,6 +60,10 @@ public:
     void setBackground(FPageBgDrawablePtr background);
     // updateTransformMatrix then transformEnd on every graphic of the drawing list.
     void updateGraphicSizeAfterCanvasSizeChanged();
+    // Every graphic of the page, hidden and in progress ones too, measured again in the pixels of
+    // the drawer size now, so that the index filed next, and an undo, a redo or a label that goes
+    // after a resize, repaint where the graphic is now, not where it was.
+    void fitGraphicsToCanvas();
     // The page as an image of width x height: the given picture stretched over the whole page, or
     // else the background's export painting, then every graphic but the name labels, drawn at the
     // drawer size and scaled to the asked size.
@@ -73,4 +78,7 @@ public:
 
 private:
     FPage();
+
+    // The drawer size the graphics were last fitted to (none yet: 0 x 0).
+    QSizeF fittedSize;
 };

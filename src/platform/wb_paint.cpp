@@ -1,5 +1,6 @@
 #include "platform/wb_paint.h"
 
+#include <QPainterPathStroker>
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
@@ -96,9 +97,10 @@ void WbPaint::clear(QPainter& painter, const QRectF& area) {
 }
 
 QPainterPath WbPaint::withWindingFill(const QPainterPath& path) {
-    if (path.fillRule() == Qt::WindingFill) return path;
-    QPainterPath copy = path;
+    // Only the elements are read from the shared path, never its caches.
+    QPainterPath copy;
     copy.setFillRule(Qt::WindingFill);
+    copy.addPath(path);
     return copy;
 }
 
@@ -122,10 +124,36 @@ QList<QPointF> WbPaint::zeroLengthSubpathPoints(const QPainterPath& path) {
     return dots;
 }
 
+bool WbPaint::strokesThin(const QPainter& painter) const {
+    if (style != Style::Stroke || !isAntiAlias || !(strokeWidth > 0.0F) || !std::isfinite(strokeWidth)) {
+        return false;
+    }
+    // The matrix's scale as the raster engine measures a pen for its thin-line test, rotated and
+    // sheared ones included.
+    const QTransform m = painter.deviceTransform();
+    const double scale = std::sqrt(
+        std::max(m.m11() * m.m11() + m.m21() * m.m21(), m.m12() * m.m12() + m.m22() * m.m22()));
+    return strokeWidth * scale <= 1.0;
+}
+
+void WbPaint::fillThinStroke(QPainter& painter, const QPainterPath& path) const {
+    // Qt draws a stroke at most a device pixel wide as a thin line, which it cuts at the clip
+    // before rasterising: the same line comes out a level off under another clip (a repainted
+    // area, a piece of a banded paint). Its outline filled is the same under any clip.
+    QPainterPathStroker stroker(pen());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QBrush(color));
+    painter.drawPath(stroker.createStroke(path));
+}
+
 void WbPaint::drawPath(QPainter& painter, const QPainterPath& path) const {
     PaintStateGuard guard(painter);
     applyTo(painter);
-    painter.drawPath(withWindingFill(path));
+    if (strokesThin(painter)) {
+        fillThinStroke(painter, path);
+    } else {
+        painter.drawPath(withWindingFill(path));
+    }
     // A zero-length stroke: the canvas draws its cap, Qt draws nothing. A flat cap has nothing
     // to show.
     if (style == Style::Stroke && strokeCap != Qt::FlatCap) {
@@ -137,24 +165,44 @@ void WbPaint::drawPath(QPainter& painter, const QPainterPath& path) const {
 void WbPaint::drawRect(QPainter& painter, const QRectF& rect) const {
     PaintStateGuard guard(painter);
     applyTo(painter);
+    if (strokesThin(painter)) {
+        QPainterPath p;
+        p.addRect(rect);
+        return fillThinStroke(painter, p);
+    }
     painter.drawRect(rect);
 }
 
 void WbPaint::drawRoundRect(QPainter& painter, const QRectF& rect, double rx, double ry) const {
     PaintStateGuard guard(painter);
     applyTo(painter);
+    if (strokesThin(painter)) {
+        QPainterPath p;
+        p.addRoundedRect(rect, rx, ry, Qt::AbsoluteSize);
+        return fillThinStroke(painter, p);
+    }
     painter.drawRoundedRect(rect, rx, ry, Qt::AbsoluteSize);
 }
 
 void WbPaint::drawCircle(QPainter& painter, const QPointF& center, double radius) const {
     PaintStateGuard guard(painter);
     applyTo(painter);
+    if (strokesThin(painter)) {
+        QPainterPath p;
+        p.addEllipse(center, radius, radius);
+        return fillThinStroke(painter, p);
+    }
     painter.drawEllipse(center, radius, radius);
 }
 
 void WbPaint::drawOval(QPainter& painter, const QRectF& rect) const {
     PaintStateGuard guard(painter);
     applyTo(painter);
+    if (strokesThin(painter)) {
+        QPainterPath p;
+        p.addEllipse(rect);
+        return fillThinStroke(painter, p);
+    }
     painter.drawEllipse(rect);
 }
 
@@ -167,6 +215,11 @@ void WbPaint::drawLine(QPainter& painter, const QPointF& from, const QPointF& to
     if (from == to) {
         if (strokeCap != Qt::FlatCap) painter.drawPoint(from);
         return;
+    }
+    if (asStroke.strokesThin(painter)) {
+        QPainterPath p(from);
+        p.lineTo(to);
+        return asStroke.fillThinStroke(painter, p);
     }
     painter.drawLine(from, to);
 }

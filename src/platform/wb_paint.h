@@ -65,11 +65,19 @@ struct WbPaint {
     // runs over every row of it (and on several threads for a large one).
     static void clear(QPainter& painter, const QRectF& area);
 
-    // The same path with the winding fill rule; the path itself when it already has it.
+    // The same outline with the winding fill rule, in data of its own: Qt fills caches in a
+    // path's shared data while it paints it, and the pieces of one paint draw the same graphic on
+    // several threads at once.
     [[nodiscard]] static QPainterPath withWindingFill(const QPainterPath& path);
     // Start points of the sub-paths of `path` that have no extent (one point, or segments that
     // never leave it).
     [[nodiscard]] static QList<QPointF> zeroLengthSubpathPoints(const QPainterPath& path);
+
+private:
+    // An antialiased stroke at most a device pixel wide on this painter.
+    [[nodiscard]] bool strokesThin(const QPainter& painter) const;
+    // Fills the outline of `path` stroked with this paint, with the painter's state applied.
+    void fillThinStroke(QPainter& painter, const QPainterPath& path) const;
 };
 
 // The same draw calls as free functions, for call sites that read better canvas-first.

@@ -23,6 +23,24 @@ double lineWidth(const QFontMetricsF& fm, const QString& line) {
     return width;
 }
 
+// The glyph box of a line with its origin on the baseline, in the same pieces as lineWidth: each
+// piece's box moved by the advance of the pieces before it.
+std::optional<QRectF> lineInk(const QFontMetricsF& fm, const QString& line) {
+    constexpr qsizetype kPiece = 4096;
+    std::optional<QRectF> box;
+    double x = 0.0;
+    for (qsizetype from = 0; from < line.size();) {
+        qsizetype n = std::min(kPiece, line.size() - from);
+        if (from + n < line.size() && line.at(from + n - 1).isHighSurrogate()) --n;
+        const QString piece = line.mid(from, n);
+        const QRectF ink = fm.tightBoundingRect(piece).translated(x, 0.0);
+        if (!ink.isNull()) box = box ? box->united(ink) : ink;
+        x += fm.horizontalAdvance(piece);
+        from += n;
+    }
+    return box;
+}
+
 }  // namespace
 
 WbTextLayout::WbTextLayout(const QString& text, double pixelSize, const QStringList& families,
@@ -60,6 +78,21 @@ WbTextLayout::WbTextLayout(const QString& text, double pixelSize, const QStringL
     double widest = 0.0;
     for (const QString& line : std::as_const(lines_)) widest = std::max(widest, lineWidth(fm, line));
     size_ = QSizeF(widest * scale_, lineStep_ * static_cast<double>(lines_.size()) * scale_);
+}
+
+std::optional<QRectF> WbTextLayout::inkBounds() const {
+    if (pixelSize_ <= 0.0) return std::nullopt;
+    const QFontMetricsF fm(font_);
+    std::optional<QRectF> box;
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].isEmpty()) continue;
+        const auto ink = lineInk(fm, lines_[i]);
+        if (!ink) continue;
+        const QRectF line = ink->translated(0.0, baseline_ + lineStep_ * static_cast<double>(i));
+        box = box ? box->united(line) : line;
+    }
+    if (!box) return std::nullopt;
+    return QRectF(box->topLeft() * scale_, box->bottomRight() * scale_);
 }
 
 void WbTextLayout::paint(QPainter& painter, const QPointF& topLeft, const QColor& color) const {

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,12 @@ public:
     [[nodiscard]] double pixelSize() const { return pixelSize_; }
     [[nodiscard]] int lineCount() const { return static_cast<int>(lines_.size()); }
     [[nodiscard]] const QFont& font() const { return font_; }
+
+    // The box the painted glyphs cover, top-left corner at (0, 0) as for paint; none when nothing
+    // is painted. It reaches past size(): a line box shorter than the font leaves accents and
+    // descenders above and below it, and glyphs overhang their advances. Shapes the lines again, so
+    // it is measured only where a bound needs it.
+    [[nodiscard]] std::optional<QRectF> inkBounds() const;
 
     // Paints the text with its top-left corner at `topLeft`; nothing for a non-positive size.
     void paint(QPainter& painter, const QPointF& topLeft, const QColor& color) const;

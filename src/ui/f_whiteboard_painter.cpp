@@ -47,6 +47,14 @@ bool isLabel(const FGraphicPtr& g) { return g->kind == FGraphic::kindNameLabel; 
 // would stay there as a ghost once it moves on, and be painted twice once it ends.
 bool staysOutOfContent(const FGraphic& g) { return g.kind == FGraphic::kindNameLabel || g.inProgress; }
 
+// Whether the graphic's bound meets `area` (closed edges); a bound that is not finite may paint
+// anywhere.
+bool mayPaintInto(const FGraphic& g, const DirtyRect& area) {
+    const DirtyRect b = g.getBound();
+    if (!std::isfinite(b.left + b.top + b.right + b.bottom)) return true;
+    return b.left <= area.right && area.left <= b.right && b.top <= area.bottom && area.top <= b.bottom;
+}
+
 // FGraphic::draw skips hidden graphics, so drawing a list draws exactly its visible graphics. Name
 // labels are left out: they are painted once, over everything, at the end of every frame.
 void drawList(QPainter& canvas, const FGraphicListRef& list, bool skipInProgress = false) {
@@ -58,7 +66,9 @@ void drawList(QPainter& canvas, const FGraphicListRef& list, bool skipInProgress
 }
 
 void clearCanvas(QPainter& canvas, const QSizeF& size) {
-    WbPaint::clear(canvas, QRectF(QPointF(0, 0), size));
+    // Whole pixels: a canvas with a fractional side has a last row that is only partly covered, and
+    // a clear of part of it would leave some of the last frame there.
+    WbPaint::clear(canvas, QRectF(QRectF(QPointF(0, 0), size).toAlignedRect()));
 }
 
 QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
@@ -128,6 +138,9 @@ void FWhiteBoardPainter::doingOnEnterDraw() {
         page->bgDrawable->draw(background, canvasSize);
     }
     content.drawImage(QPointF(0, 0), bgLayer->getImage());
+    // Before any graphic is filed or painted: a resize or a page change may have left bounds,
+    // hidden graphics' too, in other pixels.
+    if (page) page->fitGraphicsToCanvas();
     const bool sliced = slicedContentRequested || slicedContent;
     slicedContentRequested = false;
     if (sliced && page && page->graphicManager &&
@@ -679,10 +692,7 @@ void FWhiteBoardPainter::drawMeeting(QPainter& canvas, const FGraphicListRef& li
     }
     for (const auto& g : *list) {
         if (!g || isLabel(g) || (skipInProgress && staysOutOfContent(*g)) || !g->visible) continue;
-        const DirtyRect b = g->getBound();
-        const bool meets = b.left <= region.right && region.left <= b.right && b.top <= region.bottom &&
-                           region.top <= b.bottom;
-        if (meets || !std::isfinite(b.left + b.top + b.right + b.bottom)) g->draw(canvas);
+        if (mayPaintInto(*g, region)) g->draw(canvas);
     }
 }
 
@@ -792,39 +802,69 @@ void FWhiteBoardPainter::_allRedraw(QPainter& canvas, const FRedrawModel& model)
 }
 
 void FWhiteBoardPainter::beginDragLayer(const QList<FGraphicPtr>& moving) {
-    dragLayer.reset();
+    endDragLayer();
     const auto page = getCurrentPage();
     if (!page || !page->graphicManager || !contentLayer || moving.isEmpty()) return;
     const QImage& content = contentLayer->getImage();
+    const auto& list = page->graphicManager->drawingList;
+    qsizetype lowest = list.size(), highest = -1;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (!moving.contains(list[i])) continue;
+        lowest = std::min(lowest, i);
+        highest = i;
+    }
     auto layer = std::make_unique<DragLayer>();
-    layer->moving = moving;
-    layer->under = QImage(content.size(), QImage::Format_ARGB32_Premultiplied);
-    layer->under.setDevicePixelRatio(content.devicePixelRatio());
-    layer->under.fill(Qt::transparent);
-    layer->over = layer->under;
-    layer->over.detach();
-    {
-        QPainter under(&layer->under);
-        QPainter over(&layer->over);
-        for (QPainter* p : {&under, &over}) {
-            p->setRenderHint(QPainter::Antialiasing);
-            p->setRenderHint(QPainter::SmoothPixmapTransform);
+    std::vector<FGraphic*> below;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const auto& g = list[i];
+        if (!g || staysOutOfContent(*g)) continue;
+        if (i < lowest) {
+            below.push_back(g.get());
+        } else {
+            (i <= highest ? layer->between : layer->above).push_back(g);
         }
-        if (bgLayer) under.drawImage(QPointF(0, 0), bgLayer->getImage());
-        bool above = false;
-        for (const auto& g : page->graphicManager->drawingList) {
-            if (!g || staysOutOfContent(*g)) continue;
-            if (moving.contains(g)) {
-                above = true;
-                continue;
-            }
-            g->draw(above ? over : under);
-        }
+    }
+    const auto makeLayer = [&] {
+        QImage image(content.size(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(content.devicePixelRatio());
+        image.fill(Qt::transparent);
+        return image;
+    };
+    const auto paintInto = [](QImage& image, const std::vector<FGraphic*>& graphics,
+                              const QImage* background) {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (background) p.drawImage(QPointF(0, 0), *background);
+        BandedCanvasPainter::paint(p, graphics);
+    };
+    layer->under = makeLayer();
+    paintInto(layer->under, below, bgLayer ? &bgLayer->getImage() : nullptr);
+    if (layer->above.size() > kMaxGraphicsRepaintedOverADrag) {
+        layer->over = makeLayer();
+        std::vector<FGraphic*> above;
+        above.reserve(layer->above.size());
+        for (const auto& g : layer->above) above.push_back(g.get());
+        paintInto(layer->over, above, nullptr);
+        layer->above.clear();
     }
     dragLayer = std::move(layer);
 }
 
-void FWhiteBoardPainter::endDragLayer() { dragLayer.reset(); }
+void FWhiteBoardPainter::endDragLayer() {
+    if (dragLayer && dragLayer->composited) {
+        // The steps composited the graphics over the dragged ones there: re-recorded from the
+        // drawing list, the area shows what a full redraw shows.
+        const auto page = getCurrentPage();
+        if (RepaintTaskSink* sink = getRepaintTaskSink(); sink && page) {
+            sink->postRepaint(RedrawTask{.dirtyRects = {*dragLayer->composited},
+                                         .drawerType = FDrawerType::invalidate,
+                                         .graphics = FActionNormalDrawer::drawingListOf(page),
+                                         .page = page});
+        }
+    }
+    dragLayer.reset();
+}
 
 bool FWhiteBoardPainter::composeDragStep(QPainter& canvas, const FRedrawModel& model) {
     if (!dragLayer || !contentLayer || !model.liveGraphic) return false;
@@ -841,10 +881,25 @@ bool FWhiteBoardPainter::composeDragStep(QPainter& canvas, const FRedrawModel& m
         layer.setCompositionMode(QPainter::CompositionMode_Source);
         layer.drawImage(QPointF(0, 0), dragLayer->under);
         layer.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        for (const auto& g : dragLayer->moving) {
-            if (g && !isLabel(g)) g->draw(layer);
+        // The moving graphics, what lies between them and what lies above them, in drawing order as
+        // a full redraw paints them; on a page with many graphics above, these are composited from
+        // the layer painted when the drag began instead. That layer is exact wherever one graphic
+        // paints a pixel, but 8-bit source-over is not associative: where the antialiased edges of
+        // two of them meet, a pixel may come out a level off until the drag ends, which re-records
+        // every area composited.
+        const DirtyRect area = DirtyRect::fromRect(region).grown(4);
+        std::vector<FGraphic*> graphics;
+        for (const auto* part : {&dragLayer->between, &dragLayer->above}) {
+            for (const FGraphicPtr& g : *part) {
+                if (g->visible && mayPaintInto(*g, area)) graphics.push_back(g.get());
+            }
         }
-        layer.drawImage(QPointF(0, 0), dragLayer->over);
+        BandedCanvasPainter::paint(layer, graphics);
+        if (!dragLayer->over.isNull()) {
+            layer.drawImage(QPointF(0, 0), dragLayer->over);
+            const DirtyRect painted = DirtyRect::fromRect(region);
+            dragLayer->composited = uniteDirty(dragLayer->composited, painted);
+        }
         layer.restore();
     }
     canvas.drawImage(QPointF(0, 0), contentLayer->getImage());

@@ -22,6 +22,7 @@
 
 class FActionNormalDrawer;
 class FGraphic;
+using FGraphicPtr = std::shared_ptr<FGraphic>;
 class FGraphicManager;
 class FPage;
 class FPageManager;
@@ -85,9 +86,11 @@ public:
     // After a page-manager swap: the layers follow the canvas size and everything is redrawn.
     void relayoutDrawer();
 
-    // A drag of `moving` begins: the other graphics are painted once into layers (under and over the
-    // lowest moving graphic), so that each step of the drag repaints its area from them and the moving
-    // graphics alone. Any other drawer step, and the drag's end, drops them.
+    // A drag of `moving` begins: the graphics under the lowest moving graphic are painted once into
+    // a layer, so that each step of the drag repaints its area from it and the graphics from the
+    // lowest moving one up that meet the area, in drawing order (with many graphics over the highest
+    // moving one, those are painted once into a second layer too). Any other drawer step, and the
+    // drag's end, drops the layers.
     void beginDragLayer(const QList<std::shared_ptr<FGraphic>>& moving) override;
     void endDragLayer() override;
     [[nodiscard]] bool hasDragLayer() const { return dragLayer != nullptr; }
@@ -133,10 +136,19 @@ public:
     [[nodiscard]] std::shared_ptr<FPage> getCurrentPage() const;
 
 private:
+    // Graphics over the dragged ones that each drag step paints itself where it meets them; more are
+    // painted once into the drag's upper layer (see composeDragStep).
+    static constexpr std::size_t kMaxGraphicsRepaintedOverADrag = 32;
     struct DragLayer {
         QImage under;
+        // Null unless more graphics than kMaxGraphicsRepaintedOverADrag lie over the moving ones.
         QImage over;
-        QList<std::shared_ptr<FGraphic>> moving;
+        // In drawing order: from the lowest moving graphic to the highest, and over it (empty with
+        // `over`). Held: a graphic the page lets go of during the drag is still painted safely.
+        std::vector<FGraphicPtr> between;
+        std::vector<FGraphicPtr> above;
+        // Where steps composited `over`.
+        std::optional<DirtyRect> composited;
     };
     std::unique_ptr<DragLayer> dragLayer;
 

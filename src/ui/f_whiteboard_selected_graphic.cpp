@@ -130,7 +130,7 @@ void SelectedGraphicController::showToolbar(const std::shared_ptr<FAction>& acti
     const auto frame = selection->selectedUI;
     afterFrame([this, frame, props] {
         if (!toolbarKey || !toolbarKey()) return;
-        const DirtyRect b = frame->getBound();
+        const DirtyRect b = frame->layoutBound();
         const double g = frameMargin(*frame);
         const Canvas c = canvas();
         const double w = toolbarSize.width(), h = toolbarSize.height();
@@ -157,7 +157,7 @@ void SelectedGraphicController::showColorPanel(const std::shared_ptr<FActionSele
     const auto frame = selection->selectedUI;
     afterFrame([this, frame] {
         if (!colorPanelKey || !colorPanelKey()) return;
-        const DirtyRect b = frame->getBound();
+        const DirtyRect b = frame->layoutBound();
         const Canvas c = canvas();
         const QPointF t = toolbarState.value().position;
         const double pw = colorPanelSize.width(), ph = colorPanelSize.height();

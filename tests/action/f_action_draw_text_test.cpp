@@ -90,13 +90,17 @@ TEST_F(DrawTextTest, StartPlacesTheTextEndsAtOnceAndShowsTheAuthorsLabel) {
     EXPECT_EQ(action->nameLabel->name, "nu1");
     EXPECT_EQ(board.page->graphicManager->getNameLableGraphicById(action->graphic->gid), action->nameLabel);
 
-    // Drawer side: the end step repaints the text's own bound, unwidened.
+    // Drawer side: the end step repaints the text's own bound, unwidened: the text's box at its
+    // position, one font size high, and the glyphs' antialiased edges that reach past it.
     const auto area = action->updateEnd();
     ASSERT_TRUE(area.has_value());
     EXPECT_EQ(*area, action->graphic->getBound());
-    EXPECT_EQ(area->left, 400);
-    EXPECT_EQ(area->top, 450);
-    EXPECT_NEAR(area->height(), 0.04 * 900, 1e-6);
+    EXPECT_LE(area->left, 400);
+    EXPECT_GT(area->left, 400 - 2);
+    EXPECT_LE(area->top, 450);
+    EXPECT_GT(area->top, 450 - 0.04 * 900 * 0.25);
+    EXPECT_GE(area->bottom, 450 + 0.04 * 900);
+    EXPECT_LT(area->bottom, 450 + 0.04 * 900 * 1.25);
 
     // Already ended: a second end posts nothing.
     action->end();

@@ -47,8 +47,8 @@ struct ControllerRig : GestureRig {
     }
 };
 
-// Toolbar placement for a frame on the 400 x 200 canvas at (10, 20); b is the frame's bound, which
-// exceeds the frame by 8 px (no knob picture).
+// Toolbar placement for a frame on the 400 x 200 canvas at (10, 20); b is the frame's layout
+// bound, which exceeds the frame by 8 px (no knob picture).
 TEST(SelectedGraphicControllerTest, TheToolbarSitsUnderTheFrameInsideTheCanvas) {
     enum class Y { below, above, top };
     struct Case {
@@ -68,7 +68,7 @@ TEST(SelectedGraphicControllerTest, TheToolbarSitsUnderTheFrameInsideTheCanvas) 
         ControllerRig rig;
         drawRect(rig, {120, 60}, {150, 90});
         auto s = selectWithFrame(rig, *rig.select, c.frame);
-        const DirtyRect b = s->selectedUI->getBound();
+        const DirtyRect b = s->selectedUI->layoutBound();
         rig.controller.onSelected(s, rig.select.get());
         EXPECT_FALSE(rig.controller.toolbarState.value().visible) << "placed after the next frame";
         rig.scheduler.frameDrawn();

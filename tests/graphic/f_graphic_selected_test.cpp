@@ -133,8 +133,10 @@ TEST_F(FGraphicSelectedTest, CornerPointsAndTransformsFollowTheFrame) {
 
 TEST_F(FGraphicSelectedTest, BoundsIncludeTheKnobAndTheHandleMargin) {
     auto f = frame({0, 100, 200, 300});
-    // Before a paint the knob lacks its screen offset: top = 78 - 8.
-    EXPECT_EQ(f->getBound(), DirtyRect(-8, 70, 208, 308));
+    // The knob is held without its screen offset until a paint (at 78), but the bound already
+    // holds it where the paint puts it: top = 63 - 8.
+    EXPECT_DOUBLE_EQ(f->transformedFramePoints[9], 78);
+    EXPECT_EQ(f->getBound(), DirtyRect(-8, 55, 208, 308));
     f->updateTransformedRotationHandle();
     EXPECT_EQ(f->getBound(), DirtyRect(-8, 55, 208, 308));
     QImage knob(24, 24, QImage::Format_ARGB32_Premultiplied);

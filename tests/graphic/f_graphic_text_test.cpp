@@ -49,19 +49,19 @@ TEST_F(TextGraphicTest, BoundHoldsThePaintedGlyphsAndMatchesThePaintCache) {
         }
         const QRect painted = paintedBox(img);
         ASSERT_FALSE(painted.isNull()) << s.toStdString();
-        EXPECT_GE(painted.left(), bound.left - 2) << s.toStdString();
-        EXPECT_GE(painted.top(), bound.top - 2) << s.toStdString();
-        EXPECT_LE(painted.right(), bound.right + 2) << s.toStdString();
-        EXPECT_LE(painted.bottom(), bound.bottom + 2) << s.toStdString();
+        // Every painted pixel lies in the bound rounded out to whole pixels.
+        const QRect inside = bound.toRectF().toAlignedRect();
+        EXPECT_TRUE(inside.contains(painted)) << s.toStdString();
         // The glyphs reach near the right edge of the measured box.
         EXPECT_GE(painted.right(), bound.right - 0.05 * kH * 0.5) << s.toStdString();
-        // Each line is one font size high; the paint caches the measured size.
+        // Each line is one font size high; the paint caches the measured size. The bound holds
+        // the measured box at the position, and the glyphs that reach past it.
         const int lines = static_cast<int>(s.count(QLatin1Char('\n'))) + 1;
-        EXPECT_NEAR(bound.height(), lines * 0.05 * kH, 1e-6) << s.toStdString();
-        EXPECT_NEAR(t->textWidth, bound.width(), 1e-9);
-        EXPECT_NEAR(t->textHeight, bound.height(), 1e-9);
-        EXPECT_EQ(bound.left, 0.1 * kW);
-        EXPECT_EQ(bound.top, 0.1 * kH);
+        EXPECT_NEAR(t->textHeight, lines * 0.05 * kH, 1e-6) << s.toStdString();
+        EXPECT_LE(bound.left, 0.1 * kW);
+        EXPECT_LE(bound.top, 0.1 * kH);
+        EXPECT_GE(bound.right, 0.1 * kW + t->textWidth);
+        EXPECT_GE(bound.bottom, 0.1 * kH + t->textHeight);
     }
     // Hidden: neither draw nor the snapshot paints.
     auto hidden = text(QStringLiteral("hidden"));
@@ -95,6 +95,24 @@ TEST_F(TextGraphicTest, FontSizeIsClampedToTheCanvasHeightAndNonPositiveSizesPai
         EXPECT_TRUE(paintedBox(img).isNull()) << size;
         EXPECT_EQ(t->getBound().width(), 0.0) << size;
     }
+}
+
+TEST_F(TextGraphicTest, BoundFollowsTheTextItsSizeAndTheCanvasHeight) {
+    // Each change must be measured anew, not answered from the last bound's measure.
+    auto t = text(QStringLiteral("ab"));
+    const DirtyRect first = t->getBound();
+    t->modify({{"text", "ab ab ab"}});
+    const DirtyRect wider = t->getBound();
+    EXPECT_GT(wider.width(), 2 * first.width());
+    EXPECT_NEAR(wider.height(), first.height(), 1e-9);
+    t->text = QStringLiteral("ab\nab");  // as a loader writes it
+    EXPECT_GT(t->getBound().height(), 1.5 * first.height());
+    t->modify({{"text", "ab"}, {"fontSize", 0.1}});
+    EXPECT_GT(t->getBound().height(), 1.5 * first.height());
+    t->modify({{"fontSize", 0.05}});
+    EXPECT_EQ(t->getBound(), first);
+    GlobalDataManager::instance().setDrawerHeight(450);
+    EXPECT_LT(t->getBound().height(), 0.75 * first.height());
 }
 
 TEST_F(TextGraphicTest, MoveShiftsTransformedPositionBoundAndPaintButNotTheProps) {

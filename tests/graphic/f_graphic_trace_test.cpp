@@ -59,6 +59,26 @@ protected:
         return img;
     }
 
+    // Pixels of a paint clipped to `clip` that differ from the whole paint `whole` inside the clip,
+    // or are painted outside it.
+    static int clippedDifference(FGraphic& g, const QImage& whole, const QRect& clip) {
+        QImage part(whole.size(), QImage::Format_ARGB32_Premultiplied);
+        part.fill(Qt::transparent);
+        {
+            QPainter p(&part);
+            p.setClipRect(clip);
+            g.draw(p);
+        }
+        int differ = 0;
+        for (int y = 0; y < part.height(); ++y) {
+            for (int x = 0; x < part.width(); ++x) {
+                const QRgb want = clip.contains(x, y) ? whole.pixel(x, y) : 0u;
+                differ += part.pixel(x, y) != want;
+            }
+        }
+        return differ;
+    }
+
     struct El {
         QPainterPath::ElementType type;
         double x, y;
@@ -460,23 +480,51 @@ TEST_F(FGraphicTraceTest, AClippedPaintGivesInsideTheClipThePixelsOfAWholePaintW
             const QImage whole = paint(*t);
             for (int left = 0; left < 190; left += 7) {
                 const QRect clip(left, 35 + left % 11, 13, 80);
-                QImage part(200, 200, QImage::Format_ARGB32_Premultiplied);
-                part.fill(Qt::transparent);
-                {
-                    QPainter p(&part);
-                    p.setClipRect(clip);
-                    t->draw(p);
-                }
-                int differ = 0;
-                for (int y = 0; y < 200; ++y) {
-                    for (int x = 0; x < 200; ++x) {
-                        const QRgb want = clip.contains(x, y) ? whole.pixel(x, y) : 0u;
-                        differ += part.pixel(x, y) != want;
-                    }
-                }
-                EXPECT_EQ(differ, 0) << "pen " << static_cast<int>(kind) << ", shape " << s << ", clip at "
-                                     << left;
+                EXPECT_EQ(clippedDifference(*t, whole, clip), 0)
+                    << "pen " << static_cast<int>(kind) << ", shape " << s << ", clip at " << left;
             }
         }
     }
 }
+
+namespace {
+
+TEST_F(FGraphicTraceTest, AVeryLongStrokeIsCutIntoPiecesWhereverTheClipIs) {
+    // An opaque stroke long enough to be painted in several pieces, over and over the same place:
+    // where two pieces meet, their edge pixels are blended twice, so a clipped paint must cut its
+    // pieces at the same points as a whole paint, whatever part of the outline the clip keeps.
+    auto t = trace({}, PenType::NORMALPEN, 9);
+    QList<PenPoint> list;
+    for (int i = 0; i < 9000; ++i) list.append(px(20 + (i * 7) % 160, 100 + 70 * std::sin(i * 0.1)));
+    t->setPointList(list);
+    const QImage whole = paint(*t);
+    for (const QRect clip : {QRect(0, 0, 200, 100), QRect(60, 20, 50, 160), QRect(150, 120, 50, 80)}) {
+        EXPECT_EQ(clippedDifference(*t, whole, clip), 0) << clip.x() << "," << clip.y();
+    }
+}
+
+TEST_F(FGraphicTraceTest, AClippedPaintOfLongSegmentsTurningOutsideTheClipEqualsAWholePaint) {
+    // Long segments that turn back outside the clip: a paint clipped beside a turn replays only the
+    // segments near the clip, yet the segment running from the turn into the clip must keep the
+    // outline it has in the whole stroke (its join there), not that of a stroke starting at the turn
+    // with a cap: the edges of the two differ along the whole segment by a fraction of a pixel.
+    const std::vector<std::vector<QPointF>> shapes = {
+        {{10, 10}, {185, 45}, {30, 58}},
+        {{10, 100}, {190, 110}, {20, 125}},
+        {{190, 5}, {10, 20}, {190, 40}, {10, 60}, {190, 80}},
+    };
+    for (const auto& points : shapes) {
+        for (const double size : {3.0, 7.0}) {
+            auto t = trace(points, PenType::NORMALPEN, size);
+            const QImage whole = paint(*t);
+            int differ = 0;
+            for (int left = 0; left < 150; left += 3) {
+                differ += clippedDifference(*t, whole, QRect(left, 0, 40, 200));
+            }
+            EXPECT_EQ(differ, 0) << "from " << points.front().x() << "," << points.front().y() << ", size "
+                                 << size;
+        }
+    }
+}
+
+}  // namespace

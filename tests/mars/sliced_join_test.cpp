@@ -207,19 +207,13 @@ TEST(SlicedJoin, APageOfManyStrokesPaintedInSlicesLooksLikeAFullRedraw) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return !s.redrawTasks.framePending(); }));
     const QImage full = s.whiteboardPainter->contentLayer->getImage();
     ASSERT_EQ(full.size(), content.size());
-    // Every graphic painted once, in drawing order. The band painter's pieces are cut by the work
-    // of the list it is given, and its seams may differ from another cut by a pixel's coverage:
-    // single-threaded both paints are equal, banded they may differ at a few pixels.
-    int far = 0;
+    // Every graphic painted once, in drawing order: the pieces of the band painter are cut by the
+    // work of the list each slice gives it, yet their seams paint what one thread paints.
+    int differ = 0;
     for (int y = 0; y < full.height(); ++y) {
-        for (int x = 0; x < full.width(); ++x) {
-            const QRgb a = full.pixel(x, y), b = content.pixel(x, y);
-            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-            if (d > 32) ++far;
-        }
+        for (int x = 0; x < full.width(); ++x) differ += full.pixel(x, y) != content.pixel(x, y);
     }
-    EXPECT_LE(far, full.width() * full.height() / 1000);
+    EXPECT_EQ(differ, 0);
 }
 
 TEST(SlicedJoin, AHistoryInPagesEqualsOneDeliveryAndPagesCutShortJoinWhatCame) {

@@ -28,6 +28,19 @@ struct PainterRig : testsupport::TestBoard {
     FGraphicManager& graphics() { return *page->graphicManager; }
     void add(const FGraphicPtr& g) { graphics().addGraphic(g); }
     QImage frame() { return screen.frame(painter); }
+    // Frames painted until nothing is posted, queued or asked for; the last one.
+    QImage settle() {
+        QImage image;
+        for (int guard = 0; guard < 1000; ++guard) {
+            drain();
+            if (painter.messageQueue->queue.empty() && screen.redraws.size() == 0 &&
+                !screen.redraws.shouldRedraw && !screen.redraws.shouldResize && !image.isNull()) {
+                break;
+            }
+            image = frame();
+        }
+        return image;
+    }
     // A full redraw of the page as it stands, for comparison.
     QImage fullRedraw() {
         screen.redraws.requestFullRedraw();

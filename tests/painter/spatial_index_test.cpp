@@ -58,6 +58,13 @@ TEST(SpatialIndexTest, QueriesFollowMovesRemovalsAndDrawingOrder) {
     manager->removeGraphic(c);
     EXPECT_EQ(ids(index.query(DirtyRect(0, 0, 1000, 1000))), (QStringList{"a", "b"}));
 
+    // Added again under another id, a graphic keeps its place in the drawing list, and so in the
+    // index: a partial repaint paints it where a full redraw does.
+    a->gid = "a2";
+    manager->addGraphic(a);
+    EXPECT_EQ(ids(index.query(DirtyRect(0, 0, 1000, 1000))), (QStringList{"a2", "b"}));
+    EXPECT_EQ(manager->drawingList.front(), a);
+
     auto lost = box(QRectF(0, 0, std::numeric_limits<double>::quiet_NaN(), 1), Qt::red);
     lost->gid = "lost";
     manager->addGraphic(lost);

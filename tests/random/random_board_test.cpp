@@ -583,8 +583,8 @@ private:
         shape->setStrokeSize(2 + p[2] % 5);
         shape->setStrokeColor(p[2] % 2 ? QColor(Qt::black) : QColor(0, 120, 200));
         graphics().addGraphic(shape);
-        auto action =
-            make<ShapeDrawingAction>(circle ? FActionType::action_drawcircle : FActionType::action_drawrect, a);
+        auto action = make<ShapeDrawingAction>(
+            circle ? FActionType::action_drawcircle : FActionType::action_drawrect, a);
         if (!action) return;
         action->graphic = shape;
         creators[shape->gid] = {action, a};
@@ -645,18 +645,7 @@ private:
         return std::nullopt;
     }
 
-    QImage settle() {
-        QImage image;
-        for (int guard = 0; guard < 1000; ++guard) {
-            rig->drain();
-            if (rig->painter.messageQueue->queue.empty() && rig->screen.redraws.size() == 0 &&
-                !rig->screen.redraws.shouldRedraw && !rig->screen.redraws.shouldResize && !image.isNull()) {
-                break;
-            }
-            image = rig->frame();
-        }
-        return image;
-    }
+    QImage settle() { return rig->settle(); }
 
     QImage fullRedraw() {
         QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
@@ -667,26 +656,27 @@ private:
         return image;
     }
 
+    // Pixels that differ at all: a partial repaint paints exactly what a full redraw paints.
     static std::optional<std::string> difference(const QImage& a, const QImage& b) {
         if (a.size() != b.size()) return std::string("sizes differ");
         QRect box;
         int count = 0;
+        int most = 0;
         for (int y = 0; y < a.height(); ++y) {
             for (int x = 0; x < a.width(); ++x) {
                 const QRgb pa = a.pixel(x, y);
                 const QRgb pb = b.pixel(x, y);
-                const int d = std::max({std::abs(qRed(pa) - qRed(pb)), std::abs(qGreen(pa) - qGreen(pb)),
-                                        std::abs(qBlue(pa) - qBlue(pb)), std::abs(qAlpha(pa) - qAlpha(pb))});
-                if (d > 3) {
-                    ++count;
-                    box = box.united(QRect(x, y, 1, 1));
-                }
+                if (pa == pb) continue;
+                most = std::max({most, std::abs(qRed(pa) - qRed(pb)), std::abs(qGreen(pa) - qGreen(pb)),
+                                 std::abs(qBlue(pa) - qBlue(pb)), std::abs(qAlpha(pa) - qAlpha(pb))});
+                ++count;
+                box = box.united(QRect(x, y, 1, 1));
             }
         }
         if (count == 0) return std::nullopt;
         std::ostringstream out;
         out << count << " pixels in " << box.width() << " x " << box.height() << " at (" << box.x() << ", "
-            << box.y() << ")";
+            << box.y() << "), up to " << most << " levels";
         return out.str();
     }
 };
@@ -783,8 +773,6 @@ TEST(RandomBoardTest, IncrementalRepaintsMatchAFullRedrawAndHistoriesStayPerAuth
 // Undoing everything, in any interleaving of the authors, must also empty the page, and redoing it
 // give the picture back: a graphic is shown only while its creation is applied and nothing applied
 // hides it.
-TEST(RandomBoardTest, UndoingEverythingInAnyOrderEmptiesThePageAndRedoingRestoresIt) {
-    runSeeds(true, true);
-}
+TEST(RandomBoardTest, UndoingEverythingInAnyOrderEmptiesThePageAndRedoingRestoresIt) { runSeeds(true, true); }
 
 }  // namespace

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <string>
+#include <vector>
+
+#include "action/f_action_app_generator.h"
+#include "action/f_action_transform_graphic.h"
+#include "action/f_action_type.h"
+#include "gesture/transform_type.h"
+#include "graphic/f_graphic_selected.h"
+#include "graphic/f_graphic_trace.h"
+#include "message/queue/f_simple_message_queue.h"
+#include "model/f_global_data_manager.h"
+#include "model/f_userinfo.h"
+#include "painter/custom_painter/empty_bg_drawable.h"
+#include "painter_test_support.h"
+#include "platform/wb_matrix.h"
+#include "support/test_support.h"
+
+using namespace paintertest;
+
+namespace {
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 120;
+
+// A page of antialiased strokes on white, the screen keeping its pixels as a window does, and a
+// second painter for the full redraws to compare with.
+struct DragBoard {
+    DragBoard() {
+        testsupport::resetBoardModel();
+        auto& gdm = GlobalDataManager::instance();
+        gdm.isInfinity = false;
+        gdm.boardWidth = kWidth;
+        gdm.boardHeight = kHeight;
+        me = FUserInfo::create("u_local", FRoleType::owner, "Local");
+        gdm.currentUserInfo = me;
+        rig = std::make_unique<PainterRig>(QSizeF(kWidth, kHeight));
+        rig->screen.keepPixels = true;
+        auto bg = std::make_shared<EmptyBgDrawable>();
+        bg->bgColor = QColor(Qt::white);
+        rig->page->setBackground(bg);
+        refScreen.pageManager = rig->screen.pageManager;
+        refScreen.canvasSize = QSizeF(kWidth, kHeight);
+        reference.whiteboardStatus = &refScreen;
+        reference.canvasSize = QSizeF(kWidth, kHeight);
+    }
+    ~DragBoard() {
+        rig.reset();
+        GlobalDataManager::resetForTest();
+    }
+    DragBoard(const DragBoard&) = delete;
+    DragBoard& operator=(const DragBoard&) = delete;
+
+    FGraphicTracePtr stroke(const std::vector<QPointF>& pixels, QColor colour, double size) {
+        auto t = std::make_shared<FGraphicTrace>();
+        t->gid = QStringLiteral("t%1").arg(rig->graphics().drawingList.size());
+        t->userInfo = me;
+        t->setCanvasSize(kWidth, kHeight);
+        t->setPenColor(colour);
+        t->setPenSize(size);
+        QList<PenPoint> points;
+        for (const QPointF& p : pixels) points.append(PenPoint(QPointF(p.x() / kWidth, p.y() / kHeight), 0));
+        t->setPointList(points);
+        t->setTransformedPointList();
+        rig->add(t);
+        return t;
+    }
+
+    QImage settle() { return rig->settle(); }
+
+    QImage fullRedraw() {
+        QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        reference.getPainter(nullptr, true, false)->paint(p, QSizeF(kWidth, kHeight));
+        return image;
+    }
+
+    static int differing(const QImage& a, const QImage& b) {
+        int differ = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+        }
+        return differ;
+    }
+
+    FUserInfoPtr me;
+    std::unique_ptr<PainterRig> rig;
+    testsupport::FakeScreen refScreen;
+    FWhiteBoardPainter reference;
+};
+
+// A drag repaints its area from a picture of what lies under the dragged graphics, then paints
+// them and whatever lies above the lowest of them in drawing order. Crossing strokes above: two
+// antialiased edges painted into a layer of their own and composited over the content come out a
+// level off where they cross (8-bit source-over is not associative), and a stroke between two
+// dragged ones must stay between them. Under a crowd of graphics the steps composite those over the
+// dragged ones from a layer; the drag's end still leaves the picture of a full redraw.
+TEST(DragLayerTest, DragStepsShowWhatAFullRedrawShows) {
+    struct Case {
+        const char* name;
+        std::vector<int> moving;  // indexes in drawing order
+        int crossing;             // strokes over the first one
+        bool exactSteps;
+    };
+    const std::vector<Case> cases = {
+        {"the lowest stroke under crossing ones", {0}, 8, true},
+        {"two strokes with crossing ones between and above", {0, 4}, 8, true},
+        {"the lowest stroke under a crowd", {0}, 40, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DragBoard board;
+        std::vector<FGraphicPtr> strokes;
+        strokes.push_back(board.stroke({{30, 40}, {100, 70}, {170, 50}}, Qt::black, 8));
+        for (int i = 0; i < c.crossing; ++i) {
+            const double x = (i * 37) % 160;
+            strokes.push_back(board.stroke({{20.0 + x * 0.97, 10}, {180.0 - x * 0.91, 110}},
+                                           i % 2 ? QColor(200, 0, 0) : QColor(0, 0, 200), 3 + i % 4));
+        }
+        board.rig->screen.setupRedrawCallback();
+        board.settle();
+        auto drag = std::dynamic_pointer_cast<FActionTransformGraphic>(
+            FActionAppGenerator::generateActionWithUserInfo(board.rig->page,
+                                                            FActionType::action_transformgraphic, board.me));
+        ASSERT_TRUE(drag);
+        for (const int i : c.moving) drag->graphics.append(strokes[static_cast<std::size_t>(i)]);
+        // A selection frame, as the select gesture gives a drag: the steps then compose from the layer.
+        auto frame = std::make_shared<FGraphicSelected>();
+        frame->visible = false;
+        drag->selectedUI = frame;
+        drag->transType = TransformType::translate;
+        drag->start();
+        for (int step = 1; step <= 3; ++step) {
+            drag->doing(WbMatrix::translation(3.25, 2.5));
+            const QImage screen = board.settle();
+            ASSERT_TRUE(board.rig->painter.hasDragLayer());
+            if (c.exactSteps)
+                EXPECT_EQ(DragBoard::differing(screen, board.fullRedraw()), 0) << "step " << step;
+        }
+        drag->end();
+        EXPECT_EQ(DragBoard::differing(board.settle(), board.fullRedraw()), 0) << "after the drag";
+    }
+}
+
+}  // namespace
