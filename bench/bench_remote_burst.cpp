@@ -31,6 +31,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using bench::msSince;
 using bench::processCpuMs;
+using bench::threadCpuMs;
 using bench::pumpUntil;
 
 bench::TimedApplication* app() { return bench::TimedApplication::instance(); }
@@ -48,8 +49,8 @@ struct Board : bench::ShownBoard {
     bool shown(int expected) const { return idle() && strokes() == expected; }
 };
 
-// The join replay of the same texts (their parse included): the reference per envelope, in wall
-// time and in CPU time, each the best of three rounds.
+// The join replay of the same texts (their parse and freeing the parsed records included): the
+// reference per envelope, in wall time and in CPU time, each the best of three rounds.
 struct PerEnvelope {
     double wallUs = 1e300;
     double cpuUs = 1e300;
@@ -69,6 +70,8 @@ PerEnvelope joinReplay(const std::vector<std::string>& texts) {
         }
         loader.loadDataFromServer(ordered_json::parse(R"({"cp":0,"pd":[{"id":"p1"}],"ts":5})"), envelopes);
         benchmark::DoNotOptimize(loader.fPageManager->pages.size());
+        // A join frees the records it parsed, as the burst frees each of its own.
+        envelopes = {};
         best.wallUs = std::min(best.wallUs, msSince(start) * 1000.0 / n);
         best.cpuUs = std::min(best.cpuUs, (processCpuMs() - cpuStart) * 1000.0 / n);
         loader.fPageManager->release();
@@ -79,7 +82,8 @@ PerEnvelope joinReplay(const std::vector<std::string>& texts) {
 void BM_RemoteBurst(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const PerEnvelope join = joinReplay(burstTexts(count, "p1"));
-    double burstMs = 0, burstCpuMs = 0, longestGapMs = 0, longestEventMs = 0, longestEventCpuMs = 0;
+    double burstMs = 0, burstCpuMs = 0, guiCpuMs = 0, postMs = 0, tailMs = 0;
+    double longestGapMs = 0, longestEventMs = 0, longestEventCpuMs = 0;
     int frames = 0;
     bool exact = true;
     for (auto _ : state) {
@@ -98,15 +102,27 @@ void BM_RemoteBurst(benchmark::State& state) {
         // fast work finds it so), then the board works it off; the posts are timed with it.
         const auto start = Clock::now();
         const double cpuStart = processCpuMs();
+        const double guiStart = threadCpuMs();
         std::thread library([&] {
             const QuorApi* api = PortRegistry::api();
             for (const std::string& t : texts) api->post_event(bench::libraryPort(), "syncActionData", t.c_str(), 0);
         });
         library.join();
         const auto posted = Clock::now();
-        const bool done = pumpUntil([&] { return board.shown(before + count); }, 600000);
+        postMs += std::chrono::duration<double, std::milli>(posted - start).count();  // library thread
+        // The tail: from the last stroke loaded to the last frame (the drawer queue's pause and the
+        // frame pacing).
+        Clock::time_point loadedAt{};
+        const bool done = pumpUntil(
+            [&] {
+                if (loadedAt == Clock::time_point{} && board.strokes() == before + count) loadedAt = Clock::now();
+                return board.shown(before + count);
+            },
+            600000);
+        tailMs += msSince(loadedAt);
         const double elapsedMs = msSince(start);
         burstCpuMs += processCpuMs() - cpuStart;
+        guiCpuMs += threadCpuMs() - guiStart;
         app()->watching = false;
         QObject::disconnect(connection);
         if (!done) {
@@ -148,6 +164,11 @@ void BM_RemoteBurst(benchmark::State& state) {
     state.counters["burst_cpu_us_per_envelope"] = burstCpuUs;
     state.counters["join_cpu_us_per_envelope"] = join.cpuUs;
     state.counters["burst_to_join_cpu"] = burstCpuUs / join.cpuUs;
+    // Where the wall time goes: the GUI thread's own work, the library's posts (before the GUI
+    // thread looks) and the tail.
+    state.counters["burst_gui_cpu_us_per_envelope"] = guiCpuMs * 1000.0 / iterations / count;
+    state.counters["post_us_per_envelope"] = postMs * 1000.0 / iterations / count;
+    state.counters["tail_ms"] = tailMs / iterations;
     state.counters["longest_frame_gap_ms"] = longestGapMs;
     state.counters["longest_event_ms"] = longestEventMs;
     state.counters["longest_event_cpu_ms"] = longestEventCpuMs;

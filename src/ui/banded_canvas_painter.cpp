@@ -95,8 +95,8 @@ std::vector<int> cutPieces(const std::vector<Entry>& entries, const QRect& area,
 
 }  // namespace
 
-int BandedCanvasPainter::bandsFor(qsizetype graphics) {
-    if (graphics < kMinGraphicsForBands) return 1;
+int BandedCanvasPainter::bandsFor(qsizetype graphics, int minGraphics) {
+    if (graphics < minGraphics) return 1;
     return std::max(1, QThread::idealThreadCount());
 }
 
@@ -107,9 +107,10 @@ int BandedCanvasPainter::paint(QPainter& canvas, const GraphicList& list, int ba
     return paint(canvas, graphics, bands);
 }
 
-int BandedCanvasPainter::paint(QPainter& canvas, const std::vector<FGraphic*>& list, int bands) {
+int BandedCanvasPainter::paint(QPainter& canvas, const std::vector<FGraphic*>& list, int bands,
+                               int minGraphics) {
     const bool chosen = bands <= 0;
-    int threads = chosen ? bandsFor(static_cast<qsizetype>(list.size()))
+    int threads = chosen ? bandsFor(static_cast<qsizetype>(list.size()), minGraphics)
                          : std::min(bands, std::max(1, QThread::idealThreadCount()));
     int pieces = chosen ? threads : bands;
     auto* image = dynamic_cast<QImage*>(canvas.device());

@@ -35,8 +35,10 @@ public:
     // 1: one thread; more: that many pieces (at most one per row) on up to one thread each.
     // Name labels are left out (they are painted over every frame). Returns the pieces painted
     // (1 on one thread).
+    // `minGraphics`: the fewest graphics that `bands` 0 paints in pieces.
     static int paint(QPainter& canvas, const GraphicList& list, int bands = 0);
-    static int paint(QPainter& canvas, const std::vector<FGraphic*>& list, int bands = 0);
+    static int paint(QPainter& canvas, const std::vector<FGraphic*>& list, int bands = 0,
+                     int minGraphics = kMinGraphicsForBands);
     // The threads `paint` uses for `graphics` graphics when `bands` is 0 (1: one thread).
-    [[nodiscard]] static int bandsFor(qsizetype graphics);
+    [[nodiscard]] static int bandsFor(qsizetype graphics, int minGraphics = kMinGraphicsForBands);
 };

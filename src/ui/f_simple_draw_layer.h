@@ -28,6 +28,8 @@ public:
     // Whether a layer made with these arguments would be this one's size.
     [[nodiscard]] bool sameGeometry(double w, double h, double devicePixelRatio) const;
 
+    [[nodiscard]] double devicePixelRatio() const { return dpr; }
+
     double width;
     double height;
 

@@ -129,6 +129,8 @@ void FWhiteBoardPainter::onStart() {
 
 void FWhiteBoardPainter::doingOnEnterDraw() {
     WbLog::log("---f doingOnEnterDraw");
+    // Painted below with the rest of the page.
+    unpaintedContent.clear();
     QPainter& content = contentLayer->getCanvas(true);
     QPainter& background = bgLayer->getCanvas(true);
     clearCanvas(content, QSizeF(contentLayer->width, contentLayer->height));
@@ -255,6 +257,56 @@ void FWhiteBoardPainter::addDrawer(std::unique_ptr<FActionNormalDrawer> drawer) 
     if (drawer) {
         drawers.push_back(std::move(drawer));
     }
+}
+
+FSimpleDrawLayer* FWhiteBoardPainter::getContentLayer() {
+    paintUnpaintedContent();
+    return contentLayer.get();
+}
+
+void FWhiteBoardPainter::recordIntoContent(const std::vector<FGraphicPtr>& graphics) {
+    // Nothing before the layers exist: the first full paint records the page.
+    if (!contentLayer) return;
+    for (const FGraphicPtr& g : graphics) {
+        if (g && g->kind != FGraphic::kindNameLabel) unpaintedContent.push_back(g);
+    }
+}
+
+void FWhiteBoardPainter::paintUnpaintedContent() {
+    if (unpaintedContent.empty()) return;
+    const std::vector<FGraphicPtr> waiting = std::move(unpaintedContent);
+    unpaintedContent.clear();
+    if (!contentLayer) return;
+    std::vector<FGraphic*> list;
+    list.reserve(waiting.size());
+    std::optional<DirtyRect> reach;
+    for (const FGraphicPtr& g : waiting) {
+        if (!g->visible) continue;
+        list.push_back(g.get());
+        reach = uniteDirty(reach, g->getBound().grown(4));
+    }
+    if (list.empty()) return;
+    // Pieces copy the rows they paint in and out: worth it for many graphics over an area that
+    // is not much larger than what they cover (a stroke of a burst paints in about 20 us).
+    constexpr int kMinGraphicsInPieces = 32;
+    constexpr double kMaxPixelsPerGraphic = 20000;
+    const QRectF whole(0, 0, contentLayer->width, contentLayer->height);
+    const QRect area = reach && std::isfinite(reach->left + reach->top + reach->right + reach->bottom)
+                           ? reach->toRectF().toAlignedRect().intersected(whole.toAlignedRect())
+                           : whole.toAlignedRect();
+    const double dpr = contentLayer->devicePixelRatio();
+    const double pixels = double(area.width()) * area.height() * dpr * dpr;
+    QPainter& canvas = contentLayer->getCanvas(true);
+    if (list.size() >= kMinGraphicsInPieces && pixels <= kMaxPixelsPerGraphic * double(list.size())) {
+        // The clip holds every pixel the graphics paint, so it changes none of them.
+        canvas.save();
+        canvas.setClipRect(area);
+        BandedCanvasPainter::paint(canvas, list, 0, kMinGraphicsInPieces);
+        canvas.restore();
+    } else {
+        BandedCanvasPainter::paint(canvas, list, 1);
+    }
+    contentLayer->getImage();
 }
 
 std::shared_ptr<FPageManager> FWhiteBoardPainter::getPageManager() const {
@@ -527,7 +579,7 @@ void FWhiteBoardPainter::clearScreenRepaintFields() {
 }
 
 void FWhiteBoardPainter::drawContent(QPainter& canvas) {
-    if (contentLayer) canvas.drawImage(QPointF(0, 0), contentLayer->getImage());
+    if (getContentLayer()) canvas.drawImage(QPointF(0, 0), contentLayer->getImage());
 }
 
 void FWhiteBoardPainter::drawBackground(QPainter& canvas) {
@@ -643,7 +695,7 @@ std::optional<QRectF> FWhiteBoardPainter::repaintRegion(const FRedrawModel& mode
 }
 
 void FWhiteBoardPainter::rerecordContent(QPainter& canvas, const FRedrawModel& model) {
-    if (!contentLayer) return;
+    if (!getContentLayer()) return;
     constexpr bool skipInProgress = true;
     const auto region = repaintRegion(model);
     if (!region) {
@@ -804,7 +856,7 @@ void FWhiteBoardPainter::_allRedraw(QPainter& canvas, const FRedrawModel& model)
 void FWhiteBoardPainter::beginDragLayer(const QList<FGraphicPtr>& moving) {
     endDragLayer();
     const auto page = getCurrentPage();
-    if (!page || !page->graphicManager || !contentLayer || moving.isEmpty()) return;
+    if (!page || !page->graphicManager || !getContentLayer() || moving.isEmpty()) return;
     const QImage& content = contentLayer->getImage();
     const auto& list = page->graphicManager->drawingList;
     qsizetype lowest = list.size(), highest = -1;
@@ -867,7 +919,7 @@ void FWhiteBoardPainter::endDragLayer() {
 }
 
 bool FWhiteBoardPainter::composeDragStep(QPainter& canvas, const FRedrawModel& model) {
-    if (!dragLayer || !contentLayer || !model.liveGraphic) return false;
+    if (!dragLayer || !getContentLayer() || !model.liveGraphic) return false;
     const QImage& content = contentLayer->getImage();
     if (dragLayer->under.size() != content.size()) {
         endDragLayer();

@@ -130,7 +130,11 @@ public:
     void resizeDraw(const QSizeF& size, QPainter& canvas);
 
     [[nodiscard]] std::shared_ptr<FPageManager> getPageManager() const override;
-    [[nodiscard]] FSimpleDrawLayer* getContentLayer() override { return contentLayer.get(); }
+    // The content picture with every graphic recorded into it so far painted.
+    [[nodiscard]] FSimpleDrawLayer* getContentLayer() override;
+    // Finished graphics join the content picture together at its next read (on several threads
+    // when many wait): a peer's burst ends hundreds of strokes between two frames.
+    void recordIntoContent(const std::vector<std::shared_ptr<FGraphic>>& graphics) override;
     [[nodiscard]] RepaintTaskSink* getRepaintTaskSink() override;
     // The page at the page manager's selected index, or none.
     [[nodiscard]] std::shared_ptr<FPage> getCurrentPage() const;
@@ -162,6 +166,10 @@ private:
         double usPerGraphic = 0;
         qsizetype lastCount = 0;
     };
+    // Recorded into the content but not painted there yet, in drawing order (see recordIntoContent).
+    std::vector<FGraphicPtr> unpaintedContent;
+    void paintUnpaintedContent();
+
     bool slicedContentRequested = false;
     std::unique_ptr<SlicedContent> slicedContent;
     void finishSlicedContent();

@@ -73,11 +73,11 @@ struct DrawerRig : testsupport::TestBoard {
     }
 
     // The content picture's pixel (the layer is read, which closes any recording).
-    QColor contentPixel(int x, int y) { return painter.contentLayer->getImage().pixelColor(x, y); }
+    QColor contentPixel(int x, int y) { return painter.getContentLayer()->getImage().pixelColor(x, y); }
     // Paints the content layer with one colour, as if it held an earlier picture.
     void fillContent(QColor c) {
-        painter.contentLayer->getCanvas(false).fillRect(QRectF(0, 0, 200, 100), c);
-        painter.contentLayer->getImage();
+        painter.getContentLayer()->getCanvas(false).fillRect(QRectF(0, 0, 200, 100), c);
+        painter.getContentLayer()->getImage();
     }
 
     [[nodiscard]] const QList<FGraphicPtr>* drawingList() { return &graphics().drawingList; }

@@ -156,8 +156,8 @@ TEST_F(TraceDrawerTest, ARedoneStrokeStaysUnderWhatWasDrawnOverIt) {
 
     // A box drawn later covers the stroke, in the page and in the content picture.
     auto cover = rig->add(box(QRectF(50, 40, 20, 20), Qt::red));
-    rig->painter.contentLayer->getCanvas().fillRect(cover->rect, Qt::red);
-    rig->painter.contentLayer->getImage();
+    rig->painter.getContentLayer()->getCanvas().fillRect(cover->rect, Qt::red);
+    rig->painter.getContentLayer()->getImage();
 
     send(T::drawtrace_undo, {a});
     send(T::drawtrace_redo, {a});

@@ -342,7 +342,7 @@ TEST(DrawingGesturesTest, TheContentAfterDrawingMatchesAFullRedrawOfThePage) {
     content.fill(Qt::white);
     {
         QPainter p(&content);
-        p.drawImage(0, 0, rig.painter.contentLayer->getImage());
+        p.drawImage(0, 0, rig.painter.getContentLayer()->getImage());
     }
     int differing = 0, painted = 0;
     for (int y = 0; y < 200; ++y) {

@@ -117,12 +117,12 @@ TEST(RemoteBurst, EveryStrokeLandsOnceAndTheLastFrameEqualsAFullRedraw) {
 
     auto* canvas = rig.window->canvas();
     const QImage shown = canvas->grab().toImage();
-    const QImage content = s.whiteboardPainter->contentLayer->getImage().copy();
+    const QImage content = s.whiteboardPainter->getContentLayer()->getImage().copy();
     ASSERT_FALSE(testsupport::paintedBox(content).isEmpty());
 
     s.setupRedrawCallback();
     ASSERT_TRUE(testsupport::waitUntil([&] { return !s.redrawTasks.framePending(); }));
-    EXPECT_TRUE(s.whiteboardPainter->contentLayer->getImage() == content) << "content layer";
+    EXPECT_TRUE(s.whiteboardPainter->getContentLayer()->getImage() == content) << "content layer";
     EXPECT_TRUE(canvas->grab().toImage() == shown) << "frame";
 }
 

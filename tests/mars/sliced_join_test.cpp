@@ -201,11 +201,11 @@ TEST(SlicedJoin, APageOfManyStrokesPaintedInSlicesLooksLikeAFullRedraw) {
     rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kStatus);
     ASSERT_TRUE(rig.quiet());
     EXPECT_GT(framesDuringPaint, 0) << "the strokes arrive on screen";
-    const QImage content = s.whiteboardPainter->contentLayer->getImage().copy();
+    const QImage content = s.whiteboardPainter->getContentLayer()->getImage().copy();
     ASSERT_FALSE(testsupport::paintedBox(content).isEmpty());
     s.setupRedrawCallback();
     ASSERT_TRUE(testsupport::waitUntil([&] { return !s.redrawTasks.framePending(); }));
-    const QImage full = s.whiteboardPainter->contentLayer->getImage();
+    const QImage full = s.whiteboardPainter->getContentLayer()->getImage();
     ASSERT_EQ(full.size(), content.size());
     // Every graphic painted once, in drawing order: the pieces of the band painter are cut by the
     // work of the list each slice gives it, yet their seams paint what one thread paints.

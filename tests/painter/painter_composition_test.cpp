@@ -2,10 +2,12 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <cmath>
 #include <vector>
 
 #include "action/f_action_draw_trace.h"
 #include "graphic/f_graphic_trace.h"
+#include "graphic/pen/pen_point.h"
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_draw_trace_msg.h"
 #include "message/kiv_drawer_message_type.h"
@@ -95,7 +97,7 @@ TEST_F(PainterCompositionTest, ReRecordingStepsMatchAFullRedrawAndDropDeletedGra
             if (c.liveType != 0) live = box(QRectF(150, 60, 10, 10), Qt::black, c.liveType);
             post(rig, c.step, live, drawingList(rig.page), c.isDelete);
             const QImage frame = rig.frame();
-            const QImage content = rig.painter.contentLayer->getImage();
+            const QImage content = rig.painter.getContentLayer()->getImage();
             const QImage full = rig.fullRedraw();
 
             const QRgb bg = opaque ? kGreen : kNone;
@@ -107,6 +109,52 @@ TEST_F(PainterCompositionTest, ReRecordingStepsMatchAFullRedrawAndDropDeletedGra
                 EXPECT_EQ(frame.pixel(p), full.pixel(p)) << p.x() << "," << p.y();
             }
         }
+    }
+}
+
+// Finished graphics recorded into the content are painted together at its next read, many of them
+// in pieces on several threads: the picture is the one a full redraw paints, and a full redraw
+// that comes first paints them once, not twice.
+TEST_F(PainterCompositionTest, RecordedGraphicsJoinTheContentAsAFullRedrawPaintsThem) {
+    const auto strokes = [](PainterRig& rig, int count) {
+        std::vector<FGraphicPtr> made;
+        for (int k = 0; k < count; ++k) {
+            auto t = std::make_shared<FGraphicTrace>();
+            t->gid = QStringLiteral("s%1").arg(k);
+            t->setPen(PenType::NORMALPEN);
+            t->setPenColor(k % 2 ? QColor(255, 0, 0) : QColor(0, 0, 255));
+            t->alpha = 160;
+            t->setPenSize(3);
+            t->setCanvasSize(200, 100);
+            QList<PenPoint> points;
+            // Steep and overlapping, so they cross the pieces' edges and each other.
+            for (int i = 0; i < 20; ++i) {
+                const double x = 10 + (k * 37) % 170 + 8 * std::sin(i * 0.5 + k);
+                points.append(PenPoint(QPointF(x / 200.0, (5 + (k * 13) % 20 + i * 3.5) / 100.0), 1000 + 16 * i, 0.5));
+            }
+            t->setPointList(points);
+            t->setTransformedPointList();
+            rig.add(t);
+            made.push_back(t);
+        }
+        return made;
+    };
+    for (const int count : {5, 60}) {
+        SCOPED_TRACE(count);
+        PlainRig rig(Qt::white);
+        rig.fullRedraw();
+        const QImage blank = rig.painter.getContentLayer()->getImage().copy();
+        rig.painter.recordIntoContent(strokes(rig, count));
+        const QImage recorded = rig.painter.getContentLayer()->getImage().copy();
+        ASSERT_FALSE(recorded == blank);
+        rig.fullRedraw();
+        EXPECT_TRUE(rig.painter.getContentLayer()->getImage() == recorded);
+
+        PlainRig again(Qt::white);
+        again.fullRedraw();
+        again.painter.recordIntoContent(strokes(again, count));
+        again.fullRedraw();
+        EXPECT_TRUE(again.painter.getContentLayer()->getImage() == recorded);
     }
 }
 
@@ -151,7 +199,7 @@ TEST_F(PainterCompositionTest, LiveStepsDrawOverTheContentWithoutRecordingIntoIt
         EXPECT_EQ(frame.pixel(20, 20), c.atFinished);
         EXPECT_EQ(frame.pixel(110, 20), c.atLive);
         EXPECT_EQ(frame.pixel(160, 20), kGreen);
-        const QImage& content = rig.painter.contentLayer->getImage();
+        const QImage& content = rig.painter.getContentLayer()->getImage();
         EXPECT_EQ(content.pixel(20, 20), kRed);
         EXPECT_EQ(content.pixel(110, 20), kNone);
         EXPECT_EQ(content.pixel(160, 20), kNone) << "labels never enter the content";
@@ -180,7 +228,7 @@ TEST_F(PainterCompositionTest, FirstPaintResizesCentresAndSetsTheDrawerSize) {
     EXPECT_EQ(painter.canvasSize, QSizeF(1600, 900));
     EXPECT_EQ(screen.selectionStops, 1);
     ASSERT_TRUE(painter.contentLayer);
-    EXPECT_EQ(painter.contentLayer->getImage().size(), QSize(1600, 900));
+    EXPECT_EQ(painter.getContentLayer()->getImage().size(), QSize(1600, 900));
 }
 
 // A resize of the same size keeps the content as recorded; with the remote-size flag set the
@@ -225,11 +273,11 @@ TEST_F(PainterCompositionTest, AnIdADrawerRegisteredNeverReachesThePaintersOwnHa
     }
     EXPECT_EQ(rig.screen.redrawRequests, before + 2);
     // A page-manager swap: the layers follow the canvas size, then everything is redrawn.
-    rig.painter.contentLayer->resizeLayer(10, 10);
+    rig.painter.getContentLayer()->resizeLayer(10, 10);
     rig.painter.relayoutDrawer();
     rig.drain();
     EXPECT_EQ(rig.screen.redrawRequests, before + 3);
-    EXPECT_EQ(rig.painter.contentLayer->width, 200);
+    EXPECT_EQ(rig.painter.getContentLayer()->width, 200);
 }
 
 TEST_F(PainterCompositionTest, PageResetEmptiesThePageAndRedrawsItInFull) {
@@ -353,7 +401,7 @@ TEST_F(PainterCompositionTest, StrokeEndUndoRedoThroughTheTraceDrawer) {
 
     const QImage ended = send(KIVDrawerMessageType::drawtrace_end);
     EXPECT_TRUE(inked(ended, 40, 20));
-    EXPECT_TRUE(inked(rig.painter.contentLayer->getImage(), 40, 20));
+    EXPECT_TRUE(inked(rig.painter.getContentLayer()->getImage(), 40, 20));
 
     rig.add(box(QRectF(90, 10, 20, 20), Qt::red));  // above the stroke
     rig.fullRedraw();

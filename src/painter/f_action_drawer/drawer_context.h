@@ -20,6 +20,8 @@ public:
 
     // None before the painter has made its layers.
     [[nodiscard]] virtual FSimpleDrawLayer* getContentLayer() = 0;
+    // Paints finished graphics over the content picture, in this order, by its next read.
+    virtual void recordIntoContent(const std::vector<std::shared_ptr<FGraphic>>& graphics) = 0;
     // The dirty rectangles of one task; `rects` is extended in place.
     virtual std::vector<DirtyRect> getCurrentDirtyRects(std::vector<DirtyRect>& rects) = 0;
     virtual std::vector<DirtyRect> getCurrentDirtyRectsByRect(const DirtyRect& rect) = 0;

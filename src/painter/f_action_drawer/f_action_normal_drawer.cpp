@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QRect>
 #include <algorithm>
-#include <functional>
 #include <utility>
 
 #include "graphic/f_graphic.h"
@@ -23,16 +22,6 @@ FGraphicListRef listOf(const std::shared_ptr<FPage>& page, GraphicList FGraphicM
     }
     const std::shared_ptr<FGraphicManager>& manager = page->graphicManager;
     return FGraphicListRef(manager, &((*manager).*member));
-}
-
-// Name labels never enter the content picture: the painter paints them over every frame.
-template <class List>
-void drawVisible(QPainter& canvas, const List& graphics) {
-    for (const auto& g : graphics) {
-        if (g && g->visible && g->kind != FGraphic::kindNameLabel) {
-            g->draw(canvas);
-        }
-    }
 }
 
 }  // namespace
@@ -110,17 +99,8 @@ std::vector<DirtyRect> FActionNormalDrawer::visibleLabelBounds(const std::shared
     return bounds;
 }
 
-void FActionNormalDrawer::paintOverContent(const std::function<void(QPainter&)>& paintStep) {
-    FSimpleDrawLayer* layer = whiteboardPainter ? whiteboardPainter->getContentLayer() : nullptr;
-    if (layer == nullptr) {
-        return;
-    }
-    paintStep(layer->getCanvas());
-    layer->getImage();
-}
-
 void FActionNormalDrawer::recordIntoContent(const std::vector<std::shared_ptr<FGraphic>>& graphics) {
-    paintOverContent([&](QPainter& canvas) { drawVisible(canvas, graphics); });
+    if (whiteboardPainter) whiteboardPainter->recordIntoContent(graphics);
 }
 
 void FActionNormalDrawer::postUndoRedo(const std::optional<DirtyRect>& area, FDrawerType drawerType,

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QPainter>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,8 +76,4 @@ protected:
                       const std::shared_ptr<FPage>& page, std::shared_ptr<FGraphic> liveGraphic = nullptr);
     // A full rebuild of the layers from the selected page at the next paint.
     void requestFullRedraw();
-
-private:
-    // Runs a paint step over the content picture; nothing before the painter has made its layers.
-    void paintOverContent(const std::function<void(QPainter&)>& paintStep);
 };
