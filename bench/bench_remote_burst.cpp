@@ -83,6 +83,8 @@ void BM_RemoteBurst(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const PerEnvelope join = joinReplay(burstTexts(count, "p1"));
     double burstMs = 0, burstCpuMs = 0, guiCpuMs = 0, postMs = 0, tailMs = 0;
+    // Each burst's best, as the join's reference is its best round: the two are compared alike.
+    double bestBurstMs = 1e300, bestBurstCpuMs = 1e300;
     double longestGapMs = 0, longestEventMs = 0, longestEventCpuMs = 0;
     int frames = 0;
     bool exact = true;
@@ -122,6 +124,7 @@ void BM_RemoteBurst(benchmark::State& state) {
         tailMs += msSince(loadedAt);
         const double elapsedMs = msSince(start);
         burstCpuMs += processCpuMs() - cpuStart;
+        bestBurstCpuMs = std::min(bestBurstCpuMs, processCpuMs() - cpuStart);
         guiCpuMs += threadCpuMs() - guiStart;
         app()->watching = false;
         QObject::disconnect(connection);
@@ -131,6 +134,7 @@ void BM_RemoteBurst(benchmark::State& state) {
         }
         state.SetIterationTime(elapsedMs / 1000.0);
         burstMs += elapsedMs;
+        bestBurstMs = std::min(bestBurstMs, elapsedMs);
 
         // From the end of the posts (the GUI thread was waiting for them) to the first frame, and
         // between frames.
@@ -160,10 +164,11 @@ void BM_RemoteBurst(benchmark::State& state) {
     const double burstCpuUs = burstCpuMs * 1000.0 / iterations / count;
     state.counters["burst_us_per_envelope"] = burstUs;
     state.counters["join_us_per_envelope"] = join.wallUs;
-    state.counters["burst_to_join"] = burstUs / join.wallUs;
+    state.counters["burst_to_join"] = bestBurstMs * 1000.0 / count / join.wallUs;
+    state.counters["burst_to_join_mean"] = burstUs / join.wallUs;
     state.counters["burst_cpu_us_per_envelope"] = burstCpuUs;
     state.counters["join_cpu_us_per_envelope"] = join.cpuUs;
-    state.counters["burst_to_join_cpu"] = burstCpuUs / join.cpuUs;
+    state.counters["burst_to_join_cpu"] = bestBurstCpuMs * 1000.0 / count / join.cpuUs;
     // Where the wall time goes: the GUI thread's own work, the library's posts (before the GUI
     // thread looks) and the tail.
     state.counters["burst_gui_cpu_us_per_envelope"] = guiCpuMs * 1000.0 / iterations / count;

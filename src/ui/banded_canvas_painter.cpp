@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QRegion>
+#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <QTransform>
@@ -107,10 +108,13 @@ int BandedCanvasPainter::paint(QPainter& canvas, const GraphicList& list, int ba
     return paint(canvas, graphics, bands);
 }
 
-int BandedCanvasPainter::paint(QPainter& canvas, const std::vector<FGraphic*>& list, int bands,
-                               int minGraphics) {
+int BandedCanvasPainter::paint(QPainter& canvas, const std::vector<FGraphic*>& list, int bands) {
+    return paint(canvas, list, bands, Choice{});
+}
+
+int BandedCanvasPainter::paint(QPainter& canvas, const std::vector<FGraphic*>& list, int bands, Choice choice) {
     const bool chosen = bands <= 0;
-    int threads = chosen ? bandsFor(static_cast<qsizetype>(list.size()), minGraphics)
+    int threads = chosen ? bandsFor(static_cast<qsizetype>(list.size()), choice.minGraphics)
                          : std::min(bands, std::max(1, QThread::idealThreadCount()));
     int pieces = chosen ? threads : bands;
     auto* image = dynamic_cast<QImage*>(canvas.device());
@@ -133,7 +137,7 @@ int BandedCanvasPainter::paint(QPainter& canvas, const std::vector<FGraphic*>& l
     const int height = area.height();
     // A piece must be tall enough that most graphics in it do not reach past it; one asked for
     // holds at least a row.
-    const int minRows = chosen ? kMinBandRows : 1;
+    const int minRows = chosen ? std::max(1, choice.minRows) : 1;
     pieces = std::min(pieces, std::max(1, height / minRows));
     threads = std::min(threads, pieces);
     if (pieces <= 1 || threads <= 1) return paintSingle(canvas, list);
@@ -200,10 +204,18 @@ int BandedCanvasPainter::paint(QPainter& canvas, const std::vector<FGraphic*>& l
         }
     };
 
+    // Waited for by count: QThreadPool::waitForDone would also end the pool's threads, and every
+    // paint would then start its threads anew.
     QThreadPool& pool = bandPool();
-    for (int i = 1; i < threads; ++i) pool.start(takePieces);
+    QSemaphore finished;
+    for (int i = 1; i < threads; ++i) {
+        pool.start([&] {
+            takePieces();
+            finished.release();
+        });
+    }
     takePieces();
-    pool.waitForDone();
+    finished.acquire(threads - 1);
 
     if (failures.load() > 0) {
         // A piece that failed leaves the picture as one thread paints it.

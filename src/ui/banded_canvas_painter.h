@@ -35,10 +35,14 @@ public:
     // 1: one thread; more: that many pieces (at most one per row) on up to one thread each.
     // Name labels are left out (they are painted over every frame). Returns the pieces painted
     // (1 on one thread).
-    // `minGraphics`: the fewest graphics that `bands` 0 paints in pieces.
+    // How `bands` 0 chooses: the fewest graphics painted in pieces, and the fewest rows of a piece.
+    struct Choice {
+        int minGraphics = kMinGraphicsForBands;
+        int minRows = kMinBandRows;
+    };
     static int paint(QPainter& canvas, const GraphicList& list, int bands = 0);
-    static int paint(QPainter& canvas, const std::vector<FGraphic*>& list, int bands = 0,
-                     int minGraphics = kMinGraphicsForBands);
+    static int paint(QPainter& canvas, const std::vector<FGraphic*>& list, int bands = 0);
+    static int paint(QPainter& canvas, const std::vector<FGraphic*>& list, int bands, Choice choice);
     // The threads `paint` uses for `graphics` graphics when `bands` is 0 (1: one thread).
     [[nodiscard]] static int bandsFor(qsizetype graphics, int minGraphics = kMinGraphicsForBands);
 };

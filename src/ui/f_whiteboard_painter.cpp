@@ -287,8 +287,10 @@ void FWhiteBoardPainter::paintUnpaintedContent() {
     }
     if (list.empty()) return;
     // Pieces copy the rows they paint in and out: worth it for many graphics over an area that
-    // is not much larger than what they cover (a stroke of a burst paints in about 20 us).
-    constexpr int kMinGraphicsInPieces = 32;
+    // is not much larger than what they cover (a stroke of a burst paints in about 20 us). A burst
+    // often ends a row of strokes across the page, so the pieces may be thinner than a full
+    // redraw's.
+    constexpr BandedCanvasPainter::Choice kInPieces{.minGraphics = 32, .minRows = 8};
     constexpr double kMaxPixelsPerGraphic = 20000;
     const QRectF whole(0, 0, contentLayer->width, contentLayer->height);
     const QRect area = reach && std::isfinite(reach->left + reach->top + reach->right + reach->bottom)
@@ -297,11 +299,11 @@ void FWhiteBoardPainter::paintUnpaintedContent() {
     const double dpr = contentLayer->devicePixelRatio();
     const double pixels = double(area.width()) * area.height() * dpr * dpr;
     QPainter& canvas = contentLayer->getCanvas(true);
-    if (list.size() >= kMinGraphicsInPieces && pixels <= kMaxPixelsPerGraphic * double(list.size())) {
+    if (list.size() >= std::size_t(kInPieces.minGraphics) && pixels <= kMaxPixelsPerGraphic * double(list.size())) {
         // The clip holds every pixel the graphics paint, so it changes none of them.
         canvas.save();
         canvas.setClipRect(area);
-        BandedCanvasPainter::paint(canvas, list, 0, kMinGraphicsInPieces);
+        BandedCanvasPainter::paint(canvas, list, 0, kInPieces);
         canvas.restore();
     } else {
         BandedCanvasPainter::paint(canvas, list, 1);
