@@ -14,7 +14,6 @@
 #include "message/queue/f_simple_message_queue.h"
 #include "model/f_global_data_manager.h"
 #include "model/f_userinfo.h"
-#include "painter/custom_painter/empty_bg_drawable.h"
 #include "painter_test_support.h"
 #include "platform/wb_matrix.h"
 #include "support/test_support.h"
@@ -37,18 +36,11 @@ struct DragBoard {
         gdm.boardHeight = kHeight;
         me = FUserInfo::create("u_local", FRoleType::owner, "Local");
         gdm.currentUserInfo = me;
-        rig = std::make_unique<PainterRig>(QSizeF(kWidth, kHeight));
-        rig->screen.keepPixels = true;
-        auto bg = std::make_shared<EmptyBgDrawable>();
-        bg->bgColor = QColor(Qt::white);
-        rig->page->setBackground(bg);
-        refScreen.pageManager = rig->screen.pageManager;
-        refScreen.canvasSize = QSizeF(kWidth, kHeight);
-        reference.whiteboardStatus = &refScreen;
-        reference.canvasSize = QSizeF(kWidth, kHeight);
+        compared = std::make_unique<ComparedRig>(QSizeF(kWidth, kHeight));
+        rig = compared->rig.get();
     }
     ~DragBoard() {
-        rig.reset();
+        compared.reset();
         GlobalDataManager::resetForTest();
     }
     DragBoard(const DragBoard&) = delete;
@@ -71,13 +63,7 @@ struct DragBoard {
 
     QImage settle() { return rig->settle(); }
 
-    QImage fullRedraw() {
-        QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        reference.getPainter(nullptr, true, false)->paint(p, QSizeF(kWidth, kHeight));
-        return image;
-    }
+    QImage fullRedraw() { return compared->fullRedraw(); }
 
     static int differing(const QImage& a, const QImage& b) {
         int differ = 0;
@@ -88,9 +74,8 @@ struct DragBoard {
     }
 
     FUserInfoPtr me;
-    std::unique_ptr<PainterRig> rig;
-    testsupport::FakeScreen refScreen;
-    FWhiteBoardPainter reference;
+    std::unique_ptr<ComparedRig> compared;
+    PainterRig* rig = nullptr;  // the compared one's
 };
 
 // A drag repaints its area from a picture of what lies under the dragged graphics, then paints
@@ -138,8 +123,9 @@ TEST(DragLayerTest, DragStepsShowWhatAFullRedrawShows) {
             drag->doing(WbMatrix::translation(3.25, 2.5));
             const QImage screen = board.settle();
             ASSERT_TRUE(board.rig->painter.hasDragLayer());
-            if (c.exactSteps)
+            if (c.exactSteps) {
                 EXPECT_EQ(DragBoard::differing(screen, board.fullRedraw()), 0) << "step " << step;
+            }
         }
         drag->end();
         EXPECT_EQ(DragBoard::differing(board.settle(), board.fullRedraw()), 0) << "after the drag";

@@ -11,7 +11,9 @@
 #include "graphic/f_graphic_type.h"
 #include "message/queue/f_simple_message_queue.h"
 #include "page/f_page.h"
+#include "painter/custom_painter/empty_bg_drawable.h"
 #include "support/box_graphic.h"
+#include "support/fake_screen.h"
 #include "support/test_board.h"
 #include "ui/f_whiteboard_painter.h"
 
@@ -46,6 +48,38 @@ struct PainterRig : testsupport::TestBoard {
         screen.redraws.requestFullRedraw();
         return screen.frame(painter);
     }
+};
+
+// A rig on a white page whose screen keeps its pixels between frames, and a second painter on the
+// same pages whose full redraws that screen is compared with.
+struct ComparedRig {
+    explicit ComparedRig(QSizeF size) : size(size), rig(std::make_unique<PainterRig>(size)) {
+        rig->screen.keepPixels = true;
+        auto bg = std::make_shared<EmptyBgDrawable>();
+        bg->bgColor = QColor(Qt::white);
+        rig->page->setBackground(bg);
+        referenceScreen.pageManager = rig->screen.pageManager;
+        referenceScreen.canvasSize = size;
+        reference.whiteboardStatus = &referenceScreen;
+        reference.canvasSize = size;
+    }
+    ~ComparedRig() { rig.reset(); }
+    ComparedRig(const ComparedRig&) = delete;
+    ComparedRig& operator=(const ComparedRig&) = delete;
+
+    QImage fullRedraw() {
+        QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        reference.getPainter(nullptr, true, false)->paint(p, size);
+        p.end();
+        return image;
+    }
+
+    QSizeF size;
+    std::unique_ptr<PainterRig> rig;
+    testsupport::FakeScreen referenceScreen;
+    FWhiteBoardPainter reference;
 };
 
 }  // namespace paintertest

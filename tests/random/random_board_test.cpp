@@ -39,7 +39,6 @@
 #include "message/kiv_drawer_message_type.h"
 #include "model/f_global_data_manager.h"
 #include "model/f_userinfo.h"
-#include "painter/custom_painter/empty_bg_drawable.h"
 #include "painter/painter_test_support.h"
 #include "platform/wb_clock.h"
 #include "platform/wb_matrix.h"
@@ -201,20 +200,13 @@ public:
                    FUserInfo::create("u_peer1", FRoleType::participant, "Peer One", true),
                    FUserInfo::create("u_peer2", FRoleType::participant, "Peer Two", true)};
         gdm.currentUserInfo = authors[0];
-        rig = std::make_unique<PainterRig>(QSizeF(kWidth, kHeight));
-        rig->screen.keepPixels = true;
-        auto bg = std::make_shared<EmptyBgDrawable>();
-        bg->bgColor = QColor(Qt::white);
-        rig->page->setBackground(bg);
-        refScreen.pageManager = rig->screen.pageManager;
-        refScreen.canvasSize = QSizeF(kWidth, kHeight);
-        reference.whiteboardStatus = &refScreen;
-        reference.canvasSize = QSizeF(kWidth, kHeight);
+        compared = std::make_unique<ComparedRig>(QSizeF(kWidth, kHeight));
+        rig = compared->rig.get();
         settle();
     }
     ~RandomBoard() {
         rig->page->graphicManager->clearAllNameLabel();
-        rig.reset();
+        compared.reset();
         WbClock::resetForTest();
         GlobalDataManager::resetForTest();
     }
@@ -321,9 +313,8 @@ public:
     }
 
 private:
-    std::unique_ptr<PainterRig> rig;
-    testsupport::FakeScreen refScreen;
-    FWhiteBoardPainter reference;
+    std::unique_ptr<ComparedRig> compared;
+    PainterRig* rig = nullptr;  // the compared one's
     std::vector<FUserInfoPtr> authors;
     std::map<QString, std::set<int>> touched;
     // The action that made each graphic, with its author.
@@ -647,14 +638,7 @@ private:
 
     QImage settle() { return rig->settle(); }
 
-    QImage fullRedraw() {
-        QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        reference.getPainter(nullptr, true, false)->paint(p, QSizeF(kWidth, kHeight));
-        p.end();
-        return image;
-    }
+    QImage fullRedraw() { return compared->fullRedraw(); }
 
     // Pixels that differ at all: a partial repaint paints exactly what a full redraw paints.
     static std::optional<std::string> difference(const QImage& a, const QImage& b) {
