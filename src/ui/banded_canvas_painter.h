@@ -31,15 +31,16 @@ public:
     // replayed there again, so thin pieces cost more than they balance.
     static constexpr int kMinBandRows = 24;
 
-    // `bands` 0: pieces chosen for the list and the area (one thread for small lists or areas);
-    // 1: one thread; more: that many pieces (at most one per row) on up to one thread each.
-    // Name labels are left out (they are painted over every frame). Returns the pieces painted
-    // (1 on one thread).
     // How `bands` 0 chooses: the fewest graphics painted in pieces, and the fewest rows of a piece.
     struct Choice {
         int minGraphics = kMinGraphicsForBands;
         int minRows = kMinBandRows;
     };
+
+    // `bands` 0: pieces chosen for the list and the area (one thread for small lists or areas);
+    // 1: one thread; more: that many pieces (at most one per row) on up to one thread each.
+    // Name labels are left out (they are painted over every frame). Returns the pieces painted
+    // (1 on one thread).
     static int paint(QPainter& canvas, const GraphicList& list, int bands = 0);
     static int paint(QPainter& canvas, const std::vector<FGraphic*>& list, int bands = 0);
     static int paint(QPainter& canvas, const std::vector<FGraphic*>& list, int bands, Choice choice);
