@@ -42,9 +42,11 @@ MarsNativeEvent MarsPortReader::readEvent(const PortEvent& event) {
     out.kind = event.kind;
     out.text = event.json;
     out.flag = event.flag;
-    WbLog::log(QStringLiteral("Callback received: %1, %2, %3")
-                   .arg(QString::fromStdString(event.kind), QString::fromStdString(event.json),
-                        event.flag ? QStringLiteral("true") : QStringLiteral("false")));
+    // Built as one text and decoded once: a peer's burst logs a record's whole text per stroke.
+    std::string line = "Callback received: ";
+    line.reserve(line.size() + event.kind.size() + event.json.size() + 9);
+    line.append(event.kind).append(", ").append(event.json).append(event.flag ? ", true" : ", false");
+    WbLog::log(line);
     if (!event.json.empty()) out.object = parseObject(event.json);
     return out;
 }
