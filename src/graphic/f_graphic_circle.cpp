@@ -40,18 +40,10 @@ void FGraphicCircle::onDraw(QPainter& canvas) {
 }
 
 DirtyRect FGraphicCircle::getBound() const {
-    const QRectF local = path.boundingRect();
-    const double localWidth = strokePaint.strokeWidth;
-    QRectF b = local;
-    double w = localWidth;
-    if (transformMatrix) {
-        b = ShapeGeometry::mappedBox(*transformMatrix, b);
-        w = ShapeGeometry::meanAxisLength(*transformMatrix, w);
-    }
-    // Growing by a whole width leaves no room for antialiasing when the stroke is thin or scaled
-    // down: its half width plus a device pixel can be more.
+    const double w = strokePaint.strokeWidth;
     const glm::dmat4* m = transformMatrix.get();
-    return ShapeGeometry::grown(b, w).united(ShapeGeometry::strokedBox(local, localWidth / 2, localWidth, m));
+    return ShapeGeometry::strokedShapeBound(path.boundingRect(), w,
+                                            m ? ShapeGeometry::meanAxisLength(*m, w) : w, m);
 }
 
 void FGraphicCircle::transformEnd() {

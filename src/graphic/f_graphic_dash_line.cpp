@@ -56,10 +56,9 @@ void FGraphicDashLine::onDraw(QPainter& canvas) {
 
 DirtyRect FGraphicDashLine::getBound() const {
     const double w = outlinePaint.strokeWidth;
-    const QRectF box = outlinePath.boundingRect();
     // On a small drawer the dashes are thin: half their width and a pixel of antialiasing can be
     // more than the width.
-    return DirtyRect::fromRect(box).grown(w).united(ShapeGeometry::strokedBox(box, w / 2, w, nullptr));
+    return ShapeGeometry::strokedShapeBound(outlinePath.boundingRect(), w, w, nullptr);
 }
 
 void FGraphicDashLine::unload() {

@@ -73,15 +73,11 @@ DirtyRect FGraphicText::getBound() const {
     // The measured box is what the hit tests and the peers know; the glyphs reach past it (accents
     // above a line box shorter than the font, descenders below it, overhangs), and antialiasing
     // adds a device pixel around them.
-    const std::optional<QRectF>& ink = e.ink;
-    if (!transformMatrix) {
-        const DirtyRect b = DirtyRect::fromRect(box);
-        return ink ? b.united(DirtyRect::fromRect(ink->translated(topLeft)).grown(1.0)) : b;
-    }
-    const DirtyRect b = DirtyRect::fromRect(WbMatrix::mapRect(*transformMatrix, box));
-    if (!ink) return b;
-    return b.united(
-        DirtyRect::fromRect(WbMatrix::mapRect(*transformMatrix, ink->translated(topLeft))).grown(1.0));
+    const auto mapped = [&](const QRectF& r) {
+        return DirtyRect::fromRect(transformMatrix ? WbMatrix::mapRect(*transformMatrix, r) : r);
+    };
+    const DirtyRect b = mapped(box);
+    return e.ink ? b.united(mapped(e.ink->translated(topLeft)).grown(1.0)) : b;
 }
 
 void FGraphicText::transformEnd() {

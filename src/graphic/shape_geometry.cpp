@@ -66,6 +66,11 @@ DirtyRect strokedBox(const QRectF& box, double reach, double width, const glm::d
     return grown(reachBox(box, reach, m), thin ? kThinLineAntialias : kAntialias);
 }
 
+DirtyRect strokedShapeBound(const QRectF& box, double width, double margin, const glm::dmat4* m) {
+    return grown(m != nullptr ? mappedBox(*m, box) : box, margin)
+        .united(strokedBox(box, width / 2, width, m));
+}
+
 DirtyRect filledBox(const QRectF& box, const glm::dmat4* m) {
     return grown(reachBox(box, 0.0, m), kAntialias);
 }

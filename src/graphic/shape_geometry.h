@@ -28,6 +28,11 @@ namespace ShapeGeometry {
 // wide, which the painter draws as a thin line whose ends reach farther than its width. Thin
 // strokes and strokes scaled down need it most: it can exceed the reach itself.
 [[nodiscard]] DirtyRect strokedBox(const QRectF& box, double reach, double width, const glm::dmat4* m);
+// The bound of an outline stroked `width` wide along `box` (drawer pixels before `m`): the mapped
+// box grown by `margin` (the shape's own allowance, after the transform), and never less than the
+// stroke and its antialiasing reach, which a thin or scaled-down stroke needs more of.
+[[nodiscard]] DirtyRect strokedShapeBound(const QRectF& box, double width, double margin,
+                                          const glm::dmat4* m);
 // What a fill of the area in `box` can cover: the mapped box and a device pixel of antialiasing.
 [[nodiscard]] DirtyRect filledBox(const QRectF& box, const glm::dmat4* m);
 // How far past its vertex the miter join of a stroke `width` wide reaches, the edges arriving along

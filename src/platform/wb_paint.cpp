@@ -146,6 +146,15 @@ void WbPaint::fillThinStroke(QPainter& painter, const QPainterPath& path) const 
     painter.drawPath(stroker.createStroke(path));
 }
 
+template <class AddShape>
+bool WbPaint::fillIfThin(QPainter& painter, AddShape&& addShape) const {
+    if (!strokesThin(painter)) return false;
+    QPainterPath path;
+    addShape(path);
+    fillThinStroke(painter, path);
+    return true;
+}
+
 void WbPaint::drawPath(QPainter& painter, const QPainterPath& path) const {
     PaintStateGuard guard(painter);
     applyTo(painter);
@@ -165,44 +174,29 @@ void WbPaint::drawPath(QPainter& painter, const QPainterPath& path) const {
 void WbPaint::drawRect(QPainter& painter, const QRectF& rect) const {
     PaintStateGuard guard(painter);
     applyTo(painter);
-    if (strokesThin(painter)) {
-        QPainterPath p;
-        p.addRect(rect);
-        return fillThinStroke(painter, p);
-    }
+    if (fillIfThin(painter, [&](QPainterPath& p) { p.addRect(rect); })) return;
     painter.drawRect(rect);
 }
 
 void WbPaint::drawRoundRect(QPainter& painter, const QRectF& rect, double rx, double ry) const {
     PaintStateGuard guard(painter);
     applyTo(painter);
-    if (strokesThin(painter)) {
-        QPainterPath p;
-        p.addRoundedRect(rect, rx, ry, Qt::AbsoluteSize);
-        return fillThinStroke(painter, p);
-    }
+    if (fillIfThin(painter, [&](QPainterPath& p) { p.addRoundedRect(rect, rx, ry, Qt::AbsoluteSize); }))
+        return;
     painter.drawRoundedRect(rect, rx, ry, Qt::AbsoluteSize);
 }
 
 void WbPaint::drawCircle(QPainter& painter, const QPointF& center, double radius) const {
     PaintStateGuard guard(painter);
     applyTo(painter);
-    if (strokesThin(painter)) {
-        QPainterPath p;
-        p.addEllipse(center, radius, radius);
-        return fillThinStroke(painter, p);
-    }
+    if (fillIfThin(painter, [&](QPainterPath& p) { p.addEllipse(center, radius, radius); })) return;
     painter.drawEllipse(center, radius, radius);
 }
 
 void WbPaint::drawOval(QPainter& painter, const QRectF& rect) const {
     PaintStateGuard guard(painter);
     applyTo(painter);
-    if (strokesThin(painter)) {
-        QPainterPath p;
-        p.addEllipse(rect);
-        return fillThinStroke(painter, p);
-    }
+    if (fillIfThin(painter, [&](QPainterPath& p) { p.addEllipse(rect); })) return;
     painter.drawEllipse(rect);
 }
 
@@ -216,10 +210,11 @@ void WbPaint::drawLine(QPainter& painter, const QPointF& from, const QPointF& to
         if (strokeCap != Qt::FlatCap) painter.drawPoint(from);
         return;
     }
-    if (asStroke.strokesThin(painter)) {
-        QPainterPath p(from);
-        p.lineTo(to);
-        return asStroke.fillThinStroke(painter, p);
+    if (asStroke.fillIfThin(painter, [&](QPainterPath& p) {
+            p.moveTo(from);
+            p.lineTo(to);
+        })) {
+        return;
     }
     painter.drawLine(from, to);
 }

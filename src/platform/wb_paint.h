@@ -78,6 +78,10 @@ private:
     [[nodiscard]] bool strokesThin(const QPainter& painter) const;
     // Fills the outline of `path` stroked with this paint, with the painter's state applied.
     void fillThinStroke(QPainter& painter, const QPainterPath& path) const;
+    // When this paint strokes thin on the painter: fills the outline of the shape `addShape` adds
+    // to a path, and true.
+    template <class AddShape>
+    bool fillIfThin(QPainter& painter, AddShape&& addShape) const;
 };
 
 // The same draw calls as free functions, for call sites that read better canvas-first.

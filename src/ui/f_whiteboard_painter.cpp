@@ -3,6 +3,7 @@
 #include <QRectF>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "action/f_action.h"
 #include "action/f_action_copy.h"
@@ -274,8 +275,7 @@ void FWhiteBoardPainter::recordIntoContent(const std::vector<FGraphicPtr>& graph
 
 void FWhiteBoardPainter::paintUnpaintedContent() {
     if (unpaintedContent.empty()) return;
-    const std::vector<FGraphicPtr> waiting = std::move(unpaintedContent);
-    unpaintedContent.clear();
+    const std::vector<FGraphicPtr> waiting = std::exchange(unpaintedContent, {});
     if (!contentLayer) return;
     std::vector<FGraphic*> list;
     list.reserve(waiting.size());
@@ -299,8 +299,9 @@ void FWhiteBoardPainter::paintUnpaintedContent() {
     const double dpr = contentLayer->devicePixelRatio();
     const double pixels = double(area.width()) * area.height() * dpr * dpr;
     QPainter& canvas = contentLayer->getCanvas(true);
-    if (list.size() >= std::size_t(kInPieces.minGraphics) && pixels <= kMaxPixelsPerGraphic * double(list.size())) {
-        // The clip holds every pixel the graphics paint, so it changes none of them.
+    if (pixels <= kMaxPixelsPerGraphic * double(list.size())) {
+        // The clip holds every pixel the graphics paint, so it changes none of them; fewer than
+        // the choice's least are painted on this thread.
         canvas.save();
         canvas.setClipRect(area);
         BandedCanvasPainter::paint(canvas, list, 0, kInPieces);
