@@ -49,12 +49,12 @@ TEST(SessionRoute, RedirectsMoveTheSessionOrSendOneCommand) {
 TEST(SessionRoute, CandidatesAndClusterSlotsOfEveryShape) {
     SessionRoute route;
     route.reset(RedisEndpoint{"127.0.0.1", 7000});
-    const std::string slots =
+    const std::string slotsReply =
         "*2\r\n"
         "*4\r\n:0\r\n:8000\r\n*3\r\n$9\r\n127.0.0.1\r\n:7001\r\n$2\r\nid\r\n*2\r\n$0\r\n\r\n:7004\r\n"
         "*3\r\n:8001\r\n:16383\r\n*2\r\n$9\r\n127.0.0.1\r\n:7000\r\n";
     route.settle(RedisEndpoint{"127.0.0.2", 7002});
-    ASSERT_TRUE(route.learn(resp(slots)));
+    ASSERT_TRUE(route.learn(resp(slotsReply)));
     std::vector<std::string> order;
     for (const auto& c : route.candidates()) order.push_back(c.address());
     // The node last used, the seed, then what the cluster named (an empty host is the node's).

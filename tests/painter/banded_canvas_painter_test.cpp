@@ -290,8 +290,8 @@ TEST_F(BandedCanvasPainterTest, ShapesAndTextsPaintInPiecesAsOnOneThread) {
 }
 
 TEST_F(BandedCanvasPainterTest, PiecesCutByWorkPaintTheSamePixelsAsOneThread) {
-    // A crowded strip over a sparse page, cut by the painter itself: the pieces are cut where the
-    // work is, more than one per thread, and the seams still match one thread's paint.
+    // A crowded strip over a sparse page, cut by the painter itself: one piece per thread, cut where
+    // the work is, and the seams still match one thread's paint.
     BandedCanvasPainter::GraphicList list;
     for (int i = 0; i < 420; ++i) {
         auto t = stroke(i, i % 5 == 4 ? PenType::FOUNTAINPEN_WITHSPEED : PenType::NORMALPEN,
@@ -305,9 +305,9 @@ TEST_F(BandedCanvasPainterTest, PiecesCutByWorkPaintTheSamePixelsAsOneThread) {
         const QImage single = paint(list, 1, dpr);
         int pieces = 0;
         const QImage chosen = paint(list, 0, dpr, &pieces);
-        if (QThread::idealThreadCount() > 1) {
-            EXPECT_GT(pieces, 2);
-        }
+        // Pieces are also capped by the rows a piece needs, so a machine of many cores gets fewer.
+        if (QThread::idealThreadCount() > 1) EXPECT_GT(pieces, 1);
+        EXPECT_LE(pieces, std::max(1, QThread::idealThreadCount()));
         EXPECT_EQ(differing(single, chosen), 0) << "dpr " << dpr << ", " << pieces << " pieces";
     }
 }
