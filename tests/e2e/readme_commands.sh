@@ -49,8 +49,9 @@ done
 localise() {
     local text=$1 i
     text=${text//6390/$port}
-    text=${text//.\/build\//$build/}
-    text=${text//build-rel/$build}
+    text=${text//build-rel/@BUILD@}
+    text=${text//.\/build\//@BUILD@/}
+    text=${text//@BUILD@/$build}
     text=${text//\/tmp\/wb-/$work/wb-}
     text=${text//\~\/.local/$work/home/.local}
     for i in 0 1 2 3 4 5; do text=${text//700$i/${cluster_ports[$i]}}; done
@@ -114,7 +115,8 @@ share_a_session() {
     {
         echo 'set -e'
         # Whatever ends this shell early ends what it started, as closing the terminal would.
-        echo "trap 'kill \$(jobs -p) 2>/dev/null; exit 1' TERM INT"
+        echo "trap 'kill \$(jobs -p) 2>/dev/null || true' EXIT"
+        echo "trap 'exit 1' TERM INT"
         localise "$start"
         echo "for _ in \$(seq 900); do [ \"\$(redis-cli -p $port hlen 'wb:{local}:members' 2>/dev/null)\" = 2 ] && break; sleep 0.1; done"
         echo "[ \"\$(redis-cli -p $port hlen 'wb:{local}:members')\" = 2 ] || { echo 'the boards did not both join'; exit 1; }"
@@ -123,7 +125,7 @@ share_a_session() {
         echo 'wait'
     } >"$work/share.sh"
     (cd "$source_dir" && timeout 150 bash "$work/share.sh" >"$work/share.out" 2>&1) ||
-        { cat "$work/share.out"; tail -20 "$work"/wb-a.log "$work"/wb-b.log 2>/dev/null; fail "the sharing recipe"; }
+        { cat "$work/share.out"; tail -20 "$work"/wb-a.log "$work"/wb-b.log 2>/dev/null || true; fail "the sharing recipe"; }
     [ "$(cat "$work/boards")" -ge 2 ] || fail "the sharing recipe showed $(cat "$work/boards") board window(s)"
     await_gone "$port" 5 || fail "the recipe's server still runs"
     [ -z "$(xdotool search --onlyvisible --class whiteboard-board 2>/dev/null)" ] || fail "a board is still open"
@@ -149,7 +151,7 @@ install_stripped() {
 
 # docs/operations.md: a standalone server, and a cluster of six nodes, each then stopped as written.
 standalone_server() {
-    (cd "$work" && eval "$(localise "$1")")
+    (cd "$work" && eval "$(localise "$1")") >"$work/standalone.out" 2>&1
     for _ in $(seq 100); do redis-cli -p "$port" ping 2>/dev/null | grep -q PONG && break; sleep 0.1; done
     redis-cli -p "$port" ping | grep -q PONG || fail "the standalone server did not start"
     [ -d "$work/wb-redis" ] || fail "the standalone server's folder is missing"
