@@ -189,7 +189,7 @@ for document in "$source_dir/README.md" "$source_dir"/docs/*.md; do
             "./run "*) run_the_host_tool ;;  # ./test: CI's own command (.ci/run)
             "redis-server --port 6390 --bind 127.0.0.1 --save '' >"*) readme_start=$block ;;
             "kill %3 %2") readme_close=$block ;;
-            "cmake -S . -B build-rel "*)
+            "sudo apt-get install -y dpkg-dev file")
                 # The release build, its package and its installation: tests/e2e/install_xvfb.sh
                 # packages the test build with the same rules and runs lintian on it; apt needs root.
                 echo "covered by install_xvfb.sh: ${document##*/}: $first" ;;
