@@ -3,11 +3,12 @@
 # installed host tool starts the installed board beside it, which loads the installed network
 # library without being told where it is, joins a session on a Redis server, takes a stroke drawn
 # with real pointer events under Xvfb and writes a snapshot that shows it. The Debian package of
-# the same build declares its dependencies and holds the same files.
+# the same build declares its dependencies, holds the same files with its copyright, changelog and
+# manual pages, has hardened and stripped programs, and passes lintian when it is installed.
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e_lib.sh"
 source "$(dirname "$0")/lib/board_session.sh"
-e2e_require_board Xvfb xdotool convert cmake cpack dpkg-deb dpkg-shlibdeps file
+e2e_require_board Xvfb xdotool convert cmake cpack dpkg-deb dpkg-shlibdeps file readelf
 e2e_require_mars
 e2e_begin_session
 log_tail=40
@@ -70,7 +71,35 @@ done
 dpkg-deb -f "$deb" Recommends | grep -q redis-server || fail "the package does not recommend redis-server"
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/whiteboard-board ./usr/bin/wbhost "./usr/${library#"$prefix"/}" \
-    ./usr/share/doc/whiteboard/host-channel.md; do
+    ./usr/share/doc/whiteboard/host-channel.md ./usr/share/doc/whiteboard/copyright \
+    ./usr/share/doc/whiteboard/changelog.gz ./usr/share/man/man1/wbhost.1.gz \
+    ./usr/share/man/man1/whiteboard-board.1.gz; do
     grep -q " $file\$" <<<"$contents" || fail "the package does not hold $file"
 done
+# The library lies in a folder of its own, where ldconfig does not look: no maintainer scripts.
+! dpkg-deb -I "$deb" | grep -qE ' (postinst|postrm)$' || fail "the package has maintainer scripts"
+
+# The packaged programs are stripped and hardened: position-independent, full RELRO (relocations
+# read-only once bound, all bound at start), the stack protector and the checked buffer functions.
+dpkg-deb -x "$deb" "$work/unpacked"
+for elf in "$work/unpacked/usr/bin/whiteboard-board" "$work/unpacked/usr/bin/wbhost" \
+    "$work/unpacked/usr/${library#"$prefix"/}"; do
+    name=${elf##*/}
+    readelf -h "$elf" | grep -q 'Type: *DYN' || fail "$name is not position-independent"
+    readelf -l "$elf" | grep -q GNU_RELRO || fail "$name has no RELRO segment"
+    readelf -d "$elf" | grep -qE 'BIND_NOW|FLAGS.*NOW' || fail "$name is not linked with -z now"
+    ! readelf -S "$elf" | grep -q '\.symtab' || fail "$name is not stripped"
+    symbols=$(readelf --dyn-syms -W "$elf")
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "$name is not built with the stack protector"
+    grep -q '__[a-z]*_chk@' <<<"$symbols" || fail "$name uses no checked buffer function (_FORTIFY_SOURCE)"
+done
+
+# Debian's package checker finds no error and no warning (informational tags may stay).
+if command -v lintian >/dev/null; then
+    lintian --fail-on error,warning --info "$deb" >"$work/lintian.log" 2>&1 ||
+        { cat "$work/lintian.log"; fail "lintian reports errors or warnings"; }
+    echo "lintian:"; sed 's/^/  /' "$work/lintian.log"
+else
+    echo "lintian is not installed: the package is not checked by it"
+fi
 echo "PASS"

@@ -10,7 +10,7 @@ using nativetest::Server;
 TEST(Credentials, RefusalsAreToldClearlyAndAnAllowedUserJoins) {
     Server redis;
     if (!redis.start()) GTEST_SKIP() << "redis-server not available";
-    // The README's user for boards: the session keys and channels only, nothing of the server's own.
+    // docs/operations.md's user for boards: the session keys and channels only, nothing of the server's own.
     redis.cli({"ACL", "SETUSER", "board", "on", ">s3cret", "resetkeys", "~wb:*", "resetchannels", "&wb:*",
                "+@all", "-@dangerous", "-@admin", "+info"});
     redis.cli({"ACL", "SETUSER", "elsewhere", "on", ">other-pw", "~other:*", "&wb:*", "+@all"});
