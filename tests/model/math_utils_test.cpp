@@ -139,7 +139,10 @@ TEST(MathUtils, KeepDecimalCutsOnceAndKeepsWhatHasNoMoreDecimals) {
 
             // A value that a text with that many decimals reads as comes back bit for bit, also
             // after arithmetic moved it a few units in the last place.
-            const std::int64_t units = static_cast<std::int64_t>(std::trunc(value * std::pow(10.0, digits)));
+            const double scaled = std::trunc(value * std::pow(10.0, digits));
+            // Units that no 64-bit integer holds have no such text.
+            if (std::fabs(scaled) >= 9.2e18) continue;
+            const std::int64_t units = static_cast<std::int64_t>(scaled);
             const std::string text = std::to_string(units) + "e-" + std::to_string(digits);
             const double exact = std::strtod(text.c_str(), nullptr);
             ASSERT_TRUE(sameBits(MathUtils::keepDecimal(digits, exact), exact == 0.0 ? 0.0 : exact)) << text;
