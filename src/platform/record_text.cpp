@@ -24,11 +24,14 @@ bool textTooLong(const std::string& text, std::size_t maxCharacters) {
 }
 
 // Reads a JSON text into a record in one pass, as the JSON library reads it (the same values of
-// the same kinds, a repeated key keeping its place and taking the later value, UTF-8 checked, a
-// NUL byte between tokens taken as the end of the text), and stops at the first value beyond a
-// limit, so a refused text is never built whole. Our own because peers' records are the board's
-// hottest input: the library's reader costs about three times as much, most of it copying each
-// character of a number into a buffer for strtod and copying objects whole as they grow.
+// the same kinds, a repeated key keeping its place and taking the later value, UTF-8 checked), and
+// stops at the first value beyond a limit, so a refused text is never built whole. Unlike the
+// library it never takes a NUL byte as the end of the text, which would let "{a}\0{b}" pass as
+// "{a}" and lose "{b}" without a word: a NUL is malformed wherever it stands, inside a text too
+// (as every control character is), while the escape \u0000 is kept as a NUL character. Our own
+// because peers' records are the board's hottest input: the library's reader costs about three
+// times as much, most of it copying each character of a number into a buffer for strtod and
+// copying objects whole as they grow.
 class Reader {
 public:
     Reader(std::string_view text, const RecordText::Limits& limits)
@@ -61,15 +64,18 @@ public:
     }
 
 private:
-    [[nodiscard]] bool atEnd() const { return at_ == end_ || *at_ == '\0'; }
-    // The next byte, or NUL at the end.
+    [[nodiscard]] bool atEnd() const { return at_ == end_; }
+    // The next byte, or NUL at the end (fail() tells a NUL byte of the text from the end).
     char next() { return at_ == end_ ? '\0' : *at_++; }
     void skipSpace() {
         while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
     }
 
     bool fail(const char* what, std::ptrdiff_t back) {
-        why_ = std::string("is not valid JSON: ") + what + " at byte " + std::to_string(at_ - back - begin_);
+        const char* where = at_ - back;
+        // Every place a token may not stand is where a stray NUL shows up.
+        if (where < end_ && *where == '\0') what = "a NUL byte outside a text";
+        why_ = std::string("is not valid JSON: ") + what + " at byte " + std::to_string(where - begin_);
         return false;
     }
     bool refuse(const std::string& what) {
@@ -132,6 +138,7 @@ private:
     // One value; a list or an object is opened, and read() reads on inside it.
     bool value() {
         skipSpace();
+        const bool ended = at_ == end_;
         const char c = next();
         switch (c) {
             case '{':
@@ -168,7 +175,7 @@ private:
                 return literal("ull", nullptr);
             default:
                 if (c == '-' || (c >= '0' && c <= '9')) return number();
-                if (c == '\0') return fail("a value expected, the text ended", 0);
+                if (ended) return fail("a value expected, the text ended", 0);
                 return fail("a value expected", 1);
         }
     }
@@ -249,7 +256,10 @@ private:
                 if (!escape(out)) return false;
                 run = at_;
             } else if (c < 0x20) {
-                return fail("a control character in a text", 0);
+                why_ = std::string("is not valid JSON: ") +
+                       (c == 0 ? "a NUL byte in a text" : "a control character in a text") + " at byte " +
+                       std::to_string(at_ - begin_);
+                return false;
             } else if (c < 0x80) {
                 ++at_;
             } else if (!utf8()) {
