@@ -30,10 +30,9 @@ bool textTooLong(const std::string& text, std::size_t maxCharacters) {
 // stops at the first value beyond a limit, so a refused text is never built whole. Unlike the
 // library it never takes a NUL byte as the end of the text, which would let "{a}\0{b}" pass as
 // "{a}" and lose "{b}" without a word: a NUL is malformed wherever it stands, inside a text too
-// (as every control character is), while the escape \u0000 is kept as a NUL character. Our own
-// because peers' records are the board's hottest input: the library's reader costs about three
-// times as much, most of it copying each character of a number into a buffer for strtod and
-// copying objects whole as they grow.
+// (as every control character is), while the escape \u0000 is kept as a NUL character. It judges
+// every text that simdjson refuses (below) and every text too large for it; its refusals say at
+// which byte, and it costs about a third of the library's reader.
 class Reader {
 public:
     Reader(std::string_view text, const RecordText::Limits& limits)
