@@ -4,9 +4,12 @@
 #include <cerrno>
 #include <csignal>
 
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
+#ifdef Q_OS_UNIX
 namespace {
 int g_writeEnd = -1;
 
@@ -17,8 +20,15 @@ void onSignal(int signal) {
     errno = saved;
 }
 }  // namespace
+#endif
 
 bool EndingSignals::install(std::function<void(int)> onSignal, QObject* parent) {
+#ifndef Q_OS_UNIX
+    // Windows ends a process without signals a program can catch this way.
+    (void)onSignal;
+    (void)parent;
+    return false;
+#else
     int ends[2] = {-1, -1};
     if (::pipe(ends) != 0) return false;
     for (int fd : ends) {
@@ -34,6 +44,7 @@ bool EndingSignals::install(std::function<void(int)> onSignal, QObject* parent) 
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
     return true;
+#endif
 }
 
 EndingSignals::EndingSignals(int readEnd, std::function<void(int)> onSignal, QObject* parent)
@@ -43,7 +54,9 @@ EndingSignals::EndingSignals(int readEnd, std::function<void(int)> onSignal, QOb
 }
 
 void EndingSignals::readSignals() {
+#ifdef Q_OS_UNIX
     unsigned char bytes[16];
     const ssize_t n = ::read(readEnd_, bytes, sizeof bytes);
     for (ssize_t i = 0; i < n; ++i) onSignal_(bytes[i]);
+#endif
 }

@@ -39,6 +39,16 @@ for sig in TERM INT HUP; do
     echo "SIG$sig: ended cleanly"
 done
 
+# A board killed outright cannot remove its socket (the next board under that name does); the tool
+# says how it ended.
+start_host sigKILL 3
+await "$work/sigKILL.out" "^-- connected" 60 "$host_pid"
+kill -KILL "$(pgrep -P "$host_pid" -f "$board" | head -1)"
+e2e_wait_code "$host_pid"
+exec 3>&-
+grep -aq "wbhost: the board ended (signal 9)" "$work/sigKILL.log" || fail "SIGKILL: not said how the board ended"
+rm -f "$TMPDIR"/wbhost-*
+
 # The script is checked before a board is started.
 e2e_wait_code_of() { code=0; "$@" || code=$?; }
 e2e_wait_code_of "$host" --board "$board" --script "$work/no-such-script" >"$work/missing.out" 2>"$work/missing.log"

@@ -133,10 +133,8 @@ QString startLocalRedis(QProcess& redis, std::unique_ptr<QLockFile>& lock) {
 
 // How a process ended, for one line of the tool's output.
 QString howItEnded(const QProcess& process) {
-    if (process.exitStatus() == QProcess::CrashExit) {
-        return process.error() == QProcess::Crashed ? QStringLiteral("killed by a signal")
-                                                    : process.errorString();
-    }
+    // After a crash the exit code is the signal's number.
+    if (process.exitStatus() == QProcess::CrashExit) return QStringLiteral("signal %1").arg(process.exitCode());
     return QStringLiteral("exit code %1").arg(process.exitCode());
 }
 
