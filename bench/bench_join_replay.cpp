@@ -1,5 +1,6 @@
 // Joining a board: a full history of 10,000 envelopes (30-point strokes with some moves, deletes
-// and remote undos) applied to a fresh board, against the bare JSON parse of the same texts, and
+// and remote undos) applied to a fresh board, against the bare JSON parse of the same texts (by the
+// JSON library and by the board's record reader), and
 // the memory a stored pen point costs once the history is on the page.
 #include <benchmark/benchmark.h>
 
@@ -35,6 +36,16 @@ void BM_BareParse(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kEnvelopes);
 }
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
+
+// The board's own reader of peers' records (limits checked) on the same texts.
+void BM_RecordTextParse(benchmark::State& state) {
+    const auto& texts = historyTexts();
+    for (auto _ : state) {
+        for (const std::string& t : texts) benchmark::DoNotOptimize(RecordText::parse(t));
+    }
+    state.SetItemsProcessed(state.iterations() * kEnvelopes);
+}
+BENCHMARK(BM_RecordTextParse)->Unit(benchmark::kMillisecond);
 
 void BM_JoinReplay(benchmark::State& state) {
     const auto& texts = historyTexts();

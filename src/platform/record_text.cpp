@@ -14,6 +14,8 @@
 
 #include "platform/wb_log.h"
 
+#include <simdjson.h>
+
 namespace {
 // UTF-8 takes at most 4 bytes per UTF-16 unit pair and at least 1 per unit, so only texts in
 // between need counting.
@@ -24,11 +26,13 @@ bool textTooLong(const std::string& text, std::size_t maxCharacters) {
 }
 
 // Reads a JSON text into a record in one pass, as the JSON library reads it (the same values of
-// the same kinds, a repeated key keeping its place and taking the later value, UTF-8 checked, a
-// NUL byte between tokens taken as the end of the text), and stops at the first value beyond a
-// limit, so a refused text is never built whole. Our own because peers' records are the board's
-// hottest input: the library's reader costs about three times as much, most of it copying each
-// character of a number into a buffer for strtod and copying objects whole as they grow.
+// the same kinds, a repeated key keeping its place and taking the later value, UTF-8 checked), and
+// stops at the first value beyond a limit, so a refused text is never built whole. Unlike the
+// library it never takes a NUL byte as the end of the text, which would let "{a}\0{b}" pass as
+// "{a}" and lose "{b}" without a word: a NUL is malformed wherever it stands, inside a text too
+// (as every control character is), while the escape \u0000 is kept as a NUL character. It judges
+// every text that simdjson refuses (below) and every text too large for it; its refusals say at
+// which byte, and it costs about a third of the library's reader.
 class Reader {
 public:
     Reader(std::string_view text, const RecordText::Limits& limits)
@@ -61,15 +65,18 @@ public:
     }
 
 private:
-    [[nodiscard]] bool atEnd() const { return at_ == end_ || *at_ == '\0'; }
-    // The next byte, or NUL at the end.
+    [[nodiscard]] bool atEnd() const { return at_ == end_; }
+    // The next byte, or NUL at the end (fail() tells a NUL byte of the text from the end).
     char next() { return at_ == end_ ? '\0' : *at_++; }
     void skipSpace() {
         while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
     }
 
     bool fail(const char* what, std::ptrdiff_t back) {
-        why_ = std::string("is not valid JSON: ") + what + " at byte " + std::to_string(at_ - back - begin_);
+        const char* where = at_ - back;
+        // Every place a token may not stand is where a stray NUL shows up.
+        if (where < end_ && *where == '\0') what = "a NUL byte outside a text";
+        why_ = std::string("is not valid JSON: ") + what + " at byte " + std::to_string(where - begin_);
         return false;
     }
     bool refuse(const std::string& what) {
@@ -132,6 +139,7 @@ private:
     // One value; a list or an object is opened, and read() reads on inside it.
     bool value() {
         skipSpace();
+        const bool ended = at_ == end_;
         const char c = next();
         switch (c) {
             case '{':
@@ -168,7 +176,7 @@ private:
                 return literal("ull", nullptr);
             default:
                 if (c == '-' || (c >= '0' && c <= '9')) return number();
-                if (c == '\0') return fail("a value expected, the text ended", 0);
+                if (ended) return fail("a value expected, the text ended", 0);
                 return fail("a value expected", 1);
         }
     }
@@ -249,7 +257,10 @@ private:
                 if (!escape(out)) return false;
                 run = at_;
             } else if (c < 0x20) {
-                return fail("a control character in a text", 0);
+                why_ = std::string("is not valid JSON: ") +
+                       (c == 0 ? "a NUL byte in a text" : "a control character in a text") + " at byte " +
+                       std::to_string(at_ - begin_);
+                return false;
             } else if (c < 0x80) {
                 ++at_;
             } else if (!utf8()) {
@@ -353,6 +364,110 @@ private:
     ordered_json* member_ = nullptr;
     std::string why_;
 };
+// simdjson's parse into its tape, then the tape turned into the record under the same limits:
+// about a quarter faster than Reader on peers' records. It decides only what it reads: a text it
+// refuses goes to Reader, whose verdict and reason stand (so the reasons keep their byte
+// positions, and integers beyond 64 bits, which simdjson refuses, stay doubles as in the library).
+class SimdReader {
+public:
+    explicit SimdReader(const RecordText::Limits& limits) : limits_(limits) {}
+
+    // False when simdjson refused the text (Reader then decides); `refused` set when it read it
+    // but a limit refuses it (why() says which).
+    bool read(std::string_view text, ordered_json& root, bool& refused) {
+        static thread_local simdjson::dom::parser parser;
+        // One level more than ours, so that the limit's own refusal is ours.
+        const std::size_t depth = std::size_t(limits_.maxDepth) + 1;
+        if (parser.max_depth() != depth &&
+            parser.allocate(std::max<std::size_t>(text.size(), 4096), depth) != simdjson::SUCCESS)
+            return false;
+        simdjson::dom::element element;
+        if (parser.parse(text.data(), text.size()).get(element) != simdjson::SUCCESS) return false;
+        refused = !convert(element, root, 0);
+        return true;
+    }
+    [[nodiscard]] const std::string& why() const { return why_; }
+
+private:
+    bool refuse(const std::string& what) {
+        why_ = "refused: " + what;
+        return false;
+    }
+    bool textFits(std::string_view t) {
+        if (t.size() <= limits_.maxTextLength || !textTooLong(std::string(t), limits_.maxTextLength)) return true;
+        return refuse("a text longer than " + std::to_string(limits_.maxTextLength) + " characters");
+    }
+    bool convert(simdjson::dom::element e, ordered_json& out, int depth) {
+        using T = simdjson::dom::element_type;
+        switch (e.type()) {
+            case T::ARRAY: {
+                if (depth >= limits_.maxDepth)
+                    return refuse("nesting deeper than " + std::to_string(limits_.maxDepth) + " levels");
+                const simdjson::dom::array a = e.get_array().value_unsafe();
+                if (a.size() > limits_.maxListLength)
+                    return refuse("a list longer than " + std::to_string(limits_.maxListLength) + " entries");
+                out = ordered_json::array();
+                auto& list = out.get_ref<ordered_json::array_t&>();
+                list.reserve(a.size());
+                for (simdjson::dom::element item : a)
+                    if (!convert(item, list.emplace_back(), depth + 1)) return false;
+                return true;
+            }
+            case T::OBJECT: {
+                if (depth >= limits_.maxDepth)
+                    return refuse("nesting deeper than " + std::to_string(limits_.maxDepth) + " levels");
+                const simdjson::dom::object o = e.get_object().value_unsafe();
+                out = ordered_json::object();
+                auto& members = out.get_ref<ordered_json::object_t&>();
+                members.reserve(o.size());
+                for (simdjson::dom::key_value_pair field : o) {
+                    if (!textFits(field.key)) return false;
+                    // A repeated key keeps its place and takes the later value, as the library does.
+                    ordered_json* slot = nullptr;
+                    for (auto& [key, value] : members)
+                        if (key == field.key) slot = &value;
+                    if (!slot) slot = &members.emplace_back(std::string(field.key), nullptr).second;
+                    if (!convert(field.value, *slot, depth + 1)) return false;
+                }
+                return true;
+            }
+            case T::STRING: {
+                const std::string_view t = e.get_string().value_unsafe();
+                if (!textFits(t)) return false;
+                out = std::string(t);
+                return true;
+            }
+            case T::INT64: {
+                const int64_t n = e.get_int64().value_unsafe();
+                if (n >= 0)
+                    out = ordered_json::number_unsigned_t(n);
+                else
+                    out = ordered_json::number_integer_t(n);
+                return true;
+            }
+            case T::UINT64:
+                out = ordered_json::number_unsigned_t(e.get_uint64().value_unsafe());
+                return true;
+            case T::DOUBLE:
+                out = e.get_double().value_unsafe();
+                return true;
+            case T::BOOL:
+                out = e.get_bool().value_unsafe();
+                return true;
+            case T::NULL_VALUE:
+                out = nullptr;
+                return true;
+        }
+        return false;
+    }
+
+    const RecordText::Limits& limits_;
+    std::string why_;
+};
+
+// Larger texts (a host's snapshot picture) stay with Reader: simdjson's parser would keep buffers
+// of several times their size for the rest of the run.
+constexpr std::size_t kMaxSimdBytes = std::size_t(1) << 20;
 }  // namespace
 
 std::optional<ordered_json> RecordText::parse(std::string_view text) {
@@ -364,6 +479,21 @@ std::optional<ordered_json> RecordText::parse(std::string_view text) {
 
 std::optional<ordered_json> RecordText::parse(std::string_view text, const Limits& limits, std::string* why) {
     ordered_json record;
+    if (text.size() <= kMaxSimdBytes) {
+        SimdReader simd(limits);
+        bool refused = false;
+        try {
+            if (simd.read(text, record, refused)) {
+                if (!refused) return record;
+                if (why) *why = simd.why();
+                return std::nullopt;
+            }
+        } catch (const std::exception& e) {
+            if (why) *why = std::string("could not be read: ") + e.what();
+            return std::nullopt;
+        }
+        record = ordered_json();
+    }
     Reader reader(text, limits);
     try {
         if (reader.read(record)) return record;

@@ -29,7 +29,9 @@ struct HostReply {
 class HostChannel {
 public:
     using Responder = std::function<void(const HostReply&)>;
-    // Gets every incoming call with the means to answer it; it answers before it does the work.
+    // Gets every incoming call with the means to answer it. It answers exactly once: before it
+    // does the work, or (a command that says how it ended) when the work is done, which may be
+    // after it returned; the responder may be kept until then.
     using CallHandler = std::function<void(const HostCall& call, const Responder& respond)>;
 
     virtual ~HostChannel() = default;

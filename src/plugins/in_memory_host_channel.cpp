@@ -1,5 +1,8 @@
 #include "plugins/in_memory_host_channel.h"
 
+#include <memory>
+#include <optional>
+
 #include "platform/wb_log.h"
 
 void InMemoryHostChannel::setCallHandler(CallHandler handler) { handler_ = std::move(handler); }
@@ -14,9 +17,18 @@ bool InMemoryHostChannel::invokeMethod(const QString& method, const ordered_json
 }
 
 HostReply InMemoryHostChannel::deliver(const HostCall& call) {
-    HostReply reply = HostReply::error(QStringLiteral("noHandler"), QStringLiteral("no handler"));
-    if (handler_) handler_(call, [&reply](const HostReply& r) { reply = r; });
-    return reply;
+    if (!handler_) return HostReply::error(QStringLiteral("noHandler"), QStringLiteral("no handler"));
+    // An answer that comes after the call (a command held back meanwhile) lands in lateReplies.
+    auto reply = std::make_shared<std::optional<HostReply>>();
+    auto open = std::make_shared<bool>(true);
+    handler_(call, [this, reply, open](const HostReply& r) {
+        if (*open)
+            *reply = r;
+        else
+            lateReplies.push_back(r);
+    });
+    *open = false;
+    return reply->value_or(HostReply::error(QStringLiteral("pending"), QStringLiteral("not answered yet")));
 }
 
 HostReply InMemoryHostChannel::deliverCommand(const QString& type, const QString& message) {

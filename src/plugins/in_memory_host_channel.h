@@ -25,6 +25,8 @@ public:
 
     // Callbacks sent while a host was connected, oldest first.
     std::vector<SentCall> sent;
+    // Answers given after deliver returned (its result was then "pending"), oldest first.
+    std::vector<HostReply> lateReplies;
     // Callbacks sent while no host was connected are dropped, as the real channel drops them.
     bool hostConnected = true;
 

@@ -5,6 +5,8 @@
 #include <QLocalSocket>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -158,16 +160,19 @@ void LocalSocketHostChannel::handleLine(const QByteArray& line) {
     if (parsed.frame->kind != HostFrame::Kind::call) return;
 
     const ordered_json id = parsed.frame->id;
-    bool answered = false;
-    HostChannel::Responder respond = [this, id, &answered](const HostReply& reply) {
-        if (answered) return;
-        answered = true;
+    // The answer may come after this call returns (a command that answers when done, held back
+    // behind a join): it goes to the host that asked, and only while that host is connected.
+    auto answered = std::make_shared<bool>(false);
+    HostChannel::Responder respond = [self = QPointer<LocalSocketHostChannel>(this),
+                                      asker = QPointer<QLocalSocket>(host_), id, answered](const HostReply& reply) {
+        if (std::exchange(*answered, true)) return;
+        if (!self || !asker || self->host_ != asker) return;
         if (reply.errorCode)
-            write(HostFrameCodec::error(id, *reply.errorCode, reply.errorMessage));
+            asker->write(HostFrameCodec::error(id, *reply.errorCode, reply.errorMessage));
         else
-            write(HostFrameCodec::reply(id, nullptr));
+            asker->write(HostFrameCodec::reply(id, nullptr));
         // The host hears back before the command runs.
-        if (host_) host_->flush();
+        asker->flush();
     };
     if (!handler_) {
         respond(
@@ -178,10 +183,11 @@ void LocalSocketHostChannel::handleLine(const QByteArray& line) {
         handler_(HostCall{parsed.frame->method, parsed.frame->args}, respond);
     } catch (const std::exception& e) {
         WbLog::log(QStringLiteral("An error occurred: ") + QString::fromUtf8(e.what()));
+        respond(HostReply::ok());
     } catch (...) {
         WbLog::log(QStringLiteral("An error occurred: unknown error in a host call"));
+        respond(HostReply::ok());
     }
-    if (!answered) respond(HostReply::ok());
 }
 
 void LocalSocketHostChannel::write(const QByteArray& frame) {

@@ -1,6 +1,8 @@
 #include "plugins/pelmora_plugin.h"
 
 #include <exception>
+#include <memory>
+#include <utility>
 
 #include "platform/wb_log.h"
 
@@ -29,6 +31,24 @@ void PelmoraPlugin::callbackHandler(const HostCall& call, const HostChannel::Res
             return;
         }
         message = QString::fromStdString(it->get<std::string>());
+    }
+    const QString typeText = QString::fromStdString(type->get<std::string>());
+    if (answersWhenDone(typeText) && answeringCallback) {
+        auto answered = std::make_shared<bool>(false);
+        const HostChannel::Responder once = [answered, respond](const HostReply& reply) {
+            if (std::exchange(*answered, true)) return;
+            respond(reply);
+        };
+        try {
+            answeringCallback(typeText, message, once);
+        } catch (const std::exception& e) {
+            WbLog::log(QStringLiteral("An error occurred: ") + QString::fromUtf8(e.what()));
+            once(HostReply::error(QStringLiteral("snapshotFailed"), QString::fromUtf8(e.what())));
+        } catch (...) {
+            WbLog::log(QStringLiteral("An error occurred: unknown error in a host command"));
+            once(HostReply::error(QStringLiteral("snapshotFailed"), QStringLiteral("unknown error")));
+        }
+        return;
     }
     respond(HostReply::ok());
 

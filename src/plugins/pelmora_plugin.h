@@ -21,9 +21,20 @@ public:
 
     // None until the screen installs its command handling.
     CommandCallback callback;
+    // The commands whose answer says how they ended (answersWhenDone) go here instead, with the
+    // means to answer; the handler answers exactly once, when the command has run, even if it was
+    // held back meanwhile. Without it they are answered at once and go to `callback`.
+    using AnsweringCallback = std::function<void(const QString& type, const QString& message,
+                                                 const HostChannel::Responder& answer)>;
+    AnsweringCallback answeringCallback;
+
+    // A snapshot's host needs to hear when no file was written; every other command is answered
+    // as soon as it is taken.
+    [[nodiscard]] static bool answersWhenDone(const QString& type) { return type == QLatin1String("SnapShot"); }
 
     // Answers the call at once (an error when its args carry no "type" text or a "message" that
-    // is not text), then runs the command callback with "type" and "message" ("" when absent).
+    // is not text), then runs the command callback with "type" and "message" ("" when absent);
+    // a command that answers when done is handed to answeringCallback unanswered.
     void callbackHandler(const HostCall& call, const HostChannel::Responder& respond);
 
     void undoEnableCompleteCallback(bool enabled);

@@ -324,10 +324,11 @@ void FWhiteBoardStatusState::holdPortForJoin() {
         });
 }
 
-void FWhiteBoardStatusState::holdHostCommand(const QString& type, const QString& message) {
+void FWhiteBoardStatusState::holdHostCommand(const QString& type, const QString& message,
+                                             const HostChannel::Responder& answer) {
     const auto port = heldPort.lock();
     const int64_t position = portMessagesPassed + (port ? int64_t(port->pending()) : 0);
-    heldHostCommands.push_back({type, message, position});
+    heldHostCommands.push_back({type, message, position, answer});
 }
 
 void FWhiteBoardStatusState::continueAfterJoin() {
@@ -343,7 +344,7 @@ void FWhiteBoardStatusState::continueAfterJoin() {
                 whiteboardPainter->messageQueue->drain();
         };
         drainPainter();
-        onHostCommand(command.type, command.message, true);
+        onHostCommand(command.type, command.message, true, command.answer);
         drainPainter();
         if (isJoiningHistory()) return;
     }
@@ -352,7 +353,7 @@ void FWhiteBoardStatusState::continueAfterJoin() {
         // The port is gone (a new session): nothing comes from it any more.
         const auto held = std::move(heldHostCommands);
         heldHostCommands.clear();
-        for (const auto& command : held) onHostCommand(command.type, command.message, true);
+        for (const auto& command : held) onHostCommand(command.type, command.message, true, command.answer);
         return;
     }
     if (heldHostCommands.empty()) {

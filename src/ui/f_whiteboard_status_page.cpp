@@ -40,6 +40,9 @@ std::optional<QString> refusedSnapshotPath(const QString& path) {
     if (info.exists() && !info.isFile()) return QStringLiteral("not a regular file");
     return std::nullopt;
 }
+
+// A path as the log and the host's answer show it: a NUL written out.
+QString shownPath(QString path) { return path.replace(QChar(u'\0'), QStringLiteral("\\0")); }
 }  // namespace
 
 void FWhiteBoardStatusState::initPageManager() {
@@ -216,53 +219,45 @@ void FWhiteBoardStatusState::setPageBackgroundDrawable(int type) {
 }
 
 std::optional<QString> FWhiteBoardStatusState::exportSinglePage(const QString& filePath,
-                                                                const std::optional<QImage>& background) {
+                                                                const std::optional<QImage>& background,
+                                                                QString* whyFailed) {
+    const auto failed = [whyFailed](const QString& why) {
+        WbLog::log(QStringLiteral("---f snapshot failed: ") + why);
+        if (whyFailed) *whyFailed = why;
+        return std::nullopt;
+    };
     const auto page = pageManager ? pageManager->getActivePage() : nullptr;
-    if (!page) {
-        WbLog::log("---f snapshot failed: no page on screen");
-        return std::nullopt;
-    }
+    if (!page) return failed(QStringLiteral("no page on screen"));
     // The path comes from outside: a relative one would land wherever the process happens to run.
-    if (filePath.isEmpty() || !QDir::isAbsolutePath(filePath)) {
-        WbLog::log(QStringLiteral("---f snapshot failed: not an absolute path: ") + filePath);
-        return std::nullopt;
-    }
+    if (filePath.isEmpty() || !QDir::isAbsolutePath(filePath))
+        return failed(QStringLiteral("not an absolute path: ") + shownPath(filePath));
     const auto& data = GlobalDataManager::instance();
     QImage image = page->snapShotToImage(data.drawerWidth, data.drawerHeight, background);
-    if (image.isNull()) {
-        WbLog::log("---f snapshot failed: the page could not be rendered");
-        return std::nullopt;
-    }
-    const auto saved = _saveImageAsPNG(std::move(image), filePath);
+    if (image.isNull()) return failed(QStringLiteral("the page could not be rendered"));
+    const auto saved = _saveImageAsPNG(std::move(image), filePath, whyFailed);
     if (!saved) return std::nullopt;
     sendHostCallback(QStringLiteral("snapShotSaveSucCallback"), *saved);
     return saved;
 }
 
-std::optional<QString> FWhiteBoardStatusState::_saveImageAsPNG(QImage image, const QString& path) {
-    if (const auto refused = refusedSnapshotPath(path)) {
-        QString shown = path;
-        shown.replace(QChar(u'\0'), QStringLiteral("\\0"));
-        WbLog::log(QStringLiteral("---f snapshot failed: ") + *refused + QStringLiteral(": ") + shown);
+std::optional<QString> FWhiteBoardStatusState::_saveImageAsPNG(QImage image, const QString& path,
+                                                               QString* whyFailed) {
+    const auto failed = [whyFailed](const QString& why) {
+        WbLog::log(QStringLiteral("---f snapshot failed: ") + why);
+        if (whyFailed) *whyFailed = why;
         return std::nullopt;
-    }
+    };
+    if (const auto refused = refusedSnapshotPath(path)) return failed(*refused + QStringLiteral(": ") + shownPath(path));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        WbLog::log(QStringLiteral("---f snapshot failed: cannot write ") + path + QStringLiteral(": ") +
-                   file.errorString());
-        return std::nullopt;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString());
     const bool encoded = PngWriter::write(image, file);
     image = QImage();
     if (!encoded) {
         file.cancelWriting();
-        WbLog::log(QStringLiteral("---f snapshot failed: PNG encoding of ") + path);
-        return std::nullopt;
+        return failed(QStringLiteral("PNG encoding of ") + path);
     }
-    if (!file.commit()) {
-        WbLog::log(QStringLiteral("---f snapshot failed: cannot write ") + path + QStringLiteral(": ") +
-                   file.errorString());
-        return std::nullopt;
-    }
+    if (!file.commit())
+        return failed(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString());
     return path;
 }

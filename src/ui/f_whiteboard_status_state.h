@@ -31,6 +31,7 @@
 #include "parser/f_simple_loader4_remote.h"
 #include "parser/f_simple_saver4_remote.h"
 #include "platform/json_qstring.h"
+#include "plugins/host_channel.h"
 #include "ui/cursor_indicator/cursor_controller.h"
 #include "ui/cursor_indicator/local_cursor_controller.h"
 #include "ui/cursor_indicator/screen_cursor_state.h"
@@ -215,13 +216,14 @@ public:
     // the history's, its actions into the history (undone ones stay undone), then shown.
     void carryOverOfflineWork(const std::shared_ptr<FPage>& from, const std::shared_ptr<FPage>& to);
     // Writes a PNG of the page on screen to the absolute `filePath`; the path on success, none on
-    // failure (then the host is not told).
+    // failure (then no callback is sent; why goes to the log and to `whyFailed` when given).
     std::optional<QString> exportSinglePage(const QString& filePath,
-                                            const std::optional<QImage>& background = std::nullopt);
+                                            const std::optional<QImage>& background = std::nullopt,
+                                            QString* whyFailed = nullptr);
     // Written to a temporary file beside `path`, then renamed over it, so a reader never sees a
     // half-written PNG; only where nothing is yet or over a regular file, never under a path
-    // holding a NUL; none on failure.
-    static std::optional<QString> _saveImageAsPNG(QImage image, const QString& path);
+    // holding a NUL; none on failure (why as for exportSinglePage).
+    static std::optional<QString> _saveImageAsPNG(QImage image, const QString& path, QString* whyFailed = nullptr);
 
     void changeAutoColorByBgType();
     void setDefaultPageBgDrawable();
@@ -263,8 +265,12 @@ public:
     // handling; `onResize` serves "WindowResized".
     void setupCallback(std::function<void(double width, double height)> onResize);
     // One host command, in arrival order; a failure is logged and changes nothing more.
-    // `held`: a command that waited for a join, now in its turn.
-    void onHostCommand(const QString& type, const QString& message, bool held = false);
+    // `held`: a command that waited for a join, now in its turn. `answer`, when given, is the host's
+    // call still to be answered (a snapshot answers when it has been tried); it is answered once.
+    void onHostCommand(const QString& type, const QString& message, bool held = false,
+                       const HostChannel::Responder& answer = {});
+    // "SnapShot": the file written and its callback sent, or why not.
+    [[nodiscard]] HostReply takeSnapShot(const QString& message);
     void initProps();
 
     void selectPenTool();
@@ -370,12 +376,13 @@ public:
         QString type;
         QString message;
         int64_t portPosition = 0;
+        HostChannel::Responder answer;
     };
     std::vector<HeldHostCommand> heldHostCommands;
     std::weak_ptr<PortQueue> heldPort;
     int64_t portMessagesPassed = 0;
     void holdPortForJoin();
-    void holdHostCommand(const QString& type, const QString& message);
+    void holdHostCommand(const QString& type, const QString& message, const HostChannel::Responder& answer = {});
     // After a join: the host commands and port messages that waited, in their order; the port
     // opens again once none is left.
     void continueAfterJoin();

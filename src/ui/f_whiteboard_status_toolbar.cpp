@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <optional>
 
 #include "action/f_action.h"
@@ -173,6 +174,10 @@ void FWhiteBoardStatusState::setupCallback(std::function<void(double, double)> o
     pelmoraPlugin->callback = [this](const QString& type, const QString& message) {
         onHostCommand(type, message);
     };
+    pelmoraPlugin->answeringCallback = [this](const QString& type, const QString& message,
+                                              const HostChannel::Responder& answer) {
+        onHostCommand(type, message, false, answer);
+    };
     hostCallback = [this](const QString& method, const ordered_json& message) {
         ordered_json args = ordered_json::object();
         args["message"] = message;
@@ -191,14 +196,27 @@ void FWhiteBoardStatusState::initProps() {
     textColor = QColor(255, 255, 255);
 }
 
-void FWhiteBoardStatusState::onHostCommand(const QString& type, const QString& message, bool held) {
+void FWhiteBoardStatusState::onHostCommand(const QString& type, const QString& message, bool held,
+                                           const HostChannel::Responder& answer) {
     // A command during a join would act on a board about to change: it runs after the join, as it
     // would have after one long event, in its place among the port's messages.
     if (!held && holdsHostCommands()) {
         WbLog::log(QStringLiteral("---f host command waits for the history being joined: ") + type);
-        holdHostCommand(type, message);
+        holdHostCommand(type, message, answer);
         return;
     }
+    // Whatever happens below, a call still open is answered: a snapshot's with how it went.
+    struct AnswerOnExit {
+        const HostChannel::Responder& answer;
+        HostReply reply = HostReply::ok();
+        ~AnswerOnExit() {
+            if (!answer) return;
+            if (std::uncaught_exceptions() > 0)
+                answer(HostReply::error(QStringLiteral("snapshotFailed"), QStringLiteral("the board failed at it")));
+            else
+                answer(reply);
+        }
+    } answerOnExit{answer};
     if (type != QLatin1String("SnapShot")) {
         WbLog::log(QStringLiteral("回调 type: ") + type + QStringLiteral("  , message: ") +
                    MarsHostText::redactedMessage(message));
@@ -379,33 +397,43 @@ void FWhiteBoardStatusState::onHostCommand(const QString& type, const QString& m
         return;
     }
     if (type == "SnapShot") {
-        const auto json = decodeObject(type, message);
-        if (!json) return;
-        const QString filePath = json->contains("filePath") && (*json)["filePath"].is_string()
-                                     ? QString::fromStdString((*json)["filePath"].get<std::string>())
-                                     : QString();
-        if (filePath.isEmpty()) return;
-        std::optional<QImage> background;
-        if (auto bg = json->find("bgImg"); bg != json->end() && bg->is_string() && !bg->empty()) {
-            const std::string& text = bg->get_ref<const std::string&>();
-            if (qsizetype(text.size()) > kMaxBgImgBytes) {
-                WbLog::log(QStringLiteral("---f snapshot background picture too large, nothing written"));
-                return;
-            }
-            auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),
-                                                          QByteArray::AbortOnBase64DecodingErrors);
-            QImage image;
-            if (!decoded || !image.loadFromData(*decoded)) {
-                // Exporting with the page's own background instead would hand the host another picture.
-                WbLog::log(QStringLiteral("---f snapshot background picture unreadable, nothing written"));
-                return;
-            }
-            background = std::move(image);
-        }
-        (void)exportSinglePage(filePath, background);
+        answerOnExit.reply = takeSnapShot(message);
         return;
     }
     WbLog::log(QStringLiteral("---f unknown host command: ") + type);
+}
+
+HostReply FWhiteBoardStatusState::takeSnapShot(const QString& message) {
+    const auto failed = [](const QString& why) { return HostReply::error(QStringLiteral("snapshotFailed"), why); };
+    const auto json = decodeObject(QStringLiteral("SnapShot"), message);
+    if (!json) return failed(QStringLiteral("the message is not a JSON object"));
+    const auto path = json->find("filePath");
+    const QString filePath =
+        path != json->end() && path->is_string() ? QString::fromStdString(path->get<std::string>()) : QString();
+    if (filePath.isEmpty()) {
+        WbLog::log(QStringLiteral("---f snapshot without a \"filePath\" text, nothing written"));
+        return failed(QStringLiteral("no \"filePath\" text"));
+    }
+    std::optional<QImage> background;
+    if (auto bg = json->find("bgImg"); bg != json->end() && bg->is_string() && !bg->empty()) {
+        const std::string& text = bg->get_ref<const std::string&>();
+        if (qsizetype(text.size()) > kMaxBgImgBytes) {
+            WbLog::log(QStringLiteral("---f snapshot background picture too large, nothing written"));
+            return failed(QStringLiteral("\"bgImg\" is longer than %1 bytes").arg(kMaxBgImgBytes));
+        }
+        auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+        QImage image;
+        if (!decoded || !image.loadFromData(*decoded)) {
+            // Exporting with the page's own background instead would hand the host another picture.
+            WbLog::log(QStringLiteral("---f snapshot background picture unreadable, nothing written"));
+            return failed(QStringLiteral("\"bgImg\" is not a base64 PNG or JPEG picture"));
+        }
+        background = std::move(image);
+    }
+    QString why;
+    if (!exportSinglePage(filePath, background, &why)) return failed(why);
+    return HostReply::ok();
 }
 
 // -------------------------------------------------------------------------------------------------

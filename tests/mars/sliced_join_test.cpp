@@ -4,7 +4,9 @@
 // a history in pages equals one delivery, and the page painted in slices equals a full redraw.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -255,4 +257,29 @@ TEST(SlicedJoin, AHistoryInPagesEqualsOneDeliveryAndPagesCutShortJoinWhatCame) {
     rig.postHistory(texts, 150, texts.size(), MarsHistoryFeed::kLastHistoryPage, nullptr);
     ASSERT_TRUE(rig.quiet());
     EXPECT_EQ(rig.describe(), firstPageThenLive);
+}
+
+// A snapshot asked for while a join holds the host's commands is answered once it has run, after
+// the join, with how it went.
+TEST(SlicedJoin, ASnapshotAskedDuringTheJoinIsAnsweredAfterIt) {
+    const std::vector<std::string> texts = history(FWhiteBoardPainter::kMinGraphicsForSlices * 6 / 5);
+    QTemporaryDir dir;
+    JoinRig rig(true);
+    ASSERT_TRUE(rig.settled());
+    auto& s = rig.state();
+    rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kStatus);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return s.isJoiningHistory(); }));
+    std::vector<HostReply> answers;
+    const auto record = [&answers](const HostReply& reply) { answers.push_back(reply); };
+    s.onHostCommand("SnapShot", R"({"filePath":"relative.png"})", false, record);
+    s.onHostCommand("SnapShot", QStringLiteral(R"({"filePath":"%1"})").arg(dir.filePath("joined.png")), false,
+                    record);
+    EXPECT_TRUE(s.isJoiningHistory()) << "the join took no longer than the commands took to come";
+    if (s.isJoiningHistory()) EXPECT_TRUE(answers.empty());
+    ASSERT_TRUE(rig.quiet());
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].errorCode.value_or("none"), "snapshotFailed");
+    EXPECT_EQ(answers[0].errorMessage, "not an absolute path: relative.png");
+    EXPECT_FALSE(answers[1].errorCode) << answers[1].errorMessage.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath("joined.png")));
 }

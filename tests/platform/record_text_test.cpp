@@ -62,7 +62,8 @@ const std::vector<std::string>& seeds() {
 }
 
 // Within the limits a text reads exactly as the JSON library reads it, and a text the library
-// refuses is refused: the seeds and thousands of texts mutated from them byte by byte.
+// refuses is refused: the seeds and thousands of texts mutated from them byte by byte. The one
+// difference is a NUL byte, which the library takes as the end of the text: it is refused.
 TEST(RecordTextTest, ReadsExactlyWhatTheJsonLibraryReads) {
     std::mt19937 rng(11);
     const std::string bytes = "\"\\,:[]{}0-+e.E u \t\n\0\x1f\x7f\x80\xbf\xc3\xed\xf0\xf4\xff"s;
@@ -82,6 +83,13 @@ TEST(RecordTextTest, ReadsExactlyWhatTheJsonLibraryReads) {
             }
             std::string why;
             const auto ours = RecordText::parse(text, kRoomy, &why);
+            if (text.find('\0') != std::string::npos) {
+                // Refused where the first fault stands, the NUL or another one before it.
+                ASSERT_FALSE(ours) << "text: " << text;
+                EXPECT_EQ(why.rfind("is not valid JSON: ", 0), 0u) << why;
+                ++refused;
+                continue;
+            }
             const auto theirs = library(text);
             ASSERT_EQ(ours.has_value(), theirs.has_value()) << "text: " << text << "\nwhy: " << why;
             if (!ours) {
@@ -96,6 +104,31 @@ TEST(RecordTextTest, ReadsExactlyWhatTheJsonLibraryReads) {
     // The mutations reached both sides.
     EXPECT_GT(accepted, 600);
     EXPECT_GT(refused, 3000);
+}
+
+// A NUL byte never ends a text early, so nothing after it is lost without a word: outside a text
+// it is malformed where it stands, inside one it is refused like any control character; the
+// escape \u0000 is a NUL character kept in the text.
+TEST(RecordTextTest, ANulByteIsMalformedWhereverItStands) {
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"{\"t\":\"call\",\"id\":1}\0{\"t\":\"call\",\"id\":2}"s, "a NUL byte outside a text at byte 19"},
+        {"{\"a\":1}\0"s, "a NUL byte outside a text at byte 7"},
+        {"\0{\"a\":1}"s, "a NUL byte outside a text at byte 0"},
+        {"{\"a\":\0 1}"s, "a NUL byte outside a text at byte 5"},
+        {"[1,\0 2]"s, "a NUL byte outside a text at byte 3"},
+        {"{\"a\"\0:1}"s, "a NUL byte outside a text at byte 4"},
+        {"12\0"s, "a NUL byte outside a text at byte 2"},
+        {"{\"a\":\"x\0y\"}"s, "a NUL byte in a text at byte 7"},
+        {"{\"x\0\":1}"s, "a NUL byte in a text at byte 3"},
+    };
+    for (const auto& [text, expected] : refused) {
+        std::string why;
+        EXPECT_FALSE(RecordText::parse(text, kRoomy, &why)) << expected;
+        EXPECT_NE(why.find(expected), std::string::npos) << why;
+    }
+    const auto kept = RecordText::parse(R"({"a\u0000":"x\u0000y"})", kRoomy, nullptr);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->at("a\0"s).get<std::string>(), "x\0y"s);
 }
 
 }  // namespace

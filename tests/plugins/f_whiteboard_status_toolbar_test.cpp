@@ -412,7 +412,7 @@ TEST(ToolbarBridge, ChangeScreenSourceEmptiesThePageAndTellsThePeers) {
     EXPECT_EQ(rig.screenSources, 1);
 }
 
-TEST(ToolbarBridge, SnapShotWritesOnlyToAnAbsolutePathAndReportsOnlyWhatWasWritten) {
+TEST(ToolbarBridge, SnapShotWritesOnlyToAnAbsolutePathAndAnswersWhyNothingWasWritten) {
     QTemporaryDir dir;
     Rig rig;
     rig.join();
@@ -421,24 +421,32 @@ TEST(ToolbarBridge, SnapShotWritesOnlyToAnAbsolutePathAndReportsOnlyWhatWasWritt
     ASSERT_TRUE(rig.settled());
 
     const QString good = dir.filePath("board.png");
-    const std::vector<QString> refused = {
-        "{}",
-        R"({"filePath":""})",
-        R"({"filePath":"relative.png"})",
-        QStringLiteral(R"({"filePath":"%1","bgImg":"not base64 !"})").arg(good),
-        QStringLiteral(R"({"filePath":"%1","bgImg":"aGVsbG8="})").arg(good),
-        QStringLiteral(R"({"filePath":"%1"})").arg(dir.filePath("missing/dir/board.png")),
+    // Each refused message and what the host's answer says about it.
+    const std::vector<std::pair<QString, QString>> refused = {
+        {"{}", "no \"filePath\" text"},
+        {"[1]", "not a JSON object"},
+        {R"({"filePath":""})", "no \"filePath\" text"},
+        {R"({"filePath":7})", "no \"filePath\" text"},
+        {R"({"filePath":"relative.png"})", "not an absolute path: relative.png"},
+        {QStringLiteral(R"({"filePath":"%1","bgImg":"not base64 !"})").arg(good), "\"bgImg\" is not"},
+        {QStringLiteral(R"({"filePath":"%1","bgImg":"aGVsbG8="})").arg(good), "\"bgImg\" is not"},
+        {QStringLiteral(R"({"filePath":"%1"})").arg(dir.filePath("missing/dir/board.png")), "cannot write"},
+        {QStringLiteral(R"({"filePath":"%1"})").arg(dir.path()), "not a regular file"},
         // The name would end at the NUL, which is the good name.
-        QStringLiteral(R"({"filePath":"%1\u0000.txt"})").arg(good),
+        {QStringLiteral(R"({"filePath":"%1\u0000.txt"})").arg(good), "the path holds a NUL character: " + good + "\\0.txt"},
     };
-    for (const QString& message : refused) {
-        rig.send("SnapShot", message);
-        EXPECT_FALSE(QFile::exists(good)) << message.toStdString();
+    for (const auto& [message, why] : refused) {
+        SCOPED_TRACE(message.toStdString());
+        const HostReply reply = rig.send("SnapShot", message);
+        EXPECT_EQ(reply.errorCode.value_or("none"), "snapshotFailed");
+        EXPECT_TRUE(reply.errorMessage.contains(why)) << reply.errorMessage.toStdString();
+        EXPECT_FALSE(QFile::exists(good));
     }
     EXPECT_FALSE(QFile::exists("relative.png"));
     EXPECT_TRUE(rig.channel->messagesOf("snapShotSaveSucCallback").empty());
 
-    rig.send("SnapShot", QStringLiteral(R"({"filePath":"%1"})").arg(good));
+    const HostReply written = rig.send("SnapShot", QStringLiteral(R"({"filePath":"%1"})").arg(good));
+    EXPECT_FALSE(written.errorCode) << written.errorMessage.toStdString();
     ASSERT_EQ(rig.channel->messagesOf("snapShotSaveSucCallback"),
               std::vector<ordered_json>{good.toStdString()});
     const QImage png(good);

@@ -75,6 +75,46 @@ TEST(HostConnection, SendsOnlyToABoardOfItsOwnUser) {
     EXPECT_TRUE(accepted->readAll().contains("tool_undo"));
 }
 
+// With a time-out the connection says in one line who did not answer; without one it keeps
+// trying until the board listens, however late, or until it is told to give up.
+TEST(HostConnection, WaitsWithoutATimeOutAndSaysWhyItGaveUp) {
+    const QString name = "wb-test-" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    {
+        HostConnection connection;
+        Outcome outcome;
+        watch(connection, outcome);
+        connection.connectTo(name, 200);
+        ASSERT_TRUE(waitUntil([&] { return outcome.failure.has_value(); }));
+        EXPECT_TRUE(outcome.failure->startsWith("no board answered on " + name + " within 200 ms ("))
+            << outcome.failure->toStdString();
+        EXPECT_FALSE(outcome.failure->contains('\n'));
+    }
+    HostConnection connection;
+    Outcome outcome;
+    watch(connection, outcome);
+    connection.connectTo(name, -1);
+    // Well past what a time-out of a few hundred milliseconds would allow.
+    waitUntil([] { return false; }, 700);
+    EXPECT_FALSE(outcome.failure);
+    EXPECT_TRUE(connection.isConnecting());
+    QLocalServer board;
+    ASSERT_TRUE(board.listen(name));
+    ASSERT_TRUE(waitUntil([&] { return outcome.connected; }));
+    connection.giveUp("too late to give up");
+    EXPECT_FALSE(outcome.failure);
+    EXPECT_TRUE(connection.isConnected());
+
+    HostConnection starting;
+    Outcome given;
+    watch(starting, given);
+    starting.connectTo(name + "-none", -1);
+    starting.giveUp("the board ended (exit code 1) before it opened its channel");
+    starting.giveUp("said twice");
+    ASSERT_TRUE(given.failure);
+    EXPECT_EQ(*given.failure, "the board ended (exit code 1) before it opened its channel");
+    EXPECT_FALSE(starting.isConnecting());
+}
+
 // Another user really holding the name: needs the privilege to become that user.
 TEST(HostConnection, RefusesANameThatAnotherUserTookFirst) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to listen as another user";

@@ -121,6 +121,60 @@ TEST_F(SocketFixture, BadLinesGetAnErrorFrameAndTheConnectionStays) {
     EXPECT_TRUE(log.contains("bad host frame dropped"));
 }
 
+// Two calls joined by a NUL byte are one malformed line: neither runs, and the host hears so.
+TEST_F(SocketFixture, ANulByteBetweenTwoCallsIsABadFrame) {
+    TestHost host(name);
+    ASSERT_TRUE(host.connected());
+    QByteArray joined = HostFrameCodec::call(1, "m", {{"type", "tool_undo"}}).chopped(1);
+    joined.append('\0');
+    joined.append(HostFrameCodec::call(2, "m", {{"type", "tool_redo"}}));
+    host.send(joined);
+    host.command(3, "tool_eraser");
+    ASSERT_TRUE(host.waitFrames(2));
+    EXPECT_EQ(host.frames[0].kind, HostFrame::Kind::error);
+    EXPECT_EQ(host.frames[0].code, "badFrame");
+    EXPECT_TRUE(host.frames[0].message.contains("a NUL byte outside a text")) << host.frames[0].message.toStdString();
+    EXPECT_EQ(host.frames[1].id, 3);
+    EXPECT_EQ(commands, std::vector<QString>{"tool_eraser"});
+}
+
+// A snapshot is answered when it has been tried, also after other commands ran meanwhile; only
+// the host that asked hears the answer.
+TEST_F(SocketFixture, ASnapshotIsAnsweredWhenDoneWithItsErrorCode) {
+    std::vector<HostChannel::Responder> open;
+    plugin.answeringCallback = [&](const QString&, const QString&, const HostChannel::Responder& answer) {
+        open.push_back(answer);
+    };
+    TestHost host(name);
+    ASSERT_TRUE(host.connected());
+    host.command(7, "SnapShot", R"({"filePath":"rel.png"})");
+    host.command(8, "tool_undo");
+    ASSERT_TRUE(host.waitFrames(2));
+    EXPECT_EQ(host.frames[0].id, 8);
+    ASSERT_EQ(open.size(), 1u);
+    open[0](HostReply::error("snapshotFailed", "not an absolute path: rel.png"));
+    open[0](HostReply::ok());
+    ASSERT_TRUE(host.waitFrames(3));
+    EXPECT_EQ(host.frames[2].kind, HostFrame::Kind::error);
+    EXPECT_EQ(host.frames[2].id, 7);
+    EXPECT_EQ(host.frames[2].code, "snapshotFailed");
+    EXPECT_EQ(host.frames[2].message, "not an absolute path: rel.png");
+
+    // A host that went away does not get the answer, nor does the one after it.
+    host.command(9, "SnapShot", "{}");
+    ASSERT_TRUE(waitUntil([&] { return open.size() == 2; }));
+    host.socket.disconnectFromServer();
+    ASSERT_TRUE(waitUntil([&] { return !channel->hasHost(); }));
+    TestHost next(name);
+    ASSERT_TRUE(next.connected());
+    ASSERT_TRUE(waitUntil([&] { return channel->hasHost(); }));
+    open[1](HostReply::error("snapshotFailed", "late"));
+    next.command(10, "tool_redo");
+    ASSERT_TRUE(next.waitFrames(1));
+    EXPECT_EQ(next.frames[0].id, 10);
+    EXPECT_EQ(next.frames.size(), 1u);
+}
+
 TEST_F(SocketFixture, ALineOverTheCapIsDroppedAndTheNextFrameIsRead) {
     TestHost host(name);
     ASSERT_TRUE(host.connected());

@@ -22,12 +22,15 @@ HostConnection::HostConnection(QObject* parent) : QObject(parent), reader_(HostF
     connect(&socket_, &QLocalSocket::readyRead, this, &HostConnection::onReadyRead);
     connect(&socket_, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError) {
         if (socket_.state() == QLocalSocket::ConnectedState) return;
-        if (elapsed_.isValid() && elapsed_.elapsed() < timeoutMs_) {
+        if (!elapsed_.isValid()) return;
+        if (timeoutMs_ < 0 || elapsed_.elapsed() < timeoutMs_) {
             retry_.start(100);
-        } else if (elapsed_.isValid()) {
-            elapsed_.invalidate();
-            emit connectFailed(socket_.errorString());
+            return;
         }
+        giveUp(QStringLiteral("no board answered on %1 within %2 ms (%3)")
+                   .arg(name_)
+                   .arg(timeoutMs_)
+                   .arg(socket_.errorString()));
     });
 }
 
@@ -36,6 +39,14 @@ void HostConnection::connectTo(const QString& socketName, int timeoutMs) {
     timeoutMs_ = timeoutMs;
     elapsed_.start();
     tryConnect();
+}
+
+void HostConnection::giveUp(const QString& reason) {
+    if (!elapsed_.isValid()) return;
+    retry_.stop();
+    elapsed_.invalidate();
+    socket_.abort();
+    emit connectFailed(reason);
 }
 
 void HostConnection::tryConnect() {
@@ -49,12 +60,10 @@ void HostConnection::onSocketConnected() {
     const QString problem = peerProblem();
     if (!problem.isEmpty()) {
         // Not retried: the name stays taken, and nothing may reach whoever holds it.
-        retry_.stop();
-        elapsed_.invalidate();
-        socket_.abort();
-        emit connectFailed(problem);
+        giveUp(problem);
         return;
     }
+    elapsed_.invalidate();
     trusted_ = true;
     emit connected();
     if (socket_.bytesAvailable() > 0) onReadyRead();

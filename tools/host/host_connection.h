@@ -18,8 +18,12 @@ class HostConnection : public QObject {
 public:
     explicit HostConnection(QObject* parent = nullptr);
 
-    // Tries every 100 ms until connected or `timeoutMs` passed (then connectFailed).
+    // Tries every 100 ms until connected or `timeoutMs` passed (then connectFailed); a negative
+    // `timeoutMs` tries until giveUp.
     void connectTo(const QString& socketName, int timeoutMs = 5000);
+    // Stops trying and says why (connectFailed); nothing once connected.
+    void giveUp(const QString& reason);
+    [[nodiscard]] bool isConnecting() const { return elapsed_.isValid(); }
     // Connected to a board of our own user.
     [[nodiscard]] bool isConnected() const {
         return trusted_ && socket_.state() == QLocalSocket::ConnectedState;

@@ -80,6 +80,8 @@ struct Children {
     std::unique_ptr<QLockFile> redisLock;  // freed after the destructor has ended the server
 
     ~Children() {
+        // The board's end is reported only when it came of itself.
+        QObject::disconnect(&board, &QProcess::finished, nullptr, nullptr);
         for (QProcess* p : {&board, &redis}) {
             if (p->state() == QProcess::NotRunning) continue;
             p->terminate();
@@ -129,6 +131,13 @@ QString startLocalRedis(QProcess& redis, std::unique_ptr<QLockFile>& lock) {
     return QStringLiteral("127.0.0.1:%1").arg(port);
 }
 
+// How a process ended, for one line of the tool's output.
+QString howItEnded(const QProcess& process) {
+    // After a crash the exit code is the signal's number.
+    if (process.exitStatus() == QProcess::CrashExit) return QStringLiteral("signal %1").arg(process.exitCode());
+    return QStringLiteral("exit code %1").arg(process.exitCode());
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -152,8 +161,11 @@ int main(int argc, char* argv[]) {
     QCommandLineOption participantOption("participant", "Join as a participant (default: owner).");
     QCommandLineOption infiniteOption("infinite", "Join an infinite board (default: bounded).");
     QCommandLineOption marsHostOption("mars-host", "Session server host:port for Join.", "HOST");
-    QCommandLineOption timeoutOption("connect-timeout", "Milliseconds to keep trying to connect.", "MS",
-                                     "10000");
+    QCommandLineOption timeoutOption(
+        "connect-timeout",
+        "With --socket: milliseconds to keep trying to connect. A board this tool starts is waited for as "
+        "long as it runs.",
+        "MS", "10000");
     parser.addOptions({socketOption, boardOption, scriptOption, joinOption, localOption, sessionOption,
                        nameOption, numberOption, ownerNumberOption, participantOption, infiniteOption,
                        marsHostOption, timeoutOption});
@@ -166,16 +178,34 @@ int main(int argc, char* argv[]) {
     const bool windowless = !parser.parse(arguments) || parser.isSet(helpOption) ||
                             parser.isSet(QStringLiteral("help-all")) || parser.isSet(versionOption) ||
                             parser.isSet(scriptOption);
+    // Qt would take --session and --name (its X11 session and window class) for itself and hide
+    // them from the parser, and the arguments after "--" are the board's: Qt sees none of them.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
     std::unique_ptr<QCoreApplication> app;
     if (windowless)
-        app = std::make_unique<QCoreApplication>(argc, argv);
+        app = std::make_unique<QCoreApplication>(qtArgc, qtArgv);
     else
-        app = std::make_unique<QApplication>(argc, argv);
+        app = std::make_unique<QApplication>(qtArgc, qtArgv);
     QCoreApplication::setApplicationName(QStringLiteral("wbhost"));
     QCoreApplication::setApplicationVersion(QStringLiteral(WB_VERSION));
     quitOnSignals(*app);
-    parser.process(*app);
+    parser.process(arguments);
     const bool scriptMode = parser.isSet(scriptOption);
+
+    // A script that cannot be read ends the tool before a board is started for it.
+    const QString scriptFile = parser.value(scriptOption);
+    QStringList scriptLines;
+    if (scriptMode && scriptFile != QLatin1String("-")) {
+        QFile in(scriptFile);
+        if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            std::cerr << "wbhost: cannot read " << scriptFile.toStdString() << ": "
+                      << in.errorString().toStdString() << std::endl;
+            return 2;
+        }
+        QTextStream stream(&in);
+        while (!stream.atEnd()) scriptLines.append(stream.readLine());
+    }
 
     auto children = std::make_unique<Children>();
     QString socketName = parser.value(socketOption);
@@ -194,12 +224,10 @@ int main(int argc, char* argv[]) {
         dieWithParent(children->board);
         children->board.start(board, parser.positionalArguments());
         if (!children->board.waitForStarted(5000)) {
-            std::cerr << "wbhost: cannot start " << board.toStdString() << std::endl;
+            std::cerr << "wbhost: cannot start " << board.toStdString() << ": "
+                      << children->board.errorString().toStdString() << std::endl;
             return 2;
         }
-        QObject::connect(&children->board, &QProcess::finished, app.get(), [](int code) {
-            std::cerr << "wbhost: the board ended (" << code << ")" << std::endl;
-        });
     }
 
     HostWindow::JoinDefaults defaults;
@@ -217,7 +245,20 @@ int main(int argc, char* argv[]) {
     }
 
     HostConnection connection;
-    const int connectTimeout = parser.value(timeoutOption).toInt();
+    // A board of our own is waited for while it runs, however slowly it starts on a loaded
+    // machine; only a board named by --socket, which may never come, has a time-out.
+    const bool ownBoard = children->board.state() != QProcess::NotRunning;
+    const int connectTimeout = ownBoard ? -1 : parser.value(timeoutOption).toInt();
+    if (ownBoard) {
+        QObject::connect(&children->board, &QProcess::finished, &connection, [&children, &connection] {
+            const QString how = howItEnded(children->board);
+            if (connection.isConnecting()) {
+                connection.giveUp(QStringLiteral("the board ended (%1) before it opened its channel").arg(how));
+                return;
+            }
+            std::cerr << "wbhost: the board ended (" << how.toStdString() << ")" << std::endl;
+        });
+    }
     int exitCode = 0;
 
     if (scriptMode) {
@@ -239,9 +280,11 @@ int main(int argc, char* argv[]) {
             printLine(QStringLiteral("!! cannot connect: ") + reason);
             QCoreApplication::exit(2);
         });
-        QObject::connect(&connection, &HostConnection::disconnected, app.get(), [&script] {
+        QObject::connect(&connection, &HostConnection::disconnected, app.get(), [&script, &children] {
             if (script->isFinished()) return;
             printLine(QStringLiteral("!! the board closed the channel"));
+            // A board of ours that closed its channel is ending: how it ended is said before we go.
+            if (children->board.state() != QProcess::NotRunning) children->board.waitForFinished(3000);
             QCoreApplication::exit(3);
         });
 
@@ -270,9 +313,8 @@ int main(int argc, char* argv[]) {
         if (defaults.marsHost.size() > 0)
             printLine(QStringLiteral("-- session server ") + MarsHostText::redacted(defaults.marsHost));
 
-        const QString file = parser.value(scriptOption);
         std::unique_ptr<InputLineRelay> input;
-        if (file == "-") {
+        if (scriptFile == "-") {
             // Standard input is read line by line as it comes, so a test can write the next line
             // after acting on what the board reported.
             input = std::make_unique<InputLineRelay>(
@@ -280,13 +322,7 @@ int main(int argc, char* argv[]) {
                 [feed] { feed(QString(), true); });
             input->start([](std::string& line) { return bool(std::getline(std::cin, line)); });
         } else {
-            QFile in(file);
-            if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
-                std::cerr << "wbhost: cannot read " << file.toStdString() << std::endl;
-                return 2;
-            }
-            QTextStream stream(&in);
-            while (!stream.atEnd()) held->append(stream.readLine());
+            *held = scriptLines;
             *inputEnded = true;
         }
         connection.connectTo(socketName, connectTimeout);
@@ -303,6 +339,9 @@ int main(int argc, char* argv[]) {
             window.move(area.right() - window.width() + 1, area.top());
         }
         window.show();
+        QObject::connect(&connection, &HostConnection::connectFailed, &window, [](const QString& reason) {
+            std::cerr << "wbhost: cannot connect: " << reason.toStdString() << std::endl;
+        });
         if (parser.isSet(joinOption) || parser.isSet(localOption))
             QObject::connect(&connection, &HostConnection::connected, &window, [&window] { window.join(); });
         connection.connectTo(socketName, connectTimeout);
