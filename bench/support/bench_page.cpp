@@ -140,7 +140,13 @@ void BenchPage::paintAreas(QImage& image, const std::vector<AreaStrokes>& areas)
     p.setRenderHint(QPainter::Antialiasing);
     for (const AreaStrokes& area : areas) {
         p.setClipRect(area.clip);
-        for (FGraphicTrace* stroke : area.strokes) stroke->draw(p);
+        for (FGraphicTrace* stroke : area.strokes) {
+            // Shown when its area was found; a later step of the same run may have hidden it again.
+            const bool shown = stroke->visible;
+            stroke->visible = true;
+            stroke->draw(p);
+            stroke->visible = shown;
+        }
     }
 }
 

@@ -73,9 +73,10 @@ struct BenchPage {
     // A full redraw of the page.
     void redrawAll();
 
-    // What a partial repaint of `areas` cannot do without: the strokes with segments near each
-    // area (`strokesNear`, found once), each painted through its own paint onto a canvas clipped to
-    // the area (`paintAreas`), as the board paints them, with no layers, lists or queries around it.
+    // What a partial repaint of `areas` cannot do without: the shown strokes with segments near
+    // each area (`strokesNear`, found once), each painted through its own paint onto a canvas
+    // clipped to the area (`paintAreas`, shown as they were when found), as the board paints them,
+    // with no layers, lists or queries around it.
     struct AreaStrokes {
         QRectF clip;
         std::vector<FGraphicTrace*> strokes;
