@@ -9,11 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -256,9 +258,15 @@ public:
     void reset() {
         // What the board told its host last time is of no use and would pile up.
         channel_->sent.clear();
+        // Most inputs are refused whole and leave the board as the seed left it: joining the seed
+        // again would then change nothing but cost most of the input's time. Any difference in what
+        // the join sets (pages, backgrounds, graphics, histories, the session) joins it again, so
+        // every input starts from the same board and a crash replays alone.
+        if (isJoinedAsItself() && !seedBoard_.empty() && boardPrint() == seedBoard_) return;
         if (!isJoinedAsItself()) join();
         postHistory(seed_, 0);
         settle();
+        seedBoard_ = boardPrint();
     }
 
     void postEvent(const char* kind, const std::string& text, bool flag) {
@@ -291,7 +299,7 @@ public:
         clock.start();
         for (int round = 0; round < 1000 || s.holdsHostCommands(); ++round) {
             if (s.holdsHostCommands() && clock.elapsed() > kJoinLimitMs) fail("a history join never ended");
-            QCoreApplication::processEvents();
+            const bool dispatched = processEvents();
             FWhiteBoardPainter* painter = s.whiteboardPainter;
             if (painter && painter->messageQueue) painter->messageQueue->drain();
             if (s.redrawTasks.framePending() || s.redrawTasks.size() > 0) {
@@ -304,8 +312,8 @@ public:
             const bool drawerIdle =
                 !painter || !painter->messageQueue || painter->messageQueue->queue.empty();
             if (s.holdsHostCommands()) {
-                // The join's next slice is due on its timer.
-                QThread::usleep(200);
+                // The join's next slice is due on its timer: wait only when nothing else is ready.
+                if (!dispatched) QThread::usleep(50);
                 continue;
             }
             if (portIdle && drawerIdle) return;
@@ -335,6 +343,61 @@ public:
     }
 
 private:
+    // Runs what is ready; true when something was.
+    static bool processEvents() {
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        return dispatcher ? dispatcher->processEvents(QEventLoop::AllEvents) : false;
+    }
+
+    // Everything the seed's join decides, as text: the session, the pages in order with their
+    // backgrounds and the page shown, each page's graphics in drawing order with their records and
+    // whether they show, each page's undo and redo lists, and nothing left to run.
+    [[nodiscard]] std::string boardPrint() const {
+        const auto& s = state();
+        const auto& gdm = GlobalDataManager::instance();
+        std::string print;
+        const auto add = [&](const QString& text) {
+            print += text.toStdString();
+            print += '\x1f';
+        };
+        add(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                .arg(s.holdsHostCommands())
+                .arg(s.redrawTasks.framePending())
+                .arg(s.redrawTasks.size())
+                .arg(s.canvasSize.width())
+                .arg(s.canvasSize.height())
+                .arg(gdm.drawerWidth)
+                .arg(gdm.drawerHeight)
+                .arg(gdm.boardWidth)
+                .arg(gdm.boardHeight));
+        add(s.currentPage ? s.currentPage->id : QStringLiteral("-"));
+        if (!s.pageManager) return print;
+        static FSimpleSaver4Remote saver;
+        ordered_json status = saver.saveWBStatus4Remote(s.pageManager);
+        // The time of writing, not of the board.
+        if (status.is_object()) status.erase("ts");
+        print += status.dump();
+        for (const FPagePtr& page : s.pageManager->pages) {
+            if (!page) continue;
+            add(page->id);
+            for (const FGraphicPtr& graphic : page->graphicManager->drawingList) {
+                add(graphic->gid + (graphic->visible ? QStringLiteral(" shown") : QStringLiteral(" hidden")));
+                if (const auto saverOf = saver.getGraphicSaver(graphic->getType())) {
+                    if (const auto record = saverOf->save4Remote(graphic)) print += record->dump();
+                }
+            }
+            for (const auto& [author, queue] : page->actionManager->userQueues) {
+                add(author);
+                for (const auto* list : {&queue->undoList, &queue->redoList}) {
+                    for (const auto& action : *list)
+                        add(action->id + QStringLiteral(" %1 %2").arg(action->state).arg(action->getType()));
+                    add(QStringLiteral("|"));
+                }
+            }
+        }
+        return print;
+    }
+
     // Far longer than any input's join takes; a join that outlasts it holds the board for good.
     static constexpr qint64 kJoinLimitMs = 20000;
 
@@ -352,9 +415,14 @@ private:
         s.networkMonitorFactory = [] {
             return std::make_unique<NetworkMonitor>(std::make_unique<SteadyNetwork>());
         };
-        window_->resize(320, 200);
+        // Small: every pixel of every layer is cleared and painted again at each full redraw, and
+        // what the inputs reach does not depend on the size.
+        window_->resize(128, 80);
         window_->show();
         settle();
+        // The canvas is painted by paintFrame, frame by frame, as the screen paints it; the window
+        // painting it again on every update would double that cost.
+        window_->setUpdatesEnabled(false);
     }
 
     // The canvas's paint, into an image of its size as the screen paints when it has no window.
@@ -388,6 +456,8 @@ private:
     }
 
     const std::vector<std::string> seed_;
+    // boardPrint() of the board the seed's last join made.
+    std::string seedBoard_;
     std::shared_ptr<InMemoryHostChannel> channel_;
     FWhiteboardStatus* window_ = nullptr;
 };
