@@ -262,11 +262,13 @@ public:
         // again would then change nothing but cost most of the input's time. Any difference in what
         // the join sets (pages, backgrounds, graphics, histories, the session) joins it again, so
         // every input starts from the same board and a crash replays alone.
-        if (isJoinedAsItself() && !seedBoard_.empty() && boardPrint() == seedBoard_) return;
+        const bool unchanged = !seedPrint_.is_null() && lastPrint_ == seedPrint_ && isJoinedAsItself();
+        lastPrint_ = nullptr;
+        if (unchanged) return;
         if (!isJoinedAsItself()) join();
         postHistory(seed_, 0);
         settle();
-        seedBoard_ = boardPrint();
+        if (seedPrint_.is_null()) seedPrint_ = boardPrint(false);
     }
 
     void postEvent(const char* kind, const std::string& text, bool flag) {
@@ -320,27 +322,11 @@ public:
         }
     }
 
-    // What the other pages hold is measured, painted and written again, as a snapshot of them
-    // and the next status would; the page on screen has been painted by the window.
-    void drawAndSave() {
-        auto& s = state();
-        if (!s.pageManager) return;
-        static FSimpleSaver4Remote saver;
-        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
-        for (const FPagePtr& page : s.pageManager->pages) {
-            if (!page) continue;
-            for (const FGraphicPtr& graphic : page->graphicManager->drawingList) {
-                (void)graphic->getBound();
-                if (page != s.currentPage) {
-                    QPainter painter(&image);
-                    graphic->draw(painter);
-                }
-                if (const auto saverOf = saver.getGraphicSaver(graphic->getType()))
-                    (void)saverOf->save4Remote(graphic);
-            }
-        }
-        (void)saver.saveWBStatus4Remote(s.pageManager);
-    }
+    // After an input: what every page holds is measured and written again, as a snapshot of the
+    // pages and the next status would, and with `draw` the graphics of the pages not on screen are
+    // painted (the page on screen has been painted by the window). What was written is kept for
+    // the next reset.
+    void finish(bool draw) { lastPrint_ = boardPrint(draw); }
 
 private:
     // Runs what is ready; true when something was.
@@ -349,52 +335,53 @@ private:
         return dispatcher ? dispatcher->processEvents(QEventLoop::AllEvents) : false;
     }
 
-    // Everything the seed's join decides, as text: the session, the pages in order with their
-    // backgrounds and the page shown, each page's graphics in drawing order with their records and
-    // whether they show, each page's undo and redo lists, and nothing left to run.
-    [[nodiscard]] std::string boardPrint() const {
+    // Everything the seed's join decides: the session, the pages in order with their backgrounds
+    // and the page shown, each page's graphics in drawing order with their records and whether they
+    // show, each page's undo and redo lists, and nothing left to run. With `draw`, the graphics of
+    // the pages not on screen are painted on the way.
+    [[nodiscard]] ordered_json boardPrint(bool draw) const {
         const auto& s = state();
         const auto& gdm = GlobalDataManager::instance();
-        std::string print;
-        const auto add = [&](const QString& text) {
-            print += text.toStdString();
-            print += '\x1f';
-        };
-        add(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
-                .arg(s.holdsHostCommands())
-                .arg(s.redrawTasks.framePending())
-                .arg(s.redrawTasks.size())
-                .arg(s.canvasSize.width())
-                .arg(s.canvasSize.height())
-                .arg(gdm.drawerWidth)
-                .arg(gdm.drawerHeight)
-                .arg(gdm.boardWidth)
-                .arg(gdm.boardHeight));
-        add(s.currentPage ? s.currentPage->id : QStringLiteral("-"));
+        const auto queue = PortRegistry::instance().find(library::port());
+        const FWhiteBoardPainter* painter = s.whiteboardPainter;
+        ordered_json print = ordered_json::array(
+            {s.holdsHostCommands(), s.redrawTasks.framePending(), s.redrawTasks.size(),
+             queue ? queue->pending() : 0,
+             painter && painter->messageQueue ? painter->messageQueue->queue.size() : 0,
+             s.canvasSize.width(), s.canvasSize.height(), gdm.drawerWidth, gdm.drawerHeight, gdm.boardWidth,
+             gdm.boardHeight, s.currentPage ? s.currentPage->id.toStdString() : std::string("-")});
         if (!s.pageManager) return print;
         static FSimpleSaver4Remote saver;
-        ordered_json status = saver.saveWBStatus4Remote(s.pageManager);
-        // The time of writing, not of the board.
-        if (status.is_object()) status.erase("ts");
-        print += status.dump();
+        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
         for (const FPagePtr& page : s.pageManager->pages) {
             if (!page) continue;
-            add(page->id);
+            print.push_back(page->id.toStdString());
             for (const FGraphicPtr& graphic : page->graphicManager->drawingList) {
-                add(graphic->gid + (graphic->visible ? QStringLiteral(" shown") : QStringLiteral(" hidden")));
+                (void)graphic->getBound();
+                if (draw && page != s.currentPage) {
+                    QPainter canvas(&image);
+                    graphic->draw(canvas);
+                }
+                print.push_back(graphic->gid.toStdString());
+                print.push_back(graphic->visible);
                 if (const auto saverOf = saver.getGraphicSaver(graphic->getType())) {
-                    if (const auto record = saverOf->save4Remote(graphic)) print += record->dump();
+                    if (auto record = saverOf->save4Remote(graphic)) print.push_back(std::move(*record));
                 }
             }
-            for (const auto& [author, queue] : page->actionManager->userQueues) {
-                add(author);
-                for (const auto* list : {&queue->undoList, &queue->redoList}) {
+            for (const auto& [author, actions] : page->actionManager->userQueues) {
+                print.push_back(author.toStdString());
+                for (const auto* list : {&actions->undoList, &actions->redoList}) {
+                    ordered_json ids = ordered_json::array();
                     for (const auto& action : *list)
-                        add(action->id + QStringLiteral(" %1 %2").arg(action->state).arg(action->getType()));
-                    add(QStringLiteral("|"));
+                        ids.push_back({action->id.toStdString(), action->state, action->getType()});
+                    print.push_back(std::move(ids));
                 }
             }
         }
+        ordered_json status = saver.saveWBStatus4Remote(s.pageManager);
+        // The time of writing, not of the board.
+        if (status.is_object()) status.erase("ts");
+        print.push_back(std::move(status));
         return print;
     }
 
@@ -456,8 +443,9 @@ private:
     }
 
     const std::vector<std::string> seed_;
-    // boardPrint() of the board the seed's last join made.
-    std::string seedBoard_;
+    // boardPrint() of the board the seed's join makes, and of the board the last input left.
+    ordered_json seedPrint_;
+    ordered_json lastPrint_;
     std::shared_ptr<InMemoryHostChannel> channel_;
     FWhiteboardStatus* window_ = nullptr;
 };
@@ -485,7 +473,7 @@ inline void portEvent(std::string_view input) {
         }
     }
     rig.settle();
-    rig.drawAndSave();
+    rig.finish(true);
 }
 
 // One history record, NUL-separated: the update (status) text, then up to 4096 sync texts, an
@@ -497,7 +485,7 @@ inline void portHistory(std::string_view input) {
     rig.postHistory(texts, 0);
     rig.postHistory(texts, 1);
     rig.settle();
-    rig.drawAndSave();
+    rig.finish(true);
 }
 
 // The host channel over its real local socket, with a small line cap so that inputs reach it; the
@@ -600,21 +588,28 @@ inline QString snapshotMessage(const QString& message, const QString& root) {
 }
 
 // Up to 16 host commands, NUL-separated, each its type, a newline and its message, carried out
-// on the real window through the plugin, from the same board each time.
+// on the real window through the plugin, from the same board and snapshot folder each time.
 inline void hostCommand(std::string_view input) {
     BoardRig& rig = BoardRig::instance();
     rig.reset();
+    // Made afresh once per input that writes snapshots; its commands then see what the ones
+    // before them wrote, as a host's would.
+    QString root;
     for (const std::string& part : splitAtNul(input, 16)) {
         const std::size_t newline = part.find('\n');
         const QString type = QString::fromUtf8(part.substr(0, newline));
         QString message =
             newline == std::string::npos ? QString() : QString::fromUtf8(part.substr(newline + 1));
         const bool snapshot = type == QLatin1String("SnapShot");
-        if (snapshot) message = snapshotMessage(message, snapshotRoot());
+        if (snapshot) {
+            if (root.isEmpty()) root = snapshotRoot();
+            message = snapshotMessage(message, root);
+        }
         (void)rig.channel().deliverCommand(type, message);
         // Queued drawer messages and repaints of the commands run too.
         rig.settle();
     }
+    rig.finish(false);
 }
 
 }  // namespace fuzzentries

@@ -70,6 +70,38 @@ TEST(FuzzCorpus, EveryCommittedInputRunsCleanly) {
     EXPECT_GT(large, 8);
 }
 
+// Each input starts from the seed's board, whether the last one changed it (the seed is joined
+// again) or was refused (the board is kept): what one input did never reaches the next.
+TEST(FuzzCorpus, EveryInputStartsFromTheSeedBoard) {
+    fuzzentries::prepareBoard();
+    QFile f(kCorpus + "/fuzz_port_event/action_delete.json");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray deleteCircle = f.readAll();
+    auto& state = fuzzentries::BoardRig::instance().state();
+    const auto circleShown = [&] {
+        const FPagePtr page = state.pageManager ? state.pageManager->getPageById("p1") : nullptr;
+        const FGraphicPtr circle = page ? page->graphicManager->getGraphicById("g2") : nullptr;
+        return circle && circle->visible;
+    };
+    const std::string refused = "0{not an envelope";
+    const std::string_view deleting(deleteCircle.constData(), std::size_t(deleteCircle.size()));
+    fuzzentries::portEvent(refused);
+    EXPECT_TRUE(circleShown());
+    fuzzentries::portEvent(deleting);
+    EXPECT_FALSE(circleShown());
+    for (int i = 0; i < 2; ++i) {
+        fuzzentries::portEvent(refused);
+        EXPECT_TRUE(circleShown()) << i;
+    }
+    // The same through a host's undo of nothing and a history delivered by another target.
+    fuzzentries::portEvent(deleting);
+    fuzzentries::hostCommand("tool_undo\n");
+    EXPECT_TRUE(circleShown());
+    fuzzentries::portHistory("");
+    fuzzentries::portEvent(refused);
+    EXPECT_TRUE(circleShown());
+}
+
 // The host's snapshot paths are moved into the scratch folder before the board sees them.
 TEST(FuzzCorpus, SnapshotPathsStayInsideTheScratchFolder) {
     const QString root = QStringLiteral("/tmp/scratch/snapshots");
