@@ -324,7 +324,7 @@ public:
 
     // After an input: what every page holds is measured and written again, as a snapshot of the
     // pages and the next status would, and with `draw` the graphics of the pages not on screen are
-    // painted (the page on screen has been painted by the window). What was written is kept for
+    // painted (the page on screen has been painted by the frames). What was written is kept for
     // the next reset.
     void finish(bool draw) { lastPrint_ = boardPrint(draw); }
 
