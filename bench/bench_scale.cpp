@@ -119,9 +119,11 @@ std::map<int, double> coldJoins(const std::vector<int>& sizes) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--cold-join=%1").arg(n)});
-        bool ok = child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
-        const double ms = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble(&ok);
-        out[n] = ok ? ms : -1;
+        const bool ran =
+            child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+        bool read = false;
+        const double ms = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble(&read);
+        out[n] = ran && read ? ms : -1;
     }
     return out;
 }
