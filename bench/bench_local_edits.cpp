@@ -1,8 +1,9 @@
 // The cost of local edits against the number of strokes on the page (N = 100, 1,000, 10,000 strokes
 // of 30 points): undo and redo of one stroke, delete and its undo, one rectangle erasure, one drag
 // step of a selected stroke and one colour preview, each from its drawer messages to the frame that
-// shows it on a canvas that keeps its pixels, each against its limit (`x_limit`): stroking, from
-// paths built beforehand, just the segments of the crossing strokes near the areas it repainted.
+// shows it on a canvas that keeps its pixels, each against its limit (`x_limit`): painting, the way
+// the board paints a stroke (its own outliner and coverage raster, clipped), just the strokes with
+// segments near the areas it repainted, found beforehand.
 // Then a live-stroke step whose dirty area is 64 x 64 pixels against compositing the whole canvas,
 // and a full redraw.
 #include <benchmark/benchmark.h>
@@ -76,25 +77,25 @@ double cpuMicros() {
     return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
 }
 
-// The limit of a partial repaint: for each of `steps` runs of `step` (untimed here), the crossing
-// strokes' segments near the areas its frames repainted, built once; then CPU microseconds per step
-// to stroke just those, clipped to each area, with one pen.
+// The limit of a partial repaint: for each of `steps` runs of `step` (untimed here), the strokes
+// with segments near the areas its frames repainted, found once; then CPU microseconds per step to
+// paint just those through their own paint, clipped to each area.
 template <class Step>
 double limitMicros(Board& board, int steps, Step&& step) {
-    std::vector<std::vector<Board::AreaPaths>> perStep;
+    std::vector<std::vector<Board::AreaStrokes>> perStep;
     std::vector<DirtyRect> areas;
     board.screen.areas = &areas;
     for (int i = 0; i < steps; ++i) {
         areas.clear();
         step(i);
-        perStep.push_back(board.pathsNear(areas));
+        perStep.push_back(board.strokesNear(areas));
     }
     board.screen.areas = nullptr;
     QImage image = board.screen.target.copy();
     int runs = 0;
     const double start = cpuMicros();
     do {
-        for (const auto& s : perStep) board.strokeAreas(image, s);
+        for (const auto& s : perStep) Board::paintAreas(image, s);
         runs += steps;
     } while (cpuMicros() - start < 20000);
     benchmark::DoNotOptimize(image.constBits());

@@ -9,11 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -256,9 +258,17 @@ public:
     void reset() {
         // What the board told its host last time is of no use and would pile up.
         channel_->sent.clear();
+        // Most inputs are refused whole and leave the board as the seed left it: joining the seed
+        // again would then change nothing but cost most of the input's time. Any difference in what
+        // the join sets (pages, backgrounds, graphics, histories, the session) joins it again, so
+        // every input starts from the same board and a crash replays alone.
+        const bool unchanged = !seedPrint_.is_null() && lastPrint_ == seedPrint_ && isJoinedAsItself();
+        lastPrint_ = nullptr;
+        if (unchanged) return;
         if (!isJoinedAsItself()) join();
         postHistory(seed_, 0);
         settle();
+        if (seedPrint_.is_null()) seedPrint_ = boardPrint(false);
     }
 
     void postEvent(const char* kind, const std::string& text, bool flag) {
@@ -291,7 +301,7 @@ public:
         clock.start();
         for (int round = 0; round < 1000 || s.holdsHostCommands(); ++round) {
             if (s.holdsHostCommands() && clock.elapsed() > kJoinLimitMs) fail("a history join never ended");
-            QCoreApplication::processEvents();
+            const bool dispatched = processEvents();
             FWhiteBoardPainter* painter = s.whiteboardPainter;
             if (painter && painter->messageQueue) painter->messageQueue->drain();
             if (s.redrawTasks.framePending() || s.redrawTasks.size() > 0) {
@@ -304,37 +314,77 @@ public:
             const bool drawerIdle =
                 !painter || !painter->messageQueue || painter->messageQueue->queue.empty();
             if (s.holdsHostCommands()) {
-                // The join's next slice is due on its timer.
-                QThread::usleep(200);
+                // The join's next slice is due on its timer: wait only when nothing else is ready.
+                if (!dispatched) QThread::usleep(50);
                 continue;
             }
             if (portIdle && drawerIdle) return;
         }
     }
 
-    // What the other pages hold is measured, painted and written again, as a snapshot of them
-    // and the next status would; the page on screen has been painted by the window.
-    void drawAndSave() {
-        auto& s = state();
-        if (!s.pageManager) return;
+    // After an input: what every page holds is measured and written again, as a snapshot of the
+    // pages and the next status would, and with `draw` the graphics of the pages not on screen are
+    // painted (the page on screen has been painted by the frames). What was written is kept for
+    // the next reset.
+    void finish(bool draw) { lastPrint_ = boardPrint(draw); }
+
+private:
+    // Runs what is ready; true when something was.
+    static bool processEvents() {
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        return dispatcher ? dispatcher->processEvents(QEventLoop::AllEvents) : false;
+    }
+
+    // Everything the seed's join decides: the session, the pages in order with their backgrounds
+    // and the page shown, each page's graphics in drawing order with their records and whether they
+    // show, each page's undo and redo lists, and nothing left to run. With `draw`, the graphics of
+    // the pages not on screen are painted on the way.
+    [[nodiscard]] ordered_json boardPrint(bool draw) const {
+        const auto& s = state();
+        const auto& gdm = GlobalDataManager::instance();
+        const auto queue = PortRegistry::instance().find(library::port());
+        const FWhiteBoardPainter* painter = s.whiteboardPainter;
+        ordered_json print = ordered_json::array(
+            {s.holdsHostCommands(), s.redrawTasks.framePending(), s.redrawTasks.size(),
+             queue ? queue->pending() : 0,
+             painter && painter->messageQueue ? painter->messageQueue->queue.size() : 0,
+             s.canvasSize.width(), s.canvasSize.height(), gdm.drawerWidth, gdm.drawerHeight, gdm.boardWidth,
+             gdm.boardHeight, s.currentPage ? s.currentPage->id.toStdString() : std::string("-")});
+        if (!s.pageManager) return print;
         static FSimpleSaver4Remote saver;
         QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
         for (const FPagePtr& page : s.pageManager->pages) {
             if (!page) continue;
+            print.push_back(page->id.toStdString());
             for (const FGraphicPtr& graphic : page->graphicManager->drawingList) {
                 (void)graphic->getBound();
-                if (page != s.currentPage) {
-                    QPainter painter(&image);
-                    graphic->draw(painter);
+                if (draw && page != s.currentPage) {
+                    QPainter canvas(&image);
+                    graphic->draw(canvas);
                 }
-                if (const auto saverOf = saver.getGraphicSaver(graphic->getType()))
-                    (void)saverOf->save4Remote(graphic);
+                print.push_back(graphic->gid.toStdString());
+                print.push_back(graphic->visible);
+                if (const auto saverOf = saver.getGraphicSaver(graphic->getType())) {
+                    if (auto record = saverOf->save4Remote(graphic)) print.push_back(std::move(*record));
+                }
+            }
+            for (const auto& [author, actions] : page->actionManager->userQueues) {
+                print.push_back(author.toStdString());
+                for (const auto* list : {&actions->undoList, &actions->redoList}) {
+                    ordered_json ids = ordered_json::array();
+                    for (const auto& action : *list)
+                        ids.push_back({action->id.toStdString(), action->state, action->getType()});
+                    print.push_back(std::move(ids));
+                }
             }
         }
-        (void)saver.saveWBStatus4Remote(s.pageManager);
+        ordered_json status = saver.saveWBStatus4Remote(s.pageManager);
+        // The time of writing, not of the board.
+        if (status.is_object()) status.erase("ts");
+        print.push_back(std::move(status));
+        return print;
     }
 
-private:
     // Far longer than any input's join takes; a join that outlasts it holds the board for good.
     static constexpr qint64 kJoinLimitMs = 20000;
 
@@ -352,9 +402,14 @@ private:
         s.networkMonitorFactory = [] {
             return std::make_unique<NetworkMonitor>(std::make_unique<SteadyNetwork>());
         };
-        window_->resize(320, 200);
+        // Small: every pixel of every layer is cleared and painted again at each full redraw, and
+        // what the inputs reach does not depend on the size.
+        window_->resize(128, 80);
         window_->show();
         settle();
+        // The canvas is painted by paintFrame, frame by frame, as the screen paints it; the window
+        // painting it again on every update would double that cost.
+        window_->setUpdatesEnabled(false);
     }
 
     // The canvas's paint, into an image of its size as the screen paints when it has no window.
@@ -388,6 +443,9 @@ private:
     }
 
     const std::vector<std::string> seed_;
+    // boardPrint() of the board the seed's join makes, and of the board the last input left.
+    ordered_json seedPrint_;
+    ordered_json lastPrint_;
     std::shared_ptr<InMemoryHostChannel> channel_;
     FWhiteboardStatus* window_ = nullptr;
 };
@@ -415,7 +473,7 @@ inline void portEvent(std::string_view input) {
         }
     }
     rig.settle();
-    rig.drawAndSave();
+    rig.finish(true);
 }
 
 // One history record, NUL-separated: the update (status) text, then up to 4096 sync texts, an
@@ -427,7 +485,7 @@ inline void portHistory(std::string_view input) {
     rig.postHistory(texts, 0);
     rig.postHistory(texts, 1);
     rig.settle();
-    rig.drawAndSave();
+    rig.finish(true);
 }
 
 // The host channel over its real local socket, with a small line cap so that inputs reach it; the
@@ -530,21 +588,28 @@ inline QString snapshotMessage(const QString& message, const QString& root) {
 }
 
 // Up to 16 host commands, NUL-separated, each its type, a newline and its message, carried out
-// on the real window through the plugin, from the same board each time.
+// on the real window through the plugin, from the same board and snapshot folder each time.
 inline void hostCommand(std::string_view input) {
     BoardRig& rig = BoardRig::instance();
     rig.reset();
+    // Made afresh once per input that writes snapshots; its commands then see what the ones
+    // before them wrote, as a host's would.
+    QString root;
     for (const std::string& part : splitAtNul(input, 16)) {
         const std::size_t newline = part.find('\n');
         const QString type = QString::fromUtf8(part.substr(0, newline));
         QString message =
             newline == std::string::npos ? QString() : QString::fromUtf8(part.substr(newline + 1));
         const bool snapshot = type == QLatin1String("SnapShot");
-        if (snapshot) message = snapshotMessage(message, snapshotRoot());
+        if (snapshot) {
+            if (root.isEmpty()) root = snapshotRoot();
+            message = snapshotMessage(message, root);
+        }
         (void)rig.channel().deliverCommand(type, message);
         // Queued drawer messages and repaints of the commands run too.
         rig.settle();
     }
+    rig.finish(false);
 }
 
 }  // namespace fuzzentries

@@ -115,34 +115,38 @@ void BenchPage::redrawAll() {
 
 namespace bench {
 
-std::vector<BenchPage::AreaPaths> BenchPage::pathsNear(const std::vector<DirtyRect>& areas) const {
-    std::vector<AreaPaths> out;
+std::vector<BenchPage::AreaStrokes> BenchPage::strokesNear(const std::vector<DirtyRect>& areas) const {
+    std::vector<AreaStrokes> out;
     const QRectF whole(QPointF(0, 0), kCanvas);
     for (const DirtyRect& a : areas) {
         // The region a repaint re-records: whole pixels, grown for antialiasing and caps.
-        AreaPaths area{QRectF(a.grown(4).toRectF().toAlignedRect()).intersected(whole), {}};
+        AreaStrokes area{QRectF(a.grown(4).toRectF().toAlignedRect()).intersected(whole), {}};
         if (area.clip.isEmpty()) continue;
         for (FGraphic* g : page->graphicManager->spatialIndex.query(DirtyRect::fromRect(area.clip).grown(4))) {
-            const auto* t = dynamic_cast<const FGraphicTrace*>(g);
+            auto* t = dynamic_cast<FGraphicTrace*>(g);
             if (t == nullptr || !t->visible) continue;
+            // A stroke that only passes near the area by its box has nothing to paint there.
             const double margin = std::max(0.0, t->paintWidth()) + 4;
-            QPainterPath near = t->strokePathNear(area.clip.adjusted(-margin, -margin, margin, margin));
-            if (!near.isEmpty()) area.paths.push_back(std::move(near));
+            if (!t->strokePathNear(area.clip.adjusted(-margin, -margin, margin, margin)).isEmpty())
+                area.strokes.push_back(t);
         }
         out.push_back(std::move(area));
     }
     return out;
 }
 
-void BenchPage::strokeAreas(QImage& image, const std::vector<AreaPaths>& areas) const {
-    const QPen pen(Qt::black, strokes.front()->paintWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+void BenchPage::paintAreas(QImage& image, const std::vector<AreaStrokes>& areas) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    for (const AreaPaths& area : areas) {
+    for (const AreaStrokes& area : areas) {
         p.setClipRect(area.clip);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        for (const QPainterPath& path : area.paths) p.drawPath(path);
+        for (FGraphicTrace* stroke : area.strokes) {
+            // Shown when its area was found; a later step of the same run may have hidden it again.
+            const bool shown = stroke->visible;
+            stroke->visible = true;
+            stroke->draw(p);
+            stroke->visible = shown;
+        }
     }
 }
 

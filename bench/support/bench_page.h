@@ -73,15 +73,16 @@ struct BenchPage {
     // A full redraw of the page.
     void redrawAll();
 
-    // What a partial repaint of `areas` cannot do without: the crossing strokes' segments near each
-    // area, as a clipped paint picks them (`paths`, built once), stroked onto a canvas clipped to the
-    // area with one pen (`strokeAreas`).
-    struct AreaPaths {
+    // What a partial repaint of `areas` cannot do without: the shown strokes with segments near
+    // each area (`strokesNear`, found once), each painted through its own paint onto a canvas
+    // clipped to the area (`paintAreas`, shown as they were when found), as the board paints them,
+    // with no layers, lists or queries around it.
+    struct AreaStrokes {
         QRectF clip;
-        std::vector<QPainterPath> paths;
+        std::vector<FGraphicTrace*> strokes;
     };
-    [[nodiscard]] std::vector<AreaPaths> pathsNear(const std::vector<DirtyRect>& areas) const;
-    void strokeAreas(QImage& image, const std::vector<AreaPaths>& areas) const;
+    [[nodiscard]] std::vector<AreaStrokes> strokesNear(const std::vector<DirtyRect>& areas) const;
+    static void paintAreas(QImage& image, const std::vector<AreaStrokes>& areas);
 };
 
 }  // namespace bench

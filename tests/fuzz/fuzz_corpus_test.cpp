@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -67,6 +68,38 @@ TEST(FuzzCorpus, EveryCommittedInputRunsCleanly) {
     }
     EXPECT_GT(inputs, 30);
     EXPECT_GT(large, 8);
+}
+
+// Each input starts from the seed's board, whether the last one changed it (the seed is joined
+// again) or was refused (the board is kept): what one input did never reaches the next.
+TEST(FuzzCorpus, EveryInputStartsFromTheSeedBoard) {
+    fuzzentries::prepareBoard();
+    QFile f(kCorpus + "/fuzz_port_event/action_delete.json");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray deleteCircle = f.readAll();
+    auto& state = fuzzentries::BoardRig::instance().state();
+    const auto circleShown = [&] {
+        const FPagePtr page = state.pageManager ? state.pageManager->getPageById("p1") : nullptr;
+        const FGraphicPtr circle = page ? page->graphicManager->getGraphicById("g2") : nullptr;
+        return circle && circle->visible;
+    };
+    const std::string refused = "0{not an envelope";
+    const std::string_view deleting(deleteCircle.constData(), std::size_t(deleteCircle.size()));
+    fuzzentries::portEvent(refused);
+    EXPECT_TRUE(circleShown());
+    fuzzentries::portEvent(deleting);
+    EXPECT_FALSE(circleShown());
+    for (int i = 0; i < 2; ++i) {
+        fuzzentries::portEvent(refused);
+        EXPECT_TRUE(circleShown()) << i;
+    }
+    // The same through a host's undo of nothing and a history delivered by another target.
+    fuzzentries::portEvent(deleting);
+    fuzzentries::hostCommand("tool_undo\n");
+    EXPECT_TRUE(circleShown());
+    fuzzentries::portHistory("");
+    fuzzentries::portEvent(refused);
+    EXPECT_TRUE(circleShown());
 }
 
 // The host's snapshot paths are moved into the scratch folder before the board sees them.
@@ -265,6 +298,177 @@ TEST(FuzzCorpus, DISABLED_WriteSeeds) {
     snapshots.push_back("SnapShot\n{\"filePath\":\"/bad-bg.png\",\"bgImg\":\"bm90IGEgcGljdHVyZQ==\"}");
     snapshots.push_back("SnapShot\n{\"bgImg\":\"\"}");
     writeBytes(kCorpus, "fuzz_host_command", "snapshots", joined(snapshots));
+
+    // Seeds as large as a busy session's traffic, just under the fuzzers' input cap: the fuzzers
+    // then start from inputs of the lengths they must survive, not only from short ones.
+    const std::size_t kBusyBytes = fuzzentries::kMaxInput - 1024;
+    const auto wave = [](int k, int points) {
+        QList<PenPoint> list;
+        const double x = (k * 37 % 100) / 125.0, y = (k * 61 % 100) / 125.0;
+        for (int i = 0; i < points; ++i) {
+            list.append(PenPoint(QPointF(x + i * 0.002, y + 0.03 * std::sin(i * 0.3 + k)), 1000 + 16 * i,
+                                 0.4 + 0.5 * std::abs(std::sin(i * 0.1))));
+        }
+        return list;
+    };
+    // The k-th action of a busy session on one of the three pages: mostly strokes of 20 to 140
+    // points, with lines, circles and texts, moves, deletes, colour changes and remote undos of them.
+    std::vector<FGraphicPtr> drawn;
+    const auto busyAction = [&](int k) -> FActionPtr {
+        const FPagePtr page = manager->pages[std::size_t(k % 3)];
+        const QString gid = QStringLiteral("b%1").arg(k);
+        const QString id = QStringLiteral("B%1").arg(k);
+        FActionPtr action;
+        const int kind = k % 12;
+        if (kind < 6 || drawn.size() < 4) {
+            auto trace = std::make_shared<FGraphicTrace>();
+            trace->gid = gid;
+            trace->setPen(k % 4 == 0 ? PenType::PRESSURES : PenType::NORMALPEN);
+            trace->setPenColor(QColor::fromHsv(k * 29 % 360, 200, 200));
+            trace->setPenSize(2 + k % 5);
+            trace->setPointList(wave(k, 20 + k * 17 % 121));
+            auto a = std::make_shared<FActionDrawTrace>(page);
+            a->graphic = trace;
+            action = a;
+            drawn.push_back(trace);
+        } else if (kind == 6) {
+            auto line = std::make_shared<FGraphicLine>();
+            line->gid = gid;
+            line->points = {QPointF(0.1 + k % 7 * 0.1, 0.2), QPointF(0.3, 0.1 + k % 5 * 0.15)};
+            auto a = std::make_shared<FActionDrawLine>(page);
+            a->graphic = line;
+            action = a;
+            drawn.push_back(line);
+        } else if (kind == 7) {
+            auto circle = std::make_shared<FGraphicCircle>();
+            circle->gid = gid;
+            circle->setCircle(0.05 + k % 3 * 0.02, 0.2 + k % 6 * 0.1, 0.5);
+            auto a = std::make_shared<FActionDrawCircle>(page);
+            a->graphic = circle;
+            action = a;
+            drawn.push_back(circle);
+        } else if (kind == 8) {
+            auto text = std::make_shared<FGraphicText>();
+            text->gid = gid;
+            text->text = QStringLiteral("note %1: the plan for week %2").arg(k).arg(k % 52);
+            text->fontSize = 0.02 + k % 3 * 0.01;
+            auto a = std::make_shared<FActionDrawText>(page);
+            a->graphic = text;
+            action = a;
+            drawn.push_back(text);
+        } else if (kind == 9) {
+            auto a = std::make_shared<FActionTransformGraphic>(page);
+            a->graphics = {drawn[drawn.size() - 1], drawn[drawn.size() - 3]};
+            a->totalMatrix = WbMatrix::translation(12.0 * (k % 5), -8.0 * (k % 3));
+            a->transType = TransformType::translate;
+            action = a;
+        } else if (kind == 10) {
+            auto a = std::make_shared<FActionModifyGraphic>(page);
+            a->graphics = {drawn[drawn.size() - 2]};
+            const std::string gidText = drawn[drawn.size() - 2]->gid.toStdString();
+            a->originalProps = ordered_json::object({{gidText, {{"color", "#000000"}}}});
+            a->modifiedProps = ordered_json::object({{gidText, {{"color", "#3366CC"}, {"alpha", 200}}}});
+            action = a;
+        } else if (k % 24 == 11) {
+            auto a = std::make_shared<FActionDelete>(page);
+            a->graphics = {drawn[drawn.size() - 4]};
+            action = a;
+        } else {
+            auto a = std::make_shared<FActionUndo4Remote>(page);
+            a->undoActionId = QStringLiteral("B%1").arg(k - 2);
+            action = a;
+        }
+        return stamp(action, id.toUtf8().constData());
+    };
+    {
+        // A history of three pages: as many envelopes as fit.
+        std::vector<QByteArray> parts{QByteArray::fromStdString(history[0].dump())};
+        std::size_t bytes = parts[0].size();
+        for (int k = 0;; ++k) {
+            const QByteArray e = QByteArray::fromStdString(saver.saveAction4Remote(busyAction(k), 1700000020000 + k).dump());
+            if (bytes + 1 + std::size_t(e.size()) > kBusyBytes) break;
+            bytes += 1 + std::size_t(e.size());
+            parts.push_back(e);
+        }
+        writeBytes(kCorpus, "fuzz_port_history", "busy_session", joined(parts));
+    }
+    {
+        // A peer's burst as the port delivers it: its envelopes, with status and canvas-size updates,
+        // laser points and status codes among them, 64 messages.
+        drawn.clear();
+        std::vector<QByteArray> parts;
+        std::size_t bytes = 0;
+        for (int k = 0; parts.size() < 64; ++k) {
+            QByteArray m;
+            if (k % 16 == 5) {
+                m = message('1', QByteArray::fromStdString(history[0].dump()));
+            } else if (k % 16 == 9) {
+                m = message('4', QByteArray::fromStdString(
+                                     J(R"({"type":"move","is_active":true,"is_key_point":false,"position":{"x":0.5,"y":0.25},"timestamp":1700000012345})")
+                                         .dump()));
+            } else if (k % 32 == 13) {
+                m = message('2', QByteArray::fromStdString(saver.saveWBCanvasSize4Remote(1600 + k, 900, 1).dump()));
+            } else if (k % 32 == 29) {
+                m = message('6', "23");
+            } else {
+                m = message('0', QByteArray::fromStdString(saver.saveAction4Remote(busyAction(k), 1700000030000 + k).dump()));
+            }
+            if (bytes + 1 + std::size_t(m.size()) > kBusyBytes) break;
+            bytes += 1 + std::size_t(m.size());
+            parts.push_back(m);
+        }
+        writeBytes(kCorpus, "fuzz_port_event", "busy_burst", joined(parts));
+    }
+    {
+        // A host's session of 16 commands: tools, sizes, undos and snapshots, one over a background
+        // picture of a few tens of kilobytes.
+        QImage grain(120, 80, QImage::Format_RGB32);
+        QRandomGenerator random(5);
+        for (int y = 0; y < grain.height(); ++y)
+            for (int x = 0; x < grain.width(); ++x)
+                grain.setPixel(x, y, qRgb(x * 2, y * 3, int(random.bounded(64))));
+        QByteArray grainPng;
+        QBuffer grainBuffer(&grainPng);
+        grainBuffer.open(QIODevice::WriteOnly);
+        grain.save(&grainBuffer, "PNG");
+        const std::vector<QByteArray> commands = {
+            R"(tool_pen)" "\n" R"({"color":"#FF0000","size":"l","brush":"pressure"})",
+            R"(tool_shape)" "\n" R"({"shape":"hexagon","style":"translucent","color":"#3366CC","size":"m"})",
+            R"(tool_text)" "\n" R"({"color":"#000000","size":"sm"})",
+            R"(tool_highlightpen)" "\n" R"({"color":"#00BF50","size":"s"})",
+            "tool_eraser\n",
+            R"(WindowResized)" "\n" R"({"width":1024,"height":640})",
+            "tool_undo\n",
+            "tool_redo\n",
+            "tool_select\n",
+            R"(SnapShot)" "\n" R"({"filePath":"/busy.png","bgImg":")" + grainPng.toBase64() + R"("})",
+            R"(tool_clear)" "\n" R"({"clearType":"other"})",
+            "tool_undo\n",
+            "ChangeScreenSource\n",
+            "tool_laserpen\n",
+            R"(SnapShot)" "\n" R"({"filePath":"/busy-after.png"})",
+            "tool_mouse\n",
+        };
+        writeBytes(kCorpus, "fuzz_host_command", "busy_session", joined(commands));
+    }
+    {
+        // A host's frames over the socket, as many as fit: calls of every tool, replies' worth of ids.
+        static const char* const tools[] = {"tool_pen", "tool_shape", "tool_undo", "tool_redo", "tool_eraser",
+                                            "tool_select", "tool_text", "tool_mouse"};
+        QByteArray session;
+        for (int k = 1;; ++k) {
+            const QByteArray frame =
+                QByteArray::fromStdString(ordered_json{{"t", "call"},
+                                                       {"id", k},
+                                                       {"method", "hostCommand"},
+                                                       {"args", {{"type", tools[k % 8]}, {"message", k % 8 == 0 ? R"({"color":"#FF0000","size":"m"})" : ""}}}}
+                                              .dump()) +
+                '\n';
+            if (std::size_t(session.size() + frame.size()) > kBusyBytes) break;
+            session += frame;
+        }
+        writeBytes(kCorpus, "fuzz_host_frame", "busy_session", session);
+    }
 
     // Larger than a fuzzer's input: lists and texts over the record caps, a long join, a long
     // host session and a snapshot over a large background picture.
