@@ -74,6 +74,8 @@ public:
     // When tick() would tell status 4 (the far future when it no longer would).
     [[nodiscard]] Clock::time_point failedDue(Clock::time_point now) const;
     [[nodiscard]] bool inOutage() const { return outage_; }
+    // Not in an outage, or proven back from it (the outage may not be over yet, see kSettle).
+    [[nodiscard]] bool provenBack() const { return !outage_ || settling_; }
     // Proven back, not yet over (see kSettle).
     [[nodiscard]] bool settling() const { return settling_; }
     [[nodiscard]] bool silent() const { return silent_; }
