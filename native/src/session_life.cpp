@@ -119,7 +119,8 @@ void SessionLife::failed(const std::string& why, Trouble trouble, Clock::time_po
     }
     // Credentials the user must mend are told whenever they are refused; anything else only
     // while status 3's toast is still up.
-    if (trouble == Trouble::refused || (failures_ >= 3 && now - outageSince_ <= kFailedWithin)) tellFailed();
+    if (trouble == Trouble::refused || (failures_ >= 3 && now - outageSince_ <= kFailedWithin && !backTold_))
+        tellFailed();
     const auto delay = trouble == Trouble::refused
                            ? kLongestRetry
                            : std::min(kLongestRetry, kFirstRetry * (1 << std::min(failures_, 5)));
@@ -133,13 +134,14 @@ void SessionLife::tellFailed() {
 }
 
 void SessionLife::tick(Clock::time_point now) {
-    if (!outage_ || failedTold_ || electing_ || holding_) return;
+    // Once the way back was told, the outage goes on quietly until it settles.
+    if (!outage_ || failedTold_ || electing_ || holding_ || backTold_) return;
     const auto lasted = now - outageSince_;
     if (lasted >= kFailedAt && lasted <= kFailedWithin) tellFailed();
 }
 
 SessionLife::Clock::time_point SessionLife::failedDue(Clock::time_point now) const {
-    if (!outage_ || failedTold_ || electing_ || holding_ || now - outageSince_ > kFailedWithin)
+    if (!outage_ || failedTold_ || electing_ || holding_ || backTold_ || now - outageSince_ > kFailedWithin)
         return Clock::time_point::max();
     return outageSince_ + kFailedAt;
 }

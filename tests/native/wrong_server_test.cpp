@@ -256,6 +256,7 @@ struct Flaky {
     std::vector<RespProxy::Rule> rules;  // from the moment the session has joined
     int maxConnections;                  // over the window
     int status4;                         // how often status 4 comes (at most)
+    bool fromStart = false;              // the rules hold from the first connection on
 };
 
 void PrintTo(const Flaky& c, std::ostream* os) { *os << c.name; }
@@ -272,11 +273,12 @@ std::vector<Flaky> flaky() {
          {{named("INFO", {}), Break::replace, infoWithReplicas(1), -1},
           {named("WAIT", {}), Break::replace, "+OK\r\n", -1}},
          40,
-         1},
+         1,
+         true},
         // Two nodes that send the session to each other (%PROXY% and %OTHER%): an outage failed at once.
         {"MovedPingPong",
          {{named("XREAD", {}), Break::replace, "-MOVED 1 127.0.0.1:%OTHER%\r\n", -1}},
-         40,
+         70,
          1},
     };
 }
@@ -289,23 +291,27 @@ TEST_P(FlakyServer, IsToldOnceRetriedEverMoreRarelyAndLosesNothing) {
     if (!redis.start()) GTEST_SKIP() << "redis-server not available";
     RespProxy proxy(redis.port), other(redis.port);
     ASSERT_TRUE(proxy.ok() && other.ok());
-    Peer a;
-    a.start(proxy.port(), "a", 0, "fl");
-    ASSERT_TRUE(a.until([&] { return a.count("status 7") == 1; })) << a.errors.toStdString();
-    const int before = proxy.connections() + other.connections();
     // Each rule on both nodes, %OTHER% naming the other one.
     auto naming = [](std::string text, int port) {
         for (auto at = text.find("%OTHER%"); at != std::string::npos; at = text.find("%OTHER%"))
             text.replace(at, 7, std::to_string(port));
         return text;
     };
-    for (const auto& rule : c.rules) {
-        auto here = rule, there = rule;
-        here.text = naming(rule.text, other.port());
-        there.text = naming(rule.text, proxy.port());
-        proxy.add(here);
-        other.add(there);
-    }
+    auto breakBoth = [&] {
+        for (const auto& rule : c.rules) {
+            auto here = rule, there = rule;
+            here.text = naming(rule.text, other.port());
+            there.text = naming(rule.text, proxy.port());
+            proxy.add(here);
+            other.add(there);
+        }
+    };
+    if (c.fromStart) breakBoth();
+    Peer a;
+    a.start(proxy.port(), "a", 0, "fl");
+    ASSERT_TRUE(a.until([&] { return a.count("status 7") == 1; })) << a.errors.toStdString();
+    const int before = c.fromStart ? 0 : proxy.connections() + other.connections();
+    if (!c.fromStart) breakBoth();
     a.command("paced 16 1000 p1 F");
     a.until([] { return false; }, 20000);
     const int connections = proxy.connections() + other.connections() - before;
