@@ -41,8 +41,9 @@ public:
     // toast is up for 3 s.
     static constexpr std::chrono::milliseconds kFailedAt{2500};
     static constexpr std::chrono::milliseconds kFailedWithin{2750};
-    // How long a session back from an outage works without a fault before the outage is over.
-    static constexpr std::chrono::seconds kSettle{10};
+    // How long a session back from an outage works without a fault before the outage is over:
+    // a link that a partition cuts every few seconds breaks about every 10 s, and is one outage.
+    static constexpr std::chrono::seconds kSettle{20};
     // Moves within 5 s of each other beyond this count: the slot keeps moving.
     static constexpr int kRoutineMoves = 5;
 

@@ -304,7 +304,9 @@ done
 check_round 60 A2-:a B2-:b C2-:c
 [ "$(master_of)" != "$old" ] || echo "   (the old master kept the slot: the election did not happen in time)"
 echo "2. minority master: statuses 3/4 A $(statuses a), B $(statuses b), C $(statuses c); $(($(date +%s) - t2)) s"
-[ "$(count c 'status 3')" -le $((before_c + 1)) ] || fail "C was told the minority's outage more than once"
+# A and B lost the master as in any failover, C with it: one outage each at most.
+[ "$(count a 'status 3')" -le $((before_a + 1)) ] && [ "$(count b 'status 3')" -le $((before_b + 1)) ] &&
+    [ "$(count c 'status 3')" -le $((before_c + 1)) ] || fail "the minority's outage was told more than once"
 before_a=$(count a 'status 3') before_b=$(count b 'status 3')
 
 # ---- 3. The master and its replica split.

@@ -142,10 +142,10 @@ TEST(SessionLife, AnOutageIsToldOnceAndRetriesGrowUntilAWriteSucceeds) {
     t.life.read(now);
     EXPECT_EQ(t.statuses, (std::vector<int64_t>{3, 4, 2, 24, 7}));
     EXPECT_TRUE(t.life.settling());
-    // Healthy for 10 s: the outage is over, and the next loss is a new one, retried from the start.
-    t.life.healthy(now + std::chrono::seconds(9));
+    // Healthy for a while: the outage is over, and the next loss is a new one, retried from the start.
+    t.life.healthy(now + SessionLife::kSettle - milliseconds(1));
     EXPECT_TRUE(t.life.inOutage());
-    now += std::chrono::seconds(10);
+    now += SessionLife::kSettle;
     t.life.healthy(now);
     EXPECT_FALSE(t.life.inOutage());
     t.life.failed("the server 127.0.0.1:1 closed the link", Trouble::network, now);
@@ -246,7 +246,7 @@ TEST(SessionLife, RefusalsElectionsAndMovedSlotsAreToldAsThey) {
     twice.life.joined(false, at);
     twice.life.read(at);
     EXPECT_EQ(twice.statuses, (std::vector<int64_t>{3, 4}));
-    twice.life.healthy(at + std::chrono::seconds(10));
+    twice.life.healthy(at + SessionLife::kSettle);
     EXPECT_EQ(twice.statuses, (std::vector<int64_t>{3, 4, 2, 7}));
     EXPECT_FALSE(twice.life.inOutage());
     // A slot that moves before the first join is no reason for silence: the board learns it is
