@@ -129,15 +129,47 @@ std::optional<std::vector<RedisReply>> CommandLink::pipeline(
 
 std::optional<int> CommandLink::replicaCount() {
     const auto reply = link_.command({"INFO", "replication"});
-    if (!reply) return std::nullopt;
-    if (reply->isError()) return 0;  // not allowed to ask: no replica wait
-    const auto info = reply->bulk();
-    if (!info) {
-        link_.fail("the server answered INFO with " + reply->describe());
+    if (!reply) {
+        course_.loseLink(link_);
         return std::nullopt;
     }
-    const auto at = info->find("connected_slaves:");
-    return at == std::string::npos ? 0 : std::max(0, std::atoi(info->c_str() + at + 17));
+    if (reply->isError()) {
+        // A user the server does not let ask gets no replica wait; any other error is judged.
+        if (reply->error().rfind("NOPERM", 0) == 0) return 0;
+        course_.judge(reply->error());
+        return std::nullopt;
+    }
+    const auto info = reply->bulk();
+    // One "name:value" line of the reply.
+    const auto field = [&](const std::string& name) -> std::optional<std::string> {
+        std::size_t at = 0;
+        while (at < info->size()) {
+            const auto eol = std::min(info->find('\n', at), info->size());
+            std::string line = info->substr(at, eol - at);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.rfind(name + ":", 0) == 0) return line.substr(name.size() + 1);
+            at = eol + 1;
+        }
+        return std::nullopt;
+    };
+    const auto role = info ? field("role") : std::nullopt;
+    if (!role) {
+        course_.fault("INFO", *reply);
+        return std::nullopt;
+    }
+    if (*role != "master") {
+        // The node found is a replica now (a failover): the session's master is elsewhere.
+        course_.follow("the node " + link_.endpoint().address() + " is a replica");
+        return std::nullopt;
+    }
+    const auto replicas = field("connected_slaves");
+    char* end = nullptr;
+    const long n = replicas ? std::strtol(replicas->c_str(), &end, 10) : -1;
+    if (!replicas || replicas->empty() || *end != '\0' || n < 0) {
+        course_.fault("INFO", *reply);
+        return std::nullopt;
+    }
+    return int(std::min<long>(n, 1000));
 }
 
 void CommandLink::onReplies() {

@@ -95,8 +95,9 @@ bool LiveReader::take(const RedisReply& reply, const RedisEndpoint& asked, Clock
         life_.read(now);
     }
     for (LogEntry& e : *entries) {
-        copy_.absorb(e);
         reader_.setLastId(e.id);
+        if (!reader_.firstSight(e)) continue;  // a record the log holds twice is handed over once
+        copy_.absorb(e);
         if (e.from != member_.client()) board_.event(e.kind, e.json);
     }
     // A block that came back at once with nothing is not repeated without a pause.

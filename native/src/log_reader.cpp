@@ -60,6 +60,19 @@ std::optional<std::vector<LogEntry>> LogReader::liveEntries(const RedisReply& re
     return entries(stream->element[1]);
 }
 
+bool LogReader::firstSight(const LogEntry& e) {
+    if (e.seq.empty() || e.seq.size() > 19 || e.seq.find_first_not_of("0123456789") != std::string::npos)
+        return true;
+    const uint64_t seq = std::strtoull(e.seq.c_str(), nullptr, 10);
+    Seen& seen = seen_[e.from];
+    if (seq <= seen.upTo || !seen.above.insert(seq).second) return false;
+    while (!seen.above.empty() && *seen.above.begin() == seen.upTo + 1) {
+        seen.above.erase(seen.above.begin());
+        ++seen.upTo;
+    }
+    return true;
+}
+
 std::vector<std::string> LogReader::liveCommand(const std::string& logKey, bool block) const {
     if (!block) return {"XREAD", "COUNT", "500", "STREAMS", logKey, lastId_};
     return {"XREAD", "BLOCK", std::to_string(kLiveBlockMs), "COUNT", "500", "STREAMS", logKey, lastId_};

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,15 @@ public:
     void advance(const std::string& id) {
         if (idAfter(id, lastId_)) lastId_ = id;
     }
+    // Whether the entry's record (its sender and sequence number) is new to this board; false for
+    // one already handed over, live or in a history. The log holds each record once where every
+    // sender appends through the script, but a log written before it, or a sender of an older
+    // library, may hold one twice: the board is never handed it again. Entries without a sequence
+    // number are always new.
+    bool firstSight(const LogEntry& e);
+    // A new session: nothing seen yet.
+    void forget() { seen_.clear(); }
+
     // The live read; the first after joining does not block, so its answer proves the link at once.
     [[nodiscard]] std::vector<std::string> liveCommand(const std::string& logKey, bool block = true) const;
 
@@ -58,6 +68,12 @@ public:
 
 private:
     std::string lastId_ = "0-0";
+    // Per sender: every sequence number up to `upTo` seen, and those seen above it.
+    struct Seen {
+        uint64_t upTo = 0;
+        std::set<uint64_t> above;
+    };
+    std::unordered_map<std::string, Seen> seen_;
 };
 
 // The page an action envelope belongs to, and the selected page of a status record.

@@ -18,49 +18,91 @@ std::vector<uint64_t> LogWriter::queuedSeqs() const {
     return out;
 }
 
+const std::string& LogWriter::appendScript() {
+    // Appends records to the session's log, each only when its sequence number is above the last
+    // one stored for its sender (the hash KEYS[3]), so a record arrives in the log once whatever
+    // happened to the link that carried it: an old retransmission, or a batch sent again after its
+    // fate was unknown, finds its records there and adds nothing. The three keys share the session's
+    // slot. ARGV: the count of log entries of ours to delete first (records sent again behind an
+    // earlier one found missing), their ids, then (sender, seq, kind, json) per record. A status
+    // record sets the status key with its entry. The first write that fails ends the batch there,
+    // so the log never holds a record ahead of an earlier one of its sender. Reply: per record the
+    // entry id, or 0 when it was there already, and the error that stopped the batch, if one did.
+    // With its flags line a server refuses the whole script, not a part of it, when out of memory.
+    static const std::string script = R"lua(#!lua
+local n = tonumber(ARGV[1])
+local last = {}
+local function lastOf(from)
+  if last[from] == nil then last[from] = tonumber(redis.call('HGET', KEYS[3], from) or '0') end
+  return last[from]
+end
+local first = n + 2
+if n > 0 and ARGV[first] then
+  for i = 2, n + 1 do redis.call('XDEL', KEYS[1], ARGV[i]) end
+  last[ARGV[first]] = tonumber(ARGV[first + 1]) - 1
+  redis.call('HSET', KEYS[3], ARGV[first], last[ARGV[first]])
+end
+local out = {}
+for i = first, #ARGV, 4 do
+  local from, seq, kind, json = ARGV[i], tonumber(ARGV[i + 1]), ARGV[i + 2], ARGV[i + 3]
+  if seq ~= nil and seq <= lastOf(from) then
+    out[#out + 1] = 0
+  else
+    local id = redis.pcall('XADD', KEYS[1], '*', 'from', from, 'seq', ARGV[i + 1], 'kind', kind, 'json', json)
+    if type(id) == 'table' and id.err then
+      out[#out + 1] = id
+      return out
+    end
+    if seq ~= nil then
+      local noted = redis.pcall('HSET', KEYS[3], from, seq)
+      if type(noted) == 'table' and noted.err then
+        redis.call('XDEL', KEYS[1], id)
+        out[#out + 1] = noted
+        return out
+      end
+      last[from] = seq
+    end
+    if kind == 'updateWbStatus' then redis.call('SET', KEYS[2], json) end
+    out[#out + 1] = id
+  end
+end
+return out
+)lua";
+    return script;
+}
+
+std::vector<std::string> LogWriter::appendCommand(const Keys& keys, const std::vector<std::string>& withdraw,
+                                                  const std::vector<const LogEntry*>& entries) {
+    std::vector<std::string> out{"EVAL", appendScript(), "3", keys.log, keys.status, keys.seqs,
+                                 std::to_string(withdraw.size())};
+    out.insert(out.end(), withdraw.begin(), withdraw.end());
+    for (const LogEntry* e : entries) {
+        out.push_back(e->from);
+        out.push_back(e->seq);
+        out.push_back(e->kind);
+        out.push_back(e->json);
+    }
+    return out;
+}
+
 std::vector<std::vector<std::string>> LogWriter::begin(const Keys& keys, const std::string& lastLogId) {
     std::vector<std::vector<std::string>> out;
     if (!ready()) return out;
     if (stored_ == 0 && !uncertainFrom_) uncertainFrom_ = lastLogId;
     inFlight_ = std::min(batch_, pending_.size() - stored_);
-    commands_.clear();
-    replies_ = 0;
-    multiFailed_ = false;
-    queueError_.clear();
     reason_.clear();
-    auto xadd = [&](const Record& r) {
-        return std::vector<std::string>{
-            "XADD", keys.log, "*",    "from", keys.client, "seq", std::to_string(r.seq),
-            "kind", r.kind,   "json", r.json};
-    };
-    const Record& first = pending_[stored_];
-    bare_ = inFlight_ == 1 && first.kind != "updateWbStatus" && withdrawn_.empty();
-    if (bare_) {
-        out.push_back(xadd(first));
-        return out;
-    }
-    out.push_back({"MULTI"});
-    for (std::size_t w = 0; w < withdrawn_.size(); ++w) {
-        out.push_back({"XDEL", keys.log, withdrawn_[w].id});
-        commands_.push_back({Command::Kind::xdel, w});
-    }
+    std::vector<std::string> withdraw;
+    for (const Withdrawal& w : withdrawn_) withdraw.push_back(w.id);
+    std::vector<LogEntry> entries;
+    entries.reserve(inFlight_);
     for (std::size_t k = 0; k < inFlight_; ++k) {
         const Record& r = pending_[stored_ + k];
-        // The status key first: a joiner reads it after the log, so it never misses a newer status.
-        if (r.kind == "updateWbStatus") {
-            out.push_back({"SET", keys.status, r.json});
-            commands_.push_back({Command::Kind::set, k});
-        }
-        out.push_back(xadd(r));
-        commands_.push_back({Command::Kind::xadd, k});
+        entries.push_back({{}, keys.client, std::to_string(r.seq), r.kind, r.json});
     }
-    out.push_back({"EXEC"});
+    std::vector<const LogEntry*> views;
+    for (const LogEntry& e : entries) views.push_back(&e);
+    out.push_back(appendCommand(keys, withdraw, views));
     return out;
-}
-
-void LogWriter::finishBatch() {
-    commands_.clear();
-    replies_ = 0;
 }
 
 void LogWriter::markStored(std::size_t count) {
@@ -82,106 +124,46 @@ LogWriter::Verdict LogWriter::refusedAs(std::string reason) {
     }
 }
 
+std::optional<LogWriter::Appended> LogWriter::appended(const RedisReply& reply, std::size_t sent) {
+    // An error reply: the script did not run, or a command of it raised before any record went in.
+    if (reply.isError()) return Appended{0, reply.error()};
+    if (!reply.isArray() || reply.size() == 0 || reply.size() > sent) return std::nullopt;
+    Appended out;
+    for (std::size_t i = 0; i < reply.size(); ++i) {
+        const redisReply* r = reply.at(i);
+        if (r && r->type == REDIS_REPLY_ERROR) {
+            if (i + 1 != reply.size()) return std::nullopt;  // the script stops at its first failure
+            out.failure = std::string(RedisReply::textOf(r).substr(0, 200));
+            return out;
+        }
+        const auto id = RedisReply::bulkOf(r);
+        const auto there = RedisReply::integerOf(r);
+        if (!(id && !id->empty()) && !(there && *there == 0)) return std::nullopt;
+        ++out.count;
+    }
+    if (out.count != sent) return std::nullopt;  // a reply short of records without a reason
+    return out;
+}
+
 LogWriter::Verdict LogWriter::take(const RedisReply& reply) {
     if (inFlight_ == 0) {
         reason_ = "a reply to no write: " + reply.describe();
         return Verdict::fault;
     }
-    if (bare_) {
-        bare_ = false;
-        finishBatch();
-        if (reply.bulk()) {
-            markStored(inFlight_);
-            inFlight_ = 0;
-            return Verdict::stored;
-        }
-        if (!reply.isError()) {
-            reason_ = "the server answered XADD with " + reply.describe();
-            return Verdict::fault;
-        }
-        return refusedAs(reply.error());
-    }
-    const std::size_t index = replies_++;
-    if (index == 0) {  // MULTI
-        if (reply.isStatus("OK")) return Verdict::more;
-        if (reply.isError()) {
-            // Without a transaction the commands would run one by one: their fate is the replies'.
-            multiFailed_ = true;
-            queueError_ = reply.error();
-            return Verdict::more;
-        }
-        reason_ = "the server answered MULTI with " + reply.describe();
+    const auto got = appended(reply, inFlight_);
+    if (!got) {
+        // Part of the batch may be in the log: only reading the log tells which.
+        reason_ = "the server answered the append with " + reply.describe();
         return Verdict::fault;
     }
-    if (index <= commands_.size()) {  // each command queued
-        if (multiFailed_) {
-            if (reply.isError()) return Verdict::more;
-            reason_ = "the server ran a write outside its transaction (" + queueError_ + ")";
-            return Verdict::fault;
-        }
-        if (reply.isStatus("QUEUED")) return Verdict::more;
-        if (reply.isError()) {
-            if (queueError_.empty()) queueError_ = reply.error();
-            return Verdict::more;
-        }
-        reason_ = "the server answered a queued write with " + reply.describe();
-        return Verdict::fault;
-    }
-    // EXEC
-    const std::vector<Command> commands = std::move(commands_);
-    finishBatch();
-    if (multiFailed_ || reply.isError()) {
-        if (!reply.isError()) {
-            reason_ = "the server answered EXEC with " + reply.describe();
-            return Verdict::fault;
-        }
-        // Nothing of the batch was applied; EXECABORT names no cause: the queued command's own error does.
-        return refusedAs(!queueError_.empty() ? queueError_ : reply.error());
-    }
-    if (!reply.isArray() || reply.size() != commands.size()) {
-        reason_ = "the server answered EXEC with " + reply.describe();
-        return Verdict::fault;
-    }
-    // The first write that failed: the records from its own on are not delivered (a withdrawal
-    // that failed leaves the whole batch behind the entries it was to delete).
-    std::size_t failedAt = inFlight_;
-    std::optional<std::string> failure;
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        const redisReply* r = reply.at(i);
-        if (r && r->type == REDIS_REPLY_ERROR) {
-            if (!failure) {
-                failure = std::string(RedisReply::textOf(r).substr(0, 200));
-                failedAt = commands[i].kind == Command::Kind::xdel ? 0 : commands[i].index;
-            }
-            continue;
-        }
-        const bool good = commands[i].kind == Command::Kind::xadd ? RedisReply::bulkOf(r).has_value()
-                          : commands[i].kind == Command::Kind::xdel
-                              ? RedisReply::integerOf(r).has_value()
-                              : (r && r->type == REDIS_REPLY_STATUS && RedisReply::textOf(r) == "OK");
-        if (!good) {
-            // Part of the batch may be in the log: only reading the log tells which.
-            reason_ = "the server answered a write of its transaction wrongly: " +
-                      std::string(RedisReply::textOf(r).substr(0, 200));
-            return Verdict::fault;
-        }
-    }
-    std::vector<Withdrawal> still;  // those whose XDEL failed
-    for (std::size_t i = 0; i < commands.size(); ++i)
-        if (commands[i].kind == Command::Kind::xdel && reply.at(i)->type == REDIS_REPLY_ERROR)
-            still.push_back(withdrawn_[commands[i].index]);
-    withdrawn_ = std::move(still);
-    // Records of the batch after the failed one that went in anyway are ahead of it in the log.
-    for (std::size_t i = 0; i < commands.size(); ++i)
-        if (commands[i].kind == Command::Kind::xadd && commands[i].index >= failedAt)
-            if (const auto id = RedisReply::bulkOf(reply.at(i)))
-                withdrawn_.push_back({*id, pending_[stored_ + commands[i].index].seq});
-    markStored(failedAt);
-    if (failedAt == inFlight_) {
+    // The script ran (it answered per record): the entries it was to delete are gone.
+    if (!reply.isError()) withdrawn_.clear();
+    markStored(got->count);
+    if (got->count == inFlight_) {
         inFlight_ = 0;
         return Verdict::stored;
     }
-    return refusedAs(*failure);
+    return refusedAs(*got->failure);
 }
 
 void LogWriter::confirm(uint64_t mark) {
@@ -193,11 +175,9 @@ void LogWriter::confirm(uint64_t mark) {
 }
 
 void LogWriter::linkLost() {
-    bare_ = false;
     uncertain_ = stored_ + inFlight_;
     stored_ = uncertain_;  // still the first records of the queue, now of unknown fate
     inFlight_ = 0;
-    finishBatch();
     if (uncertain_ == 0 && withdrawn_.empty()) uncertainFrom_.reset();
 }
 
@@ -251,10 +231,8 @@ std::size_t LogWriter::settle(const std::map<uint64_t, std::string>& present) {
 }
 
 void LogWriter::clear() {
-    bare_ = false;
     pending_.clear();
     withdrawn_.clear();
     stored_ = inFlight_ = uncertain_ = 0;
     uncertainFrom_.reset();
-    finishBatch();
 }

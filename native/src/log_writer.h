@@ -9,23 +9,26 @@
 #include <string>
 #include <vector>
 
+#include "log_reader.h"
 #include "redis_reply.h"
 
 // A record's whole life on the way to the session's log, from queued to acknowledged; the only
-// place that decides what counts as delivered. Records go out as transactions (MULTI ... EXEC), one
-// at a time, so the server applies a batch whole or not at all and one sender's records reach the
-// log in the order it sent them (a batch of one record is its XADD alone, atomic by itself). A record counts
-// as stored only by its own success reply, and as delivered once a replica confirmed it (or at once where the
-// node has none); any error reply leaves the batch queued. A batch whose fate is unknown (the link broke, or
-// the server answered what no transaction returns) is uncertain until the log is read again: settle() then
-// takes the records found there as stored, and the others go out again in their order.
+// place that decides what counts as delivered. Records go out in batches, one at a time, each as
+// one call of a server-side script (appendScript()) that appends a record only when its sequence
+// number is above the last the server stored for its sender, and stops at the first write that
+// fails: the log holds each record at most once and one sender's records in the order it sent
+// them, whatever happened to an earlier link or batch. A record counts as stored by the script's
+// answer for it (its entry id, or that it was there already), and as delivered once a replica
+// confirmed it (or at once where the node has none); an error leaves it queued. A batch whose fate
+// is unknown (the link broke, or the server answered what the script does not return) is
+// uncertain until the log is read again: settle() then takes the records found there as stored,
+// and the others go out again in their order.
 //
-// The log holds each record once, in send order, even when a write inside a transaction fails and
-// later ones of it went in (or the log shows later records without an earlier one): a record counts
-// as stored only when every record before it is, and the later ones found in the log are withdrawn,
-// deleted by the transaction that sends them again (XDEL, applied with their XADDs or not at all).
+// Should a log show later records of ours without an earlier one (a log written before the
+// script, or by hand), the later ones are withdrawn: the batch that sends them again deletes their
+// entries first, in the same script call.
 //
-// No I/O here: begin() gives the commands, take() judges each reply of the batch in flight.
+// No I/O here: begin() gives the command, take() judges its reply.
 class LogWriter {
 public:
     struct Record {
@@ -34,7 +37,7 @@ public:
         uint64_t mark = 0;  // the order it was stored in, which a replica's confirmation covers
     };
     struct Keys {
-        std::string log, status, client;
+        std::string log, status, client, seqs;
     };
     enum class Verdict {
         more,      // further replies of the batch are due
@@ -44,6 +47,19 @@ public:
         refused,   // an error reply: queued, the server is not taking records now
         fault,     // a reply of the wrong kind: the batch is uncertain
     };
+    // What the script's reply says: how many records from the first are in the log, and the
+    // error that stopped it before the others.
+    struct Appended {
+        std::size_t count = 0;
+        std::optional<std::string> failure;
+    };
+
+    // The script, and one call of it for `entries` (their own senders and sequence numbers).
+    static const std::string& appendScript();
+    static std::vector<std::string> appendCommand(const Keys& keys, const std::vector<std::string>& withdraw,
+                                                  const std::vector<const LogEntry*>& entries);
+    // The reply to a call for `sent` records; nullopt when it has not the script's shape.
+    static std::optional<Appended> appended(const RedisReply& reply, std::size_t sent);
 
     explicit LogWriter(std::size_t batch = 500);
 
@@ -54,9 +70,11 @@ public:
     [[nodiscard]] std::size_t queued() const { return pending_.size(); }
     [[nodiscard]] std::size_t stored() const { return stored_; }
     [[nodiscard]] std::size_t uncertain() const { return uncertain_; }
+    // Records sent whose fate is unknown: uncertain after a lost link, or in flight now.
+    [[nodiscard]] std::size_t fateUnknown() const { return uncertain_ + inFlight_; }
     [[nodiscard]] std::vector<uint64_t> queuedSeqs() const;
 
-    // The next batch's commands; `lastLogId` is the last log entry known before it, where a
+    // The next batch's command; `lastLogId` is the last log entry known before it, where a
     // presence check would start if its fate became unknown.
     [[nodiscard]] std::vector<std::vector<std::string>> begin(const Keys& keys, const std::string& lastLogId);
     // A verdict other than `stored` may still have stored the batch's first records (lastStored() moved).
@@ -84,7 +102,6 @@ public:
     void clear();
 
 private:
-    void finishBatch();
     Verdict refusedAs(std::string reason);
     void markStored(std::size_t count);
 
@@ -103,14 +120,5 @@ private:
     std::vector<Withdrawal> withdrawn_;
     std::size_t overtaking_ = 0;
 
-    // The transaction in flight: its commands, replies taken so far.
-    struct Command {
-        enum class Kind { xadd, set, xdel } kind;
-        std::size_t index;  // the record's in the batch, or the withdrawal's
-    };
-    std::vector<Command> commands_;
-    std::size_t replies_ = 0;
-    bool multiFailed_ = false;
-    bool bare_ = false;  // a single XADD without MULTI
-    std::string queueError_, reason_;
+    std::string reason_;
 };

@@ -26,7 +26,8 @@ RecordSender::Clock::time_point RecordSender::nextDue(Clock::time_point by) cons
 
 void RecordSender::send(RedisLink& link, bool asking) {
     const auto commands =
-        writer_.begin({member_.key("log"), member_.key("status"), member_.client()}, reader_.lastId());
+        writer_.begin({member_.key("log"), member_.key("status"), member_.client(), member_.key("seqs")},
+                      reader_.lastId());
     if (asking) link.append({"ASKING"}, kAsking);
     for (const auto& c : commands) link.append(c, kTx);
     relayed_ = asking;

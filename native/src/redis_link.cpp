@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -89,8 +90,13 @@ RedisLink::Login RedisLink::connect(const RedisEndpoint& at, const std::string& 
     if (g_limit) deadline = std::min(deadline, *g_limit);
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - RedisClock::now());
     const long ms = std::max<long>(1, long(left.count()));
-    timeval tv{ms / 1000, (ms % 1000) * 1000};
-    ctx_ = redisConnectWithTimeout(at.host.c_str(), at.port, tv);
+    if (urgent()) {
+        fail("given up: the session is ending");
+        return Login::failed;
+    }
+    // The connection is made without blocking, so that the session's end cuts it short too (a
+    // partitioned node drops the handshake and would hold a blocking connect its whole time).
+    ctx_ = redisConnectNonBlock(at.host.c_str(), at.port);
     if (!ctx_) {
         fail("out of memory");
         return Login::failed;
@@ -99,13 +105,18 @@ RedisLink::Login RedisLink::connect(const RedisEndpoint& at, const std::string& 
         fail("connect to " + at.address() + " failed: " + ctx_->errstr);
         return Login::failed;
     }
-    // Every wait is ours from here on, each with its deadline.
-    const int flags = fcntl(ctx_->fd, F_GETFL);
-    if (flags < 0 || fcntl(ctx_->fd, F_SETFL, flags | O_NONBLOCK) < 0) {
-        fail(std::string("connect to ") + at.address() + " failed: " + std::strerror(errno));
+    if (!wait(POLLOUT, deadline, int(ms))) {
+        error_ = "connect to " + at.address() + " failed: " +
+                 (urgent() ? std::string("given up, the session is ending") : "no answer in time");
         return Login::failed;
     }
-    ctx_->flags &= ~REDIS_BLOCK;
+    int soError = 0;
+    socklen_t len = sizeof soError;
+    if (getsockopt(ctx_->fd, SOL_SOCKET, SO_ERROR, &soError, &len) != 0 || soError != 0) {
+        fail("connect to " + at.address() + " failed: " + std::strerror(soError ? soError : errno));
+        return Login::failed;
+    }
+    ctx_->flags |= REDIS_CONNECTED;
     heard_ = RedisClock::now();
     const int budget = int(std::max<long>(
         1,
@@ -139,6 +150,13 @@ RedisLink::Login RedisLink::connect(const RedisEndpoint& at, const std::string& 
 }
 
 void RedisLink::close() {
+    // A link given up while it owed replies (or never finished) closes abortively: the kernel drops
+    // what it still holds for the server instead of retransmitting it, perhaps long after the heal
+    // of a partition, when the records it carries went again on a new link.
+    if (ctx_ && ctx_->fd >= 0 && (broken_ || unsent_ || !tags_.empty())) {
+        const linger abort{1, 0};
+        (void)setsockopt(ctx_->fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    }
     if (ctx_) redisFree(ctx_);
     ctx_ = nullptr;
     broken_ = false;
@@ -160,8 +178,16 @@ std::chrono::milliseconds RedisLink::silence(RedisClock::time_point now) const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(now - dueSince_);
 }
 
+bool RedisLink::urgent() { return g_waker.urgent && g_waker.urgent(); }
+
 bool RedisLink::wait(short events, RedisClock::time_point deadline, int ms) {
     for (;;) {
+        // Asked before every wait, not only when the pipe wakes us: an earlier wait (another node's,
+        // another link's) may have emptied the pipe, and the end must not wait out each one's time.
+        if (urgent()) {
+            fail("given up: the session is ending");
+            return false;
+        }
         const auto now = RedisClock::now();
         if (now >= deadline) {
             fail("the server " + at_.address() + " did not answer for " + seconds(ms));

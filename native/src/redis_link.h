@@ -35,6 +35,8 @@ public:
         std::function<bool()> urgent;
     };
     static void setWaker(Waker waker);
+    // Urgent work is queued: every wait of this thread's links ends at once.
+    [[nodiscard]] static bool urgent();
     // An outer bound for every wait of this thread's links (none: each wait's own time).
     static void setLimit(std::optional<RedisClock::time_point> limit);
     [[nodiscard]] static std::optional<RedisClock::time_point> limit();

@@ -53,7 +53,10 @@ enum class RedisFailure {
     redirect,  // MOVED, ASK: the slot is on another node
     tryAgain,  // TRYAGAIN: a slot half migrated; the same command goes again soon
     refused,   // NOAUTH, WRONGPASS, NOPERM: these credentials will not do
-    busy,      // anything else (OOM, LOADING, BUSY, MASTERDOWN, CLUSTERDOWN, READONLY...): later
+    // READONLY, UNBLOCKED: the node is no longer the session's master (a failover, planned or
+    // not); the session looks for its node again, as after a moved slot
+    nodeChanged,
+    busy,  // anything else (OOM, LOADING, BUSY, MASTERDOWN, CLUSTERDOWN...): later
 };
 RedisFailure classifyError(std::string_view error);
 // CLUSTERDOWN and MASTERDOWN: a cluster that is choosing the slot's new master.

@@ -113,6 +113,7 @@ void RedisSession::run() {
         if (state_ == State::disconnected) life_.tick(now);
         if (state_ == State::disconnected && life_.due(now) && !urgentPending()) attempt();
         if (connected()) keepAlive(Clock::now());
+        if (connected()) life_.healthy(Clock::now());
     }
     dropLinks();
 }
@@ -212,10 +213,8 @@ std::optional<SessionCourse::Failure> RedisSession::linkAll() {
     RedisLink::Limit limit(deadline);
     if (auto failure = search_.find(deadline)) return failure;
     const auto replicas = commands_.replicaCount();
-    if (!replicas) {
-        RedisLink& cmd = commands_.link();
-        return Failure{cmd.ok() ? "the server answered INFO wrongly" : cmd.error(), Trouble::network};
-    }
+    // The command link told the course why (lost, judged or followed): what is returned is its echo.
+    if (!replicas) return Failure{commands_.link().error(), Trouble::network};
     acker_.setReplicas(*replicas);
     const RedisEndpoint node = *route_.node();
     const std::pair<RedisLink*, const char*> roles[] = {{&liveReader_.link(), "read"},
@@ -261,6 +260,12 @@ void RedisSession::follow(const std::string& why) {
 }
 
 void RedisSession::judge(const std::string& error) {
+    // A master demoted by a failover (planned or not) is a change of the session's node: followed
+    // quietly, as a moved slot is. Should it keep happening, the moves' own limit makes it an outage.
+    if (classifyError(error) == RedisFailure::nodeChanged) {
+        follow("the session's node is no longer its master (" + error.substr(0, 120) + ")");
+        return;
+    }
     const Failure failure = judged(error, route_.user());
     lose(failure.why, failure.trouble);
 }
@@ -357,8 +362,8 @@ void RedisSession::close() {
     if (!notices_.publish("close", "") ||
         !commands_.integer({"HDEL", member_.key("members"), member_.client()}))
         return;
-    for (const char* k : {"log", "status", "members", "owner", "epoch", "seeded"})
-        if (!commands_.call({"EXPIRE", member_.key(k), std::to_string(SessionMember::kKeySeconds)})) return;
+    for (const char* k : {"log", "status", "members", "owner", "epoch", "seeded", "seqs"})
+        if (!commands_.integer({"EXPIRE", member_.key(k), std::to_string(SessionMember::kKeySeconds)})) return;
 }
 
 void RedisSession::end() {
@@ -367,8 +372,13 @@ void RedisSession::end() {
         return;
     }
     if (connected() && writer_.queued() > 0) drain(Clock::now() + milliseconds(kEndMs));
-    const std::size_t stored = writer_.stored(), unsent = writer_.queued() - stored;
+    // A record sent whose answer never came (a link cut, a reply of the wrong kind) may be in the
+    // log or not: it is named as such, never counted as stored.
+    const std::size_t unknown = writer_.fateUnknown();
+    const std::size_t stored = writer_.stored() - writer_.uncertain();
+    const std::size_t unsent = writer_.queued() - writer_.stored() - (writer_.fateUnknown() - writer_.uncertain());
     if (unsent) board_.log("[mars] " + std::to_string(unsent) + " record(s) not sent before the end");
+    if (unknown) board_.log("[mars] " + std::to_string(unknown) + " record(s) whose fate is unknown at the end");
     if (stored)
         board_.log("[mars] " + std::to_string(stored) +
                    " record(s) stored but not confirmed by a replica before the end");
@@ -376,6 +386,7 @@ void RedisSession::end() {
     state_ = State::ended;
     join_.clear();
     logReader_.setLastId("0-0");
+    logReader_.forget();
     writer_.clear();
     seeder_.clear();
     copy_.clear();

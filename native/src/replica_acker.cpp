@@ -82,6 +82,11 @@ ReplicaAcker::Step ReplicaAcker::take(int tag, const RedisReply& reply, Clock::t
         asks_.front().spoiled = true;  // the slot is migrating: ask again in a moment
         return {};
     }
+    if (reply.isError()) {
+        // WAIT ended by the server (a failover unblocks it): judged like any error reply.
+        course_.judge(reply.error());
+        return stop;
+    }
     const auto confirmed = reply.integer();
     if (!confirmed) {
         course_.fault("WAIT", reply);
@@ -105,10 +110,7 @@ ReplicaAcker::Step ReplicaAcker::take(int tag, const RedisReply& reply, Clock::t
 bool ReplicaAcker::recount(uint64_t seq) {
     // No replica confirmed in time: keep the records and ask again, unless none is left.
     const auto replicas = commands_.replicaCount();
-    if (!replicas) {
-        course_.loseLink(commands_.link());
-        return false;
-    }
+    if (!replicas) return false;  // the course was told
     replicas_ = *replicas;
     if (replicas_ > 0)
         ask(seq);

@@ -143,8 +143,9 @@ bool SessionJoin::deliverHistory(bool full, bool silent, const std::string& scan
     LogReader::History history(member_.client(), deliverAfter, full);
     const bool ok = readRange(historyStart(full, scanFrom, deliverAfter), [&](LogEntry& e) {
         if (!history.wants(e)) return;  // applied before: only our own records mattered
-        copy_.absorb(e);
         reader_.setLastId(e.id);
+        if (!reader_.firstSight(e)) return;  // a record the log holds twice is handed over once
+        copy_.absorb(e);
         history.add(e, copy_.selectedPage());
     });
     if (!ok) return false;

@@ -16,6 +16,13 @@
 // user sees one toast; a routine election tells none. Retries grow from 0.25 s to 5 s and start over only
 // when a write succeeds, not when a connection does; while a cluster chooses a new master they stay short.
 // The log names the reason once per change, not once per attempt.
+//
+// An outage ends only once the session has stayed healthy for kSettle after that proof: a server
+// that breaks again meanwhile (a keep-alive answered wrongly, a write refused now and then) is the
+// same outage, told no second time, and its retries go on growing to 5 s. The statuses of the way
+// back are told once per outage. A slot that keeps moving (two nodes sending the session to each
+// other) is an outage told at once as failed (statuses 3 and 4), retried ever more rarely, and
+// told back only once it has settled.
 class SessionLife {
 public:
     using Clock = std::chrono::steady_clock;
@@ -34,6 +41,11 @@ public:
     // toast is up for 3 s.
     static constexpr std::chrono::milliseconds kFailedAt{2500};
     static constexpr std::chrono::milliseconds kFailedWithin{2750};
+    // How long a session back from an outage works without a fault before the outage is over:
+    // a link that a partition cuts every few seconds breaks about every 10 s, and is one outage.
+    static constexpr std::chrono::seconds kSettle{20};
+    // Moves within 5 s of each other beyond this count: the slot keeps moving.
+    static constexpr int kRoutineMoves = 5;
 
     SessionLife(std::function<void(int64_t)> post, std::function<void(const std::string&)> log);
 
@@ -55,18 +67,26 @@ public:
     void ended();
     // Time passing while the session is without its node: status 4 once the outage has lasted.
     void tick(Clock::time_point now);
+    // Time passing while the session works: an outage proven back kSettle ago is over.
+    void healthy(Clock::time_point now);
 
     [[nodiscard]] bool due(Clock::time_point now) const { return now >= next_; }
     [[nodiscard]] Clock::time_point next() const { return next_; }
     // When tick() would tell status 4 (the far future when it no longer would).
     [[nodiscard]] Clock::time_point failedDue(Clock::time_point now) const;
     [[nodiscard]] bool inOutage() const { return outage_; }
+    // Not in an outage, or proven back from it (the outage may not be over yet, see kSettle).
+    [[nodiscard]] bool provenBack() const { return !outage_ || settling_; }
+    // Proven back, not yet over (see kSettle).
+    [[nodiscard]] bool settling() const { return settling_; }
     [[nodiscard]] bool silent() const { return silent_; }
     [[nodiscard]] int failures() const { return failures_; }
 
 private:
     void post(int64_t code);
-    void proven();
+    void proven(Clock::time_point now);
+    void release();
+    void over();
     void tellFailed();
 
     std::function<void(int64_t)> post_;
@@ -81,6 +101,10 @@ private:
     bool silent_ = false;      // the reconnect follows a moved slot: nothing to tell
     bool joined_ = false;      // told 7 once: a slot moved before that is no reason for silence
     bool wrote_ = false, read_ = false;
+    bool settling_ = false;  // proven back at provenAt_, the outage not yet over
+    bool backTold_ = false;  // the way back was told in this outage
+    bool pingPong_ = false;  // this outage is a slot that keeps moving
+    Clock::time_point provenAt_{};
     int failures_ = 0;
     int moves_ = 0;
     std::vector<int64_t> held_;

@@ -10,6 +10,7 @@
 // Keys (the session id is a hash tag, so a cluster keeps a session on one slot):
 //   wb:{S}:log      stream of actions, statuses, canvas sizes and screen changes
 //                   (from, seq, kind, json); never trimmed
+//   wb:{S}:seqs     hash: each sender's last sequence number in the log (the append script's guard)
 //   wb:{S}:status   the latest status record
 //   wb:{S}:members  connected clients: role, version, number
 //   wb:{S}:owner    the client id of the owner's current connection (only its close counts)

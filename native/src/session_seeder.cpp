@@ -104,24 +104,22 @@ bool SessionSeeder::reseed(std::string& seededId) {
     // sender's id and number, so every sender recognises its own.
     const auto all = copy_.inSeedOrder();
     if (copy_.status() && !commands_.ok({"SET", member_.key("status"), copy_.status()->json})) return false;
+    // Through the append script, so the new log knows each sender's last record as the old one did.
+    const LogWriter::Keys keys{member_.key("log"), member_.key("status"), member_.client(), member_.key("seqs")};
     std::string last = "0-0";
     for (std::size_t i = 0; i < all.size(); i += kSeedBatch) {
-        std::vector<std::vector<std::string>> adds;
-        for (std::size_t k = i; k < std::min(all.size(), i + kSeedBatch); ++k) {
-            const LogEntry& e = *all[k];
-            adds.push_back({"XADD", member_.key("log"), "*", "from", e.from, "seq", e.seq, "kind", e.kind,
-                            "json", e.json});
+        const std::vector<const LogEntry*> chunk(all.begin() + long(i),
+                                                 all.begin() + long(std::min(all.size(), i + kSeedBatch)));
+        const auto reply = commands_.call(LogWriter::appendCommand(keys, {}, chunk));
+        if (!reply) return false;
+        const auto got = LogWriter::appended(*reply, chunk.size());
+        if (!got) return course_.fault("the append", *reply);
+        if (got->failure) {
+            course_.judge(*got->failure);
+            return false;
         }
-        const auto replies = commands_.pipeline(adds);
-        if (!replies) return false;
-        for (const RedisReply& r : *replies) {
-            if (r.isError()) {
-                course_.judge(r.error());
-                return false;
-            }
-            if (!r.bulk()) return course_.fault("XADD", r);
-            last = *r.bulk();
-        }
+        for (std::size_t k = 0; k < reply->size(); ++k)
+            if (const auto id = RedisReply::bulkOf(reply->at(k))) last = *id;
     }
     if (acker_.replicas() > 0 && !commands_.integer({"WAIT", "1", std::to_string(ReplicaAcker::kWaitMs)}))
         return false;

@@ -265,3 +265,60 @@ TEST(Cluster, AKeyByKeyMigrationAndAReshardWhileTwoBoardsDrawShowTheUsersNothing
     expectEachOnce(a.tags("B-"), "B-", 120);
     expectEachOnce(b.tags("C-"), "C-", 120);
 }
+
+// A planned failover (CLUSTER FAILOVER on the session master's replica) and the way back while
+// two boards draw: the blocked reads end with UNBLOCKED, writes meet a demoted master; both are a
+// change of the session's node, followed quietly. No board hears of it, nothing is lost or doubled.
+TEST(Cluster, APlannedFailoverAndItsWayBackShowTheUsersNothing) {
+    Cluster cluster;
+    if (!nativetest::haveRedis()) GTEST_SKIP() << "redis-server not available";
+    ASSERT_TRUE(cluster.start());
+    const QString session = sessionsOnDifferentMasters(cluster, 1).at(0);
+    const int master = cluster.masterOf(logKey(session));
+    auto replicaOf = [&](int port) {
+        for (int p : cluster.ports) {
+            const QString info = nativetest::cliAt(p, {"INFO", "replication"});
+            if (info.contains("role:slave") && info.contains(QString("master_port:%1").arg(port))) return p;
+        }
+        return 0;
+    };
+    const int replica = replicaOf(master);
+    ASSERT_NE(replica, 0);
+    int seed = 0;
+    for (int port : cluster.ports)
+        if (port != master && port != replica) seed = port;
+
+    Peer a, b;
+    a.start(seed, "a", 0, session);
+    ASSERT_TRUE(a.until([&] { return a.count("status 7") == 1; }, 10000));
+    a.command(R"(send status {"cp":0,"pd":[{"id":"p1"}],"ts":1})");
+    b.start(seed, "b", 1, session);
+    ASSERT_TRUE(b.until([&] { return b.count("status 7") == 1; }, 10000));
+    a.command("paced 200 25 p1 A");
+    b.command("paced 200 25 p1 B");
+    ASSERT_TRUE(b.until([&] { return b.tags("A-").size() >= 20; }, 10000));
+    // There, and back once the first has settled.
+    for (const auto& [to, from] : {std::pair{replica, master}, std::pair{master, replica}}) {
+        ASSERT_EQ(nativetest::cliAt(to, {"CLUSTER", "FAILOVER"}), "OK");
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&, to = to] { return cluster.masterOf(logKey(session)) == to && replicaOf(to) != 0; }, 20000))
+            << cluster.describe().toStdString();
+        a.until([] { return false; }, 1000);
+    }
+    ASSERT_TRUE(a.until([&] { return a.tags("B-").size() == 200; }, 20000)) << a.errors.toStdString();
+    ASSERT_TRUE(b.until([&] { return b.tags("A-").size() == 200; }, 20000)) << b.errors.toStdString();
+    for (Peer* p : {&a, &b}) {
+        EXPECT_EQ(p->count("status 3"), 0) << p->errors.toStdString();
+        EXPECT_EQ(p->count("status 4"), 0) << p->errors.toStdString();
+        EXPECT_EQ(p->count("status 7"), 1) << p->errors.toStdString();
+        EXPECT_FALSE(p->errors.contains("refuses")) << p->errors.toStdString();
+    }
+    // Each board got each of the other's records once, and the log holds each once.
+    expectEachOnce(a.tags("B-"), "B-", 200);
+    expectEachOnce(b.tags("A-"), "A-", 200);
+    Peer late;
+    late.start(seed, "c", 1, session);
+    ASSERT_TRUE(late.until([&] { return late.count("status 7") == 1; }, 10000));
+    expectEachOnce(late.tags("A-"), "A-", 200);
+    expectEachOnce(late.tags("B-"), "B-", 200);
+}

@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const LogWriter::Keys kKeys{"wb:{s}:log", "wb:{s}:status", "me"};
+const LogWriter::Keys kKeys{"wb:{s}:log", "wb:{s}:status", "me", "wb:{s}:seqs"};
 
 // What every room of the session is composed with, on a session whose node is 127.0.0.1:7000.
 struct Rooms {
@@ -31,12 +31,12 @@ struct Rooms {
         route.settle(RedisEndpoint{"127.0.0.1", 7000});
         member.set("42", 1, "s");
     }
-    // `n` records one at a time, each stored by its own XADD.
+    // `n` records one at a time, each stored by its own call of the append script.
     void storeRecords(int n) {
         for (int i = 0; i < n; ++i) writer.queue("syncActionData", "{}");
         for (int i = 0; i < n; ++i) {
             (void)writer.begin(kKeys, "0-0");
-            ASSERT_EQ(writer.take(resp("$3\r\n1-0\r\n")), LogWriter::Verdict::stored);
+            ASSERT_EQ(writer.take(resp("*1\r\n$3\r\n1-0\r\n")), LogWriter::Verdict::stored);
         }
     }
     // A life in an outage whose live reader already answered: a write ends it.
@@ -166,7 +166,7 @@ TEST(ReplicaAcker, EachAnswerConfirmsAsksAgainLaterOrCountsTheReplicas) {
          Step::stop,
          5,
          -1,
-         {"lost: the server answered WAIT with the error 'NOPERM no'"}},
+         {"judge: NOPERM no"}},
         {"an answer to no ask",
          {},
          {{kWait, ":1\r\n"}},
@@ -215,7 +215,7 @@ TEST(ReplicaAcker, StoredRecordsWaitForAReplicaOnlyWhereTheNodeHasOne) {
         EXPECT_FALSE(r.acker.busy());  // a relayed batch is looked for in the log, not asked of a replica
         EXPECT_TRUE(r.course.told.empty());
         // What is delivered proves that writes go in (records a reconnect found in the log included).
-        EXPECT_EQ(r.life.inOutage(), c.queuedAfter > 0);
+        EXPECT_EQ(r.life.provenBack(), c.queuedAfter == 0);
     }
     // A replica's confirmation does the same.
     Rooms r;
@@ -225,16 +225,16 @@ TEST(ReplicaAcker, StoredRecordsWaitForAReplicaOnlyWhereTheNodeHasOne) {
     r.outageAwaitingAWrite(t0);
     r.acker.asked(1, t0);
     (void)r.acker.take(ReplicaAcker::kSet, resp("+OK\r\n"), t0);
-    EXPECT_TRUE(r.life.inOutage());
+    EXPECT_FALSE(r.life.provenBack());
     (void)r.acker.take(ReplicaAcker::kWait, resp(":1\r\n"), t0 + milliseconds(10));
     EXPECT_EQ(r.writer.queued(), 0u);
-    EXPECT_FALSE(r.life.inOutage());
+    EXPECT_TRUE(r.life.provenBack());
 }
 
 TEST(RecordSender, EachVerdictOnABatchSendsItAgainMovesTheSessionOrEndsTheRound) {
     struct Case {
         const char* what;
-        const char* wire;  // the reply to a lone record's XADD
+        const char* wire;  // the append script's reply for a lone record
         bool relayed;      // the batch went to the importing node
         int replicas;
         bool wrote;  // the write proved the session works
@@ -245,8 +245,8 @@ TEST(RecordSender, EachVerdictOnABatchSendsItAgainMovesTheSessionOrEndsTheRound)
     };
     const char* here = "127.0.0.1:7000";
     const std::vector<Case> cases{
-        {"stored, the node has no replica", "$3\r\n1-0\r\n", false, 0, true, 0, -1, none(), here},
-        {"stored on the importing node", "$3\r\n1-0\r\n", true, 1, true, 1, -1, none(), here},
+        {"stored, the node has no replica", "*1\r\n$3\r\n1-0\r\n", false, 0, true, 0, -1, none(), here},
+        {"stored on the importing node", "*1\r\n$3\r\n1-0\r\n", true, 1, true, 1, -1, none(), here},
         {"half migrated", "-TRYAGAIN Multiple keys\r\n", false, 0, false, 1, 100, none(), here},
         {"the slot moved",
          "-MOVED 12 127.0.0.1:7001\r\n",
@@ -277,14 +277,14 @@ TEST(RecordSender, EachVerdictOnABatchSendsItAgainMovesTheSessionOrEndsTheRound)
          0,
          {"judge: OOM command not allowed"},
          here},
-        {"XADD answered with an integer",
+        {"the append answered with an integer",
          ":1\r\n",
          false,
          0,
          false,
          1,
          -1,
-         {"lost: the server answered XADD with an integer"},
+         {"lost: the server answered the append with an integer"},
          here},
     };
     for (const Case& c : cases) {
@@ -298,7 +298,7 @@ TEST(RecordSender, EachVerdictOnABatchSendsItAgainMovesTheSessionOrEndsTheRound)
         r.writer.queue("syncActionData", "{}");
         ASSERT_EQ(r.writer.begin(kKeys, "0-0").size(), 1u);
         sender.take(resp(c.wire), c.relayed, t0);
-        EXPECT_EQ(r.life.inOutage(), !c.wrote);
+        EXPECT_EQ(r.life.provenBack(), c.wrote);
         EXPECT_EQ(r.writer.queued(), c.queuedAfter);
         const auto far = t0 + std::chrono::hours(1);
         EXPECT_EQ(sender.nextDue(far), c.againMs < 0 ? far : t0 + milliseconds(c.againMs));
@@ -408,7 +408,7 @@ TEST(LiveReader, EachAnswerHandsOverThePeersEntriesAndSaysWhenToReadNext) {
         const bool goesOn =
             live.take(resp(wire), RedisEndpoint{"127.0.0.1", 7000}, t0 + milliseconds(c.answeredMs));
         EXPECT_EQ(goesOn, c.told.empty());
-        EXPECT_FALSE(r.life.inOutage());  // any good answer, or the first one before, proved the reader
+        EXPECT_TRUE(r.life.provenBack());  // any good answer, or the first one before, proved the reader
         if (goesOn) {
             EXPECT_EQ(live.nextDue(t0 + std::chrono::hours(1)), t0 + milliseconds(c.nextMs));
         }
@@ -430,6 +430,36 @@ TEST(LiveReader, TheCopyKeptForReSeedingHasEveryEntryOursToo) {
     EXPECT_EQ(r.copy.actions(), 2u);
     ASSERT_TRUE(r.copy.status());
     EXPECT_EQ(r.copy.status()->id, "5-2");
+}
+
+// A log that holds a record twice (written before the append script, or by an older library):
+// the board is handed it once, in one read or across reads, and so is the copy kept for re-seeding;
+// the same number from another sender, or a record without one, is a record of its own.
+TEST(LiveReader, ARecordTheLogHoldsTwiceIsHandedOverOnce) {
+    Rooms r;
+    LiveReader live(r.course, r.route, r.reader, r.copy, r.life, r.board.port, r.member);
+    const auto now = Clock::now();
+    const RedisEndpoint node{"127.0.0.1", 7000};
+    ASSERT_TRUE(live.take(resp(xread({entry("5-1", "peer", "1", "syncActionData", "{\"n\":1}"),
+                                      entry("5-2", "peer", "2", "syncActionData", "{\"n\":2}"),
+                                      entry("5-3", "peer", "1", "syncActionData", "{\"n\":1}"),
+                                      entry("5-4", "other", "1", "syncActionData", "{\"n\":9}")})),
+                          node, now));
+    ASSERT_TRUE(live.take(resp(xread({entry("6-1", "peer", "2", "syncActionData", "{\"n\":2}"),
+                                      entry("6-2", "peer", "4", "syncActionData", "{\"n\":4}"),
+                                      entry("6-3", "peer", "3", "syncActionData", "{\"n\":3}"),
+                                      entry("6-4", "peer", "4", "syncActionData", "{\"n\":4}"),
+                                      entry("6-5", "peer", "", "syncActionData", "{\"n\":0}")})),
+                          node, now));
+    EXPECT_EQ(r.board.posted.events,
+              (std::vector<std::string>{"syncActionData {\"n\":1}", "syncActionData {\"n\":2}",
+                                        "syncActionData {\"n\":9}", "syncActionData {\"n\":4}",
+                                        "syncActionData {\"n\":3}", "syncActionData {\"n\":0}"}));
+    EXPECT_EQ(r.copy.actions(), 6u);
+    EXPECT_EQ(r.reader.lastId(), "6-5");  // read on after the skipped ones all the same
+    // A new session forgets what the last one saw.
+    r.reader.forget();
+    EXPECT_TRUE(r.reader.firstSight({"7-1", "peer", "1", "syncActionData", "{}"}));
 }
 
 namespace {

@@ -46,9 +46,12 @@ TEST(ResendPath, ARecordDeliveredTwiceIsOneStrokeOnTheBoard) {
     gdm.currentUserInfo = FUserInfo::create("1001", FRoleType::participant, "Ann");
 
     const QString log = "wb:{rp}:log";
+    // Sent again under a sequence number of its own (the library hands over a record the log holds
+    // twice under the same number once; the board skips an action it already has whatever came).
+    int seq = 0;
     auto resent = [&](const std::string& actionId, const std::string& gid) {
         for (int i = 0; i < 2; ++i)
-            redis.cli({"XADD", log, "*", "from", "peer", "seq", QString::number(i + 1), "kind",
+            redis.cli({"XADD", log, "*", "from", "peer", "seq", QString::number(++seq), "kind",
                        "syncActionData", "json", QString::fromStdString(lineEnvelope(actionId, gid))});
     };
     redis.cli({"SET", "wb:{rp}:status", R"({"cp":0,"pd":[{"id":"p1"}],"ts":1})"});

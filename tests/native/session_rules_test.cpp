@@ -131,7 +131,23 @@ TEST(SessionLife, AnOutageIsToldOnceAndRetriesGrowUntilAWriteSucceeds) {
     EXPECT_EQ(t.statuses, (std::vector<int64_t>{3, 4}));  // the live reader has not answered yet
     t.life.read(now);
     EXPECT_EQ(t.statuses, (std::vector<int64_t>{3, 4, 2, 24, 7}));
-    // The next loss is a new outage, retried from the start.
+    // Broken again before it settled (a keep-alive answered wrongly): the same outage, told no
+    // second time, its retries still long; back again, the way back is not told twice.
+    now += std::chrono::seconds(2);
+    t.life.failed("the server answered PING with an integer", Trouble::network, now);
+    EXPECT_EQ(std::chrono::duration_cast<milliseconds>(t.life.next() - now).count(), 5000);
+    now = t.life.next();
+    t.life.linked(false);
+    t.life.joined(false, now);
+    t.life.read(now);
+    EXPECT_EQ(t.statuses, (std::vector<int64_t>{3, 4, 2, 24, 7}));
+    EXPECT_TRUE(t.life.settling());
+    // Healthy for a while: the outage is over, and the next loss is a new one, retried from the start.
+    t.life.healthy(now + SessionLife::kSettle - milliseconds(1));
+    EXPECT_TRUE(t.life.inOutage());
+    now += SessionLife::kSettle;
+    t.life.healthy(now);
+    EXPECT_FALSE(t.life.inOutage());
     t.life.failed("the server 127.0.0.1:1 closed the link", Trouble::network, now);
     EXPECT_EQ(std::chrono::duration_cast<milliseconds>(t.life.next() - now).count(), 250);
     EXPECT_EQ(t.statuses.back(), 3);
@@ -210,7 +226,29 @@ TEST(SessionLife, RefusalsElectionsAndMovedSlotsAreToldAsThey) {
     EXPECT_TRUE(twice.statuses.empty());
     EXPECT_EQ(twice.life.next(), now + milliseconds(1600 + 250));
     twice.life.moved(now + milliseconds(2000));
-    EXPECT_EQ(twice.statuses, (std::vector<int64_t>{3}));
+    EXPECT_EQ(twice.statuses, (std::vector<int64_t>{3, 4}));  // failed at once, as an unreachable node
+    // Every further move of it is an attempt of the outage: retried ever more rarely, told nothing
+    // more, and the way back is told only once the slot stayed put.
+    auto at = now + milliseconds(2000);
+    std::vector<int64_t> waits;
+    for (int i = 0; i < 5; ++i) {
+        at = twice.life.next();
+        twice.life.linked(twice.life.silent());
+        twice.life.joined(false, at);
+        twice.life.read(at);
+        twice.life.moved(at);
+        waits.push_back(std::chrono::duration_cast<milliseconds>(twice.life.next() - at).count());
+    }
+    EXPECT_EQ(waits, (std::vector<int64_t>{500, 1000, 2000, 4000, 5000}));
+    EXPECT_EQ(twice.statuses, (std::vector<int64_t>{3, 4}));
+    at = twice.life.next();
+    twice.life.linked(twice.life.silent());
+    twice.life.joined(false, at);
+    twice.life.read(at);
+    EXPECT_EQ(twice.statuses, (std::vector<int64_t>{3, 4}));
+    twice.life.healthy(at + SessionLife::kSettle);
+    EXPECT_EQ(twice.statuses, (std::vector<int64_t>{3, 4, 2, 7}));
+    EXPECT_FALSE(twice.life.inOutage());
     // A slot that moves before the first join is no reason for silence: the board learns it is
     // connected.
     Told first;

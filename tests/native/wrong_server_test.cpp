@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTcpServer>
+#include <memory>
 
 #include "native_test_support.h"
 #include "resp_proxy.h"
@@ -39,16 +41,28 @@ std::string withProxy(std::string text, int port) {
     return text;
 }
 
+// INFO replication of a master with N replicas.
+std::string infoWithReplicas(int n) {
+    const std::string text = "# Replication\r\nrole:master\r\nconnected_slaves:" + std::to_string(n) + "\r\n";
+    return "$" + std::to_string(text.size()) + "\r\n" + text + "\r\n";
+}
+
 std::vector<Case> cases() {
     auto named = RespProxy::named;
     return {
-        {"ExecOfTheWrongType",
-         {{named("EXEC", {}), Break::replace, ":1\r\n", 1}},
+        {"AppendOfTheWrongType",
+         {{named("EVAL", {}), Break::replace, ":1\r\n", 1}},
          true,
          "",
          0,
-         "the server answered EXEC with an integer"},
-        {"ExecCutOff", {{named("EXEC", {}), Break::cut, "", 1}}, true},
+         "the server answered the append with an integer"},
+        {"AppendCutOff", {{named("EVAL", {}), Break::cut, "", 1}}, true},
+        {"InfoOfTheWrongType",
+         {{named("INFO", {}), Break::replace, "+OK\r\n", 1}},
+         true,
+         "",
+         0,
+         "the server answered INFO with the status 'OK'"},
         {"XreadOfTheWrongTypeAlways",
          {{named("XREAD", {}), Break::replace, "+OK\r\n", -1}},
          false,
@@ -87,7 +101,7 @@ std::vector<Case> cases() {
          0,
          "sent a reply larger than 256 MiB"},
         {"WaitOfTheWrongTypeAlways",
-         {{named("INFO", {}), Break::replace, "$18\r\nconnected_slaves:1\r\n", -1},
+         {{named("INFO", {}), Break::replace, infoWithReplicas(1), -1},
           {named("WAIT", {}), Break::replace, "+OK\r\n", -1}},
          false,
          "WAIT",
@@ -231,4 +245,119 @@ TEST(SilentNode, WhenTheNodeLastUsedStopsAnsweringTheHolderTheClusterNamedIsFoun
     EXPECT_TRUE(testsupport::waitUntil([&] { return logTags(redis, "sn").size() == 5; }, 5000));
     nativetest::expectEachOnce(logTags(redis, "sn"), "N-", 5);
     EXPECT_EQ(a.count("status 3"), 1) << a.errors.toStdString();
+}
+
+namespace {
+
+// A server that takes the join and then breaks now and then, for good: the user is told once, the
+// attempts grow rarer up to 5 s apart, and every record drawn meanwhile is in the log once.
+struct Flaky {
+    const char* name;
+    std::vector<RespProxy::Rule> rules;  // from the moment the session has joined
+    int maxConnections;                  // over the window
+    int status4;                         // how often status 4 comes (at most)
+    bool fromStart = false;              // the rules hold from the first connection on
+};
+
+void PrintTo(const Flaky& c, std::ostream* os) { *os << c.name; }
+
+class FlakyServer : public testing::TestWithParam<Flaky> {};
+
+std::vector<Flaky> flaky() {
+    auto named = RespProxy::named;
+    return {
+        {"KeepAliveOfTheWrongType", {{named("PING", {}), Break::replace, ":1\r\n", -1}}, 40, 0},
+        {"KeepAliveAnError", {{named("PING", {}), Break::replace, "-ERR no\r\n", -1}}, 40, 0},
+        {"KeepAliveCutOff", {{named("PING", {}), Break::cut, "", -1}}, 40, 0},
+        {"WaitOfTheWrongType",
+         {{named("INFO", {}), Break::replace, infoWithReplicas(1), -1},
+          {named("WAIT", {}), Break::replace, "+OK\r\n", -1}},
+         40,
+         1,
+         true},
+        // Two nodes that send the session to each other (%PROXY% and %OTHER%): an outage failed at once.
+        {"MovedPingPong",
+         {{named("XREAD", {}), Break::replace, "-MOVED 1 127.0.0.1:%OTHER%\r\n", -1}},
+         70,
+         1},
+    };
+}
+
+}  // namespace
+
+TEST_P(FlakyServer, IsToldOnceRetriedEverMoreRarelyAndLosesNothing) {
+    const Flaky& c = GetParam();
+    Server redis;
+    if (!redis.start()) GTEST_SKIP() << "redis-server not available";
+    RespProxy proxy(redis.port), other(redis.port);
+    ASSERT_TRUE(proxy.ok() && other.ok());
+    // Each rule on both nodes, %OTHER% naming the other one.
+    auto naming = [](std::string text, int port) {
+        for (auto at = text.find("%OTHER%"); at != std::string::npos; at = text.find("%OTHER%"))
+            text.replace(at, 7, std::to_string(port));
+        return text;
+    };
+    auto breakBoth = [&] {
+        for (const auto& rule : c.rules) {
+            auto here = rule, there = rule;
+            here.text = naming(rule.text, other.port());
+            there.text = naming(rule.text, proxy.port());
+            proxy.add(here);
+            other.add(there);
+        }
+    };
+    if (c.fromStart) breakBoth();
+    Peer a;
+    a.start(proxy.port(), "a", 0, "fl");
+    ASSERT_TRUE(a.until([&] { return a.count("status 7") == 1; })) << a.errors.toStdString();
+    const int before = c.fromStart ? 0 : proxy.connections() + other.connections();
+    if (!c.fromStart) breakBoth();
+    a.command("paced 16 1000 p1 F");
+    a.until([] { return false; }, 20000);
+    const int connections = proxy.connections() + other.connections() - before;
+    std::fprintf(stderr, "[%s] 20 s: %d status(es) 3, %d status(es) 4, %d connection(s)\n", c.name,
+                 a.count("status 3"), a.count("status 4"), connections);
+    EXPECT_EQ(a.count("status 3"), 1) << a.errors.toStdString();
+    EXPECT_LE(a.count("status 4"), c.status4) << a.errors.toStdString();
+    EXPECT_LE(connections, c.maxConnections);
+    EXPECT_TRUE(a.process.state() == QProcess::Running);
+    // Whatever the server took is in the log once.
+    for (const auto& [tag, n] : logTags(redis, "fl")) EXPECT_EQ(n, 1) << tag.toStdString();
+    QElapsedTimer ending;
+    ending.start();
+    a.command("end");
+    ASSERT_TRUE(a.until([&] { return a.count("status 99") == 1; }, 3000)) << a.errors.toStdString();
+    EXPECT_LT(ending.elapsed(), 1500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FlakyServer, testing::ValuesIn(flaky()),
+                         [](const testing::TestParamInfo<Flaky>& info) { return std::string(info.param.name); });
+
+// The session's end while an attempt walks twelve nodes that take connections and never answer:
+// every wait is cut short, not only the first node's.
+TEST(SilentNode, TheEndComesWithinASecondWhileAnAttemptWalksTwelveSilentNodes) {
+    Server redis;
+    if (!redis.start()) GTEST_SKIP() << "redis-server not available";
+    RespProxy proxy(redis.port);
+    ASSERT_TRUE(proxy.ok());
+    std::vector<std::unique_ptr<QTcpServer>> silent;
+    std::vector<std::string> ports{"%PROXY%"};
+    for (int i = 0; i < 12; ++i) {
+        silent.push_back(std::make_unique<QTcpServer>());
+        ASSERT_TRUE(silent.back()->listen(QHostAddress::LocalHost, 0));
+        ports.push_back(std::to_string(silent.back()->serverPort()));
+    }
+    proxy.add({RespProxy::named("CLUSTER", "SLOTS"), Break::replace, withProxy(slotsNaming(ports), proxy.port()), -1});
+    Peer a;
+    a.start(proxy.port(), "a", 0, "tw");
+    ASSERT_TRUE(a.until([&] { return a.count("status 7") == 1; }));
+    proxy.add({RespProxy::any(), Break::silent, "", -1});
+    ASSERT_TRUE(a.until([&] { return a.count("status 3") == 1; }, 10000)) << a.errors.toStdString();
+    a.until([] { return false; }, 1200);  // well into the walk
+    QElapsedTimer ending;
+    ending.start();
+    a.command("end");
+    ASSERT_TRUE(a.until([&] { return a.count("status 99") == 1; }, 3000)) << a.errors.toStdString();
+    std::fprintf(stderr, "end took %lld ms\n", static_cast<long long>(ending.elapsed()));
+    EXPECT_LT(ending.elapsed(), 1000) << a.errors.toStdString();
 }

@@ -1,0 +1,346 @@
+#!/usr/bin/env bash
+# Network partitions around a Redis Cluster of three masters with a replica each and three peers
+# (mars_peer), each node and peer in a network namespace of its own on a bridge of this test's own
+# (in a namespace of its own too: nothing of it is in the machine's own namespace), with private
+# test addresses that exist only there. Partitions are nftables drop rules inside the namespaces.
+#
+#   1. While all three draw for 75 s: peer C cut off from every node for 70 s, peer B for 30 s,
+#      peer A's link cut and restored every 2 s for 60 s. A link given up is closed abortively, so
+#      no old socket is left retransmitting (none in FIN-WAIT-1 while C is still cut off).
+#   2. The session's master with peer C cut off from the majority: the replica is promoted; what C
+#      wrote to the old master (never confirmed by a replica) goes again to the new one.
+#   3. The master and its replica split from each other while A and B draw.
+#   4. The end within 1 s, C cut off from every node again and walking silent nodes.
+# After each: every record each peer sent is in the log exactly once and in its order, every other
+# peer received each exactly once, each outage was told once.
+#
+# Needs root, `ip netns` and nft; skipped with a line saying so where they are missing. Every
+# namespace (with its nftables table) is removed by the exit trap.
+set -euo pipefail
+source "$(dirname "$0")/lib/e2e_lib.sh"
+source "$(dirname "$0")/lib/board_session.sh"
+build=${WB_BUILD_DIR:?}
+e2e_require_mars
+[ -x "$build/src/mars_peer" ] || { echo "mars_peer is not built"; exit 1; }
+if [ "$(id -u)" != 0 ]; then echo "SKIP: the partition rig needs root (network namespaces)"; exit 0; fi
+for tool in ip nft ss python3; do
+    command -v "$tool" >/dev/null || { echo "SKIP: the partition rig needs $tool (iproute2, nftables)"; exit 0; }
+done
+probe="wb32probe$$"
+if ! ip netns add "$probe" 2>/dev/null; then echo "SKIP: ip netns is not available here"; exit 0; fi
+ip netns exec "$probe" nft add table inet wb32 2>/dev/null || {
+    ip netns del "$probe"
+    echo "SKIP: nftables does not work in a network namespace here"
+    exit 0
+}
+ip netns del "$probe"
+
+work=$(mktemp -d)
+pids=()
+fds=()
+tag="wb32$(printf %04x $((RANDOM % 65536)))"
+spaces=()
+cleanup() {
+    local fd p ns
+    for fd in "${fds[@]}"; do eval "exec $fd>&-" 2>/dev/null || true; done
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    for ns in "${spaces[@]}"; do
+        ip netns exec "$ns" nft delete table inet wb32 2>/dev/null || true
+        ip netns del "$ns" 2>/dev/null || true
+    done
+    if [ -n "${WB_E2E_KEEP:-}" ]; then echo "kept $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+started=$(date +%s)
+fail() {
+    echo "FAIL: $*"
+    local p
+    for p in a b c; do
+        echo "--- peer $p (statuses: $(grep -c '^status' "$work/$p.out" || true))"
+        grep -a "^\[mars\]" "$work/$p.err" | tail -15 || true
+    done
+    exit 1
+}
+
+# The rig: a hub namespace with the bridge; nodes n1..n6 at .11-.16, peers a, b, c at .21-.23,
+# the test's own control namespace at .5 (never cut off).
+net=10.232.0
+hub="$tag-hub"
+ip netns add "$hub"
+spaces+=("$hub")
+ip -n "$hub" link add br0 type bridge
+ip -n "$hub" link set br0 up
+declare -A addr
+join_rig() {  # name last-octet
+    local ns="$tag-$1"
+    ip netns add "$ns"
+    spaces+=("$ns")
+    ip -n "$hub" link add "h$1" type veth peer name eth0 netns "$ns"
+    ip -n "$hub" link set "h$1" master br0 up
+    ip -n "$ns" addr add "$net.$2/24" dev eth0
+    ip -n "$ns" link set eth0 up
+    ip -n "$ns" link set lo up
+    addr[$1]="$net.$2"
+}
+join_rig ctl 5
+for i in 1 2 3 4 5 6; do join_rig "n$i" $((10 + i)); done
+join_rig a 21
+join_rig b 22
+join_rig c 23
+in_ns() { local ns="$tag-$1"; shift; ip netns exec "$ns" "$@"; }
+cli() { local at=$1; shift; in_ns ctl timeout 5 redis-cli -h "$at" -p 6379 "$@"; }
+
+for i in 1 2 3 4 5 6; do
+    mkdir -p "$work/n$i"
+    in_ns "n$i" redis-server --port 6379 --bind "${addr[n$i]}" --protected-mode no --cluster-enabled yes \
+        --cluster-node-timeout 1000 --cluster-replica-validity-factor 0 \
+        --cluster-config-file "$work/n$i/nodes.conf" --save '' --appendonly no --dir "$work/n$i" \
+        >"$work/n$i/log" 2>&1 &
+    pids+=($!)
+done
+nodes=()
+for i in 1 2 3 4 5 6; do
+    nodes+=("${addr[n$i]}")
+    for _ in $(seq 100); do cli "${addr[n$i]}" ping 2>/dev/null | grep -q PONG && break; sleep 0.1; done
+done
+in_ns ctl redis-cli --cluster create $(printf '%s:6379 ' "${nodes[@]}") --cluster-replicas 1 --cluster-yes \
+    >"$work/create.log" 2>&1 || { cat "$work/create.log"; fail "no cluster"; }
+settled() {
+    local at info
+    for at in "${nodes[@]}"; do
+        cli "$at" cluster info | grep -q cluster_state:ok || return 1
+        info=$(cli "$at" info replication)
+        if echo "$info" | grep -q role:master && ! echo "$info" | grep -q connected_slaves:1; then return 1; fi
+        if echo "$info" | grep -q role:slave && ! echo "$info" | grep -q master_link_status:up; then return 1; fi
+    done
+}
+for _ in $(seq 300); do settled && break; sleep 0.2; done
+settled || fail "the cluster did not settle"
+
+session=part
+key="wb:{$session}:log"
+master_of() {  # the live master that answers for the session's key
+    local at
+    for at in "${nodes[@]}"; do
+        case "$(cli "$at" exists "$key" 2>/dev/null)" in
+        0 | 1) cli "$at" role 2>/dev/null | head -1 | grep -q master && { echo "$at"; return; } ;;
+        esac
+    done
+}
+replica_of() {  # the replica of the master at $1
+    local at
+    for at in "${nodes[@]}"; do
+        cli "$at" info replication 2>/dev/null | tr -d '\r' | grep -q "^master_host:$1$" && { echo "$at"; return; }
+    done
+}
+master=$(master_of)
+[ -n "$master" ] || fail "no master holds the session"
+seed=""
+for at in "${nodes[@]}"; do [ "$at" != "$master" ] && [ "$at" != "$(replica_of "$master")" ] && seed=$at; done
+
+# Peers: a the owner, b and c participants, each fed through a fifo.
+declare -A peer_fd
+start_peer() {  # name role
+    mkfifo "$work/$1.fifo"
+    in_ns "$1" "$build/src/mars_peer" "$build/src/libTavrinMars.so" "$seed:6379" "$session" "$1" "$2" \
+        <"$work/$1.fifo" >"$work/$1.out" 2>"$work/$1.err" &
+    pids+=($!)
+    local fd
+    exec {fd}>"$work/$1.fifo"
+    fds+=("$fd")
+    peer_fd[$1]=$fd
+}
+say() { echo "$2" >&"${peer_fd[$1]}"; }
+count() { grep -c "^$2$" "$work/$1.out" || true; }
+wait_for() {  # seconds condition...
+    local limit=$1 i
+    shift
+    for i in $(seq $((limit * 10))); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+has_status() { [ "$(count "$1" "status $2")" -ge "$3" ]; }
+
+# nftables: peer or node $1 cut off from the addresses given (both ways); heal removes the table.
+cut() {
+    local who=$1
+    shift
+    local set
+    set=$(IFS=,; echo "$*")
+    in_ns "$who" nft -f - <<EOF
+table inet wb32 {
+    chain in { type filter hook input priority 0; policy accept; ip saddr { $set } drop; }
+    chain out { type filter hook output priority 0; policy accept; ip daddr { $set } drop; }
+}
+EOF
+}
+heal() { in_ns "$1" nft delete table inet wb32 2>/dev/null || true; }
+node_name() { local i; for i in 1 2 3 4 5 6; do [ "${addr[n$i]}" = "$1" ] && echo "n$i"; done; }
+
+# What the log holds, in order: each record's tag.
+log_tags() {
+    local m
+    m=$(master_of)
+    cli "$m" xrange "$key" - + | python3 -c '
+import re, sys
+for line in sys.stdin:
+    m = re.search(r"\"n\":\"([^\"]+)\"", line)
+    if m: print(m.group(1))'
+}
+# Each of PREFIXES (A- B- ...) with N records: in the log once each, in order; every other peer got
+# each exactly once.
+check_round() {  # n prefix:peer...
+    local n=$1 pp prefix p other
+    shift
+    log_tags >"$work/log.tags"
+    for pp in "$@"; do
+        prefix=${pp%%:*}
+        p=${pp##*:}
+        python3 - "$work/log.tags" "$prefix" "$n" <<'EOF' || fail "the log does not hold each of $prefix once in order"
+import sys
+tags = [t for t in open(sys.argv[1]).read().split() if t.startswith(sys.argv[2])]
+want = [sys.argv[2] + str(i) for i in range(int(sys.argv[3]))]
+if tags != want:
+    extra = sorted(set(t for t in tags if tags.count(t) > 1))
+    missing = sorted(set(want) - set(tags))
+    print("  log: %d of %d; doubled %s; missing %s" % (len(tags), len(want), extra[:10], missing[:10]))
+    sys.exit(1)
+EOF
+        for other in a b c; do
+            [ "$other" = "$p" ] && continue
+            grep -q "^status 99$" "$work/$other.out" && continue
+            python3 - "$work/$other.out" "$prefix" "$n" <<'EOF' || fail "peer $other did not get each of $prefix once"
+import re, sys
+got = {}
+for line in open(sys.argv[1], errors="replace"):
+    if not (line.startswith("item ") or line.startswith("event syncActionData ")): continue
+    m = re.search(r"\"n\":\"([^\"]+)\"", line)
+    if m and m.group(1).startswith(sys.argv[2]): got[m.group(1)] = got.get(m.group(1), 0) + 1
+want = [sys.argv[2] + str(i) for i in range(int(sys.argv[3]))]
+bad = [w for w in want if got.get(w, 0) != 1]
+if bad or len(got) != len(want):
+    print("  %s: %d distinct, wrong count for %s" % (sys.argv[1].split("/")[-1], len(got), bad[:10]))
+    sys.exit(1)
+EOF
+        done
+    done
+}
+received_all() {  # n prefix peer: peer has n distinct records of prefix
+    local got
+    got=$(grep -aE '^(item |event syncActionData )' "$work/$3.out" | grep -o "\"n\":\"$2[0-9]*\"" | sort -u | wc -l)
+    [ "$got" -ge "$1" ]
+}
+statuses() { echo "$(count "$1" "status 3")/$(count "$1" "status 4")"; }
+
+start_peer a 0
+wait_for 15 has_status a 7 1 || fail "A did not join"
+say a 'send status {"cp":0,"pd":[{"id":"p1"}],"ts":1}'
+start_peer b 1
+start_peer c 1
+wait_for 15 has_status b 7 1 || fail "B did not join"
+wait_for 15 has_status c 7 1 || fail "C did not join"
+echo "rig up after $(($(date +%s) - started)) s; the session's master is $master"
+
+# ---- 1. C cut off for 70 s, B for 30 s, A's link toggled every 2 s for 60 s, all drawing.
+t1=$(date +%s)
+say a "paced 300 250 p1 A"
+say b "paced 300 250 p1 B"
+say c "paced 300 250 p1 C"
+sleep 2
+cut c "${nodes[@]}"
+finwait=0
+for s in $(seq 3 72); do
+    [ "$s" = 10 ] && cut b "${nodes[@]}"
+    [ "$s" = 40 ] && heal b
+    if [ "$s" -ge 4 ] && [ "$s" -lt 64 ] && [ $(((s - 4) % 4)) -lt 2 ]; then
+        [ $(((s - 4) % 4)) = 0 ] && cut a "${nodes[@]}"
+    else
+        heal a
+    fi
+    # Links given up while cut off leave no socket behind that could still retransmit.
+    if [ "$s" -ge 20 ]; then
+        n=$(in_ns c ss -Htn state fin-wait-1 | wc -l)
+        [ "$n" -gt "$finwait" ] && finwait=$n
+    fi
+    sleep 1
+done
+heal a
+heal c
+[ "$finwait" = 0 ] || fail "C kept $finwait socket(s) in FIN-WAIT-1 while cut off: an old link can still retransmit"
+for p in a b c; do
+    for q in A B C; do
+        [ "${q,,}" = "$p" ] && continue
+        wait_for 40 received_all 300 "$q-" "$p" || fail "$p did not get all of $q after the heal"
+    done
+done
+check_round 300 A-:a B-:b C-:c
+echo "1. partitions: statuses 3/4 A $(statuses a), B $(statuses b), C $(statuses c); $(($(date +%s) - t1)) s"
+[ "$(count b 'status 3')" = 1 ] && [ "$(count c 'status 3')" = 1 ] || fail "an outage told more than once (or not at all)"
+[ "$(count a 'status 3')" -le 1 ] || fail "A's toggled link was told more than once"
+for p in a b c; do [ "$(count "$p" 'status 4')" -le 1 ] || fail "$p was told status 4 twice"; done
+before_a=$(count a 'status 3') before_b=$(count b 'status 3') before_c=$(count c 'status 3')
+
+# ---- 2. The master with C cut off from the majority: the replica is promoted.
+t2=$(date +%s)
+old=$(master_of)
+others=()
+for at in "${nodes[@]}"; do [ "$at" != "$old" ] && others+=("$at"); done
+say a "paced 60 250 p1 A2"
+say b "paced 60 250 p1 B2"
+say c "paced 60 250 p1 C2"
+sleep 2
+cut "$(node_name "$old")" "${others[@]}" "${addr[a]}" "${addr[b]}"
+cut c "${others[@]}"
+# The majority's nodes time the old master out after 1 s and promote its replica.
+sleep 8
+heal "$(node_name "$old")"
+heal c
+for p in a b c; do
+    for q in A2 B2 C2; do
+        [ "${q:0:1}" = "${p^^}" ] && continue
+        wait_for 40 received_all 60 "$q-" "$p" || fail "$p did not get all of $q after the minority healed"
+    done
+done
+check_round 60 A2-:a B2-:b C2-:c
+[ "$(master_of)" != "$old" ] || echo "   (the old master kept the slot: the election did not happen in time)"
+echo "2. minority master: statuses 3/4 A $(statuses a), B $(statuses b), C $(statuses c); $(($(date +%s) - t2)) s"
+# A and B lost the master as in any failover, C with it: one outage each at most.
+[ "$(count a 'status 3')" -le $((before_a + 1)) ] && [ "$(count b 'status 3')" -le $((before_b + 1)) ] &&
+    [ "$(count c 'status 3')" -le $((before_c + 1)) ] || fail "the minority's outage was told more than once"
+before_a=$(count a 'status 3') before_b=$(count b 'status 3')
+
+# ---- 3. The master and its replica split.
+t3=$(date +%s)
+for _ in $(seq 150); do settled && break; sleep 0.2; done
+m=$(master_of)
+r=$(replica_of "$m")
+say a "paced 40 200 p1 A3"
+say b "paced 40 200 p1 B3"
+sleep 1
+if [ -n "$r" ]; then
+    cut "$(node_name "$m")" "$r"
+    cut "$(node_name "$r")" "$m"
+    sleep 6
+    heal "$(node_name "$m")"
+    heal "$(node_name "$r")"
+fi
+wait_for 30 received_all 40 A3- b || fail "B did not get all of A3 after the split"
+wait_for 30 received_all 40 B3- a || fail "A did not get all of B3 after the split"
+check_round 40 A3-:a B3-:b
+echo "3. master and replica split: statuses 3/4 A $(statuses a), B $(statuses b); $(($(date +%s) - t3)) s"
+[ "$(count a 'status 3')" = "$before_a" ] && [ "$(count b 'status 3')" = "$before_b" ] ||
+    fail "a split between master and replica was shown to the users"
+
+# ---- 4. The end within 1 s, C cut off from every node again, A and B as they are.
+cut c "${nodes[@]}"
+sleep 7
+for p in c a b; do
+    t=$(date +%s%N)
+    say "$p" end
+    wait_for 3 has_status "$p" 99 1 || fail "$p did not end"
+    ms=$((($(date +%s%N) - t) / 1000000))
+    echo "4. end of $p: $ms ms"
+    [ "$ms" -le 1300 ] || fail "the end of $p took $ms ms"
+done
+grep -a "record(s)" "$work/c.err" | tail -3 || true
+echo "PASS: partitions in $(($(date +%s) - started)) s"
