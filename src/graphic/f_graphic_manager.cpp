@@ -28,6 +28,11 @@ QList<FGraphicPtr> sortedByIndex(const QList<FGraphicPtr>& graphics, bool ascend
     return copy;
 }
 
+// Whether a graphic of the drawing list counts as a place in the stack.
+bool takesPlace(const FGraphicPtr& g) {
+    return g->kind != FGraphic::kindNameLabel && g->getType() != FGraphicType::typeSelected;
+}
+
 }  // namespace
 
 FGraphicManager::FGraphicManager(std::weak_ptr<FPage> page_)
@@ -149,18 +154,64 @@ int FGraphicManager::stackPosition(const FGraphicPtr& graphic) const {
     int place = 0;
     for (const auto& g : drawingList) {
         if (g == graphic) return place;
-        if (g->kind != FGraphic::kindNameLabel) ++place;
+        if (takesPlace(g)) ++place;
     }
     return -1;
 }
 
+QHash<const FGraphic*, int> FGraphicManager::stackPositions(const QList<FGraphicPtr>& graphics, bool resting) const {
+    QSet<const FGraphic*> wanted;
+    for (const auto& g : graphics) wanted.insert(g.get());
+    QHash<const FGraphic*, int> places;
+    const auto count = [&](const QList<FGraphicPtr>& list) {
+        int place = 0;
+        for (const auto& g : list) {
+            if (wanted.contains(g.get())) places.insert(g.get(), place);
+            if (takesPlace(g)) ++place;
+        }
+    };
+    if (!resting || savedIndices.empty()) {
+        count(drawingList);
+        return places;
+    }
+    // The list restoreFromFront of every lifted graphic would leave: the others in their order, each
+    // lifted one put back at its saved position, lowest first.
+    std::vector<std::pair<int, FGraphicPtr>> lifted;
+    QSet<const FGraphic*> liftedSet;
+    for (const auto& g : drawingList) {
+        const auto it = savedIndices.find(g);
+        if (it == savedIndices.end()) continue;
+        lifted.emplace_back(it->second, g);
+        liftedSet.insert(g.get());
+    }
+    std::stable_sort(lifted.begin(), lifted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<FGraphicPtr> rest;
+    rest.reserve(drawingList.size());
+    for (const auto& g : drawingList) {
+        if (!liftedSet.contains(g.get())) rest.append(g);
+    }
+    QList<FGraphicPtr> put;
+    put.reserve(drawingList.size());
+    qsizetype next = 0;
+    for (const auto& [pos, g] : lifted) {
+        while (put.size() < pos && next < rest.size()) put.append(rest[next++]);
+        put.append(g);
+    }
+    while (next < rest.size()) put.append(rest[next++]);
+    count(put);
+    return places;
+}
+
 void FGraphicManager::restoreOrder(const QList<FGraphicPtr>& graphics) {
-    for (const auto& g : sortedByIndex(graphics, true)) {
-        drawingList.removeOne(g);
+    const QList<FGraphicPtr> ordered = sortedByIndex(graphics, true);
+    // All of them out first, then each in at its place, lowest first: taken out one at a time, a
+    // graphic still standing at its old place would push a later one off the place it names.
+    for (const auto& g : ordered) drawingList.removeOne(g);
+    for (const auto& g : ordered) {
         // Before the graphic that now holds the place, or last when no graphic holds it.
         int at = static_cast<int>(drawingList.size());
         for (int i = 0, place = 0; i < drawingList.size(); ++i) {
-            if (drawingList[i]->kind == FGraphic::kindNameLabel) continue;
+            if (!takesPlace(drawingList[i])) continue;
             if (place++ >= g->index) {
                 at = i;
                 break;

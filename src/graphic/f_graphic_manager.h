@@ -57,9 +57,15 @@ public:
     void bringToFront(const QList<FGraphicPtr>& graphics);
     void sendToBack(const QList<FGraphicPtr>& graphics);
     // Places in the stack count the page's graphics only: name labels stand in the drawing list at
-    // moments of their own on each board and are painted over everything, so they take no place.
+    // moments of their own on each board and are painted over everything, and a selection frame is
+    // this board's alone, so neither takes a place.
     // The graphic's place from the back (0), or -1 when it is not in the drawing list.
     [[nodiscard]] int stackPosition(const FGraphicPtr& graphic) const;
+    // The places of the given graphics (those in the drawing list) in one pass. `resting`: as they
+    // stand once every selection lifted by bringToFrontTemporary is put back, the place every
+    // other board has them in.
+    [[nodiscard]] QHash<const FGraphic*, int> stackPositions(const QList<FGraphicPtr>& graphics,
+                                                             bool resting) const;
     // Puts each graphic, in ascending index order, at the place its index names (clamped).
     void restoreOrder(const QList<FGraphicPtr>& graphics);
     void bringToFrontTemporary(const QList<FGraphicPtr>& graphics);
