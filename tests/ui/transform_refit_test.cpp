@@ -12,6 +12,7 @@
 #include "graphic/f_graphic_manager.h"
 #include "graphic/f_graphic_selected.h"
 #include "page/f_page.h"
+#include "page/f_page_manager.h"
 #include "shape_rig.h"
 
 namespace {
@@ -48,6 +49,20 @@ struct TransformRig : screentest::ShapeRig {
         rig.window->resize(size);
         ASSERT_TRUE(testsupport::waitUntil([&] { return state().canvasSize != before && rig.settled(); }));
         frames();
+    }
+    // The lasso around the canvas's middle.
+    void selectMiddle() {
+        command("tool_select");
+        const std::vector<QPointF> loop{at(0.2, 0.2), at(0.8, 0.2), at(0.8, 0.65), at(0.2, 0.65), at(0.2, 0.21)};
+        send(Kind::down, loop[0], 1, t += 20);
+        for (size_t i = 1; i < loop.size(); ++i) send(Kind::move, loop[i], 1, t += 20);
+        send(Kind::up, loop.back(), 1, t += 20);
+        frames();
+    }
+    bool showPage(int index) {
+        if (!state().pageManager->selectPage(index)) return false;
+        const auto page = state().currentPage;
+        return testsupport::waitUntil([&] { return page->painter == state().whiteboardPainter; }) && rig.settled();
     }
     std::shared_ptr<FGraphicSelected> frame() {
         for (const auto& g : state().localDispatcher()->gestures) {
@@ -109,14 +124,7 @@ TEST(TransformRefit, UndoAndRedoAfterResizesPutTheSelectionWhereTheOtherBoardsHa
                 const auto drawnAt = r.placements();
                 ASSERT_EQ(drawn.size(), 2u);
 
-                // The lasso around both.
-                r.command("tool_select");
-                const std::vector<QPointF> loop{r.at(0.2, 0.2), r.at(0.8, 0.2), r.at(0.8, 0.65), r.at(0.2, 0.65),
-                                                r.at(0.2, 0.21)};
-                r.send(Kind::down, loop[0], 1, r.t += 20);
-                for (size_t i = 1; i < loop.size(); ++i) r.send(Kind::move, loop[i], 1, r.t += 20);
-                r.send(Kind::up, loop.back(), 1, r.t += 20);
-                r.frames();
+                r.selectMiddle();
                 const auto frame = r.frame();
                 ASSERT_TRUE(frame);
                 const QPointF centre = *frame->getCornerPoint(8);
@@ -159,6 +167,33 @@ TEST(TransformRefit, UndoAndRedoAfterResizesPutTheSelectionWhereTheOtherBoardsHa
             }
         }
     }
+}
+
+// The page of a moved selection is not on screen while the window is resized: its graphics and its
+// actions follow the new size all the same, so its undo, when it is shown again, puts the
+// selection back where it was, and the screen equals a full redraw.
+TEST(TransformRefit, APageAwayDuringTheResizesIsUndoneInTheNewPixels) {
+    TransformRig r(false);
+    const QSize first = r.rig.window->size();
+    r.shape("rect", {0.30, 0.30}, {0.45, 0.50});
+    r.shape("circle", {0.55, 0.30}, {0.70, 0.50});
+    const auto drawn = r.bounds();
+    r.selectMiddle();
+    const auto frame = r.frame();
+    ASSERT_TRUE(frame);
+    const QPointF centre = *frame->getCornerPoint(8);
+    r.drag(centre, centre + QPointF(-40, 40));
+    r.command("tool_mouse");
+    ASSERT_TRUE(r.state().pageManager->generatePage());
+    ASSERT_TRUE(r.showPage(1));
+    r.resize(QSize(640, 420));
+    r.resize(QSize(1000, 560));
+    ASSERT_TRUE(r.showPage(0));
+    r.command("tool_undo");
+    EXPECT_EQ(screentest::ShapeRig::differing(r.shown(), r.fullRedraw()), 0);
+    r.resize(first);
+    expectSame(r.bounds(), drawn, "undone, back at the first size");
+    EXPECT_EQ(screentest::ShapeRig::differing(r.shown(), r.fullRedraw()), 0);
 }
 
 }  // namespace
