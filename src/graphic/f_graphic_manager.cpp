@@ -33,6 +33,19 @@ bool takesPlace(const FGraphicPtr& g) {
     return g->kind != FGraphic::kindNameLabel && g->getType() != FGraphicType::typeSelected;
 }
 
+// Doubles the list's room once it is `eighths` full, moving the graphics over. The page's lists
+// grow in step, so left to themselves they would all move their graphics in the same call; at
+// thresholds of their own each moves in a call of its own.
+template <class List>
+void growAhead(List& list, qsizetype eighths) {
+    const qsizetype room = list.capacity();
+    if (room < 1024 || list.size() * 8 < room * eighths) return;
+    List bigger;
+    bigger.reserve(room * 2);
+    for (auto& g : list) bigger.append(std::move(g));
+    list.swap(bigger);
+}
+
 }  // namespace
 
 FGraphicManager::FGraphicManager(std::weak_ptr<FPage> page_)
@@ -53,6 +66,11 @@ int FGraphicManager::addGraphic(const FGraphicPtr& graphic) {
     // goes to their ends without a pass over them, which a history of many graphics would pay once
     // per graphic.
     gidSet.insert(graphic);
+    // Past the room made for a join the lists grow as graphics come.
+    if (drawingList.size() >= reservedFor) {
+        growAhead(allGraphics, 4);
+        growAhead(autoColorGraphics, 6);
+    }
     if (canBeAdd2AutoUpdateColorSet(graphic.get())) autoColorGraphics.append(graphic);
     if (graphic->kind == FGraphic::kindNameLabel) {
         nameLabels.append(graphic);
@@ -78,6 +96,16 @@ int FGraphicManager::addGraphic(const FGraphicPtr& graphic) {
         allGraphics.append(graphic);
     }
     return static_cast<int>(drawingList.size());
+}
+
+void FGraphicManager::reserve(qsizetype count) {
+    if (count <= 0) return;
+    gidSet.reserve(static_cast<std::size_t>(count));
+    drawingList.reserve(drawingList.size() + count);
+    allGraphics.reserve(allGraphics.size() + count);
+    // Untouched until used: pages of graphics that are not black or white never fill it.
+    autoColorGraphics.reserve(autoColorGraphics.size() + count);
+    reservedFor = drawingList.size() + count;
 }
 
 void FGraphicManager::removeGraphic(const FGraphicPtr& graphic) {

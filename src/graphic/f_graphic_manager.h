@@ -49,6 +49,9 @@ public:
     // drawingList afterwards.
     int addGraphic(const FGraphicPtr& graphic);
     void removeGraphic(const FGraphicPtr& graphic);
+    // Room for `count` more graphics, made now: a page about to receive that many (a join) then
+    // files each without growing a container on the way.
+    void reserve(qsizetype count);
 
     [[nodiscard]] FGraphicPtr getGraphicById(const QString& id) const;
     // The name label whose targetGid is the id.
@@ -90,5 +93,9 @@ public:
     void reload();
 
     // Tests: back to the first colour.
+private:
+    qsizetype reservedFor = 0;  // the drawing list's length that reserve made room for
+
+public:
     static void resetColorIndexForTest() { colorIndex = 0; }
 };
