@@ -1,6 +1,7 @@
 #include "graphic/f_graphic_manager.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "graphic/f_auto_update_color_interface.h"
 #include "graphic/f_graphic_type.h"
@@ -54,6 +55,19 @@ FGraphicManager::FGraphicManager(std::weak_ptr<FPage> page_)
 FGraphicManager::~FGraphicManager() = default;
 
 int FGraphicManager::addGraphic(const FGraphicPtr& graphic) {
+    if (!longestAddMs) return fileGraphic(graphic);
+    const auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    const double start = cpuMs();
+    const int length = fileGraphic(graphic);
+    *longestAddMs = std::max(*longestAddMs, cpuMs() - start);
+    return length;
+}
+
+int FGraphicManager::fileGraphic(const FGraphicPtr& graphic) {
     if (!graphic) {
         return static_cast<int>(drawingList.size());
     }

@@ -48,6 +48,9 @@ public:
     // Files the graphic by kind; a duplicate id is logged and refused. Returns the length of
     // drawingList afterwards.
     int addGraphic(const FGraphicPtr& graphic);
+    // Benchmarks: while set, every addGraphic measures its thread's CPU time and keeps the longest
+    // here, in milliseconds.
+    static inline double* longestAddMs = nullptr;
     void removeGraphic(const FGraphicPtr& graphic);
     // Room for `count` more graphics, made now: a page about to receive that many (a join) then
     // files each without growing a container on the way.
@@ -94,6 +97,7 @@ public:
 
     // Tests: back to the first colour.
 private:
+    int fileGraphic(const FGraphicPtr& graphic);
     qsizetype reservedFor = 0;  // the drawing list's length that reserve made room for
 
 public:
