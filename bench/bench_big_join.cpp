@@ -1,8 +1,8 @@
 // A board joins a long history: a shown window in a session (the real port, dispatcher, loader,
 // screen and painter) gets the history as the network library hands it over, from a thread of its
 // own, and is timed until the whole page is on screen. Watched meanwhile: the longest single event
-// the GUI thread handled (wall and CPU time), the frames painted, and the process's peak resident
-// memory against what it holds once the join is through.
+// the GUI thread handled (wall and CPU time), the longest single addGraphic (CPU time), the frames
+// painted, and the process's peak resident memory against what it holds once the join is through.
 #include <benchmark/benchmark.h>
 
 #include <QTimer>
@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "graphic/f_graphic_manager.h"
 #include "model/f_global_data_manager.h"
 #include "page/f_page.h"
 #include "platform/port_registry.h"
@@ -60,6 +61,8 @@ void BM_BigJoin(benchmark::State& state) {
         resetPeakMemory();
         app->resetWatch();
         app->watching = true;
+        double longestAddMs = 0;
+        FGraphicManager::longestAddMs = &longestAddMs;
         const auto start = Clock::now();
         const double cpuStart = bench::processCpuMs();
         std::thread library([&] { postWhole(texts, status); });
@@ -73,6 +76,7 @@ void BM_BigJoin(benchmark::State& state) {
         const double elapsedMs = bench::msSince(start);
         const double cpuMs = bench::processCpuMs() - cpuStart;
         app->watching = false;
+        FGraphicManager::longestAddMs = nullptr;
         QObject::disconnect(connection);
         if (!done) {
             state.SkipWithError("the history never reached the screen");
@@ -86,6 +90,8 @@ void BM_BigJoin(benchmark::State& state) {
         state.counters["join_cpu_ms"] = cpuMs;
         state.counters["longest_event_ms"] = app->longestEventMs;
         state.counters["longest_event_cpu_ms"] = app->longestEventCpuMs;
+        // The longest single filing of a graphic (thread CPU time): a page's containers growing.
+        state.counters["longest_add_graphic_cpu_ms"] = longestAddMs;
         state.counters["frames"] = frames;
         state.SetLabel(("longest: " + app->longestEventWhat).toStdString());
         state.counters["strokes"] = board.strokes();

@@ -54,12 +54,13 @@ void FActionModifyGraphic::applyProps(const FGraphicPtr& g, const ordered_json& 
 
 void FActionModifyGraphic::onStart(const FActionArg&) {
     const auto p = getPage();
+    // The place each graphic holds in the page's order (its stored index is not kept current by every
+    // change), a selection's lift not counted: that lift is this board's, and ends with the selection.
+    const QHash<const FGraphic*, int> places =
+        p && p->graphicManager ? p->graphicManager->stackPositions(graphics, true) : QHash<const FGraphic*, int>();
     for (const FGraphicPtr& g : graphics) {
         ordered_json props = g->getProps();
-        // The place the graphic holds now: its stored index is not kept current by every change.
-        if (const int place = p && p->graphicManager ? p->graphicManager->stackPosition(g) : -1; place >= 0) {
-            props["index"] = place;
-        }
+        if (const auto it = places.constFind(g.get()); it != places.constEnd()) props["index"] = *it;
         originalProps[keyOf(g)] = props;
     }
     post(KIVDrawerMessageType::modifygraphic_start);
@@ -195,9 +196,9 @@ ordered_json FActionModifyGraphic::stackIndices() const {
     ordered_json map = ordered_json::object();
     const auto p = getPage();
     if (!p || !p->graphicManager) return map;
+    const QHash<const FGraphic*, int> places = p->graphicManager->stackPositions(graphics, true);
     for (const FGraphicPtr& g : graphics) {
-        const int place = p->graphicManager->stackPosition(g);
-        if (place >= 0) map[keyOf(g)] = ordered_json{{"index", place}};
+        if (const auto it = places.constFind(g.get()); it != places.constEnd()) map[keyOf(g)] = ordered_json{{"index", *it}};
     }
     return map;
 }

@@ -56,7 +56,21 @@ QPointF FActionTransformGraphic::getCenter() const {
     return selectedUI->getCornerPoint(8).value_or(QPointF(0, 0));
 }
 
-void FActionTransformGraphic::setTransformMatrix(const glm::dmat4& matrix) { totalMatrix = matrix; }
+void FActionTransformGraphic::setTransformMatrix(const glm::dmat4& matrix) {
+    totalMatrix = matrix;
+    const QSizeF wh = canvasSize();
+    relativeMatrix = MathUtils::absoluteToRelativeMatrix(matrix, wh.width(), wh.height());
+}
+
+void FActionTransformGraphic::followCanvasSize() {
+    if (!totalMatrix) return;
+    // The relative form is the one that survives re-fits: the pixel matrix of the drag is in the
+    // pixels of the canvas as it was then.
+    const QSizeF wh = canvasSize();
+    if (!(wh.width() > 0) || !(wh.height() > 0)) return;
+    const glm::dmat4 m = MathUtils::relativeToAbsoluteMatrix(relativeMatrix, wh.width(), wh.height());
+    if (isUsableMatrix(m)) totalMatrix = m;
+}
 
 void FActionTransformGraphic::onStart(const FActionArg&) {
     const auto p = getPage();
@@ -167,6 +181,7 @@ std::optional<DirtyRect> FActionTransformGraphic::updateEnd() {
 
 std::optional<DirtyRect> FActionTransformGraphic::updateUndo() {
     if (!totalMatrix || !applied) return std::nullopt;
+    followCanvasSize();
     const glm::dmat4 inv = MathUtils::getReverseMatrix(*totalMatrix);
     applied = false;
     const std::optional<DirtyRect> r = applyToGraphics(inv, true);
@@ -176,6 +191,7 @@ std::optional<DirtyRect> FActionTransformGraphic::updateUndo() {
 
 std::optional<DirtyRect> FActionTransformGraphic::updateRedo() {
     if (!totalMatrix || applied) return std::nullopt;
+    followCanvasSize();
     applied = true;
     const std::optional<DirtyRect> r = applyToGraphics(*totalMatrix, true);
     if (!r) return std::nullopt;
@@ -184,6 +200,7 @@ std::optional<DirtyRect> FActionTransformGraphic::updateRedo() {
 
 std::optional<DirtyRect> FActionTransformGraphic::updateInvalidate() {
     if (!totalMatrix || !applied) return std::nullopt;
+    followCanvasSize();
     const glm::dmat4 inv = MathUtils::getReverseMatrix(*totalMatrix);
     applied = false;
     std::optional<DirtyRect> r = applyToGraphics(inv, true);

@@ -49,6 +49,8 @@ public:
 
     void resetTransformState() override;
     void updateFrame4CanvasSizeChanged() override;
+    // totalMatrix in the pixels of the canvas as it is now, from relativeMatrix.
+    void followCanvasSize() override;
 
     std::optional<DirtyRect> updateStart() override;
     std::optional<DirtyRect> updateDoing() override;
@@ -74,5 +76,6 @@ protected:
 
 private:
     void post(int type);
+
     [[nodiscard]] std::optional<DirtyRect> applyToGraphics(const glm::dmat4& m, bool bake);
 };

@@ -9,4 +9,7 @@ public:
 
     virtual void resetTransformState() = 0;
     virtual void updateFrame4CanvasSizeChanged() = 0;
+    // A bounded board re-fits its graphics from their own relative matrices; the action's matrices
+    // in pixels follow the new canvas size without touching the graphics.
+    virtual void followCanvasSize() {}
 };

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QSet>
 #include <QString>
 #include <deque>
 #include <memory>
+
+#include "action/action_id_set.h"
 
 class FAction;
 
@@ -15,5 +16,5 @@ public:
     // Undone actions, the next to redo first.
     std::deque<std::shared_ptr<FAction>> redoList;
     // Ids of the actions added (duplicate guard).
-    QSet<QString> actionIds;
+    ActionIdSet actionIds;
 };

@@ -54,6 +54,9 @@ public:
     QPointF nameLabelStartPoint{0.0, 0.0};  // relative units
     int curWidth = 0;                       // whiteboard size the graphic was made against
     int curHeight = 0;
+    // Kept by the page's spatial index: where it holds this graphic's entry (-1: nowhere), so that
+    // filing a graphic never rehashes a table of all of them.
+    int spatialSlot = -1;
 
     // --- operations each class supplies or overrides ---
     [[nodiscard]] virtual int getType() const = 0;

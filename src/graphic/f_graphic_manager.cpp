@@ -1,6 +1,7 @@
 #include "graphic/f_graphic_manager.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "graphic/f_auto_update_color_interface.h"
 #include "graphic/f_graphic_type.h"
@@ -28,6 +29,24 @@ QList<FGraphicPtr> sortedByIndex(const QList<FGraphicPtr>& graphics, bool ascend
     return copy;
 }
 
+// Whether a graphic of the drawing list counts as a place in the stack.
+bool takesPlace(const FGraphicPtr& g) {
+    return g->kind != FGraphic::kindNameLabel && g->getType() != FGraphicType::typeSelected;
+}
+
+// Doubles the list's room once it is `eighths` full, moving the graphics over. The page's lists
+// grow in step, so left to themselves they would all move their graphics in the same call; at
+// thresholds of their own each moves in a call of its own.
+template <class List>
+void growAhead(List& list, qsizetype eighths) {
+    const qsizetype room = list.capacity();
+    if (room < 1024 || list.size() * 8 < room * eighths) return;
+    List bigger;
+    bigger.reserve(room * 2);
+    for (auto& g : list) bigger.append(std::move(g));
+    list.swap(bigger);
+}
+
 }  // namespace
 
 FGraphicManager::FGraphicManager(std::weak_ptr<FPage> page_)
@@ -36,6 +55,19 @@ FGraphicManager::FGraphicManager(std::weak_ptr<FPage> page_)
 FGraphicManager::~FGraphicManager() = default;
 
 int FGraphicManager::addGraphic(const FGraphicPtr& graphic) {
+    if (!longestAddMs) return fileGraphic(graphic);
+    const auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    const double start = cpuMs();
+    const int length = fileGraphic(graphic);
+    *longestAddMs = std::max(*longestAddMs, cpuMs() - start);
+    return length;
+}
+
+int FGraphicManager::fileGraphic(const FGraphicPtr& graphic) {
     if (!graphic) {
         return static_cast<int>(drawingList.size());
     }
@@ -48,6 +80,11 @@ int FGraphicManager::addGraphic(const FGraphicPtr& graphic) {
     // goes to their ends without a pass over them, which a history of many graphics would pay once
     // per graphic.
     gidSet.insert(graphic);
+    // Past the room made for a join the lists grow as graphics come.
+    if (drawingList.size() >= reservedFor) {
+        growAhead(allGraphics, 4);
+        growAhead(autoColorGraphics, 6);
+    }
     if (canBeAdd2AutoUpdateColorSet(graphic.get())) autoColorGraphics.append(graphic);
     if (graphic->kind == FGraphic::kindNameLabel) {
         nameLabels.append(graphic);
@@ -73,6 +110,16 @@ int FGraphicManager::addGraphic(const FGraphicPtr& graphic) {
         allGraphics.append(graphic);
     }
     return static_cast<int>(drawingList.size());
+}
+
+void FGraphicManager::reserve(qsizetype count) {
+    if (count <= 0) return;
+    gidSet.reserve(static_cast<std::size_t>(count));
+    drawingList.reserve(drawingList.size() + count);
+    allGraphics.reserve(allGraphics.size() + count);
+    // Untouched until used: pages of graphics that are not black or white never fill it.
+    autoColorGraphics.reserve(autoColorGraphics.size() + count);
+    reservedFor = drawingList.size() + count;
 }
 
 void FGraphicManager::removeGraphic(const FGraphicPtr& graphic) {
@@ -149,18 +196,64 @@ int FGraphicManager::stackPosition(const FGraphicPtr& graphic) const {
     int place = 0;
     for (const auto& g : drawingList) {
         if (g == graphic) return place;
-        if (g->kind != FGraphic::kindNameLabel) ++place;
+        if (takesPlace(g)) ++place;
     }
     return -1;
 }
 
+QHash<const FGraphic*, int> FGraphicManager::stackPositions(const QList<FGraphicPtr>& graphics, bool resting) const {
+    QSet<const FGraphic*> wanted;
+    for (const auto& g : graphics) wanted.insert(g.get());
+    QHash<const FGraphic*, int> places;
+    const auto count = [&](const QList<FGraphicPtr>& list) {
+        int place = 0;
+        for (const auto& g : list) {
+            if (wanted.contains(g.get())) places.insert(g.get(), place);
+            if (takesPlace(g)) ++place;
+        }
+    };
+    if (!resting || savedIndices.empty()) {
+        count(drawingList);
+        return places;
+    }
+    // The list restoreFromFront of every lifted graphic would leave: the others in their order, each
+    // lifted one put back at its saved position, lowest first.
+    std::vector<std::pair<int, FGraphicPtr>> lifted;
+    QSet<const FGraphic*> liftedSet;
+    for (const auto& g : drawingList) {
+        const auto it = savedIndices.find(g);
+        if (it == savedIndices.end()) continue;
+        lifted.emplace_back(it->second, g);
+        liftedSet.insert(g.get());
+    }
+    std::stable_sort(lifted.begin(), lifted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<FGraphicPtr> rest;
+    rest.reserve(drawingList.size());
+    for (const auto& g : drawingList) {
+        if (!liftedSet.contains(g.get())) rest.append(g);
+    }
+    QList<FGraphicPtr> put;
+    put.reserve(drawingList.size());
+    qsizetype next = 0;
+    for (const auto& [pos, g] : lifted) {
+        while (put.size() < pos && next < rest.size()) put.append(rest[next++]);
+        put.append(g);
+    }
+    while (next < rest.size()) put.append(rest[next++]);
+    count(put);
+    return places;
+}
+
 void FGraphicManager::restoreOrder(const QList<FGraphicPtr>& graphics) {
-    for (const auto& g : sortedByIndex(graphics, true)) {
-        drawingList.removeOne(g);
+    const QList<FGraphicPtr> ordered = sortedByIndex(graphics, true);
+    // All of them out first, then each in at its place, lowest first: taken out one at a time, a
+    // graphic still standing at its old place would push a later one off the place it names.
+    for (const auto& g : ordered) drawingList.removeOne(g);
+    for (const auto& g : ordered) {
         // Before the graphic that now holds the place, or last when no graphic holds it.
         int at = static_cast<int>(drawingList.size());
         for (int i = 0, place = 0; i < drawingList.size(); ++i) {
-            if (drawingList[i]->kind == FGraphic::kindNameLabel) continue;
+            if (!takesPlace(drawingList[i])) continue;
             if (place++ >= g->index) {
                 at = i;
                 break;

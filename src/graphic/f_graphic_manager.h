@@ -48,7 +48,13 @@ public:
     // Files the graphic by kind; a duplicate id is logged and refused. Returns the length of
     // drawingList afterwards.
     int addGraphic(const FGraphicPtr& graphic);
+    // Benchmarks: while set, every addGraphic measures its thread's CPU time and keeps the longest
+    // here, in milliseconds.
+    static inline double* longestAddMs = nullptr;
     void removeGraphic(const FGraphicPtr& graphic);
+    // Room for `count` more graphics, made now: a page about to receive that many (a join) then
+    // files each without growing a container on the way.
+    void reserve(qsizetype count);
 
     [[nodiscard]] FGraphicPtr getGraphicById(const QString& id) const;
     // The name label whose targetGid is the id.
@@ -57,9 +63,15 @@ public:
     void bringToFront(const QList<FGraphicPtr>& graphics);
     void sendToBack(const QList<FGraphicPtr>& graphics);
     // Places in the stack count the page's graphics only: name labels stand in the drawing list at
-    // moments of their own on each board and are painted over everything, so they take no place.
+    // moments of their own on each board and are painted over everything, and a selection frame is
+    // this board's alone, so neither takes a place.
     // The graphic's place from the back (0), or -1 when it is not in the drawing list.
     [[nodiscard]] int stackPosition(const FGraphicPtr& graphic) const;
+    // The places of the given graphics (those in the drawing list) in one pass. `resting`: as they
+    // stand once every selection lifted by bringToFrontTemporary is put back, the place every
+    // other board has them in.
+    [[nodiscard]] QHash<const FGraphic*, int> stackPositions(const QList<FGraphicPtr>& graphics,
+                                                             bool resting) const;
     // Puts each graphic, in ascending index order, at the place its index names (clamped).
     void restoreOrder(const QList<FGraphicPtr>& graphics);
     void bringToFrontTemporary(const QList<FGraphicPtr>& graphics);
@@ -84,5 +96,10 @@ public:
     void reload();
 
     // Tests: back to the first colour.
+private:
+    int fileGraphic(const FGraphicPtr& graphic);
+    qsizetype reservedFor = 0;  // the drawing list's length that reserve made room for
+
+public:
     static void resetColorIndexForTest() { colorIndex = 0; }
 };

@@ -79,36 +79,72 @@ void GraphicSpatialIndex::unfile(FGraphic* graphic, const Entry& entry) {
     }
 }
 
+GraphicSpatialIndex::Entry* GraphicSpatialIndex::entryOf(const FGraphic* graphic) const {
+    if (!graphic || graphic->spatialSlot < 0 || graphic->spatialSlot >= slotsUsed) return nullptr;
+    Entry& e = slot(graphic->spatialSlot);
+    // The slot is this index's only while its entry names the graphic.
+    return e.graphic == graphic ? &e : nullptr;
+}
+
+GraphicSpatialIndex::Entry& GraphicSpatialIndex::take(FGraphic* graphic) {
+    int i;
+    if (!freeSlots.empty()) {
+        i = freeSlots.back();
+        freeSlots.pop_back();
+    } else {
+        if (slotsUsed == int(blocks.size()) * kBlockSize) blocks.push_back(std::make_unique<Entry[]>(kBlockSize));
+        i = slotsUsed++;
+    }
+    Entry& e = slot(i);
+    e = Entry{};
+    e.graphic = graphic;
+    graphic->spatialSlot = i;
+    ++filed;
+    return e;
+}
+
+void GraphicSpatialIndex::release(Entry& entry) {
+    const int i = entry.graphic->spatialSlot;
+    entry.graphic->spatialSlot = -1;
+    entry.graphic = nullptr;
+    freeSlots.push_back(i);
+    --filed;
+}
+
 void GraphicSpatialIndex::insert(const FGraphicPtr& graphic) {
     if (!graphic || !isFiled(*graphic)) return;
     FGraphic* g = graphic.get();
-    if (const auto it = entries.find(g); it != entries.end()) {
-        unfile(g, it->second);
-        entries.erase(it);
+    if (Entry* old = entryOf(g)) {
+        unfile(g, *old);
+        release(*old);
     }
-    Entry& entry = entries[g];
+    Entry& entry = take(g);
     entry.sequence = nextSequence++;
     file(g, entry);
 }
 
 void GraphicSpatialIndex::remove(const FGraphic* graphic) {
-    auto* g = const_cast<FGraphic*>(graphic);
-    const auto it = entries.find(g);
-    if (it == entries.end()) return;
-    unfile(g, it->second);
-    entries.erase(it);
+    Entry* e = entryOf(graphic);
+    if (!e) return;
+    unfile(e->graphic, *e);
+    release(*e);
 }
 
 void GraphicSpatialIndex::update(const FGraphicPtr& graphic) {
     if (!graphic) return;
-    const auto it = entries.find(graphic.get());
-    if (it == entries.end()) return;
-    unfile(graphic.get(), it->second);
-    file(graphic.get(), it->second);
+    Entry* e = entryOf(graphic.get());
+    if (!e) return;
+    unfile(graphic.get(), *e);
+    file(graphic.get(), *e);
 }
 
 void GraphicSpatialIndex::clear() {
-    entries.clear();
+    // The graphics' slots are left as they are: a slot names this index's entry only while that
+    // entry names the graphic, and the graphics may be gone already.
+    blocks.clear();
+    slotsUsed = 0;
+    freeSlots.clear();
+    filed = 0;
     cells.clear();
     wide.clear();
     nextSequence = 0;
@@ -121,17 +157,15 @@ void GraphicSpatialIndex::rebuild(const QList<FGraphicPtr>& drawingList) {
 
 void GraphicSpatialIndex::resequence(const QList<FGraphicPtr>& drawingList) {
     for (const auto& g : drawingList) {
-        if (!g) continue;
-        if (const auto it = entries.find(g.get()); it != entries.end()) it->second.sequence = nextSequence++;
+        if (Entry* e = entryOf(g.get())) e->sequence = nextSequence++;
     }
 }
 
 std::vector<FGraphic*> GraphicSpatialIndex::query(const DirtyRect& rect) const {
     std::vector<std::pair<std::uint64_t, FGraphic*>> found;
     const auto consider = [&](FGraphic* g) {
-        const auto it = entries.find(g);
-        if (it != entries.end() && meets(it->second.bound(), rect))
-            found.emplace_back(it->second.sequence, g);
+        const Entry* e = entryOf(g);
+        if (e && meets(e->bound(), rect)) found.emplace_back(e->sequence, g);
     };
     const bool finite = std::isfinite(rect.left) && std::isfinite(rect.top) && std::isfinite(rect.right) &&
                         std::isfinite(rect.bottom);
@@ -146,9 +180,9 @@ std::vector<FGraphic*> GraphicSpatialIndex::query(const DirtyRect& rect) const {
                y1 = scanAll ? -1 : static_cast<long>(cell(rect.bottom));
     if (scanAll) {
         // A rectangle over more cells than are filled: every graphic is a candidate.
-        for (const auto& [g, entry] : entries) {
-            if (meets(entry.bound(), rect) || !finite) found.emplace_back(entry.sequence, g);
-        }
+        forEachEntry([&](const Entry& entry) {
+            if (meets(entry.bound(), rect) || !finite) found.emplace_back(entry.sequence, entry.graphic);
+        });
     } else {
         for (long x = x0; x <= x1; ++x) {
             for (long y = y0; y <= y1; ++y) {
@@ -158,7 +192,9 @@ std::vector<FGraphic*> GraphicSpatialIndex::query(const DirtyRect& rect) const {
             }
         }
         // A bound that cannot be placed is never skipped.
-        for (FGraphic* g : wide) found.emplace_back(entries.at(g).sequence, g);
+        for (FGraphic* g : wide) {
+            if (const Entry* e = entryOf(g)) found.emplace_back(e->sequence, g);
+        }
     }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -31,16 +32,15 @@ public:
 
     // The filed graphics whose filed bound meets `rect` (closed edges), back to front.
     [[nodiscard]] std::vector<FGraphic*> query(const DirtyRect& rect) const;
-    [[nodiscard]] std::size_t size() const { return entries.size(); }
-    [[nodiscard]] bool contains(const FGraphic* graphic) const {
-        return entries.find(const_cast<FGraphic*>(graphic)) != entries.end();
-    }
+    [[nodiscard]] std::size_t size() const { return filed; }
+    [[nodiscard]] bool contains(const FGraphic* graphic) const { return entryOf(graphic) != nullptr; }
     [[nodiscard]] static bool isFiled(const FGraphic& graphic);
 
 private:
     // A page holds one per graphic, so it is kept small: the filed bound in floats rounded outwards
     // (it only ever grows the candidates), the cells it covers computed from it when needed.
     struct Entry {
+        FGraphic* graphic = nullptr;  // none: a free slot
         std::uint64_t sequence = 0;
         float left = 0, top = 0, right = -1, bottom = -1;
         // A bound that is not finite or spans too many cells is tested at every query.
@@ -58,7 +58,25 @@ private:
         return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(y);
     }
 
-    std::unordered_map<FGraphic*, Entry> entries;
+    // The entries in fixed blocks, found through each graphic's spatialSlot: the index grows a block
+    // at a time, never moving what it holds.
+    static constexpr int kBlockBits = 12;
+    static constexpr int kBlockSize = 1 << kBlockBits;
+    [[nodiscard]] Entry* entryOf(const FGraphic* graphic) const;
+    [[nodiscard]] Entry& slot(int i) const { return blocks[size_t(i >> kBlockBits)][size_t(i & (kBlockSize - 1))]; }
+    Entry& take(FGraphic* graphic);
+    void release(Entry& entry);
+    template <class F>
+    void forEachEntry(F&& f) const {
+        for (int i = 0; i < slotsUsed; ++i) {
+            if (Entry& e = slot(i); e.graphic) f(e);
+        }
+    }
+
+    std::vector<std::unique_ptr<Entry[]>> blocks;
+    int slotsUsed = 0;            // slots ever handed out (free ones among them)
+    std::vector<int> freeSlots;
+    std::size_t filed = 0;
     std::unordered_map<std::int64_t, std::vector<FGraphic*>> cells;
     std::vector<FGraphic*> wide;
     std::uint64_t nextSequence = 0;

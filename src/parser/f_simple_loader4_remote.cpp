@@ -336,12 +336,12 @@ void FSimpleLoader4Remote::applyStatus(const ordered_json& status,
 
 void FSimpleLoader4Remote::loadDataFromServer(const ordered_json& status,
                                               const std::vector<ordered_json>& envelopes) {
-    beginHistory(status);
+    beginHistory(status, envelopes.size());
     for (const ordered_json& envelope : envelopes) applyHistoryEnvelope(envelope);
     endHistory();
 }
 
-void FSimpleLoader4Remote::beginHistory(const ordered_json& status) {
+void FSimpleLoader4Remote::beginHistory(const ordered_json& status, std::size_t envelopes) {
     WbLog::log(QStringLiteral("loadDataFromServer status -> ") + shortDump(status));
     historyTs = 0;
     try {
@@ -379,6 +379,15 @@ void FSimpleLoader4Remote::beginHistory(const ordered_json& status) {
     if (manager->pages.empty()) (void)manager->generatePage();
     const int cp = historyStatusEmpty ? 0 : Utils::getValue<int>(status, "cp", 0);
     if (!manager->selectPage(cp)) (void)manager->selectPage(0);
+    // Room for each page's share of the envelopes, made before the first arrives: filling the page
+    // then grows no container. A page that gets more grows as it goes.
+    if (envelopes > 0) {
+        const std::size_t pages = manager->pages.size();
+        const auto share = static_cast<qsizetype>((envelopes + pages - 1) / pages);
+        for (const auto& page : manager->pages) {
+            if (page && page->graphicManager) page->graphicManager->reserve(share);
+        }
+    }
 }
 
 void FSimpleLoader4Remote::applyHistoryEnvelope(const ordered_json& envelope) {

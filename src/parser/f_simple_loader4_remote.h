@@ -28,8 +28,9 @@ public:
     void loadDataFromServer(const ordered_json& status, const std::vector<ordered_json>& envelopes);
     // The same full history over several calls, so that a long one can be read and applied a piece
     // at a time: the status first (fPageManager is then the new manager, with its pages), then each
-    // envelope in order, then the end. Nothing else may use the loader in between.
-    void beginHistory(const ordered_json& status);
+    // envelope in order, then the end. Nothing else may use the loader in between. `envelopes`, the
+    // count the delivery carries, lets each page make room for its share at once.
+    void beginHistory(const ordered_json& status, std::size_t envelopes = 0);
     void applyHistoryEnvelope(const ordered_json& envelope);
     void endHistory();
     // Reconnect increment: the status record (if newer), then every envelope, on the given manager.

@@ -137,8 +137,10 @@ void FWhiteBoardPainter::doingOnEnterDraw() {
     clearCanvas(content, QSizeF(contentLayer->width, contentLayer->height));
     clearCanvas(background, QSizeF(bgLayer->width, bgLayer->height));
     const auto page = getCurrentPage();
+    // At the layer's own size: the layers follow the screen's canvas, which may have its size
+    // before this painter's first resize gives it one.
     if (page && page->bgDrawable) {
-        page->bgDrawable->draw(background, canvasSize);
+        page->bgDrawable->draw(background, QSizeF(bgLayer->width, bgLayer->height));
     }
     content.drawImage(QPointF(0, 0), bgLayer->getImage());
     // Before any graphic is filed or painted: a resize or a page change may have left bounds,
@@ -460,7 +462,7 @@ void FWhiteBoardPainter::doingWithChangeBG() {
     WbLog::log("---f doingWithChangeBG");
     if (const auto page = getCurrentPage(); page && page->bgDrawable && bgLayer) {
         // Stays open until the layer is next read.
-        page->bgDrawable->draw(bgLayer->getCanvas(true), canvasSize);
+        page->bgDrawable->draw(bgLayer->getCanvas(true), QSizeF(bgLayer->width, bgLayer->height));
     }
     auto& data = GlobalDataManager::instance();
     double w = data.drawerWidth;
@@ -663,8 +665,21 @@ void FWhiteBoardPainter::resizeDraw(const QSizeF& size, QPainter& canvas) {
         if (whiteboardStatus) {
             whiteboardStatus->allTransformBySizeChange(QStringLiteral("---f whiteboard painter resizeDraw"));
         }
-    } else if (const auto page = getCurrentPage()) {
-        page->updateGraphicSizeAfterCanvasSizeChanged();
+    } else if (const auto manager = getPageManager()) {
+        // Every page, not only the one shown: a graphic of another page keeps its matrix in the old
+        // pixels otherwise, and a peer's move of it, or the page's return, would build on them.
+        for (const auto& page : manager->pages) {
+            if (!page) continue;
+            if (page->graphicManager) page->updateGraphicSizeAfterCanvasSizeChanged();
+            if (!page->actionManager) continue;
+            // The actions' matrices too: an undo, a redo or a record written later works in the new
+            // pixels.
+            for (const auto& action : page->actionManager->getActions()) {
+                if (auto* refit = dynamic_cast<FAutoChangeGraphicFrameInterface*>(action.get())) {
+                    refit->followCanvasSize();
+                }
+            }
+        }
     }
     const QSizeF window = whiteboardStatus ? whiteboardStatus->getWindowSize() : size;
     data.canvasOffsetX = (window.width() - canvasSize.width()) * 0.5;

@@ -74,7 +74,9 @@ void FWhiteBoardStatusState::initMarsSession() {
                                                                const std::vector<ordered_json>& e) {
         loader().loadIncrementDataFromServer(status, e, pageManager);
     };
-    remoteRecords.beginHistory = [loader](const ordered_json& status) { loader().beginHistory(status); };
+    remoteRecords.beginHistory = [loader](const ordered_json& status, std::size_t envelopes) {
+        loader().beginHistory(status, envelopes);
+    };
     remoteRecords.applyHistoryEnvelope = [loader](const ordered_json& e) {
         loader().applyHistoryEnvelope(e);
     };
@@ -239,7 +241,9 @@ void FWhiteBoardStatusState::joinHistoryInSlices(std::unique_ptr<MarsHistoryFeed
     }
     if (!historyJoin) {
         HistoryJoin::Steps steps;
-        steps.begin = [this](const ordered_json& status) { remoteRecords.beginHistory(status); };
+        steps.begin = [this](const ordered_json& status, std::size_t envelopes) {
+            remoteRecords.beginHistory(status, envelopes);
+        };
         steps.apply = [this](const ordered_json& envelope) { remoteRecords.applyHistoryEnvelope(envelope); };
         steps.adopt = [this] {
             adoptHistory([this] {

@@ -337,7 +337,7 @@ public:
             loadIncrementDataFromServer;
         // The full history a piece at a time (see FSimpleLoader4Remote::beginHistory); without them
         // a history goes whole to loadDataFromServer.
-        std::function<void(const ordered_json& status)> beginHistory;
+        std::function<void(const ordered_json& status, std::size_t envelopes)> beginHistory;
         std::function<void(const ordered_json& envelope)> applyHistoryEnvelope;
         std::function<std::shared_ptr<FPageManager>()> endHistory;
     } remoteRecords;

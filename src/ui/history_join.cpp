@@ -40,7 +40,7 @@ void HistoryJoin::schedule(int delayMs) {
 HistoryJoin::Built HistoryJoin::build(std::chrono::steady_clock::time_point deadline) {
     if (!begun_) {
         begun_ = true;
-        if (steps_.begin) steps_.begin(feeds_.front()->status);
+        if (steps_.begin) steps_.begin(feeds_.front()->status, feeds_.front()->count());
     }
     do {
         while (!feeds_.empty() && feeds_.front()->atEnd()) {

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <chrono>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -20,8 +21,9 @@
 class HistoryJoin {
 public:
     struct Steps {
-        // The history's status: the new manager and its pages.
-        std::function<void(const ordered_json& status)> begin;
+        // The history's status: the new manager and its pages; `envelopes`, the count the first
+        // delivery carries.
+        std::function<void(const ordered_json& status, std::size_t envelopes)> begin;
         std::function<void(const ordered_json& envelope)> apply;
         // Every envelope applied: the screen adopts the new manager.
         std::function<void()> adopt;

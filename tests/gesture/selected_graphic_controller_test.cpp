@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+
 #include "action/f_action_copy.h"
+#include "action/f_action_manager.h"
 #include "action/f_action_modify_graphic.h"
+#include "action/f_action_redo4_remote.h"
+#include "action/f_action_undo4_remote.h"
 #include "gesture/select_test_support.h"
 #include "graphic/f_graphic_circle.h"
 #include "graphic/f_graphic_line.h"
 #include "graphic/f_graphic_quadrilateral.h"
+#include "parser/f_simple_loader4_remote.h"
+#include "parser/f_simple_saver4_remote.h"
 #include "platform/manual_scheduler.h"
 
 using namespace gesturetest;
@@ -226,6 +235,126 @@ TEST(SelectedGraphicControllerTest, DeleteFrontAndBackEndTheSelectionAndHideTheT
             EXPECT_FALSE(rig.graphics().at(0)->visible);
             EXPECT_EQ(rig.history().back()->getType(), FActionType::action_delete);
         }
+    }
+}
+
+// A second board of the session: every record the rig's board sends is applied on it live.
+struct SecondBoard {
+    testsupport::TestBoard board{testsupport::BoardBuilder().heldQueue()};
+    FSimpleSaver4Remote saver;
+    FSimpleLoader4Remote loader;
+    size_t applied = 0;
+    qint64 ts = 1'700'000'000'000;
+
+    void catchUp(ControllerRig& rig) {
+        for (; applied < rig.listener->sent.size(); ++applied) apply(rig.listener->sent[applied].action);
+    }
+    void apply(const FActionPtr& action) {
+        ts += 50;
+        const ordered_json envelope = saver.saveAction4Remote(action, ts);
+        loader.loadDataForAsync(envelope, board.pageManager, true);
+        board.drain();
+    }
+    // The rig's undo (or redo) of its last action, and the record the board sends for it.
+    void undoOnBoth(ControllerRig& rig, bool undo) {
+        FActionPtr remote;
+        if (undo) {
+            const auto result = rig.page->actionManager->undoAction();
+            ASSERT_TRUE(result.success);
+            auto u = std::make_shared<FActionUndo4Remote>(rig.page);
+            u->undoActionId = result.getUndoActionId();
+            remote = u;
+        } else {
+            const auto result = rig.page->actionManager->redoAction();
+            ASSERT_TRUE(result.success);
+            auto r = std::make_shared<FActionRedo4Remote>(rig.page);
+            r->redoActionId = result.getRedoActionId();
+            remote = r;
+        }
+        remote->userInfo = rig.me;
+        remote->id = QStringLiteral("r_%1").arg(ts);
+        rig.drain();
+        apply(remote);
+    }
+};
+
+// The stack from back to front by the names of the graphics (frames and labels left out).
+std::string stackOf(const FPagePtr& page, const std::map<QString, char>& names) {
+    std::string out;
+    for (const auto& g : page->graphicManager->drawingList) {
+        const auto it = names.find(g->gid);
+        if (it != names.end()) out += it->second;
+    }
+    return out;
+}
+
+// Four squares A B C D side by side, drawn in that order. A selection (which lifts its graphics
+// over the others while it stands) is brought to the front or sent to the back with the toolbar;
+// undo gives back the order from before the command, redo the command's, on this board and on a
+// board that applies the records.
+TEST(SelectedGraphicControllerTest, UndoOfAStackCommandGivesBackTheOrderFromBeforeIt) {
+    struct Case {
+        std::string selected;
+        bool toFront;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"B", true, "ACDB"},  {"C", false, "CABD"}, {"D", true, "ABCD"},
+        {"AC", true, "BDAC"}, {"BD", false, "BDAC"}, {"AC", false, "ACBD"},
+    };
+    const double left[] = {20, 100, 180, 260};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected + (c.toFront ? " to the front" : " to the back"));
+        ControllerRig rig;
+        SecondBoard peer;
+        for (double x : left) drawRect(rig, {x, 50}, {x + 40, 100});
+        std::map<QString, char> names;
+        const auto drawn = rig.graphics();
+        ASSERT_EQ(drawn.size(), 4u);
+        for (int i = 0; i < 4; ++i) names[drawn[static_cast<size_t>(i)]->gid] = static_cast<char>('A' + i);
+        peer.catchUp(rig);
+        ASSERT_EQ(stackOf(peer.board.page, names), "ABCD");
+
+        // A lasso of one leg around each selected square, the legs joined by bars above the squares
+        // between them.
+        rig.dispatcher.setActiveGesture(kSelect);
+        const double top = 30;
+        const double bar = 38;
+        const double bottom = 115;
+        // Along the top to the last leg, then back along the bottoms, up and down between the legs.
+        const auto legLeft = [&](size_t i) { return left[c.selected[i] - 'A'] - 15; };
+        const auto legRight = [&](size_t i) { return left[c.selected[i] - 'A'] + 55; };
+        const size_t last = c.selected.size() - 1;
+        std::vector<QPointF> path{{legLeft(0), top}, {legRight(last), top}, {legRight(last), bottom}};
+        for (size_t i = last + 1; i-- > 0;) {
+            path.push_back({legLeft(i), bottom});
+            if (i > 0) path.insert(path.end(), {{legLeft(i), bar}, {legRight(i - 1), bar}, {legRight(i - 1), bottom}});
+        }
+        path.push_back({legLeft(0), top + 1});
+        rig.down(path[0].x(), path[0].y());
+        for (size_t i = 1; i < path.size(); ++i) rig.move(path[i].x(), path[i].y());
+        rig.up(path.back().x(), path.back().y());
+        rig.scheduler.frameDrawn();
+        ASSERT_TRUE(rig.select->selectAction);
+        std::string caught;
+        for (const auto& g : rig.select->selectAction->selectedList) caught += names.at(g->gid);
+        std::sort(caught.begin(), caught.end());
+        ASSERT_EQ(caught, c.selected);
+
+        (c.toFront ? rig.controller.onTopClick : rig.controller.onBottomClick)();
+        rig.drain();
+        rig.scheduler.frameDrawn();
+        peer.catchUp(rig);
+        EXPECT_EQ(stackOf(rig.page, names), c.after);
+        EXPECT_EQ(stackOf(peer.board.page, names), c.after);
+
+        peer.undoOnBoth(rig, true);
+        EXPECT_EQ(stackOf(rig.page, names), "ABCD") << "undone";
+        EXPECT_EQ(stackOf(peer.board.page, names), "ABCD") << "undone on the second board";
+
+        peer.undoOnBoth(rig, false);
+        EXPECT_EQ(stackOf(rig.page, names), c.after) << "redone";
+        EXPECT_EQ(stackOf(peer.board.page, names), c.after) << "redone on the second board";
     }
 }
 

@@ -231,6 +231,44 @@ TEST_F(PainterCompositionTest, FirstPaintResizesCentresAndSetsTheDrawerSize) {
     EXPECT_EQ(painter.getContentLayer()->getImage().size(), QSize(1600, 900));
 }
 
+// The screen has its size before the painter is attached: the layers it makes then and the
+// background painted into them have one size, so the first frame shows the whole background.
+TEST_F(PainterCompositionTest, APainterAttachedToASizedScreenPaintsTheWholeBackgroundFirst) {
+    for (bool frameResizes : {true, false}) {
+        SCOPED_TRACE(frameResizes ? "first frame a resize" : "first frame a full redraw");
+        testsupport::FakeScreen screen;
+        screen.canvasSize = QSizeF(320, 180);
+        screen.windowSize = QSizeF(400, 240);
+        screen.pageManager = std::make_shared<FPageManager>(1920, 1080);
+        const auto page = FPage::create();
+        screen.pageManager->addPage(page);
+        screen.pageManager->selectPage(0);
+        ASSERT_TRUE(page->bgDrawable);
+        FWhiteBoardPainter painter;
+        page->setPainter(&painter);
+        painter.setWhiteboardStatus(&screen);
+        if (frameResizes) {
+            screen.redraws.requestResize();
+        } else {
+            screen.redraws.requestFullRedraw();
+        }
+        const QImage first = screen.frame(painter);
+        QImage expected(first.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter p(&expected);
+            page->bgDrawable->draw(p, screen.canvasSize);
+        }
+        ASSERT_EQ(first.size(), QSize(320, 180));
+        int differing = 0;
+        for (int y = 0; y < first.height(); ++y)
+            for (int x = 0; x < first.width(); ++x) differing += first.pixel(x, y) != expected.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(painter.bgLayer->getImage().size(), QSize(320, 180));
+        page->setPainter(nullptr);
+    }
+}
+
 // A resize of the same size keeps the content as recorded; with the remote-size flag set the
 // layers are rebuilt from the page and the flag is cleared.
 TEST_F(PainterCompositionTest, SameSizeResizeKeepsTheLayersUnlessTheRemoteSizeChanged) {
@@ -238,7 +276,7 @@ TEST_F(PainterCompositionTest, SameSizeResizeKeepsTheLayersUnlessTheRemoteSizeCh
     auto unrecorded = box(QRectF(10, 10, 20, 20), Qt::red);
     rig.add(unrecorded);  // in the page, not yet in the content
     rig.screen.redraws.requestResize();
-    EXPECT_EQ(rig.frame().pixel(20, 20), kNone);
+    EXPECT_NE(rig.frame().pixel(20, 20), kRed) << "the page's background only";
     GlobalDataManager::instance().remoteSizeChanged = true;
     rig.screen.redraws.requestResize();
     EXPECT_EQ(rig.frame().pixel(20, 20), kRed);

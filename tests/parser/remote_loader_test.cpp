@@ -182,6 +182,24 @@ TEST_F(RemoteTest, FullHistorySurvivesBadEnvelopes) {
     EXPECT_EQ(loader.latestStatusTs, 50);
 }
 
+// A history begun with the count of its envelopes: every page has room for its share before the
+// first envelope arrives, and one that gets more than its share still takes them all.
+TEST_F(RemoteTest, AHistoryMakesRoomOnItsPagesForTheEnvelopesItCarries) {
+    loader.beginHistory(J(R"({"cp":0,"pd":[{"id":"p0"},{"id":"p1"}],"ts":40})"), 3000);
+    const auto& m = loader.fPageManager;
+    ASSERT_EQ(m->pages.size(), 2u);
+    for (const auto& page : m->pages) {
+        EXPECT_GE(page->graphicManager->drawingList.capacity(), 1500);
+        EXPECT_GE(page->graphicManager->allGraphics.capacity(), 1500);
+    }
+    for (int i = 0; i < 2000; ++i) {
+        loader.applyHistoryEnvelope(J(lineEnvelope("A" + std::to_string(i), "g" + std::to_string(i), "p1")));
+    }
+    loader.endHistory();
+    EXPECT_EQ(m->pages[1]->graphicManager->drawingList.size(), 2000);
+    EXPECT_TRUE(lineOf(m->pages[1], "g1999"));
+}
+
 TEST_F(RemoteTest, IncrementAppliesUndoDeleteAndTransformOnce) {
     auto m = managerWith({"p1"}, 0);
     loader.loadDataForAsync(J(lineEnvelope("A1", "g1")), m, true);

@@ -13,16 +13,17 @@ namespace screentest {
 // A shown window whose owner has joined alone, with the board's tools registered: tools are chosen
 // by host commands and driven by pointer events at canvas fractions.
 struct ShapeRig {
-    screentest::ScreenRig rig{QSize(800, 500)};
+    screentest::ScreenRig rig;
 
-    ShapeRig() {
+    explicit ShapeRig(bool infinite = false) : rig(QSize(800, 500), infinite) {
         registerGestureSet();
         auto& s = rig.state();
         s.sessionJoiner = [](const QString&) {};
         s.sessionLeaver = [] {};
         s.onHostCommand(QStringLiteral("JoinWhiteBoard"),
                         QStringLiteral(R"({"number":"1","role":0,"nickName":"A","sessionId":"s",)"
-                                       R"("owerNumber":"1","isInfinity":0,"marsHost":""})"));
+                                       R"("owerNumber":"1","isInfinity":%1,"marsHost":""})")
+                            .arg(infinite ? 1 : 0));
     }
     FWhiteBoardStatusState& state() { return rig.state(); }
     void tool(const char* shape) {
