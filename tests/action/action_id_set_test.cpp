@@ -41,4 +41,25 @@ TEST(ActionIdSet, AnswersAsASetThroughGrowthsAndRemovals) {
     EXPECT_FALSE(set.contains(held.front()));
 }
 
+// The set marks empty and left slots with strings of its own: ids that look like those marks (a
+// null or empty id, one of the tombstone's character) are still filed, found, kept through growths
+// and removed like any other.
+TEST(ActionIdSet, IdsLikeItsSlotMarksAreOrdinaryIds) {
+    const QString odd[] = {QString(), QStringLiteral(""), QString(QChar(0xFFFF))};
+    for (const QString& id : odd) {
+        SCOPED_TRACE(id.isNull() ? "null" : id.isEmpty() ? "empty" : "tombstone-like");
+        ActionIdSet set;
+        set.insert(id);
+        for (int i = 0; i < 5000; ++i) set.insert(QStringLiteral("a_%1").arg(i));
+        EXPECT_TRUE(set.contains(id));
+        EXPECT_TRUE(set.contains(QString()) == id.isEmpty());
+        set.insert(id);
+        EXPECT_EQ(set.size(), 5001u);
+        set.remove(id);
+        EXPECT_FALSE(set.contains(id));
+        EXPECT_EQ(set.size(), 5000u);
+        EXPECT_TRUE(set.contains(QStringLiteral("a_4999")));
+    }
+}
+
 }  // namespace
