@@ -557,8 +557,9 @@ inline QString snapshotRoot() {
     QFile file(root + QStringLiteral("/file.png"));
     if (file.open(QIODevice::WriteOnly)) file.write("not a picture");
     file.close();
-    (void)::symlink((base + "/file.png").constData(), (base + "/link.png").constData());
-    (void)::symlink((base + "/missing.png").constData(), (base + "/dangling.png").constData());
+    // A link that cannot be made leaves that kind of path out of the inputs' reach, nothing more.
+    if (::symlink((base + "/file.png").constData(), (base + "/link.png").constData()) != 0) {}
+    if (::symlink((base + "/missing.png").constData(), (base + "/dangling.png").constData()) != 0) {}
     return root;
 }
 

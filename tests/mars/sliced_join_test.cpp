@@ -275,7 +275,9 @@ TEST(SlicedJoin, ASnapshotAskedDuringTheJoinIsAnsweredAfterIt) {
     s.onHostCommand("SnapShot", QStringLiteral(R"({"filePath":"%1"})").arg(dir.filePath("joined.png")), false,
                     record);
     EXPECT_TRUE(s.isJoiningHistory()) << "the join took no longer than the commands took to come";
-    if (s.isJoiningHistory()) EXPECT_TRUE(answers.empty());
+    if (s.isJoiningHistory()) {
+        EXPECT_TRUE(answers.empty());
+    }
     ASSERT_TRUE(rig.quiet());
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[0].errorCode.value_or("none"), "snapshotFailed");
