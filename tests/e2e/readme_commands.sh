@@ -197,6 +197,9 @@ for document in "$source_dir/README.md" "$source_dir"/docs/*.md; do
             "cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo")
                 # The benchmarks: .ci/run runs `bench/run-short build` after `./test` built them.
                 echo "covered by .ci/run: ${document##*/}: $first" ;;
+            "./test"*)
+                # CI's own steps, written out in docs/ci.md: .ci/run runs them as they stand.
+                echo "covered by .ci/run: ${document##*/}: $first" ;;
             "mkdir -p /tmp/wb-redis") standalone_server "$block" ;;
             "for p in 7000 7001 7002 7003 7004 7005; do") cluster "$block" ;;
             *) fail "a shell block of ${document##*/} that no test covers: $first" ;;
