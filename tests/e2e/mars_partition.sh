@@ -46,6 +46,9 @@ cleanup() {
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
     wait 2>/dev/null || true
     for ns in "${spaces[@]}"; do
+        # What runs in a namespace outlives its deletion: the servers and peers started through a
+        # function in the background are not the processes in `pids`.
+        ip netns pids "$ns" 2>/dev/null | xargs -r kill -9 2>/dev/null || true
         ip netns exec "$ns" nft delete table inet wb32 2>/dev/null || true
         ip netns del "$ns" 2>/dev/null || true
     done
