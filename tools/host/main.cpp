@@ -264,16 +264,13 @@ int main(int argc, char* argv[]) {
     if (scriptMode) {
         auto script = std::make_unique<HostScript>(
             [&connection](const QString& type, const QString& message) {
-                connection.sendCommand(type, message);
+                return connection.sendCommand(type, message);
             },
             printLine);
         QObject::connect(&connection, &HostConnection::callbackReceived, script.get(),
                          &HostScript::onCallback);
-        QObject::connect(&connection, &HostConnection::errorReceived,
-                         [](const ordered_json& id, const QString& code, const QString& message) {
-                             printLine(QStringLiteral("!! error ") + code + QStringLiteral(" (call ") +
-                                       QString::fromStdString(id.dump()) + "): " + message);
-                         });
+        QObject::connect(&connection, &HostConnection::replyReceived, script.get(), &HostScript::onReply);
+        QObject::connect(&connection, &HostConnection::errorReceived, script.get(), &HostScript::onError);
         QObject::connect(script.get(), &HostScript::finished, app.get(),
                          [](int code) { QCoreApplication::exit(code); });
         QObject::connect(&connection, &HostConnection::connectFailed, app.get(), [](const QString& reason) {
