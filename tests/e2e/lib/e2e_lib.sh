@@ -8,7 +8,8 @@ e2e_start_xvfb() {
     xvfb_pid=""
     for n in $(seq "$first" "$last"); do
         if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-            Xvfb ":$n" -screen 0 "$geometry" -nolisten tcp >/dev/null 2>&1 &
+            # -noreset: the last client to go (a window manager, a board) does not reset the server.
+            Xvfb ":$n" -screen 0 "$geometry" -nolisten tcp -noreset >/dev/null 2>&1 &
             xvfb_pid=$!
             sleep 0.5
             if kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
@@ -51,4 +52,20 @@ red_pixels() {
 e2e_wait_code() {
     code=0
     wait "$1" || code=$?
+}
+
+# Waits up to SECONDS until COMMAND [ARG...] succeeds, trying every tenth of a second; else fails
+# (through the caller's `fail` when it has one) naming WHAT did not come. The last try runs with
+# `e2e_last_try` set, so COMMAND may say what it saw instead.
+e2e_await() {  # seconds what command [arg...]
+    local seconds=$1 what=$2 _
+    shift 2
+    for _ in $(seq $((seconds * 10))); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    e2e_last_try=1 "$@" && return 0
+    if declare -F fail >/dev/null; then fail "no $what within $seconds s"; fi
+    echo "FAIL: no $what within $seconds s"
+    exit 1
 }
