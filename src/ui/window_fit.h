@@ -14,7 +14,6 @@ class QWidget;
 // area is set again whenever the frame's margins become known or change (without a window manager
 // they stay zero and the first placement holds).
 class WindowFit : public QObject {
-    Q_OBJECT
 public:
     // Places `window` (before it is shown) with its frame's top-left corner at that of `bounds` and
     // its client area of size `client`, or of the largest size of that shape that fits in `bounds`
