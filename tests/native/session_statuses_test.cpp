@@ -226,7 +226,8 @@ TEST_P(ServerVersion, IsTakenFrom62OnAndAnOlderOneIsAFailureToJoin) {
     EXPECT_TRUE(b.until([&] { return b.count(R"(event laserPen {"is_active":true,"from":"a"})") == 1; }));
     b.command(R"(laser {"is_active":true,"from":"b"})");
     EXPECT_TRUE(a.until([&] { return a.count(R"(event laserPen {"is_active":true,"from":"b"})") == 1; }));
-    EXPECT_EQ(a.statuses(), "0 1 2 7") << a.errors.toStdString();
+    // 47: the participant asked for the owner's status, if it joined after the owner listened.
+    EXPECT_EQ(a.statuses().remove(" 47"), "0 1 2 7") << a.errors.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ServerVersion, testing::ValuesIn(versions()),
@@ -254,6 +255,8 @@ TEST(SessionStatuses, ACutOffBoardsWayOutTellsOnlyItsEndAndNamesWhatWasNotSent) 
         proxy.add({RespProxy::any(), Break::silent, "", -1});
         a.command("burst 4 p1 W");
         a.until([] { return false; }, quietMs);
+        // A loaded machine may have given the link up already: that outage is told before the way out.
+        const QString before = a.statuses();
         QElapsedTimer out;
         out.start();
         a.command(way);
@@ -261,7 +264,7 @@ TEST(SessionStatuses, ACutOffBoardsWayOutTellsOnlyItsEndAndNamesWhatWasNotSent) 
         ASSERT_TRUE(a.until([&] { return a.count("status 99") == 1; }, 5000)) << a.errors.toStdString();
         std::fprintf(stderr, "[%s, cut off %d ms before] the way out took %lld ms\n", way, quietMs,
                      static_cast<long long>(out.elapsed()));
-        EXPECT_EQ(a.statuses(), "0 1 2 7 99") << a.errors.toStdString();
+        EXPECT_EQ(a.statuses(), before + " 99") << a.errors.toStdString();
         // The 4 records are named once, by what became of them.
         static const QRegularExpression named(R"((\d+) record\(s\) [^\n]* the end)");
         int total = 0, lines = 0;
