@@ -13,6 +13,8 @@ using std::chrono::milliseconds;
 constexpr std::size_t kMaxOffline = 100000;  // records kept while the server does not take them
 constexpr std::size_t kBatch = 500;          // records per transaction
 constexpr int kEndMs = 1000;                 // leave or close, then end, whatever the server does
+// Of that second, the way out waits this long; dropping the links and telling the board follow.
+constexpr int kWayOutWaitMs = 900;
 // The oldest server taken: exclusive XRANGE ranges and ACL users are 6.2's.
 constexpr int kLeastMajor = 6, kLeastMinor = 2;
 // A link quiet this long is pinged; one that owes a reply and has not been heard from for
@@ -376,7 +378,7 @@ RedisSession::Clock::time_point RedisSession::wayOut(Clock::time_point calledAt)
     // Leaving or closing, then ending, is one way out: a second in all from the first of its
     // calls, however the time is shared between them. Nothing more is told but status 99, and no
     // post the board refuses from now on is worth a line (it may close its port at once).
-    if (!wayOutUntil_ || calledAt > *wayOutUntil_) wayOutUntil_ = calledAt + milliseconds(kEndMs);
+    if (!wayOutUntil_ || calledAt > *wayOutUntil_) wayOutUntil_ = calledAt + milliseconds(kWayOutWaitMs);
     leaving_ = true;
     life_.leaving();
     board_.setLeaving(true);
