@@ -234,7 +234,8 @@ struct Peer {
         const auto i = lines.indexOf(line);
         return i < 0 ? -1 : times[std::size_t(i)];
     }
-    bool until(const std::function<bool()>& condition, int timeoutMs = 5000) {
+    // The bound only ends a wait for what never comes: a busy machine takes its time.
+    bool until(const std::function<bool()>& condition, int timeoutMs = 20000) {
         return testsupport::waitUntil(
             [&] {
                 read();

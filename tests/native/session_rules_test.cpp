@@ -330,6 +330,16 @@ TEST(SessionLife, RefusalsElectionsAndMovedSlotsAreToldAsThey) {
         circles.lines,
         (std::vector<std::string>{"[mars] connection lost: the session's slot keeps moving: a -> b -> a"}));
     EXPECT_EQ(circles.life.next(), now + milliseconds(1250 + 250));
+    // Each further circle is an attempt of that outage, asked ever more rarely, told nothing more.
+    std::vector<int64_t> circleWaits;
+    for (int i = 0; i < 6; ++i) {
+        at = circles.life.next();
+        circles.life.tick(at);
+        circles.life.failed("the session's slot keeps moving: a -> b -> a", Trouble::moving, at);
+        circleWaits.push_back(std::chrono::duration_cast<milliseconds>(circles.life.next() - at).count());
+    }
+    EXPECT_EQ(circleWaits, (std::vector<int64_t>{500, 1000, 2000, 4000, 5000, 5000}));
+    EXPECT_EQ(circles.statuses, (std::vector<int64_t>{0, 1, 2, 3, 4}));
     // A slot that moves while an outage is told is no reason for silence either: its way back is told.
     Told during;
     during.life.start(now);

@@ -114,7 +114,8 @@ TEST_P(MovedPingPong, WhileConnectingIsFailedOnceThenBackedOff) {
     std::fprintf(stderr, "[%s] %d connection(s) before status 4, %d in the 10 s after it\n", c.name,
                  atFailure, backedOff);
     EXPECT_EQ(a.statuses(), QString(c.before) + " 3 4") << a.errors.toStdString();
-    // Attempts 0.5, 1, 2, 4 and 5 s apart, not a few every second.
+    // Attempts 0.5, 1, 2, 4 and 5 s apart (SessionLife's tests give the waits), not a few every
+    // second; a slower machine only makes fewer.
     EXPECT_LE(backedOff, 40);
     EXPECT_EQ(a.errors.count("the session's slot keeps moving"), 1) << a.errors.toStdString();
 
