@@ -42,6 +42,7 @@
 #include "painter/custom_painter/empty_bg_drawable.h"
 #include "platform/wb_matrix.h"
 #include "support/bench_page.h"
+#include "support/bench_run.h"
 #include "ui/f_whiteboard_painter.h"
 #include "ui/redraw_task_queue.h"
 #include "ui/whiteboard_screen_interface.h"
@@ -318,12 +319,18 @@ void BM_FullRedraw(benchmark::State& state) {
 void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 }
+// Pages of 1,000 and 10,000 strokes, 1, 20 and 200 of them erased; a short run leaves out the
+// larger page (each erased count builds and paints a page of its own).
+void erasures(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"strokes", "erased"})->Unit(benchmark::kMicrosecond);
+    for (int strokes : {1000, 10000}) {
+        if (strokes == 10000 && bench::shortRun()) continue;
+        for (int erased : {1, 20, 200}) b->Args({strokes, erased});
+    }
+}
 BENCHMARK(BM_UndoRedoOneStroke)->Apply(sizes);
 BENCHMARK(BM_DeleteOneStroke)->Apply(sizes);
-BENCHMARK(BM_RectErasure)
-    ->ArgsProduct({{1000, 10000}, {1, 20, 200}})
-    ->ArgNames({"strokes", "erased"})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RectErasure)->Apply(erasures);
 BENCHMARK(BM_DragStepOfOneStroke)->Apply(sizes);
 BENCHMARK(BM_ColourPreviewOfOneStroke)->Apply(sizes);
 BENCHMARK(BM_LiveStrokeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
