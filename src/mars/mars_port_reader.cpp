@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <stdexcept>
+#include <string>
 
 #include "platform/port_registry.h"
 #include "platform/record_text.h"
@@ -59,7 +59,7 @@ MarsNativeEvent MarsPortReader::readEvent(const PortEvent& event) {
     out.kind = event.kind;
     out.text = event.json;
     out.flag = event.flag;
-    // Built as one text and decoded once: a peer's burst logs a record's whole text per stroke.
+    // Built as one text and decoded once: a peer's burst logs a line per stroke.
     std::string line = "Callback received: ";
     line.reserve(line.size() + event.kind.size() + std::min(event.json.size(), kLoggedBytes) + 40);
     line.append(event.kind).append(", ");
