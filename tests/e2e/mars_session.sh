@@ -63,8 +63,8 @@ await "$work/c.out" "dealDataSucCallback" 20
 board_pid=$(pgrep -P "$c_pid" -f "$board" | head -1)
 [ -n "$board_pid" ] || fail "no board process under C's host tool"
 kill -TERM "$board_pid"
-for _ in $(seq 100); do kill -0 "$board_pid" 2>/dev/null || break; sleep 0.1; done
-! kill -0 "$board_pid" 2>/dev/null || fail "C's board did not end on SIGTERM"
+# Not our child: only its end can be waited for, not its code.
+e2e_wait -l "$work/c.log" 30 "the end of C's board on SIGTERM" e2e_not e2e_alive "$board_pid"
 grep -q "开始关闭链接" "$work/c.log" || fail "C's board did not close its session"
 ! grep -a "refused" "$work/c.log" || fail "C's close logged a refusal"
 echo "PASS"

@@ -180,12 +180,12 @@ mars_peer_example() {
     local out="$work/mars_peer.out"
     redis-server --port "$port" --bind 127.0.0.1 --save '' --appendonly no >"$work/peer-redis.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 100); do redis-cli -p "$port" ping 2>/dev/null | grep -q PONG && break; sleep 0.1; done
+    e2e_wait_redis "$port" 30 "$work/peer-redis.log"
     (cd "$source_dir" && timeout 30 bash -c "$(localise "$1")") >"$out" 2>&1 || { cat "$out"; fail "the mars_peer example"; }
     grep -q '^status 7$' "$out" && grep -q '^status 99$' "$out" || { cat "$out"; fail "mars_peer did not join and end"; }
     [ "$(redis-cli -p "$port" xlen 'wb:{demo}:log')" = 2 ] || fail "the mars_peer example did not store its 2 records"
     redis-cli -p "$port" shutdown nosave >/dev/null 2>&1 || true
-    await_gone "$port" 10 || fail "the mars_peer example's server did not stop"
+    await_gone "$port" 30 "the mars_peer example's server"
     echo "ok: mars_peer sends records into a session"
 }
 
