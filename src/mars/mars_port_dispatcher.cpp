@@ -125,7 +125,7 @@ void MarsPortDispatcher::handleBytes(PortBytes& bytes) {
             return;
         }
     }
-    const std::optional<MarsHistory> history = MarsPortReader::readHistory(bytes.data);
+    const std::optional<MarsHistory> history = MarsPortReader::readHistory(bytes.data, bytes.arena.get());
     if (!history) return;
     if (history->fetchType == MarsHistoryFeed::kFullHistory) {
         if (targets_.applyFullHistory) targets_.applyFullHistory(history->status, history->envelopes);

@@ -82,7 +82,23 @@ std::optional<ordered_json> MarsPortReader::parseEnvelope(const char* text) {
     }
 }
 
-std::optional<MarsHistory> MarsPortReader::readHistory(const std::vector<uint8_t>& bytes) {
+void MarsPortReader::logMissingEnvelope(const PortHistoryArena* copies, std::size_t index) {
+    if (copies && copies->refused(index)) {
+        WbLog::log(QStringLiteral("Error parsing sync content at index %1: record refused: more than %2 bytes")
+                       .arg(index)
+                       .arg(copies->maxTextBytes()));
+    } else {
+        WbLog::log(QStringLiteral("Skipped empty sync content at index %1").arg(index));
+    }
+}
+
+void MarsPortReader::logRefusedUpdate(const PortHistoryArena& copies) {
+    WbLog::log(QStringLiteral("Error parsing update content: record refused: more than %1 bytes")
+                   .arg(copies.maxTextBytes()));
+}
+
+std::optional<MarsHistory> MarsPortReader::readHistory(const std::vector<uint8_t>& bytes,
+                                                       const PortHistoryArena* copies) {
     const std::optional<MessageContentPair> record = readRecord(bytes);
     if (!record) return std::nullopt;
 
@@ -94,13 +110,16 @@ std::optional<MarsHistory> MarsPortReader::readHistory(const std::vector<uint8_t
                    .arg(record->fetchType)
                    .arg(record->syncCount)
                    .arg(QString::fromStdString(update)));
-    if (!update.empty()) history.status = parseObject(update);
+    if (copies && copies->updateRefused())
+        logRefusedUpdate(*copies);
+    else if (!update.empty())
+        history.status = parseObject(update);
 
     history.envelopes.reserve(std::size_t(record->syncCount));
     for (int64_t i = 0; i < record->syncCount; ++i) {
         const char* text = record->syncContents[i];
         if (!text) {
-            WbLog::log(QStringLiteral("Skipped empty sync content at index %1").arg(i));
+            logMissingEnvelope(copies, std::size_t(i));
             continue;
         }
         if (auto envelope = parseEnvelope(text)) history.envelopes.push_back(std::move(*envelope));
