@@ -10,13 +10,52 @@
 #include "model/color_text.h"
 #include "model/f_userinfo.h"
 #include "page/f_page.h"
+#include "platform/json_member_index.h"
 #include "platform/wb_log.h"
 
 namespace {
 std::string keyOf(const FGraphicPtr& g) { return g->gid.toStdString(); }
 
 // Whether a property map places its graphic in the stack (bring to front, send to back).
-bool placesInStack(const ordered_json& props) { return props.is_object() && props.contains("index"); }
+bool placesInStack(const ordered_json* props) { return props && props->is_object() && props->contains("index"); }
+
+// Each graphic's entry of a map by gid. A change of many graphics looks up every one of them, and
+// the map's own search reads every entry before the one it finds: through an index instead.
+class PropsOf {
+public:
+    explicit PropsOf(const ordered_json& map) : map_(map) {}
+    const ordered_json* operator()(const FGraphicPtr& g) {
+        if (!map_.is_object()) return nullptr;
+        const auto& members = map_.get_ref<const ordered_json::object_t&>();
+        const std::size_t at = index_.find(members, keyOf(g));
+        return at == JsonMemberIndex::npos ? nullptr : &JsonMemberIndex::at(members, at).second;
+    }
+
+private:
+    const ordered_json& map_;
+    JsonMemberIndex index_;
+};
+
+// Sets each graphic's entry of a map by gid being built, through an index likewise; a graphic set
+// twice keeps its first place and takes the later map, as the map's own [] does.
+class PropsSetter {
+public:
+    explicit PropsSetter(ordered_json& map) : map_(map) {
+        if (!map_.is_object()) map_ = ordered_json::object();
+    }
+    void operator()(const FGraphicPtr& g, ordered_json props) {
+        auto& members = map_.get_ref<ordered_json::object_t&>();
+        std::string key = keyOf(g);
+        if (const std::size_t at = index_.find(members, key); at != JsonMemberIndex::npos)
+            JsonMemberIndex::at(members, at).second = std::move(props);
+        else
+            members.emplace_back(std::move(key), std::move(props));
+    }
+
+private:
+    ordered_json& map_;
+    JsonMemberIndex index_;
+};
 }  // namespace
 
 FActionModifyGraphic::FActionModifyGraphic(const std::shared_ptr<FPage>& p)
@@ -58,10 +97,11 @@ void FActionModifyGraphic::onStart(const FActionArg&) {
     // change), a selection's lift not counted: that lift is this board's, and ends with the selection.
     const QHash<const FGraphic*, int> places =
         p && p->graphicManager ? p->graphicManager->stackPositions(graphics, true) : QHash<const FGraphic*, int>();
+    PropsSetter setOriginal(originalProps);
     for (const FGraphicPtr& g : graphics) {
         ordered_json props = g->getProps();
         if (const auto it = places.constFind(g.get()); it != places.constEnd()) props["index"] = *it;
-        originalProps[keyOf(g)] = props;
+        setOriginal(g, std::move(props));
     }
     post(KIVDrawerMessageType::modifygraphic_start);
 }
@@ -103,10 +143,10 @@ void FActionModifyGraphic::onRedo() { post(KIVDrawerMessageType::modifygraphic_r
 
 std::optional<DirtyRect> FActionModifyGraphic::applyModified() {
     std::optional<DirtyRect> area;
+    PropsOf modifiedOf(modifiedProps);
     for (const FGraphicPtr& g : graphics) {
         area = uniteDirty(area, g->getBound());
-        const auto it = modifiedProps.find(keyOf(g));
-        if (it != modifiedProps.end()) applyProps(g, *it);
+        if (const ordered_json* props = modifiedOf(g)) applyProps(g, *props);
     }
     return area;
 }
@@ -127,34 +167,32 @@ std::optional<DirtyRect> FActionModifyGraphic::updateEnd() {
     return area->grown(5);
 }
 
-bool FActionModifyGraphic::changesStack(const FGraphicPtr& g) const {
-    const auto it = modifiedProps.find(keyOf(g));
-    return it != modifiedProps.end() && placesInStack(*it);
-}
-
 void FActionModifyGraphic::restoreOrder() {
     const auto p = getPage();
     if (!p || !p->graphicManager) return;
     // Only a change of place moves a graphic: the stored index of any other may be stale (copies,
     // name labels and earlier moves leave it behind, and differently on every board).
     QList<FGraphicPtr> placed;
+    PropsOf modifiedOf(modifiedProps);
     for (const FGraphicPtr& g : graphics) {
-        if (changesStack(g)) placed.append(g);
+        if (placesInStack(modifiedOf(g))) placed.append(g);
     }
     if (!placed.isEmpty()) p->graphicManager->restoreOrder(placed);
 }
 
 std::optional<DirtyRect> FActionModifyGraphic::updateUndo() {
     std::optional<DirtyRect> area;
+    PropsOf originalOf(originalProps);
+    PropsOf modifiedOf(modifiedProps);
     for (const FGraphicPtr& g : graphics) {
-        const auto it = originalProps.find(keyOf(g));
-        if (it == originalProps.end()) continue;
+        const ordered_json* original = originalOf(g);
+        if (!original) continue;
         area = uniteDirty(area, g->getBound());
-        if (changesStack(g) || !placesInStack(*it)) {
-            applyProps(g, *it);
+        if (placesInStack(modifiedOf(g)) || !placesInStack(original)) {
+            applyProps(g, *original);
         } else {
             // Undoing a colour gives back the colour, not the index the graphic had when it began.
-            ordered_json props = *it;
+            ordered_json props = *original;
             props.erase("index");
             applyProps(g, props);
         }
@@ -166,9 +204,9 @@ std::optional<DirtyRect> FActionModifyGraphic::updateUndo() {
 
 std::optional<DirtyRect> FActionModifyGraphic::updateRedo() {
     std::optional<DirtyRect> area;
+    PropsOf modifiedOf(modifiedProps);
     for (const FGraphicPtr& g : graphics) {
-        const auto it = modifiedProps.find(keyOf(g));
-        if (it != modifiedProps.end()) applyProps(g, *it);
+        if (const ordered_json* props = modifiedOf(g)) applyProps(g, *props);
         area = uniteDirty(area, g->getBound());
     }
     restoreOrder();
@@ -177,18 +215,17 @@ std::optional<DirtyRect> FActionModifyGraphic::updateRedo() {
 }
 
 void FActionModifyGraphic::refreshAfterLoadData() {
+    PropsOf modifiedOf(modifiedProps);
     for (const FGraphicPtr& g : graphics) {
-        const auto it = modifiedProps.find(keyOf(g));
-        if (it != modifiedProps.end()) applyProps(g, *it);
+        if (const ordered_json* props = modifiedOf(g)) applyProps(g, *props);
     }
     restoreOrder();
 }
 
 ordered_json FActionModifyGraphic::applyColorToGraphics(const QColor& color) const {
     ordered_json map = ordered_json::object();
-    for (const FGraphicPtr& g : graphics) {
-        map[keyOf(g)] = ordered_json{{"color", ColorText::toGraphicText(color)}};
-    }
+    PropsSetter set(map);
+    for (const FGraphicPtr& g : graphics) set(g, ordered_json{{"color", ColorText::toGraphicText(color)}});
     return map;
 }
 
@@ -197,8 +234,9 @@ ordered_json FActionModifyGraphic::stackIndices() const {
     const auto p = getPage();
     if (!p || !p->graphicManager) return map;
     const QHash<const FGraphic*, int> places = p->graphicManager->stackPositions(graphics, true);
+    PropsSetter set(map);
     for (const FGraphicPtr& g : graphics) {
-        if (const auto it = places.constFind(g.get()); it != places.constEnd()) map[keyOf(g)] = ordered_json{{"index", *it}};
+        if (const auto it = places.constFind(g.get()); it != places.constEnd()) set(g, ordered_json{{"index", *it}});
     }
     return map;
 }

@@ -54,8 +54,6 @@ private:
     void post(int type);
     void removeFromHistory();
     [[nodiscard]] ordered_json stackIndices() const;
-    // Whether the change moves the graphic in the stack (its modified map carries "index").
-    [[nodiscard]] bool changesStack(const FGraphicPtr& g) const;
     // Puts the graphics the change moves at their index.
     void restoreOrder();
     // Applies one property map; a map the graphic refuses is logged and leaves it untouched.

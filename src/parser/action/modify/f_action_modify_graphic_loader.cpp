@@ -10,6 +10,7 @@
 #include "graphic/f_graphic_text.h"
 #include "parser/record_error.h"
 #include "parser/record_read.h"
+#include "platform/json_member_index.h"
 
 namespace {
 // Property maps by gid, or none (printed) when a value is not a property map.
@@ -43,9 +44,13 @@ void clampProps(ordered_json& byGid) {
 void checkProps(const QList<FGraphicPtr>& graphics, const ordered_json& byGid, const char* key) {
     const auto& creators = FGraphicAppGenerator::instance()._graphicGenerator.creators;
     std::map<int, FGraphicPtr> blanks;
+    // Looked up through an index: the map's own search reads every entry before the one it finds.
+    const auto& members = byGid.get_ref<const ordered_json::object_t&>();
+    JsonMemberIndex index;
     for (const FGraphicPtr& g : graphics) {
-        const auto props = byGid.find(g->gid.toStdString());
-        if (props == byGid.end()) continue;
+        const std::size_t at = index.find(members, g->gid.toStdString());
+        if (at == JsonMemberIndex::npos) continue;
+        const ordered_json* props = &JsonMemberIndex::at(members, at).second;
         FGraphicPtr& blank = blanks[g->getType()];
         if (!blank) {
             const auto creator = creators.find(g->getType());
