@@ -38,14 +38,14 @@ for round in $(seq "$rounds"); do
     host_pid=$!
     exec 3>"$work/in"
     echo "tool_undo" >&3
-    # The tool starts the board once it handles signals; its input reader follows at once.
-    for _ in $(seq 100); do [ -e "$work/started" ] && break; sleep 0.05; done
-    [ -e "$work/started" ] || { echo "FAIL: the host tool did not start its board"; exit 1; }
+    # The tool starts the board once it handles signals; its input reader follows at once, and the
+    # signal is meant to find it running (a later one finds it too: the test holds either way).
+    e2e_wait -p "$host_pid" -l "$work/err.log" 60 "the stand-in board of the host tool" test -e "$work/started"
     sleep 0.2
     kill -TERM "$host_pid"
     sleep 0.05
     exec 3>&-
-    e2e_wait_code "$host_pid"
+    e2e_wait_exit "$host_pid" 60 "the terminated host tool" "$work/err.log"
     host_pid=""
     if [ "$code" -ne 130 ]; then
         crashes=$((crashes + 1))
@@ -53,5 +53,5 @@ for round in $(seq "$rounds"); do
         tail -5 "$work/err.log"
     fi
 done
-[ "$crashes" -eq 0 ] || { echo "FAIL: $crashes of $rounds rounds did not end cleanly"; exit 1; }
+[ "$crashes" -eq 0 ] || e2e_fail "$crashes of $rounds rounds did not end cleanly"
 echo "PASS: $rounds rounds"

@@ -9,7 +9,7 @@ e2e_require_board Xvfb xdotool convert
 e2e_begin_session
 log_tail=40
 
-e2e_open_display 121 199 1920x1080x24
+e2e_open_display 1920x1080x24
 
 # The script is fed line by line, so lines can follow what happened on screen.
 start_host a 3
@@ -19,12 +19,12 @@ cat >&3 <<'LINES'
 JoinWhiteBoard {"number":"1001","role":0,"nickName":"E2E","sessionId":"e2e","owerNumber":"1001","isInfinity":0,"marsHost":""}
 tool_pen {"color":"#FF0000","size":"l","brush":"normal"}
 LINES
-await "$work/a.out" "^-- connected" 20 "$host_pid"
-await "$work/a.out" "^-> tool_pen" 20 "$host_pid"
+await "$work/a.out" "^-- connected" 60 "$host_pid"
+# The pen is taken before the pointer's events come (they come by another path).
+await "$work/a.log" "回调 type: tool_pen" 30 "$host_pid"
 
 # The board's window: its canvas is centred in it.
-wid=$(sole_board_window) || fail "no board window"
-sleep 1
+await_board_window wid a
 stroke "$wid" 5
 
 cat >&3 <<LINES

@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib/e2e_lib.sh"
 source "$(dirname "$0")/lib/board_session.sh"
 e2e_require_board Xvfb
 e2e_begin_session
-e2e_open_display 200 260 1920x1080x24
+e2e_open_display 1920x1080x24
 mkdir -p "$work/tmp"
 
 TMPDIR="$work/tmp" "$host" --board "$board" --join --session "s33-window" --name "Ann Window" --number 4711 \

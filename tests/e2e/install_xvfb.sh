@@ -26,21 +26,19 @@ done
 unset TAVRIN_MARS_LIBRARY WB_BOARD
 
 e2e_start_redis "$work" || exit 1
-e2e_open_display 121 199 1920x1080x24
+e2e_open_display 1920x1080x24
 mkfifo "$work/a.fifo"
-(cd "$work" && "$host" --script - <"$work/a.fifo" >"$work/a.out" 2>"$work/a.log") &
+(cd "$work" && exec "$host" --script - <"$work/a.fifo" >"$work/a.out" 2>"$work/a.log") &
 host_pid=$!
-pids+=($!)
 exec 3>"$work/a.fifo"
-host_fds+=(3)
+e2e_register_host a 3 "$host_pid"
 echo 'JoinWhiteBoard {"number":"1001","role":0,"nickName":"I","sessionId":"e2e-install","owerNumber":"1001","isInfinity":0,"marsHost":"127.0.0.1:'"$port"'"}' >&3
 echo 'wait dealDataSucCallback true 20000' >&3
 red_pen 3
 await "$work/a.out" "dealDataSucCallback" 30 "$host_pid"
 ! grep -a "捕获到异常" "$work/a.log" || fail "the installed board could not open its network library"
 
-wid=$(sole_board_window) || fail "no board window"
-sleep 1
+await_board_window wid a
 stroke "$wid" 5
 cat >&3 <<LINES
 wait undoEnableCompleteCallback true 20000

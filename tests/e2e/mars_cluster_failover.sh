@@ -12,7 +12,7 @@ e2e_require_mars
 e2e_begin_session
 log_mars=20 log_tail=15
 
-e2e_open_display 321 380 3840x2400x24
+e2e_open_display 3840x2400x24
 
 # Six nodes, three masters with a replica each.
 ports=()
@@ -40,21 +40,25 @@ while True:
     ports+=("$p")
 done
 for p in "${ports[@]}"; do
-    for _ in $(seq 200); do redis-cli -p "$p" ping 2>/dev/null | grep -q PONG && break; sleep 0.1; done
+    e2e_wait -p "${node_pid[$p]}" -l "$work/node-$p/log" 30 "the cluster node on port $p" e2e_redis_answers "$p"
 done
 redis-cli --cluster create $(printf '127.0.0.1:%s ' "${ports[@]}") --cluster-replicas 1 --cluster-yes \
-    >"$work/create.log" 2>&1 || { cat "$work/create.log"; tail -n 3 "$work"/node-*/log; echo "FAIL: no cluster"; exit 1; }
-for _ in $(seq 200); do
-    ok=1
+    >"$work/create.log" 2>&1 || e2e_fail "no cluster" "$work/create.log" "$work"/node-*/log
+# Every node agrees the cluster is up, each master has its replica and each replica its link.
+settled() {
+    local p info
     for p in "${ports[@]}"; do
-        redis-cli -p "$p" cluster info | grep -q cluster_state:ok || ok=0
+        redis-cli -p "$p" cluster info | grep -q cluster_state:ok || { e2e_wait_detail="node $p: not ok"; return 1; }
         info=$(redis-cli -p "$p" info replication)
-        if echo "$info" | grep -q role:master && ! echo "$info" | grep -q connected_slaves:1; then ok=0; fi
-        if echo "$info" | grep -q role:slave && ! echo "$info" | grep -q master_link_status:up; then ok=0; fi
+        if echo "$info" | grep -q role:master && ! echo "$info" | grep -q connected_slaves:1; then
+            e2e_wait_detail="master $p: no replica"; return 1
+        fi
+        if echo "$info" | grep -q role:slave && ! echo "$info" | grep -q master_link_status:up; then
+            e2e_wait_detail="replica $p: no link"; return 1
+        fi
     done
-    [ "$ok" = 1 ] && break
-    sleep 0.1
-done
+}
+e2e_wait -l "$work/create.log" 60 "the cluster of six nodes" settled
 master_of() {  # the live master that answers for the key
     local p
     for p in "${ports[@]}"; do
@@ -84,7 +88,7 @@ wait "${node_pid[$master]}" 2>/dev/null || true
 draw "$wid_b" 6 4
 await "$work/a.log" "Callback received: 3" 20
 await "$work/b.log" "Callback received: 3" 20
-await_reconnected 300 a b
+await_reconnected 60 a b
 await_red a 3 $((one * 19 / 10))
 await_red b 4 $((one * 19 / 10))
 new_master=$(master_of 'wb:{e2e-failover}:log') || fail "no master holds the session after the failover"

@@ -20,12 +20,11 @@ address="redis://board:$secret@127.0.0.1:$port"
 mkfifo "$work/a.fifo"
 "$host" --board "$board" --script - --mars-host "$address" <"$work/a.fifo" >"$work/a.out" 2>"$work/a.log" &
 host_pid=$!
-pids+=($!)
 exec 3>"$work/a.fifo"
-host_fds+=(3)
+e2e_register_host a 3 "$host_pid"
 echo 'JoinWhiteBoard {"number":"2001","role":0,"nickName":"A","sessionId":"e2e-credentials","owerNumber":"2001","isInfinity":1,"marsHost":"'"$address"'"}' >&3
 echo 'wait dealDataSucCallback true 20000' >&3
-await "$work/a.out" "dealDataSucCallback" 20 "$host_pid"
+await "$work/a.out" "dealDataSucCallback" 30 "$host_pid"
 [ "$(cli hlen 'wb:{e2e-credentials}:members')" = "1" ] || fail "the board is not a member of the session"
 echo 'LeaveWhiteBoard' >&3
 echo 'wait shutdownCompleteCallback "shut down code: 99" 20000' >&3

@@ -10,15 +10,16 @@ e2e_require_board Xvfb xdotool convert
 e2e_require_mars
 e2e_begin_session
 
-e2e_open_display 201 260 3840x2400x24
+e2e_open_display 3840x2400x24
 
 e2e_start_redis "$work" || exit 1
 join='"sessionId":"e2e-memory","owerNumber":"5001","isInfinity":0,"marsHost":"127.0.0.1:'$port'"'
 host_awaits_data=1
 open_two_boards 5001 5002
 
-# Other keys fill the server past its limit; one of them (4 kB) goes every 0.7 s while A draws, so
-# that A's first strokes are refused for several seconds and the server takes them piece by piece.
+# Other keys fill the server past its limit; once it has refused a write of A's, one of them (4 kB)
+# goes every 0.7 s while A draws, so that A's first strokes are refused for several seconds and the
+# server takes them piece by piece.
 cli() { redis-cli -p "$port" "$@"; }
 cli CONFIG SET maxmemory-policy noeviction >/dev/null
 value=$(head -c 4096 /dev/zero | tr '\0' x)
@@ -27,7 +28,13 @@ for i in $(seq 0 99); do filler+=("filler:$i" "$value"); done
 cli MSET "${filler[@]}" >/dev/null
 used=$(cli INFO memory | tr -d '\r' | sed -n 's/^used_memory://p')
 cli CONFIG SET maxmemory $((used - 65536)) >/dev/null
+refused() {
+    rejected=$(cli INFO errorstats | tr -d '\r' | sed -n 's/^errorstat_OOM:count=//p')
+    [ "${rejected:-0}" -gt 0 ]
+}
+# Memory is freed only once the server has refused a write of A's, however slowly A's strokes come.
 (
+    e2e_wait -i 0.2 120 "the full server refusing a write of A's" refused
     for i in $(seq 0 99); do
         sleep 0.7
         redis-cli -p "$port" DEL "filler:$i" >/dev/null 2>&1 || exit 0
@@ -36,25 +43,20 @@ cli CONFIG SET maxmemory $((used - 65536)) >/dev/null
 pids+=($!)
 
 red_pen 3
-await "$work/a.out" "^-> tool_pen" 10
 for tenths in 1 2 3 4 5 6 7 8 9; do stroke "$wid_a" "$tenths"; sleep 0.3; done
 echo 'wait undoEnableCompleteCallback true 20000' >&3
 await "$work/a.out" "undoEnableCompleteCallback true" 30
-rejected=$(cli INFO errorstats | tr -d '\r' | sed -n 's/^errorstat_OOM:count=//p')
-[ "${rejected:-0}" -gt 0 ] || fail "the server never refused a write: the limit was not reached"
+e2e_wait -i 0.2 120 "the full server refusing a write of A's" refused
 # Then the other keys expire faster: what the server refused goes in now.
 cli CONFIG SET maxmemory 0 >/dev/null
 
 # All nine strokes reach B as the server takes them, each once, and a late joiner gets them all.
 # (A participant's board shows the session's page background, the owner's its own: the red counts
 # are compared with a margin, and the late joiner's picture with B's.)
-sleep 1
+await_count "$work/a.log" "打印一下 -> " 9 60
 snapshot a 3 "$work/a-drawn.png"
 await_red b 4 $(($(red_pixels "$work/a-drawn.png") * 80 / 100)) 60
-for _ in $(seq 100); do
-    [ "$(grep -ac 'Callback received: syncActionData' "$work/b.log")" -ge 9 ] && break
-    sleep 0.1
-done
+await_count "$work/b.log" "Callback received: syncActionData" 9 60
 received=$(grep -ac 'Callback received: syncActionData' "$work/b.log" || true)
 [ "$received" -eq 9 ] || fail "board B received $received of A's 9 strokes"
 log_mars=20

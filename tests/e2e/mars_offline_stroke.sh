@@ -10,7 +10,7 @@ e2e_require_board Xvfb xdotool convert
 e2e_require_mars
 e2e_begin_session
 
-e2e_open_display 201 260 3840x1200x24
+e2e_open_display 3840x1200x24
 
 # The session's status is stored before anyone joins; the server then goes away and comes back with
 # it (its dump file) only after the stroke has been drawn.
@@ -19,16 +19,14 @@ e2e_start_redis "$work/redis" || exit 1
 redis-cli -p "$port" SET 'wb:{e2e-offline}:status' '{"cp":0,"pd":[{"id":"p1"}],"ts":1}' >/dev/null
 redis-cli -p "$port" SAVE >/dev/null
 redis-cli -p "$port" SHUTDOWN NOSAVE >/dev/null 2>&1 || true
-for _ in $(seq 50); do redis-cli -p "$port" ping >/dev/null 2>&1 || break; sleep 0.1; done
+e2e_wait_exit "$redis_pid" 30 "the Redis server on port $port" "$work/redis/redis.log"
 join='"sessionId":"e2e-offline","owerNumber":"4001","isInfinity":0,"marsHost":"127.0.0.1:'$port'"'
 
 join_board b 4 4002 1
-await "$work/b.log" "Callback received: 3" 30
+await "$work/b.log" "Callback received: 3" 30 "$host_pid"
 place_board b 0 0
-sleep 1
 
 red_pen 4
-await "$work/b.out" "^-> tool_pen" 10
 stroke "$wid_b" 5
 # The snapshot must not overtake the end of the stroke.
 await "$work/b.out" "undoEnableCompleteCallback true" 30
@@ -40,7 +38,8 @@ offline=$(red_pixels "$work/b-offline.png")
 e2e_start_redis "$work/redis" "$port" || exit 1
 echo 'wait dealDataSucCallback true 40000' >&4
 await "$work/b.out" "dealDataSucCallback" 45
-sleep 1
+# The history came before the data was said to be in; a command during its join waits for it.
+await "$work/b.log" "History received" 45
 snapshot b 4 "$work/b-online.png"
 kept=$(red_pixels "$work/b-online.png")
 [ "$kept" -gt 300 ] || fail "the stroke drawn offline was lost when the history arrived ($kept red pixels)"

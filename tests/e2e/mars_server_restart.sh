@@ -11,7 +11,7 @@ e2e_require_mars
 e2e_begin_session
 log_mars=20 log_tail=15
 
-e2e_open_display 261 320 3840x2400x24
+e2e_open_display 3840x2400x24
 e2e_start_redis "$work" || exit 1
 
 join='"sessionId":"e2e-restart","owerNumber":"4001","isInfinity":0,"marsHost":"127.0.0.1:'$port'"'
@@ -31,7 +31,7 @@ rm -rf "$work/redis-data"
 await "$work/a.log" "Callback received: 3" 20
 await "$work/b.log" "Callback received: 3" 20
 e2e_start_redis "$work" "$port" || exit 1
-await_reconnected 300 a b
+await_reconnected 60 a b
 grep -aq "re-seeded the session" "$work/a.log" "$work/b.log" || fail "nobody re-seeded the session"
 
 late_joiner_matches 4003

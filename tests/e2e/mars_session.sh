@@ -21,24 +21,24 @@ b_pid=$host_pid
 join='"sessionId":"e2e-mars","owerNumber":"2001","isInfinity":1,"marsHost":"127.0.0.1:'$port'"'
 send_join a 3 2001 0
 echo 'wait dealDataSucCallback true 20000' >&3
-await "$work/a.out" "dealDataSucCallback" 20
+await "$work/a.out" "dealDataSucCallback" 30 "$a_pid"
 send_join b 4 2002 1
 echo 'wait dealDataSucCallback true 20000' >&4
-await "$work/b.out" "dealDataSucCallback" 20
+await "$work/b.out" "dealDataSucCallback" 30 "$b_pid"
 [ "$(redis-cli -p "$port" hlen 'wb:{e2e-mars}:members')" = "2" ] || fail "both boards should be members"
 
 # Cut every link; the boards see the loss and come back with their data.
 echo 'tool_select' >&3
 echo 'tool_select' >&4
-sleep 0.5
+await "$work/a.log" "回调 type: tool_select" 30 "$a_pid"
+await "$work/b.log" "回调 type: tool_select" 30 "$b_pid"
 redis-cli -p "$port" client kill type normal >/dev/null
 redis-cli -p "$port" client kill type pubsub >/dev/null
 echo 'wait dealDataSucCallback true 20000' >&3
 echo 'wait dealDataSucCallback true 20000' >&4
-await "$work/a.log" "Callback received: 3" 10
-await "$work/b.log" "Callback received: 3" 10
-[ "$(grep -c 'dealDataSucCallback' "$work/b.out")" -ge 2 ] || await "$work/b.out" "dealDataSucCallback true" 20
-await_reconnected 200 a b
+await "$work/a.log" "Callback received: 3" 30
+await "$work/b.log" "Callback received: 3" 30
+await_reconnected 60 a b
 
 # Leaving ends each session with the shutdown callback; the host's script then ends cleanly.
 leave() {  # name fd pid

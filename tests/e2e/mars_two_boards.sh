@@ -10,7 +10,7 @@ e2e_require_board Xvfb xdotool convert
 e2e_require_mars
 e2e_begin_session
 
-e2e_open_display 201 260 3840x1200x24
+e2e_open_display 3840x1200x24
 
 e2e_start_redis "$work" || exit 1
 
@@ -20,13 +20,12 @@ open_two_boards 3001 3002
 
 # A red stroke across the middle of A's canvas.
 red_pen 3
-await "$work/a.out" "^-> tool_pen" 10
 stroke "$wid_a" 5
 echo 'wait undoEnableCompleteCallback true 20000' >&3
 await "$work/a.out" "undoEnableCompleteCallback true" 30
 
 # B shows the stroke once the peer's action has arrived.
-await_red b 4 301 20
+await_red b 4 301 60
 
 # A board that joins now gets the stroke from the history.
 join_board c 5 3003 1

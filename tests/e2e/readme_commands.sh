@@ -21,6 +21,7 @@ port=""
 cluster_ports=()
 trap stop_servers EXIT
 source_dir=${WB_SOURCE_DIR:?}
+lib="$(cd "$(dirname "$0")" && pwd)/lib"
 unset WB_BOARD TAVRIN_MARS_LIBRARY
 
 # A loopback port that is free, and whose cluster bus port (10000 above) is free too.
@@ -65,15 +66,22 @@ blocks_of() {
          inside {block = block $0 "\n"}' "$1"
 }
 
-await_gone() {  # port seconds
-    for _ in $(seq $(($2 * 10))); do
-        redis-cli -p "$1" ping >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
+# The session on the server at PORT has COUNT members.
+members_are() {  # port count
+    [ "$(redis-cli -p "$1" hlen 'wb:{local}:members' 2>/dev/null)" = "$2" ]
+}
+board_windows_are() {  # count
+    [ "$(xdotool search --onlyvisible --class whiteboard-board 2>/dev/null | wc -l)" -ge "$1" ]
+}
+cluster_ok() {  # port
+    redis-cli -p "$1" cluster info 2>/dev/null | grep -q 'cluster_state:ok'
+}
+# The server on PORT stopped (it no longer answers), within SECONDS.
+await_gone() {  # port seconds what
+    e2e_wait_gone "$2" "$3 (port $1)" redis-cli -p "$1" ping
 }
 
-e2e_open_display 121 199 1920x1080x24
+e2e_open_display 1920x1080x24
 mkdir -p "$work/home"
 
 # README: the two commands. `./test` is what CI runs (.ci/run); `./run` installs, builds, then
@@ -87,24 +95,16 @@ run_the_host_tool() {
         "$build/tools/host/wbhost" --board "$build/src/whiteboard-board" --local-session 2>"$log" &
     local host=$!
     pids+=($host)
-    local server=""
-    for _ in $(seq 300); do
-        server=$(sed -n 's/^wbhost: session server 127.0.0.1:\([0-9]*\),.*/\1/p' "$log")
-        [ -n "$server" ] && break
-        sleep 0.1
-    done
-    [ -n "$server" ] || { tail -20 "$log"; fail "./run's host tool started no session server"; }
-    for _ in $(seq 600); do
-        [ "$(redis-cli -p "$server" hlen 'wb:{local}:members' 2>/dev/null)" = "1" ] && break
-        sleep 0.1
-    done
-    [ "$(redis-cli -p "$server" hlen 'wb:{local}:members')" = "1" ] || { tail -20 "$log"; fail "./run's board did not join"; }
+    e2e_wait_line -p "$host" 60 "$log" '^wbhost: session server 127.0.0.1:[0-9]*,'
+    local server
+    server=$(sed -n 's/^wbhost: session server 127.0.0.1:\([0-9]*\),.*/\1/p' "$log" | head -1)
+    e2e_wait -p "$host" -l "$log" 60 "./run's board as a member of the local session" members_are "$server" 1
     [ -f "$work/home/.local/share/wbhost/local-session/appendonly.aof" ] ||
         [ -d "$work/home/.local/share/wbhost/local-session/appendonlydir" ] ||
         fail "the local session keeps no append-only file in ~/.local/share/wbhost/local-session"
     kill "$host"
-    e2e_wait_code "$host"
-    await_gone "$server" 10 || fail "closing the host tool left its session server running"
+    e2e_wait_exit "$host" 60 "./run's host tool" "$log"
+    await_gone "$server" 30 "the session server of the closed host tool"
     echo "ok: ./run's host tool, its local session and its end"
 }
 
@@ -118,8 +118,10 @@ share_a_session() {
         echo "trap 'kill \$(jobs -p) 2>/dev/null || true' EXIT"
         echo "trap 'exit 1' TERM INT"
         localise "$start"
-        echo "for _ in \$(seq 900); do [ \"\$(redis-cli -p $port hlen 'wb:{local}:members' 2>/dev/null)\" = 2 ] && break; sleep 0.1; done"
-        echo "[ \"\$(redis-cli -p $port hlen 'wb:{local}:members')\" = 2 ] || { echo 'the boards did not both join'; exit 1; }"
+        echo "source '$lib/e2e_lib.sh'"
+        declare -f members_are board_windows_are
+        echo "e2e_wait -l $work/wb-a.log -l $work/wb-b.log 90 'both boards as members of the session' members_are $port 2"
+        echo "e2e_wait -l $work/wb-a.log -l $work/wb-b.log 60 'the windows of both boards' board_windows_are 2"
         echo "xdotool search --onlyvisible --class whiteboard-board | wc -l >$work/boards"
         localise "$close"
         echo 'wait'
@@ -127,7 +129,7 @@ share_a_session() {
     (cd "$source_dir" && timeout 150 bash "$work/share.sh" >"$work/share.out" 2>&1) ||
         { cat "$work/share.out"; tail -20 "$work"/wb-a.log "$work"/wb-b.log 2>/dev/null || true; fail "the sharing recipe"; }
     [ "$(cat "$work/boards")" -ge 2 ] || fail "the sharing recipe showed $(cat "$work/boards") board window(s)"
-    await_gone "$port" 5 || fail "the recipe's server still runs"
+    await_gone "$port" 30 "the recipe's server"
     [ -z "$(xdotool search --onlyvisible --class whiteboard-board 2>/dev/null)" ] || fail "a board is still open"
     echo "ok: two boards shared a session and closed"
 }
@@ -152,11 +154,10 @@ install_stripped() {
 # docs/operations.md: a standalone server, and a cluster of six nodes, each then stopped as written.
 standalone_server() {
     (cd "$work" && eval "$(localise "$1")") >"$work/standalone.out" 2>&1
-    for _ in $(seq 100); do redis-cli -p "$port" ping 2>/dev/null | grep -q PONG && break; sleep 0.1; done
-    redis-cli -p "$port" ping | grep -q PONG || fail "the standalone server did not start"
+    e2e_wait_redis "$port" 30 "$work/standalone.out"
     [ -d "$work/wb-redis" ] || fail "the standalone server's folder is missing"
     redis-cli -p "$port" shutdown >/dev/null 2>&1 || true
-    await_gone "$port" 10 || fail "the standalone server did not stop"
+    await_gone "$port" 30 "the standalone server"
     echo "ok: the standalone server"
 }
 cluster() {
@@ -165,16 +166,12 @@ cluster() {
     text=${text//\/tmp\/wb-cluster/$work/wb-cluster}
     (cd "$work" && timeout 120 bash -c "$text") >"$work/cluster.out" 2>&1 ||
         { cat "$work/cluster.out"; fail "the cluster recipe"; }
-    for _ in $(seq 100); do
-        redis-cli -p "${cluster_ports[0]}" cluster info 2>/dev/null | grep -q 'cluster_state:ok' && break
-        sleep 0.1
-    done
-    redis-cli -p "${cluster_ports[0]}" cluster info | grep -q 'cluster_state:ok' || fail "the cluster is not up"
+    e2e_wait -l "$work/cluster.out" 60 "the recipe's cluster" cluster_ok "${cluster_ports[0]}"
     [ "$(redis-cli -p "${cluster_ports[0]}" cluster nodes | grep -c slave)" = 3 ] || fail "the cluster has not three replicas"
     grep -q 'for p in 7000 7001 7002 7003 7004 7005; do redis-cli -p $p shutdown nosave; done' \
         "$source_dir/docs/operations.md" || fail "docs/operations.md stops the cluster otherwise now"
     for p in "${cluster_ports[@]}"; do redis-cli -p "$p" shutdown nosave >/dev/null 2>&1 || true; done
-    for p in "${cluster_ports[@]}"; do await_gone "$p" 10 || fail "cluster node $p did not stop"; done
+    for p in "${cluster_ports[@]}"; do await_gone "$p" 30 "cluster node $p"; done
     echo "ok: the cluster"
 }
 

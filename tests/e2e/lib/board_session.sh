@@ -1,7 +1,20 @@
 # Shared by the end-to-end scripts that drive real boards through the host tool's script mode
-# (sourced after e2e_lib.sh). Each host NAME reads its script from $work/NAME.fifo, written through
-# a file descriptor of the caller's, and writes its output to $work/NAME.out, its board's log to
-# $work/NAME.log.
+# (sourced after e2e_lib.sh, whose waiting rules hold here too). Each host NAME reads its script
+# from $work/NAME.fifo, written through a file descriptor FD of the caller's, and writes its output
+# to $work/NAME.out, its board's log to $work/NAME.log. A failure shows all of them.
+#
+#   e2e_require_board TOOL...         `build`, `host`, `board`; the TOOLs must be installed
+#   e2e_require_mars                  the network library built; SKIP without Redis
+#   e2e_begin_session                 `work`, `pids` (ended on exit with every host)
+#   e2e_open_display GEOMETRY         Xvfb for the session (e2e_start_xvfb)
+#   start_host NAME FD                a host with its board; `host_pid`, `host_pid_NAME`
+#   e2e_register_host NAME FD PID     a host started otherwise, known to the helpers below
+#   join_board / open_board NAME FD NUMBER ROLE [X Y]   join `join`'s session (and place the window)
+#   await FILE PATTERN SECONDS [PID]  a line in FILE; await_count FILE PATTERN COUNT SECONDS
+#   await_board_window VAR NAME       the window of board NAME; place_board NAME X Y moves it there
+#   red_pen FD, stroke WID TENTHS, draw WID TENTHS FD   the pen taken, then real pointer events
+#   snapshot NAME FD FILE, await_red NAME FD MINIMUM [SECONDS]   snapshots and their red pixels
+#   fail MESSAGE                      ends the test with every log
 
 # Sets `build`, `host` and `board`; fails unless the programs are built and the TOOLs installed.
 e2e_require_board() {  # tool...
@@ -29,6 +42,7 @@ e2e_begin_session() {
     work=$(mktemp -d)
     pids=()
     host_fds=()
+    declare -gA e2e_fd_name=() e2e_fd_host=()
     trap e2e_end_session EXIT
 }
 e2e_end_session() {
@@ -39,20 +53,21 @@ e2e_end_session() {
     if [ -n "${WB_E2E_KEEP:-}" ]; then echo "kept $work"; else rm -rf "$work"; fi
 }
 
-# Xvfb as e2e_start_xvfb starts it (FIRST LAST GEOMETRY), ended with the session.
-e2e_open_display() {  # first last geometry
-    e2e_start_xvfb "$@" || exit 1
+# Xvfb as e2e_start_xvfb starts it (GEOMETRY; the older FIRST LAST GEOMETRY is taken too), ended
+# with the session.
+e2e_open_display() {  # geometry
+    e2e_start_xvfb "$@"
     pids+=("$xvfb_pid")
 }
 
-# What `fail` shows of a board's log: the last `log_mars` lines of the network library's (none by
-# default), then its last `log_tail` lines (30 by default).
+# What a failure shows of a board's log: the last `log_mars` lines of the network library's (none
+# by default), then its last `log_tail` lines (30 by default).
 e2e_board_log_excerpt() {
     if [ "${log_mars:-0}" -gt 0 ]; then grep -a "mars\]" "$1" | tail -"$log_mars" || true; fi
     tail -"${log_tail:-30}" "$1"
 }
-fail() {
-    echo "FAIL: $*"
+# Every failure of a session script shows each host's output and its board's log.
+e2e_fail_more() {
     local out name
     for out in "$work"/*.out; do
         [ -f "$out" ] || continue
@@ -60,26 +75,39 @@ fail() {
         echo "--- host $name"; cat "$out"
         echo "--- board $name (tail)"; e2e_board_log_excerpt "$work/$name.log"
     done
-    exit 1
+}
+fail() {
+    e2e_fail "$*"
 }
 # Waits up to SECONDS for a line matching PATTERN in FILE; with PID, fails at once when it ends.
 await() {  # file pattern seconds [pid]
-    for _ in $(seq $(($3 * 10))); do
-        grep -q -- "$2" "$1" 2>/dev/null && return 0
-        [ -z "${4:-}" ] || kill -0 "$4" 2>/dev/null || fail "the host tool ended early waiting for $2"
-        sleep 0.1
-    done
-    fail "no '$2' in $1 within $3 s"
+    e2e_wait ${4:+-p "$4"} "$3" "a line '$2' in ${1##*/}" grep -aq -- "$2" "$1"
+}
+# Waits up to SECONDS until FILE holds at least COUNT lines matching PATTERN.
+await_count() {  # file pattern count seconds
+    e2e_wait "$4" "$3 lines '$2' in ${1##*/}" e2e_has_count "$1" "$2" "$3"
+}
+e2e_has_count() {  # file pattern count
+    [ "$(grep -ac -- "$2" "$1" 2>/dev/null)" -ge "$3" ]
 }
 
-# Starts host NAME with its own board, its script written through descriptor FD; sets `host_pid`.
+# Starts host NAME with its own board, its script written through descriptor FD; sets `host_pid`
+# and `host_pid_NAME`.
 start_host() {  # name fd
     mkfifo "$work/$1.fifo"
     "$host" --board "$board" --script - <"$work/$1.fifo" >"$work/$1.out" 2>"$work/$1.log" &
     host_pid=$!
-    pids+=($!)
-    host_fds+=("$2")
     eval "exec $2>\"$work/$1.fifo\""
+    e2e_register_host "$1" "$2" "$host_pid"
+}
+# Host NAME (pid PID, its script written through descriptor FD, its output in $work/NAME.out and
+# its board's log in $work/NAME.log) is ended with the session; the helpers below know it by FD.
+e2e_register_host() {  # name fd pid
+    pids+=("$3")
+    host_fds+=("$2")
+    e2e_fd_name[$2]=$1
+    e2e_fd_host[$2]=$3
+    printf -v "host_pid_$1" %s "$3"
 }
 # Tells host NAME to join its board (nickname NAME in capitals) to the session in `join`.
 send_join() {  # name fd number role
@@ -95,7 +123,7 @@ join_board() {  # name fd number role
 open_board() {  # name fd number role x y
     join_board "$1" "$2" "$3" "$4"
     [ -z "${host_awaits_data:-}" ] || echo 'wait dealDataSucCallback true 20000' >&"$2"
-    await "$work/$1.out" "dealDataSucCallback" 30
+    await "$work/$1.out" "dealDataSucCallback" 30 "$host_pid"
     place_board "$1" "$5" "$6"
 }
 # Boards A (the owner, NUMBER_A) and B (NUMBER_B) side by side, each in a window of its own.
@@ -103,37 +131,44 @@ open_two_boards() {  # number_a number_b
     open_board a 3 "$1" 0 0 0
     open_board b 4 "$2" 1 1920 0
     [ "$wid_b" != "$wid_a" ] || fail "board B has no window of its own"
-    sleep 1
 }
 
-# The window of the newest board process.
+# Sets VAR to the visible window of the board that host NAME started.
+await_board_window() {  # var name [seconds]
+    local parent="host_pid_$2"
+    e2e_board_var=$1 e2e_board_parent=${!parent}
+    e2e_wait -p "$e2e_board_parent" "${3:-60}" "the window of board ${2^^}" e2e_has_board_window
+}
+e2e_has_board_window() {
+    e2e_board_pid=$(pgrep -P "$e2e_board_parent" -f "$board" | head -1) || true
+    [ -n "$e2e_board_pid" ] || return 1
+    e2e_window_var=$e2e_board_var
+    e2e_has_window --pid "$e2e_board_pid"
+}
+# The window of the newest board process, printed (for $(...); scripts of their own use
+# await_board_window or e2e_wait_window, which end the test with a reason).
 board_window() {
     local wid="" pid
-    for _ in $(seq 100); do
-        for pid in $(pgrep -n -f "^$board" || true); do
-            wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
-        done
-        [ -n "$wid" ] && { echo "$wid"; return 0; }
-        sleep 0.1
-    done
-    return 1
+    pid=$(pgrep -n -f "^$board") || return 1
+    e2e_wait_window wid 60 "" --pid "$pid" && echo "$wid"
 }
-# The window of the only board on the display.
+# The window of the only board on the display, printed (as board_window).
 sole_board_window() {
     local wid=""
-    for _ in $(seq 100); do
-        wid=$(xdotool search --onlyvisible --class whiteboard-board 2>/dev/null | head -1 || true)
-        [ -n "$wid" ] && { echo "$wid"; return 0; }
-        sleep 0.1
-    done
-    return 1
+    e2e_wait_window wid 60 "" --class whiteboard-board && echo "$wid"
 }
-# Moves the newest board's window, board NAME's, to X,Y and sets wid_NAME.
+# Moves board NAME's window to X,Y once it shows and sets wid_NAME, then waits until it is there.
 place_board() {  # name x y
     local wid
-    wid=$(board_window) || fail "no window of board ${1^^}"
+    await_board_window wid "$1"
     xdotool windowmove "$wid" "$2" "$3"
+    e2e_wait 30 "board ${1^^}'s window at $2,$3" e2e_window_at "$wid" "$2" "$3"
     printf -v "wid_$1" %s "$wid"
+}
+e2e_window_at() {  # wid x y
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    [ "$X" = "$2" ] && [ "$Y" = "$3" ]
 }
 
 # A stroke with real pointer events across the middle of window WID at height fraction TENTHS/10.
@@ -148,50 +183,53 @@ stroke() {  # wid tenths
     done
     xdotool mouseup 1
 }
-# The large red pen on the host writing to FD.
+# The large red pen on the host writing to FD, taken by its board before anything follows (the
+# pointer's events reach the board by another path than the host's commands).
 red_pen() {  # fd
+    local name=${e2e_fd_name[$1]:-} taken
+    [ -n "$name" ] || fail "red_pen: no host writes to descriptor $1 (e2e_register_host)"
+    taken=$(grep -ac "回调 type: tool_pen" "$work/$name.log" || true)
     echo 'tool_pen {"color":"#FF0000","size":"l","brush":"normal"}' >&"$1"
+    e2e_wait -p "${e2e_fd_host[$1]}" 30 "board ${name^^} taking the red pen" \
+        e2e_has_count "$work/$name.log" "回调 type: tool_pen" $((taken + 1))
 }
 # A red stroke across window WID at height fraction TENTHS/10; FD is its host's.
 draw() {  # wid tenths fd
     red_pen "$3"
-    sleep 0.5
     stroke "$1" "$2"
 }
 
 # Board NAME's snapshot in FILE.
 snapshot() {  # name fd file
     echo "SnapShot {\"filePath\":\"$3\"}" >&"$2"
-    await "$work/$1.out" "snapShotSaveSucCallback.*$(basename "$3")" 20
+    await "$work/$1.out" "snapShotSaveSucCallback.*$(basename "$3")" 30 "${e2e_fd_host[$2]:-}"
 }
-# Waits until the snapshot of board NAME shows at least MINIMUM red pixels, over ATTEMPTS snapshots
-# (30 by default) half a second apart; its last file is $work/NAME-last.png.
-await_red() {  # name fd minimum [attempts]
-    local attempt
-    for attempt in $(seq 1 "${4:-30}"); do
-        snapshot "$1" "$2" "$work/$1-$attempt.png"
-        cp "$work/$1-$attempt.png" "$work/$1-last.png"
-        [ "$(red_pixels "$work/$1-$attempt.png")" -ge "$3" ] && return 0
-        sleep 0.5
-    done
-    fail "board $1 never showed $3 red pixels (its last snapshot: $(red_pixels "$work/$1-last.png"))"
+# Waits up to SECONDS (60 by default) until a snapshot of board NAME shows at least MINIMUM red
+# pixels; its last snapshot is $work/NAME-last.png.
+await_red() {  # name fd minimum [seconds]
+    e2e_red_round=0
+    e2e_wait -i 0.5 "${4:-60}" "board ${1^^} showing $3 red pixels" e2e_shows_red "$@"
+}
+e2e_shows_red() {  # name fd minimum
+    e2e_red_round=$((e2e_red_round + 1))
+    snapshot "$1" "$2" "$work/$1-$e2e_red_round.png"
+    cp "$work/$1-$e2e_red_round.png" "$work/$1-last.png"
+    e2e_wait_detail="its last snapshot has $(red_pixels "$work/$1-last.png")"
+    [ "${e2e_wait_detail##* }" -ge "$3" ]
 }
 
-# Waits up to TENTHS tenths of a second until the host of each board NAME has had the session's
-# data twice (it came back after losing it).
-await_reconnected() {  # tenths name...
-    local tenths=$1 name all
+# Waits up to SECONDS until the host of each board NAME has had the session's data twice (it came
+# back after losing it).
+await_reconnected() {  # seconds name...
+    local seconds=$1
     shift
-    for _ in $(seq "$tenths"); do
-        all=1
-        for name in "$@"; do
-            [ "$(grep -c 'dealDataSucCallback' "$work/$name.out")" -ge 2 ] || { all=0; break; }
-        done
-        [ "$all" = 1 ] && break
-        sleep 0.1
-    done
+    e2e_wait "$seconds" "the reconnection of $(echo "${@^^}") (the session's data a second time)" \
+        e2e_all_reconnected "$@"
+}
+e2e_all_reconnected() {  # name...
+    local name
     for name in "$@"; do
-        [ "$(grep -c 'dealDataSucCallback' "$work/$name.out")" -ge 2 ] || fail "${name^^} did not reconnect"
+        e2e_has_count "$work/$name.out" dealDataSucCallback 2 || { e2e_wait_detail="${name^^} has not"; return 1; }
     done
 }
 
@@ -205,7 +243,6 @@ expect_alike() {  # file1 file2 message
 # equal theirs.
 late_joiner_matches() {  # number
     open_board c 5 "$1" 1 0 1200
-    sleep 1
     snapshot a 3 "$work/a-final.png"
     snapshot b 4 "$work/b-final.png"
     # Edges are smoothed slightly differently from board to board: the count only says it has arrived.
