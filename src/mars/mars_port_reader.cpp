@@ -37,17 +37,18 @@ ordered_json MarsPortReader::parseObject(const std::string& text) {
     }
 }
 
-MarsNativeEvent MarsPortReader::readEvent(const PortEvent& event) {
+MarsNativeEvent MarsPortReader::readEvent(PortEvent event) {
     MarsNativeEvent out;
-    out.kind = event.kind;
-    out.text = event.json;
+    out.kind = std::move(event.kind);
+    // Taken, not copied: a record may be megabytes.
+    out.text = std::move(event.json);
     out.flag = event.flag;
     // Built as one text and decoded once: a peer's burst logs a record's whole text per stroke.
     std::string line = "Callback received: ";
-    line.reserve(line.size() + event.kind.size() + event.json.size() + 9);
-    line.append(event.kind).append(", ").append(event.json).append(event.flag ? ", true" : ", false");
+    line.reserve(line.size() + out.kind.size() + out.text.size() + 9);
+    line.append(out.kind).append(", ").append(out.text).append(out.flag ? ", true" : ", false");
     WbLog::log(line);
-    if (!event.json.empty()) out.object = parseObject(event.json);
+    if (!out.text.empty()) out.object = parseObject(out.text);
     return out;
 }
 

@@ -33,7 +33,7 @@ public:
     // "event", "status" or "bytes", for the raw message line.
     [[nodiscard]] static const char* typeName(const PortMessage& message);
 
-    [[nodiscard]] static MarsNativeEvent readEvent(const PortEvent& event);
+    [[nodiscard]] static MarsNativeEvent readEvent(PortEvent event);
 
     // None when the record is refused. Every envelope is parsed here: for short histories and
     // tools; the board reads long ones through MarsHistoryFeed. `copies` (the port's, when it made
