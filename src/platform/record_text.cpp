@@ -80,6 +80,13 @@ private:
     // The next byte, or NUL at the end (fail() tells a NUL byte of the text from the end).
     char next() { return at_ == end_ ? '\0' : *at_++; }
     void skipSpace() {
+        // Runs of spaces eight at a time: a text padded to its limit is mostly spaces.
+        while (end_ - at_ >= 8) {
+            uint64_t word;
+            std::memcpy(&word, at_, 8);
+            if (word != 0x2020202020202020ULL) break;
+            at_ += 8;
+        }
         while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
     }
 
@@ -259,7 +266,7 @@ private:
     bool string(std::string& out) {
         const char* run = at_;
         while (true) {
-            // Plain ASCII eight bytes at a time: a host's picture is a text of 64 MiB.
+            // Plain ASCII eight bytes at a time: a host's picture is a text of megabytes.
             while (end_ - at_ >= 8) {
                 uint64_t word;
                 std::memcpy(&word, at_, 8);
