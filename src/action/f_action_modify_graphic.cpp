@@ -10,52 +10,13 @@
 #include "model/color_text.h"
 #include "model/f_userinfo.h"
 #include "page/f_page.h"
-#include "platform/json_member_index.h"
 #include "platform/wb_log.h"
 
 namespace {
 std::string keyOf(const FGraphicPtr& g) { return g->gid.toStdString(); }
 
 // Whether a property map places its graphic in the stack (bring to front, send to back).
-bool placesInStack(const ordered_json* props) { return props && props->is_object() && props->contains("index"); }
-
-// Each graphic's entry of a map by gid. A change of many graphics looks up every one of them, and
-// the map's own search reads every entry before the one it finds: through an index instead.
-class PropsOf {
-public:
-    explicit PropsOf(const ordered_json& map) : map_(map) {}
-    const ordered_json* operator()(const FGraphicPtr& g) {
-        if (!map_.is_object()) return nullptr;
-        const auto& members = map_.get_ref<const ordered_json::object_t&>();
-        const std::size_t at = index_.find(members, keyOf(g));
-        return at == JsonMemberIndex::npos ? nullptr : &JsonMemberIndex::at(members, at).second;
-    }
-
-private:
-    const ordered_json& map_;
-    JsonMemberIndex index_;
-};
-
-// Sets each graphic's entry of a map by gid being built, through an index likewise; a graphic set
-// twice keeps its first place and takes the later map, as the map's own [] does.
-class PropsSetter {
-public:
-    explicit PropsSetter(ordered_json& map) : map_(map) {
-        if (!map_.is_object()) map_ = ordered_json::object();
-    }
-    void operator()(const FGraphicPtr& g, ordered_json props) {
-        auto& members = map_.get_ref<ordered_json::object_t&>();
-        std::string key = keyOf(g);
-        if (const std::size_t at = index_.find(members, key); at != JsonMemberIndex::npos)
-            JsonMemberIndex::at(members, at).second = std::move(props);
-        else
-            members.emplace_back(std::move(key), std::move(props));
-    }
-
-private:
-    ordered_json& map_;
-    JsonMemberIndex index_;
-};
+bool placesInStack(const ordered_json& props) { return props.is_object() && props.contains("index"); }
 }  // namespace
 
 FActionModifyGraphic::FActionModifyGraphic(const std::shared_ptr<FPage>& p)
@@ -82,6 +43,17 @@ bool FActionModifyGraphic::isPropsByGid(const ordered_json& value) {
     return true;
 }
 
+FActionModifyGraphic::PropsIndex FActionModifyGraphic::indexByGid(const ordered_json& byGid) {
+    PropsIndex index;
+    if (!byGid.is_object()) return index;
+    index.reserve(qsizetype(byGid.size()));
+    for (auto it = byGid.begin(); it != byGid.end(); ++it) {
+        const QString gid = QString::fromStdString(it.key());
+        if (!index.contains(gid)) index.insert(gid, &*it);
+    }
+    return index;
+}
+
 void FActionModifyGraphic::applyProps(const FGraphicPtr& g, const ordered_json& props) {
     try {
         g->modify(props);
@@ -97,11 +69,10 @@ void FActionModifyGraphic::onStart(const FActionArg&) {
     // change), a selection's lift not counted: that lift is this board's, and ends with the selection.
     const QHash<const FGraphic*, int> places =
         p && p->graphicManager ? p->graphicManager->stackPositions(graphics, true) : QHash<const FGraphic*, int>();
-    PropsSetter setOriginal(originalProps);
     for (const FGraphicPtr& g : graphics) {
         ordered_json props = g->getProps();
         if (const auto it = places.constFind(g.get()); it != places.constEnd()) props["index"] = *it;
-        setOriginal(g, std::move(props));
+        originalProps[keyOf(g)] = props;
     }
     post(KIVDrawerMessageType::modifygraphic_start);
 }
@@ -143,10 +114,10 @@ void FActionModifyGraphic::onRedo() { post(KIVDrawerMessageType::modifygraphic_r
 
 std::optional<DirtyRect> FActionModifyGraphic::applyModified() {
     std::optional<DirtyRect> area;
-    PropsOf modifiedOf(modifiedProps);
+    const PropsIndex modified = indexByGid(modifiedProps);
     for (const FGraphicPtr& g : graphics) {
         area = uniteDirty(area, g->getBound());
-        if (const ordered_json* props = modifiedOf(g)) applyProps(g, *props);
+        if (const ordered_json* props = modified.value(g->gid)) applyProps(g, *props);
     }
     return area;
 }
@@ -167,65 +138,70 @@ std::optional<DirtyRect> FActionModifyGraphic::updateEnd() {
     return area->grown(5);
 }
 
-void FActionModifyGraphic::restoreOrder() {
+bool FActionModifyGraphic::changesStack(const FGraphicPtr& g, const PropsIndex& modified) {
+    const ordered_json* props = modified.value(g->gid);
+    return props && placesInStack(*props);
+}
+
+void FActionModifyGraphic::restoreOrder(const PropsIndex& modified) {
     const auto p = getPage();
     if (!p || !p->graphicManager) return;
     // Only a change of place moves a graphic: the stored index of any other may be stale (copies,
     // name labels and earlier moves leave it behind, and differently on every board).
     QList<FGraphicPtr> placed;
-    PropsOf modifiedOf(modifiedProps);
     for (const FGraphicPtr& g : graphics) {
-        if (placesInStack(modifiedOf(g))) placed.append(g);
+        if (changesStack(g, modified)) placed.append(g);
     }
     if (!placed.isEmpty()) p->graphicManager->restoreOrder(placed);
 }
 
 std::optional<DirtyRect> FActionModifyGraphic::updateUndo() {
     std::optional<DirtyRect> area;
-    PropsOf originalOf(originalProps);
-    PropsOf modifiedOf(modifiedProps);
+    const PropsIndex original = indexByGid(originalProps);
+    const PropsIndex modified = indexByGid(modifiedProps);
     for (const FGraphicPtr& g : graphics) {
-        const ordered_json* original = originalOf(g);
-        if (!original) continue;
+        const ordered_json* it = original.value(g->gid);
+        if (!it) continue;
         area = uniteDirty(area, g->getBound());
-        if (placesInStack(modifiedOf(g)) || !placesInStack(original)) {
-            applyProps(g, *original);
+        if (changesStack(g, modified) || !placesInStack(*it)) {
+            applyProps(g, *it);
         } else {
             // Undoing a colour gives back the colour, not the index the graphic had when it began.
-            ordered_json props = *original;
+            ordered_json props = *it;
             props.erase("index");
             applyProps(g, props);
         }
     }
-    restoreOrder();
+    restoreOrder(modified);
     if (!area) return std::nullopt;
     return area->grown(5);
 }
 
 std::optional<DirtyRect> FActionModifyGraphic::updateRedo() {
     std::optional<DirtyRect> area;
-    PropsOf modifiedOf(modifiedProps);
+    const PropsIndex modified = indexByGid(modifiedProps);
     for (const FGraphicPtr& g : graphics) {
-        if (const ordered_json* props = modifiedOf(g)) applyProps(g, *props);
+        if (const ordered_json* props = modified.value(g->gid)) applyProps(g, *props);
         area = uniteDirty(area, g->getBound());
     }
-    restoreOrder();
+    restoreOrder(modified);
     if (!area) return std::nullopt;
     return area->grown(5);
 }
 
 void FActionModifyGraphic::refreshAfterLoadData() {
-    PropsOf modifiedOf(modifiedProps);
+    const PropsIndex modified = indexByGid(modifiedProps);
     for (const FGraphicPtr& g : graphics) {
-        if (const ordered_json* props = modifiedOf(g)) applyProps(g, *props);
+        if (const ordered_json* props = modified.value(g->gid)) applyProps(g, *props);
     }
-    restoreOrder();
+    restoreOrder(modified);
 }
 
 ordered_json FActionModifyGraphic::applyColorToGraphics(const QColor& color) const {
     ordered_json map = ordered_json::object();
-    PropsSetter set(map);
-    for (const FGraphicPtr& g : graphics) set(g, ordered_json{{"color", ColorText::toGraphicText(color)}});
+    for (const FGraphicPtr& g : graphics) {
+        map[keyOf(g)] = ordered_json{{"color", ColorText::toGraphicText(color)}};
+    }
     return map;
 }
 
@@ -234,9 +210,8 @@ ordered_json FActionModifyGraphic::stackIndices() const {
     const auto p = getPage();
     if (!p || !p->graphicManager) return map;
     const QHash<const FGraphic*, int> places = p->graphicManager->stackPositions(graphics, true);
-    PropsSetter set(map);
     for (const FGraphicPtr& g : graphics) {
-        if (const auto it = places.constFind(g.get()); it != places.constEnd()) set(g, ordered_json{{"index", *it}});
+        if (const auto it = places.constFind(g.get()); it != places.constEnd()) map[keyOf(g)] = ordered_json{{"index", *it}};
     }
     return map;
 }

@@ -10,7 +10,6 @@
 #include "graphic/f_graphic_text.h"
 #include "parser/record_error.h"
 #include "parser/record_read.h"
-#include "platform/json_member_index.h"
 
 namespace {
 // Property maps by gid, or none (printed) when a value is not a property map.
@@ -44,13 +43,10 @@ void clampProps(ordered_json& byGid) {
 void checkProps(const QList<FGraphicPtr>& graphics, const ordered_json& byGid, const char* key) {
     const auto& creators = FGraphicAppGenerator::instance()._graphicGenerator.creators;
     std::map<int, FGraphicPtr> blanks;
-    // Looked up through an index: the map's own search reads every entry before the one it finds.
-    const auto& members = byGid.get_ref<const ordered_json::object_t&>();
-    JsonMemberIndex index;
+    const FActionModifyGraphic::PropsIndex index = FActionModifyGraphic::indexByGid(byGid);
     for (const FGraphicPtr& g : graphics) {
-        const std::size_t at = index.find(members, g->gid.toStdString());
-        if (at == JsonMemberIndex::npos) continue;
-        const ordered_json* props = &JsonMemberIndex::at(members, at).second;
+        const ordered_json* props = index.value(g->gid);
+        if (!props) continue;
         FGraphicPtr& blank = blanks[g->getType()];
         if (!blank) {
             const auto creator = creators.find(g->getType());
