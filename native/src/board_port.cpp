@@ -54,7 +54,18 @@ void BoardPort::status(int64_t code) const {
         refused("status " + std::to_string(code));
 }
 
+namespace {
+std::string tooLong(const std::string& what, std::size_t bytes) {
+    return "[mars] " + what + " of " + std::to_string(bytes) + " bytes not handed over: more than " +
+           std::to_string(QUOR_MAX_RECORD_BYTES) + " bytes";
+}
+}  // namespace
+
 void BoardPort::event(const std::string& kind, const std::string& json) const {
+    if (json.size() > QUOR_MAX_RECORD_BYTES) {
+        log(tooLong(kind, json.size()));
+        return;
+    }
     std::lock_guard lock(mutex_);
     if (const QuorApi* api = postable(); api && !api->post_event(port_, kind.c_str(), json.c_str(), 0))
         refused(kind);
@@ -62,11 +73,21 @@ void BoardPort::event(const std::string& kind, const std::string& json) const {
 
 void BoardPort::history(const std::vector<std::string>& actions, const std::optional<std::string>& status,
                         bool full) const {
+    // A record too long is left out of the history, the rest goes.
     std::vector<const char*> texts;
     texts.reserve(actions.size());
-    for (const std::string& a : actions) texts.push_back(a.c_str());
-    const MessageContentPair record{texts.data(), int64_t(texts.size()), status ? status->c_str() : nullptr,
-                                    full ? 0 : 1};
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        if (actions[i].size() > QUOR_MAX_RECORD_BYTES)
+            log(tooLong("history record " + std::to_string(i), actions[i].size()));
+        else
+            texts.push_back(actions[i].c_str());
+    }
+    const char* update = status ? status->c_str() : nullptr;
+    if (status && status->size() > QUOR_MAX_RECORD_BYTES) {
+        log(tooLong("the history's status", status->size()));
+        update = nullptr;
+    }
+    const MessageContentPair record{texts.data(), int64_t(texts.size()), update, full ? 0 : 1};
     std::lock_guard lock(mutex_);
     if (const QuorApi* api = postable();
         api && !api->post_bytes(port_, reinterpret_cast<const uint8_t*>(&record), sizeof record))

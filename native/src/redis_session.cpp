@@ -364,6 +364,12 @@ void RedisSession::send(const std::string& kind, const std::string& json) {
         board_.log("[mars] offline queue full, " + kind + " dropped");
         return;
     }
+    // No board would take it, a later joiner included.
+    if (json.size() > QUOR_MAX_RECORD_BYTES) {
+        board_.log("[mars] " + kind + " of " + std::to_string(json.size()) + " bytes dropped: boards take none above " +
+                   std::to_string(QUOR_MAX_RECORD_BYTES) + " bytes");
+        return;
+    }
     writer_.queue(kind, json);
     // A long burst goes out while it is being queued, not all at the end.
     if (connected() && writer_.queued() - writer_.stored() >= kBatch) sender_.pump(Clock::now());
