@@ -1,9 +1,11 @@
 // The toolbar bridge: the host's commands become tool choices, tool properties in the active
 // gesture, undo, redo, clear-all, joining and leaving the session, canvas sizes, screen-source
 // changes and snapshots; the board's callbacks go back to the host.
+#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -31,6 +33,7 @@
 #include "model/f_userinfo.h"
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
+#include "platform/picture_reader.h"
 #include "platform/record_text.h"
 #include "platform/wb_log.h"
 #include "plugins/host_frame_codec.h"
@@ -423,9 +426,22 @@ HostReply FWhiteBoardStatusState::takeSnapShot(const QString& message) {
         }
         auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),
                                                       QByteArray::AbortOnBase64DecodingErrors);
-        QImage image;
-        if (!decoded || !image.loadFromData(*decoded)) {
+        if (!decoded) {
             // Exporting with the page's own background instead would hand the host another picture.
+            WbLog::log(QStringLiteral("---f snapshot background picture unreadable, nothing written"));
+            return failed(QStringLiteral("\"bgImg\" is not a base64 PNG or JPEG picture"));
+        }
+        QBuffer bytes(&*decoded);
+        bytes.open(QIODevice::ReadOnly);
+        QImageReader reader(&bytes);
+        // The header's size is checked first: a small file may claim a picture that takes seconds
+        // and hundreds of megabytes to decode.
+        if (const QString refused = PictureReader::refusal(reader); reader.size().isValid() && !refused.isEmpty()) {
+            WbLog::log(QStringLiteral("---f snapshot background ") + refused + QStringLiteral(", nothing written"));
+            return failed(QStringLiteral("\"bgImg\": ") + refused);
+        }
+        QImage image = reader.read();
+        if (image.isNull()) {
             WbLog::log(QStringLiteral("---f snapshot background picture unreadable, nothing written"));
             return failed(QStringLiteral("\"bgImg\" is not a base64 PNG or JPEG picture"));
         }

@@ -1,15 +1,16 @@
 #include "painter/custom_painter/f_page_path_bitmap_drawable.h"
 
-#include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QTimer>
+#include <QThreadPool>
 
 #include "message/drawer_message_sink.h"
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "model/f_constants.h"
+#include "platform/picture_reader.h"
 #include "platform/wb_log.h"
 #include "platform/wb_resources.h"
 
@@ -25,27 +26,57 @@ void FPagePathBitmapDrawable::reload() {
     if (!localPath.isEmpty()) loadBitmap(localPath);
 }
 
+namespace {
+
+// Pictures decode beside the GUI thread, two at a time at most, so that a page's new picture never
+// holds up the board and several pages' pictures never hold many decoded copies at once.
+QThreadPool& decodePool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool();  // lives as long as the process: no decode is cut off at exit
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *pool;
+}
+
+}  // namespace
+
 void FPagePathBitmapDrawable::loadBitmap(const QString& path) {
     localPath = path;
+    const quint64 load = ++loads;
     std::weak_ptr<FPagePathBitmapDrawable> weak;
     try {
         weak = weak_from_this();
     } catch (const std::bad_weak_ptr&) {
     }
-    if (weak.expired()) {
-        // Not held by a shared pointer (never the case on a page): nothing can guard a later
-        // completion, so decode now.
-        onLoaded(decode(path), path);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (weak.expired() || !app) {
+        // Not held by a shared pointer (never the case on a page), or no event loop to answer on:
+        // nothing can guard a later completion, so decode now.
+        QString error;
+        QImage loaded = decode(path, &error);
+        onLoaded(std::move(loaded), error, path);
         return;
     }
-    QTimer::singleShot(0, [weak, path] {
-        const QImage loaded = decode(path);
-        if (auto self = weak.lock()) self->onLoaded(loaded, path);
+    decodePool().start([weak, path, load, app] {
+        QString error;
+        QImage loaded = decode(path, &error);
+        QMetaObject::invokeMethod(
+            app,
+            [weak, path, load, loaded = std::move(loaded), error]() mutable {
+                const auto self = weak.lock();
+                // A newer load of this background answers instead (loads can end out of order).
+                if (self && self->loads == load) self->onLoaded(std::move(loaded), error, path);
+            },
+            Qt::QueuedConnection);
     });
 }
 
-void FPagePathBitmapDrawable::onLoaded(QImage loaded, const QString& path) {
+void FPagePathBitmapDrawable::onLoaded(QImage loaded, const QString& error, const QString& path) {
     if (loaded.isNull()) {
+        WbLog::log(QStringLiteral("[FPagePathBitmapDrawable] 加载 %1 失败: ")
+                       .arg(path.startsWith(QStringLiteral("assets/")) ? QStringLiteral("asset") : QStringLiteral("file")) +
+                   error);
         WbLog::log(QStringLiteral("[FPagePathBitmapDrawable] bitmap 为空，加载失败: ") + path);
         return;
     }
@@ -58,27 +89,11 @@ void FPagePathBitmapDrawable::onLoaded(QImage loaded, const QString& path) {
     }
 }
 
-QImage FPagePathBitmapDrawable::decode(const QString& path) {
-    return path.startsWith(QStringLiteral("assets/")) ? _loadAssetImage(path) : _loadFileImage(path);
-}
-
-QImage FPagePathBitmapDrawable::_loadAssetImage(const QString& key) {
-    WbResources::ensureLoaded();
-    QImageReader reader(QStringLiteral(":/") + key);
-    QImage loaded = reader.read();
-    if (loaded.isNull()) {
-        WbLog::log(QStringLiteral("[FPagePathBitmapDrawable] 加载 asset 失败: ") + reader.errorString());
-    }
-    return loaded;
-}
-
-QImage FPagePathBitmapDrawable::_loadFileImage(const QString& path) {
-    QImageReader reader(path);
-    QImage loaded = reader.read();
-    if (loaded.isNull()) {
-        WbLog::log(QStringLiteral("[FPagePathBitmapDrawable] 加载 file 失败: ") + reader.errorString());
-    }
-    return loaded;
+QImage FPagePathBitmapDrawable::decode(const QString& path, QString* error) {
+    const bool asset = path.startsWith(QStringLiteral("assets/"));
+    if (asset) WbResources::ensureLoaded();
+    QImageReader reader(asset ? QStringLiteral(":/") + path : path);
+    return PictureReader::read(reader, error);
 }
 
 void FPagePathBitmapDrawable::snapShot(QPainter& canvas, const QSizeF& size) {
@@ -92,11 +107,10 @@ void FPagePathBitmapDrawable::snapShot(QPainter& canvas, const QSizeF& size) {
         WbLog::log("FPagePathBitmapDrawable snapShot: 文件不存在");
         return;
     }
-    if (asset) WbResources::ensureLoaded();
-    QImageReader reader(asset ? QStringLiteral(":/") + localPath : localPath);
-    const QImage first = reader.read();
+    QString error;
+    const QImage first = decode(localPath, &error);
     if (first.isNull()) {
-        WbLog::log(QStringLiteral("FPagePathBitmapDrawable snapShot 出错: ") + reader.errorString());
+        WbLog::log(QStringLiteral("FPagePathBitmapDrawable snapShot 出错: ") + error);
         return;
     }
     drawFitted(canvas, size, first);

@@ -7,8 +7,8 @@
 #include "painter/custom_painter/f_page_bitmap_bg_drawable.h"
 
 // The picture background read from a local file or from an asset key ("assets/..."). Loading is
-// asynchronous: the result arrives after the current event and is dropped when the background was
-// unloaded (or destroyed) meanwhile.
+// asynchronous: the picture is decoded beside the GUI thread, and the result, taken on the GUI
+// thread, is dropped when the background was unloaded (or destroyed) or loaded again meanwhile.
 class FPagePathBitmapDrawable : public FPageBitmapBgDrawable,
                                 public std::enable_shared_from_this<FPagePathBitmapDrawable> {
 public:
@@ -27,11 +27,13 @@ public:
     QString imageUrl;
 
 private:
-    // The decoded picture of `path`, or a null image (logged) when it cannot be read.
-    [[nodiscard]] static QImage decode(const QString& path);
-    [[nodiscard]] static QImage _loadAssetImage(const QString& key);
-    [[nodiscard]] static QImage _loadFileImage(const QString& path);
-    void onLoaded(QImage loaded, const QString& path);
+    // Counts the loads started, so that only the newest one's picture is taken.
+    quint64 loads = 0;
+
+    // The decoded picture of `path` (a file, or an asset key), or a null image and the reason in
+    // `error`; a picture above the pixel limit is refused before decoding. Safe off the GUI thread.
+    [[nodiscard]] static QImage decode(const QString& path, QString* error);
+    void onLoaded(QImage loaded, const QString& error, const QString& path);
 };
 
 using FPagePathBitmapDrawablePtr = std::shared_ptr<FPagePathBitmapDrawable>;
