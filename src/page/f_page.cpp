@@ -73,12 +73,21 @@ void FPage::setBackground(FPageBgDrawablePtr background) {
         if (painter != nullptr) {
             picture->setWhiteboardDrawable(painter);
         }
-        picture->reload();
+        loadPictureWhenShown(*picture);
         return;
     }
     if (painter != nullptr) {
         painter->requestDraw(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::bg_changed));
     }
+}
+
+void FPage::loadPictureWhenShown(FPagePathBitmapDrawable& picture) {
+    if (isLoaded || painter != nullptr) {
+        picture.reload();
+        return;
+    }
+    // Off screen: only the path is kept, and the page's reload decodes it when it comes on screen.
+    picture.unload();
 }
 
 void FPage::updateGraphicSizeAfterCanvasSizeChanged() {

@@ -17,6 +17,7 @@ class DrawerMessageSink;
 
 class FActionManager;
 class FGraphicManager;
+class FPagePathBitmapDrawable;
 class FPage;
 using FPagePtr = std::shared_ptr<FPage>;
 
@@ -55,8 +56,10 @@ public:
     void reset();
     // A picture background is told the painter too, so its decoded picture gets drawn.
     void setPainter(DrawerMessageSink* painter);
-    // Unloads the old background. A picture background gets the painter and is reloaded (it asks
-    // for its own redraw once decoded); any other kind asks the painter on screen for a redraw.
+    // Unloads the old background. A picture background gets the painter and, on a page that is
+    // loaded or on screen, is reloaded (it asks for its own redraw once decoded; a page off screen
+    // decodes it when it comes on screen, so a hundred pages of pictures never hold a hundred
+    // decoded pictures); any other kind asks the painter on screen for a redraw.
     void setBackground(FPageBgDrawablePtr background);
     // updateTransformMatrix then transformEnd on every graphic of the drawing list.
     void updateGraphicSizeAfterCanvasSizeChanged();
@@ -71,13 +74,18 @@ public:
                                          const std::optional<QImage>& background = std::nullopt);
     // A picture background from a URL: downloaded into the temporary directory, then set (or, when
     // the page already has a picture background, that one takes the new path, URL and colour and
-    // reloads). A failed or cancelled download leaves the background as it was and calls nothing.
+    // reloads). A failed or cancelled download, and a downloaded file whose header is not that of a
+    // picture within the pixel limit, leave the background as it was (one log line) and call
+    // nothing.
     void setUrlBackground(const QString& url, const QColor& bgColor,
                           const std::shared_ptr<WhiteboardImageDownloader>& repository,
                           std::function<void()> completion);
 
 private:
     FPage();
+
+    // Reloads the picture when the page is loaded or on screen; else leaves it unloaded.
+    void loadPictureWhenShown(FPagePathBitmapDrawable& picture);
 
     // The drawer size the graphics were last fitted to (none yet: 0 x 0).
     QSizeF fittedSize;

@@ -1,7 +1,9 @@
 #include <QDir>
+#include <QImageReader>
 
 #include "page/f_page.h"
 #include "painter/custom_painter/f_page_path_bitmap_drawable.h"
+#include "platform/picture_reader.h"
 #include "platform/wb_log.h"
 
 void FPage::setUrlBackground(const QString& url, const QColor& bgColor,
@@ -27,11 +29,18 @@ void FPage::setUrlBackground(const QString& url, const QColor& bgColor,
                 WbLog::log(QStringLiteral("切换pic背景出错 -> ") + error.value_or(QString()));
                 return;
             }
+            // Only the header is read here; a picture the board will not decode never replaces
+            // the background the page has.
+            QImageReader header(*path);
+            if (const QString refused = PictureReader::refusal(header); !refused.isEmpty()) {
+                WbLog::log(QStringLiteral("切换pic背景出错 -> ") + url + QStringLiteral(": ") + refused);
+                return;
+            }
             if (auto picture = std::dynamic_pointer_cast<FPagePathBitmapDrawable>(page->bgDrawable)) {
                 picture->localPath = *path;
                 picture->imageUrl = url;
                 picture->bgColor = bgColor;
-                picture->reload();
+                page->loadPictureWhenShown(*picture);
                 page->pageThumbnail.notify();
             } else {
                 auto fresh = std::make_shared<FPagePathBitmapDrawable>();

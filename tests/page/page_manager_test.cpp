@@ -251,6 +251,9 @@ TEST_F(PageTest, UrlBackgroundIsSetOnlyWhenTheDownloadGivesAPath) {
     EXPECT_EQ(picture->imageUrl, "http://x/a.png");
     EXPECT_EQ(picture->bgColor, QColor(Qt::white));
     EXPECT_EQ(done, 1);
+    // Decoded once the page is loaded, not before.
+    EXPECT_TRUE(picture->isUnloaded);
+    p->reload();
     EXPECT_TRUE(testsupport::waitUntil([&] { return picture->image.has_value(); }));
 
     // A picture background already there is renewed in place.
