@@ -9,7 +9,7 @@ QString PictureReader::refusal(QImageReader& reader) {
     static const QList<QByteArray> kFormats = {"png", "jpeg", "jpg", "gif", "bmp", "webp"};
     const QByteArray format = reader.format().toLower();
     if (!format.isEmpty() && !kFormats.contains(format)) {
-        return QStringLiteral("a picture format the board does not take: ") + QString::fromLatin1(format);
+        return QStringLiteral("picture format %1 is not taken").arg(QString::fromLatin1(format));
     }
     const QSize size = reader.size();
     if (!size.isValid()) {

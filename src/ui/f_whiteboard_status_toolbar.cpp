@@ -426,22 +426,27 @@ HostReply FWhiteBoardStatusState::takeSnapShot(const QString& message) {
         }
         auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),
                                                       QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded) {
-            // Exporting with the page's own background instead would hand the host another picture.
-            WbLog::log(QStringLiteral("---f snapshot background picture unreadable, nothing written"));
-            return failed(QStringLiteral("\"bgImg\" is not a base64 PNG or JPEG picture"));
+        QImage image;
+        QString refused;
+        if (decoded) {
+            QBuffer bytes(&*decoded);
+            bytes.open(QIODevice::ReadOnly);
+            QImageReader reader(&bytes);
+            // The header is checked first: a small file may claim a picture that takes seconds and
+            // hundreds of megabytes to decode.
+            refused = PictureReader::refusal(reader);
+            if (refused.isEmpty()) {
+                image = reader.read();
+            } else if (!reader.size().isValid()) {
+                refused.clear();  // not a picture at all
+            }
         }
-        QBuffer bytes(&*decoded);
-        bytes.open(QIODevice::ReadOnly);
-        QImageReader reader(&bytes);
-        // The header's size is checked first: a small file may claim a picture that takes seconds
-        // and hundreds of megabytes to decode.
-        if (const QString refused = PictureReader::refusal(reader); reader.size().isValid() && !refused.isEmpty()) {
+        if (!refused.isEmpty()) {
             WbLog::log(QStringLiteral("---f snapshot background ") + refused + QStringLiteral(", nothing written"));
             return failed(QStringLiteral("\"bgImg\": ") + refused);
         }
-        QImage image = reader.read();
         if (image.isNull()) {
+            // Exporting with the page's own background instead would hand the host another picture.
             WbLog::log(QStringLiteral("---f snapshot background picture unreadable, nothing written"));
             return failed(QStringLiteral("\"bgImg\" is not a base64 PNG or JPEG picture"));
         }

@@ -44,7 +44,7 @@ TEST(PictureReader, RefusesByTheHeadersSizeBeforeDecoding) {
         {encoded({4, 3}, "PNG"), "", {4, 3}},
         {encoded({64, 48}, "JPEG"), "", {64, 48}},
         {encoded({5, 5}, "BMP"), "", {5, 5}},
-        {encoded({5, 5}, "XPM"), "a picture format the board does not take: xpm", {}},
+        {encoded({5, 5}, "XPM"), "picture format xpm is not taken", {}},
         {"<html>not a picture</html>", "not a picture of a known size: Unsupported image format", {}},
     };
     for (const Case& c : cases) {

@@ -82,6 +82,7 @@ void FPagePathBitmapDrawable::onLoaded(QImage loaded, const QString& error, cons
     }
     if (isUnloaded) return;  // the page left the screen meanwhile: hold no decoded picture
     image = std::move(loaded);
+    imagePath = path;
     if (painter) {
         painter->requestDraw(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::bg_changed));
     } else {
@@ -105,6 +106,11 @@ void FPagePathBitmapDrawable::snapShot(QPainter& canvas, const QSizeF& size) {
     const bool asset = localPath.startsWith(QStringLiteral("assets/"));
     if (!asset && !QFileInfo::exists(localPath)) {
         WbLog::log("FPagePathBitmapDrawable snapShot: 文件不存在");
+        return;
+    }
+    // The picture on screen is the file's: no second decode on the GUI thread.
+    if (image && !image->isNull() && imagePath == localPath) {
+        drawFitted(canvas, size, *image);
         return;
     }
     QString error;

@@ -17,7 +17,8 @@ public:
     [[nodiscard]] int getType() const override;
     void unload() override;
     void reload() override;
-    // For the export the local file is read again, so the picture need not be held.
+    // For the export the local file is read again, so the picture need not be held; a picture held
+    // from that file is drawn as it is.
     void snapShot(QPainter& canvas, const QSizeF& size) override;
 
     void loadBitmap(const QString& path);
@@ -29,6 +30,8 @@ public:
 private:
     // Counts the loads started, so that only the newest one's picture is taken.
     quint64 loads = 0;
+    // The file `image` was decoded from.
+    QString imagePath;
 
     // The decoded picture of `path` (a file, or an asset key), or a null image and the reason in
     // `error`; a picture above the pixel limit is refused before decoding. Safe off the GUI thread.

@@ -109,6 +109,19 @@ e2e_register_host() {  # name fd pid
     e2e_fd_host[$2]=$3
     printf -v "host_pid_$1" %s "$3"
 }
+# Starts peer NAME, a bare participant without a board (mars_peer), in session SESSION on the
+# Redis at HOST as NUMBER with ROLE, its commands written through descriptor FD (e.g. "send status
+# JSON"), its output in $work/NAME.out; waits up to 30 s until it has joined.
+start_mars_peer() {  # name fd host session number role
+    mkfifo "$work/$1.fifo"
+    "$build/src/mars_peer" "$build/src/libTavrinMars.so" "$3" "$4" "$5" "$6" \
+        <"$work/$1.fifo" >"$work/$1.out" 2>"$work/$1.log" &
+    local pid=$!
+    pids+=($!)
+    host_fds+=("$2")
+    eval "exec $2>\"$work/$1.fifo\""
+    await "$work/$1.out" "^status 7$" 30 "$pid"
+}
 # Tells host NAME to join its board (nickname NAME in capitals) to the session in `join`.
 send_join() {  # name fd number role
     echo 'JoinWhiteBoard {"number":"'"$3"'","role":'"$4"',"nickName":"'"${1^^}"'",'"$join"'}' >&"$2"

@@ -209,6 +209,26 @@ e2e_start_redis() {
     e2e_wait -p "$redis_pid" -l "$dir/redis.log" 30 "the Redis server on port $port" e2e_redis_answers "$port"
 }
 
+# Starts the tests' loopback HTTP server (tests/support/loopback_http_main.cpp, built with the tests)
+# and waits until it listens; sets `http_port` and `http_pid` and appends the pid to `pids`. Needs
+# `build` (e2e_require_board).
+e2e_start_http() {
+    local dir=$1
+    [ -x "$build/tests/loopback_http" ] || { echo "FAIL: the loopback HTTP server is not built"; return 1; }
+    "$build/tests/loopback_http" >"$dir/http.out" 2>"$dir/http.log" &
+    http_pid=$!
+    pids+=($!)
+    http_port=""
+    for _ in $(seq 100); do
+        http_port=$(sed -n 's/^port //p' "$dir/http.out" 2>/dev/null)
+        [ -n "$http_port" ] && return 0
+        kill -0 "$http_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "FAIL: the loopback HTTP server did not start"
+    return 1
+}
+
 # The number of pure red pixels (within 25 %) in the image FILE.
 red_pixels() {
     convert "$1" -alpha off -fuzz 25% -fill black +opaque "#FF0000" -fill white -opaque "#FF0000" \
