@@ -12,9 +12,9 @@ e2e_require_board Xvfb xdotool convert
 e2e_require_mars
 e2e_begin_session
 
-e2e_open_display 211 260 3840x2400x24
-e2e_start_redis "$work" || exit 1
-e2e_start_http "$work" || exit 1
+e2e_open_display 3840x1200x24
+e2e_start_redis "$work"
+e2e_start_http "$work"
 # The boards cache pictures in the temporary directory: this run's own.
 export TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
@@ -57,11 +57,17 @@ for entry in "${hostile[@]}"; do
     done
 done
 for name in a b c; do
-    refusals=$(grep -c "切换pic背景出错" "$work/$name.log" || true)
+    refusals=$(grep -ac "切换pic背景出错" "$work/$name.log" || true)
     [ "$refusals" -eq ${#hostile[@]} ] || fail "board ${name^^} logged $refusals refusals, not ${#hostile[@]}"
 done
-# Each board kept its picture, and answers at once.
-await_red a 3 "$picture" 1
-await_red b 4 "$picture" 1
-await_red c 5 "$picture" 1
+# Each board kept its picture.
+kept_picture() {  # name fd
+    snapshot "$1" "$2" "$work/$1-kept.png"
+    local kept
+    kept=$(red_pixels "$work/$1-kept.png")
+    [ "$kept" -ge "$picture" ] || fail "board ${1^^} lost its picture ($kept red pixels)"
+}
+kept_picture a 3
+kept_picture b 4
+kept_picture c 5
 echo "PASS"

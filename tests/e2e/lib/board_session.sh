@@ -9,6 +9,7 @@
 #   e2e_open_display GEOMETRY         Xvfb for the session (e2e_start_xvfb)
 #   start_host NAME FD                a host with its board; `host_pid`, `host_pid_NAME`
 #   e2e_register_host NAME FD PID     a host started otherwise, known to the helpers below
+#   start_mars_peer NAME FD HOST SESSION NUMBER ROLE   a bare peer (mars_peer) in a session
 #   join_board / open_board NAME FD NUMBER ROLE [X Y]   join `join`'s session (and place the window)
 #   await FILE PATTERN SECONDS [PID]  a line in FILE; await_count FILE PATTERN COUNT SECONDS
 #   await_board_window VAR NAME       the window of board NAME; place_board NAME X Y moves it there
@@ -120,7 +121,7 @@ start_mars_peer() {  # name fd host session number role
     pids+=($!)
     host_fds+=("$2")
     eval "exec $2>\"$work/$1.fifo\""
-    await "$work/$1.out" "^status 7$" 30 "$pid"
+    e2e_wait_line -p "$pid" -l "$work/$1.log" 30 "$work/$1.out" '^status 7$'
 }
 # Tells host NAME to join its board (nickname NAME in capitals) to the session in `join`.
 send_join() {  # name fd number role

@@ -30,6 +30,8 @@
 #                                     `xvfb_pid`, DISPLAY exported, QT_QPA_PLATFORM dropped.
 #   e2e_start_redis DIR [PORT]        redis-server as the embedded default runs it: `port`,
 #                                     `redis_pid` (also appended to the caller's `pids`).
+#   e2e_start_http DIR                the tests' loopback HTTP server: `http_port`, `http_pid`
+#                                     (also appended to `pids`).
 #   e2e_free_port                     prints a free loopback port.
 #
 # Failing: e2e_fail MESSAGE [LOG...] prints "FAIL: MESSAGE" and the logs, then runs the script's
@@ -209,24 +211,17 @@ e2e_start_redis() {
     e2e_wait -p "$redis_pid" -l "$dir/redis.log" 30 "the Redis server on port $port" e2e_redis_answers "$port"
 }
 
-# Starts the tests' loopback HTTP server (tests/support/loopback_http_main.cpp, built with the tests)
-# and waits until it listens; sets `http_port` and `http_pid` and appends the pid to `pids`. Needs
-# `build` (e2e_require_board).
-e2e_start_http() {
+# Starts the tests' loopback HTTP server (tests/support/loopback_http_main.cpp, built with the
+# tests; `build` must be set) and waits until it listens; sets `http_port` and `http_pid` and
+# appends the pid to the caller's `pids`. Its routes are listed in its source.
+e2e_start_http() {  # dir
     local dir=$1
-    [ -x "$build/tests/loopback_http" ] || { echo "FAIL: the loopback HTTP server is not built"; return 1; }
+    [ -x "$build/tests/loopback_http" ] || e2e_fail "the loopback HTTP server is not built ($build/tests/loopback_http)"
     "$build/tests/loopback_http" >"$dir/http.out" 2>"$dir/http.log" &
     http_pid=$!
     pids+=($!)
-    http_port=""
-    for _ in $(seq 100); do
-        http_port=$(sed -n 's/^port //p' "$dir/http.out" 2>/dev/null)
-        [ -n "$http_port" ] && return 0
-        kill -0 "$http_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    echo "FAIL: the loopback HTTP server did not start"
-    return 1
+    e2e_wait_line -p "$http_pid" -l "$dir/http.log" 30 "$dir/http.out" '^port [0-9][0-9]*$'
+    http_port=$(sed -n 's/^port //p' "$dir/http.out")
 }
 
 # The number of pure red pixels (within 25 %) in the image FILE.
