@@ -60,7 +60,9 @@ void FPage::setPainter(DrawerMessageSink* painter_) {
     }
 }
 
-void FPage::setBackground(FPageBgDrawablePtr background) {
+void FPage::setBackground(FPageBgDrawablePtr background) { replaceBackground(std::move(background), QImage()); }
+
+void FPage::replaceBackground(FPageBgDrawablePtr background, QImage decoded) {
     if (bgDrawable) {
         bgDrawable->unload();
     }
@@ -73,7 +75,7 @@ void FPage::setBackground(FPageBgDrawablePtr background) {
         if (painter != nullptr) {
             picture->setWhiteboardDrawable(painter);
         }
-        loadPictureWhenShown(*picture);
+        loadPictureWhenShown(*picture, std::move(decoded));
         return;
     }
     if (painter != nullptr) {
@@ -81,9 +83,13 @@ void FPage::setBackground(FPageBgDrawablePtr background) {
     }
 }
 
-void FPage::loadPictureWhenShown(FPagePathBitmapDrawable& picture) {
+void FPage::loadPictureWhenShown(FPagePathBitmapDrawable& picture, QImage decoded) {
     if (isLoaded || painter != nullptr) {
-        picture.reload();
+        if (decoded.isNull()) {
+            picture.reload();
+        } else {
+            picture.takePicture(picture.localPath, std::move(decoded));
+        }
         return;
     }
     // Off screen: only the path is kept, and the page's reload decodes it when it comes on screen.

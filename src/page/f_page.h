@@ -74,9 +74,10 @@ public:
                                          const std::optional<QImage>& background = std::nullopt);
     // A picture background from a URL: downloaded into the temporary directory, then set (or, when
     // the page already has a picture background, that one takes the new path, URL and colour and
-    // reloads). A failed or cancelled download, and a downloaded file whose header is not that of a
-    // picture within the pixel limit, leave the background as it was (one log line) and call
-    // nothing.
+    // reloads). The file is decoded whole beside the GUI thread before it replaces anything. A
+    // failed or cancelled download, a file that is not a picture the board decodes (or one above
+    // its pixel limit), and an answer that a newer request of this page has overtaken leave the
+    // background as it was (one log line for each failure) and call nothing.
     void setUrlBackground(const QString& url, const QColor& bgColor,
                           const std::shared_ptr<WhiteboardImageDownloader>& repository,
                           std::function<void()> completion);
@@ -84,8 +85,16 @@ public:
 private:
     FPage();
 
-    // Reloads the picture when the page is loaded or on screen; else leaves it unloaded.
-    void loadPictureWhenShown(FPagePathBitmapDrawable& picture);
+    // Counts the picture backgrounds asked for from URLs: only the newest one's answer is taken.
+    quint64 urlBackgrounds = 0;
+
+    // setBackground, given the picture of a picture background when it is already decoded.
+    void replaceBackground(FPageBgDrawablePtr background, QImage decoded);
+    // When the page is loaded or on screen the picture takes `decoded`, or reloads without it; else
+    // it is left unloaded.
+    void loadPictureWhenShown(FPagePathBitmapDrawable& picture, QImage decoded = QImage());
+    // The picture decoded from the downloaded file of `url` becomes the page's background.
+    void showUrlPicture(const QString& path, const QString& url, const QColor& bgColor, QImage decoded);
 
     // The drawer size the graphics were last fitted to (none yet: 0 x 0).
     QSizeF fittedSize;

@@ -1,7 +1,10 @@
 #include "platform/picture_reader.h"
 
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QList>
+#include <QThreadPool>
+#include <utility>
 
 QString PictureReader::refusal(QImageReader& reader) {
     // Photos and drawings; not the formats whose cost does not follow from their size (vector
@@ -35,4 +38,42 @@ QImage PictureReader::read(QImageReader& reader, QString* error) {
     }
     if (error) *error = why;
     return image;
+}
+
+namespace {
+
+QThreadPool& decodePool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool();  // lives as long as the process: no decode is cut off at exit
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *pool;
+}
+
+}  // namespace
+
+void PictureReader::readLater(const QString& file, bool keepPicture, Done done) {
+    const auto readFile = [file, keepPicture] {
+        QImageReader reader(file);
+        QString error;
+        QImage picture = read(reader, &error);
+        if (!keepPicture) picture = QImage();
+        return std::pair(std::move(picture), std::move(error));
+    };
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        auto [picture, error] = readFile();
+        if (done) done(std::move(picture), std::move(error));
+        return;
+    }
+    decodePool().start([readFile, app, done = std::move(done)]() mutable {
+        auto [picture, error] = readFile();
+        QMetaObject::invokeMethod(
+            app,
+            [done = std::move(done), picture = std::move(picture), error = std::move(error)]() mutable {
+                if (done) done(std::move(picture), std::move(error));
+            },
+            Qt::QueuedConnection);
+    });
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 class QImageReader;
 
@@ -22,4 +23,12 @@ public:
     // The decoded picture, or a null image with the reason in `error` (the limit, or the decoder's
     // message).
     [[nodiscard]] static QImage read(QImageReader& reader, QString* error);
+
+    using Done = std::function<void(QImage picture, QString error)>;
+    // Reads `file` as `read` does on one of two threads beside the GUI thread (so a board never
+    // holds more than two pictures being decoded), then calls `done` on the application's thread;
+    // without an application, reads at once. With `keepPicture` false the picture is decoded whole
+    // only to know that it can be, and dropped there: `done` then gets a null picture and an empty
+    // error on success.
+    static void readLater(const QString& file, bool keepPicture, Done done);
 };

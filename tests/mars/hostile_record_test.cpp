@@ -273,6 +273,8 @@ TEST(PeerPictureBackground, IsDownloadedShownAndJoinedWhileEachHostilePictureIsR
     http.answers["/endless.png"] = {200, {}, Mode::endless};
     http.answers["/silent.png"] = {200, {}, Mode::silent};
     http.answers["/page.html"] = {200, "<html>a page, not a picture</html>"};
+    const QByteArray whole = testsupport::flatPng(1000, 1000);
+    http.answers["/torn.png"] = {200, whole.left(whole.size() / 2)};
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const QString closedUrl = QStringLiteral("http://127.0.0.1:%1/red.png").arg(closed.serverPort());
@@ -295,6 +297,8 @@ TEST(PeerPictureBackground, IsDownloadedShownAndJoinedWhileEachHostilePictureIsR
         {http.url("/silent.png"), "no answer within 2000 ms"},
         {closedUrl, "Connection refused"},
         {http.url("/page.html"), "not a picture of a known size"},
+        // Its header passes; its pixels are not all there.
+        {http.url("/torn.png"), "Unable to read image data"},
     };
     int failures = 0;
     for (const auto& [url, why] : refused) {

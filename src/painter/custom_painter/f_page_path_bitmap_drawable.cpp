@@ -1,10 +1,8 @@
 #include "painter/custom_painter/f_page_path_bitmap_drawable.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QThreadPool>
 
 #include "message/drawer_message_sink.h"
 #include "message/f_simple_drawer_msg.h"
@@ -26,21 +24,6 @@ void FPagePathBitmapDrawable::reload() {
     if (!localPath.isEmpty()) loadBitmap(localPath);
 }
 
-namespace {
-
-// Pictures decode beside the GUI thread, two at a time at most, so that a page's new picture never
-// holds up the board and several pages' pictures never hold many decoded copies at once.
-QThreadPool& decodePool() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool();  // lives as long as the process: no decode is cut off at exit
-        p->setMaxThreadCount(2);
-        return p;
-    }();
-    return *pool;
-}
-
-}  // namespace
-
 void FPagePathBitmapDrawable::loadBitmap(const QString& path) {
     localPath = path;
     const quint64 load = ++loads;
@@ -49,27 +32,27 @@ void FPagePathBitmapDrawable::loadBitmap(const QString& path) {
         weak = weak_from_this();
     } catch (const std::bad_weak_ptr&) {
     }
-    QCoreApplication* app = QCoreApplication::instance();
-    if (weak.expired() || !app) {
-        // Not held by a shared pointer (never the case on a page), or no event loop to answer on:
-        // nothing can guard a later completion, so decode now.
+    if (weak.expired()) {
+        // Not held by a shared pointer (never the case on a page): nothing can guard a later
+        // completion, so decode now.
         QString error;
         QImage loaded = decode(path, &error);
         onLoaded(std::move(loaded), error, path);
         return;
     }
-    decodePool().start([weak, path, load, app] {
-        QString error;
-        QImage loaded = decode(path, &error);
-        QMetaObject::invokeMethod(
-            app,
-            [weak, path, load, loaded = std::move(loaded), error]() mutable {
-                const auto self = weak.lock();
-                // A newer load of this background answers instead (loads can end out of order).
-                if (self && self->loads == load) self->onLoaded(std::move(loaded), error, path);
-            },
-            Qt::QueuedConnection);
+    // Beside the GUI thread, so that a page's new picture never holds up the board.
+    PictureReader::readLater(readerPath(path), true, [weak, path, load](QImage loaded, QString error) {
+        const auto self = weak.lock();
+        // A newer load of this background answers instead (loads can end out of order).
+        if (self && self->loads == load) self->onLoaded(std::move(loaded), error, path);
     });
+}
+
+void FPagePathBitmapDrawable::takePicture(const QString& path, QImage picture) {
+    localPath = path;
+    ++loads;
+    isUnloaded = false;
+    onLoaded(std::move(picture), QString(), path);
 }
 
 void FPagePathBitmapDrawable::onLoaded(QImage loaded, const QString& error, const QString& path) {
@@ -90,10 +73,14 @@ void FPagePathBitmapDrawable::onLoaded(QImage loaded, const QString& error, cons
     }
 }
 
+QString FPagePathBitmapDrawable::readerPath(const QString& path) {
+    if (!path.startsWith(QStringLiteral("assets/"))) return path;
+    WbResources::ensureLoaded();
+    return QStringLiteral(":/") + path;
+}
+
 QImage FPagePathBitmapDrawable::decode(const QString& path, QString* error) {
-    const bool asset = path.startsWith(QStringLiteral("assets/"));
-    if (asset) WbResources::ensureLoaded();
-    QImageReader reader(asset ? QStringLiteral(":/") + path : path);
+    QImageReader reader(readerPath(path));
     return PictureReader::read(reader, error);
 }
 

@@ -22,6 +22,9 @@ public:
     void snapShot(QPainter& canvas, const QSizeF& size) override;
 
     void loadBitmap(const QString& path);
+    // Takes a picture already decoded from `path` as a load of it that has just ended would (a
+    // load still under way is dropped).
+    void takePicture(const QString& path, QImage picture);
 
     bool isUnloaded = false;
     QString localPath;
@@ -33,6 +36,8 @@ private:
     // The file `image` was decoded from.
     QString imagePath;
 
+    // What a reader opens for `path`: the file, or the asset behind the key.
+    [[nodiscard]] static QString readerPath(const QString& path);
     // The decoded picture of `path` (a file, or an asset key), or a null image and the reason in
     // `error`; a picture above the pixel limit is refused before decoding. Safe off the GUI thread.
     [[nodiscard]] static QImage decode(const QString& path, QString* error);
