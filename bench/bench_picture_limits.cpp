@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QRandomGenerator>
+#include <string>
 
 #include "platform/picture_reader.h"
 #include "support/flat_png.h"
@@ -48,6 +49,21 @@ void BM_PictureRead(benchmark::State& state, QByteArray bytes) {
     if (!error.isEmpty()) state.SetLabel(error.toStdString());
 }
 
+// The host's bgImg as the snapshot takes it: the base64 text decoded, then the picture's header read.
+void BM_Base64Picture(benchmark::State& state, QByteArray text) {
+    QString error;
+    for (auto _ : state) {
+        const auto bytes = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+        QByteArray decoded = bytes ? *bytes : QByteArray();
+        QBuffer buffer(&decoded);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        error = PictureReader::refusal(reader);
+        benchmark::DoNotOptimize(error);
+    }
+    state.counters["text_MB"] = double(text.size()) / (1 << 20);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,6 +82,15 @@ int main(int argc, char** argv) {
     };
     for (const auto& [name, bytes] : inputs) {
         benchmark::RegisterBenchmark(name, BM_PictureRead, bytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    // Past a picture's header, bytes the decoder never reads: only the text's length costs.
+    for (const int mib : {24, 64}) {
+        QByteArray padded = testsupport::flatPng(5600, 5600);
+        padded.append(QByteArray(mib * 3 / 4 * (1 << 20) - padded.size(), '\0'));
+        benchmark::RegisterBenchmark(("BM_Base64Picture/" + std::to_string(mib) + "MiB_text").c_str(),
+                                     BM_Base64Picture, padded.toBase64())
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

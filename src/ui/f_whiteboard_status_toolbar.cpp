@@ -48,8 +48,10 @@ std::function<std::shared_ptr<HostChannel>()> FWhiteBoardStatusState::hostChanne
 
 namespace {
 
-// The largest picture text a snapshot accepts (the channel's line cap holds it as well).
-constexpr qsizetype kMaxBgImgBytes = qsizetype(64) * 1024 * 1024;
+// The largest picture text a snapshot accepts: the base64 of any 8-bit picture within the pixel
+// limit fits (2048 x 2048 RGBA stored is 16 MiB, 22.4 MB as text); decoding more text would hold
+// the GUI thread for hundreds of milliseconds before the picture's header could refuse it.
+constexpr qsizetype kMaxBgImgBytes = qsizetype(24) * 1024 * 1024;
 
 std::optional<int> strokeWidthOf(const ordered_json& message) {
     auto it = message.find("size");
@@ -424,7 +426,8 @@ HostReply FWhiteBoardStatusState::takeSnapShot(const QString& message) {
             WbLog::log(QStringLiteral("---f snapshot background picture too large, nothing written"));
             return failed(QStringLiteral("\"bgImg\" is longer than %1 bytes").arg(kMaxBgImgBytes));
         }
-        auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),
+        // Read where the message holds it: no copy of the text.
+        auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), qsizetype(text.size())),
                                                       QByteArray::AbortOnBase64DecodingErrors);
         QImage image;
         QString refused;
