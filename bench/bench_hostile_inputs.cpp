@@ -118,11 +118,18 @@ std::string nested(int depth) {
 
 Input strokeWith(const std::string& extra) { return {Road::action, stroke("g_input", 30, extra)}; }
 
-Input text(std::size_t characters) {
+// A text of `characters` characters, on one line or in lines of `perLine`.
+Input text(std::size_t characters, std::size_t perLine = 0) {
     std::string body;
-    body.reserve(characters);
+    body.reserve(characters * 2);
     static const char kWords[] = "lorem ipsum dolor sit amet consectetur ";
-    for (std::size_t i = 0; i < characters; ++i) body += kWords[i % (sizeof kWords - 1)];
+    for (std::size_t i = 0; i < characters; ++i) {
+        if (perLine > 0 && i % perLine == perLine - 1) {
+            body += "\\n";
+        } else {
+            body += kWords[i % (sizeof kWords - 1)];
+        }
+    }
     const std::string graphic =
         R"({"id":"g_text","transform":null,"type":30,"delete":1,"props":{"index":0},"nl_p_x":0.05,"nl_p_y":0.5,)"
         R"("curWidth":3840,"curHeight":2160,"g_text":")" +
@@ -504,6 +511,7 @@ std::vector<Row> rows(bool shortRun) {
         {"text_10k", action([] { return text(10000); })},
         {"text_at_limit", action([=] { return text(maxText); })},
         {"text_past_limit", action([=] { return text(maxText + 1); })},
+        {"text_lines_at_limit", action([=] { return text(maxText, 50); })},
         // A stroke's points.
         {"stroke_points_at_limit", action([=] {
              return Input{Road::action, stroke("g_input", maxPoints)};
