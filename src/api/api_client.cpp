@@ -3,10 +3,6 @@
 #include <QNetworkAccessManager>
 
 QNetworkAccessManager& ApiClient::httpClient() {
-    static QNetworkAccessManager* client = [] {
-        auto* manager = new QNetworkAccessManager();  // lives as long as the process
-        manager->setTransferTimeout(kReceiveTimeoutMs);
-        return manager;
-    }();
+    static QNetworkAccessManager* client = new QNetworkAccessManager();  // lives as long as the process
     return *client;
 }

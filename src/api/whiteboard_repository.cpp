@@ -10,9 +10,10 @@
 #include <utility>
 
 #include "api/api_client.h"
-#include "platform/wb_log.h"
 
 namespace {
+
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 
 class KeyedDownloader : public WhiteboardImageDownloader {
 public:
@@ -33,8 +34,8 @@ struct Transfer {
     CancelTokenPtr token;
     WhiteboardImageDownloader::Callback callback;
     QString path;
+    QString url;
     qint64 received = 0;
-    QString failure;
 };
 
 }  // namespace
@@ -55,12 +56,6 @@ QString WhiteboardRepository::cacheFileName(const QString& url) {
     return md5Hash(url) + QLatin1Char('.') + suffix;
 }
 
-bool WhiteboardRepository::isAllowedUrl(const QString& url) {
-    const QUrl u(url);
-    const QString scheme = u.scheme().toLower();
-    return u.isValid() && !u.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
-
 std::shared_ptr<WhiteboardImageDownloader> WhiteboardRepository::forPage(const QString& key) {
     return std::make_shared<KeyedDownloader>(shared_from_this(), key);
 }
@@ -70,13 +65,31 @@ void WhiteboardRepository::downloadWhiteboardImage(const QString& url, const QSt
     downloadWhiteboardImageFor(QString(), url, directory, std::move(callback));
 }
 
+void WhiteboardRepository::releaseSlot(const QString& key, const CancelTokenPtr& token) {
+    if (key.isEmpty()) {
+        if (cancelToken == token) cancelToken.reset();
+        return;
+    }
+    const auto it = keyedTokens.find(key);
+    if (it != keyedTokens.end() && it->second == token) keyedTokens.erase(it);
+}
+
 void WhiteboardRepository::downloadWhiteboardImageFor(const QString& key, const QString& url,
                                                       const QString& directory, Callback callback) {
+    // Whatever this request comes to, the older one of its key is over: a late answer of it must
+    // not replace what this one shows. The new token is in place before the old download is
+    // aborted, whose ending then finds the slot no longer its own.
+    CancelTokenPtr& slot = key.isEmpty() ? cancelToken : keyedTokens[key];
+    auto token = std::make_shared<CancelToken>();
+    const CancelTokenPtr previous = std::exchange(slot, token);
+    if (previous) previous->cancel();
+    const auto finish = [this, key, token] { releaseSlot(key, token); };
+
     const auto fail = [&](const QString& error) {
-        WbLog::log(QStringLiteral("---f picture download failed: ") + url + QStringLiteral(" ") + error);
-        if (callback) callback(std::nullopt, error);
+        finish();
+        if (callback) callback(std::nullopt, url + QStringLiteral(": ") + error);
     };
-    if (!isAllowedUrl(url)) {
+    if (!isDownloadableUrl(url)) {
         fail(QStringLiteral("only http and https pictures are downloaded"));
         return;
     }
@@ -86,72 +99,72 @@ void WhiteboardRepository::downloadWhiteboardImageFor(const QString& key, const 
     }
     const QString path = QDir(directory).filePath(cacheFileName(url));
     if (QFileInfo(path).isFile()) {
+        finish();
         if (callback) callback(path, std::nullopt);
         return;
     }
-
-    // The new token is in place before the old download is aborted, whose ending then finds the
-    // slot no longer its own.
-    CancelTokenPtr& slot = key.isEmpty() ? cancelToken : keyedTokens[key];
-    auto token = std::make_shared<CancelToken>();
-    const CancelTokenPtr previous = std::exchange(slot, token);
-    if (previous) previous->cancel();
 
     auto transfer = std::make_shared<Transfer>();
     transfer->token = token;
     transfer->callback = std::move(callback);
     transfer->path = path;
-    // Renamed into place only when the whole body arrived, so the cache never holds a torn file.
+    transfer->url = url;
     transfer->file = std::make_unique<QSaveFile>(path);
     if (!transfer->file->open(QIODevice::WriteOnly)) {
-        const QString error = transfer->file->errorString();
-        if (slot == token) slot.reset();
-        if (transfer->callback) transfer->callback(std::nullopt, error);
+        fail(transfer->file->errorString());
         return;
     }
     QNetworkReply* reply = apiService->downloadImage(url, token);
     transfer->reply = reply;
+    // What the socket has but this side has not taken yet stays small whatever the server sends.
+    reply->setReadBufferSize(kReadBufferBytes);
 
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [transfer] {
+    const qint64 limit = maxBytes;
+    const QString tooLarge = QStringLiteral("picture larger than %1 bytes").arg(limit);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, tooLarge] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limit) {
+            WhiteboardApiService::refuse(reply, tooLarge + QStringLiteral(" (Content-Length %1)").arg(length.toLongLong()));
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [transfer, limit, tooLarge] {
         QNetworkReply* r = transfer->reply;
         const QByteArray chunk = r->readAll();
         transfer->received += chunk.size();
-        if (transfer->received > kMaxPictureBytes) {
-            transfer->failure = QStringLiteral("picture larger than %1 bytes").arg(kMaxPictureBytes);
-            r->abort();
-            return;
-        }
-        if (transfer->file->write(chunk) != chunk.size()) {
-            transfer->failure = transfer->file->errorString();
-            r->abort();
+        if (transfer->received > limit) {
+            WhiteboardApiService::refuse(r, tooLarge);
+        } else if (transfer->file->write(chunk) != chunk.size()) {
+            WhiteboardApiService::refuse(r, transfer->file->errorString());
         }
     });
     const std::weak_ptr<WhiteboardRepository> weakSelf = weak_from_this();
     const QString tokenKey = key;
-    QObject::connect(reply, &QNetworkReply::finished, reply, [transfer, weakSelf, tokenKey] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [transfer, weakSelf, tokenKey, limit, tooLarge] {
         QNetworkReply* r = transfer->reply;
         r->deleteLater();
-        if (auto self = weakSelf.lock()) {
-            CancelTokenPtr& s = tokenKey.isEmpty() ? self->cancelToken : self->keyedTokens[tokenKey];
-            if (s == transfer->token) s.reset();
-        }
+        if (auto self = weakSelf.lock()) self->releaseSlot(tokenKey, transfer->token);
         if (transfer->token->isCancelled()) {
             transfer->file->cancelWriting();
             return;  // superseded: the newer download answers
         }
-        QString error = transfer->failure;
+        QString error = WhiteboardApiService::failure(*r);
         const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (error.isEmpty() && r->error() != QNetworkReply::NoError) error = r->errorString();
         if (error.isEmpty() && (status < 200 || status > 299)) error = QStringLiteral("HTTP status %1").arg(status);
         if (error.isEmpty()) {
             const QByteArray rest = r->readAll();
-            if (!rest.isEmpty() && transfer->file->write(rest) != rest.size()) error = transfer->file->errorString();
+            transfer->received += rest.size();
+            if (transfer->received > limit) {
+                error = tooLarge;
+            } else if (!rest.isEmpty() && transfer->file->write(rest) != rest.size()) {
+                error = transfer->file->errorString();
+            }
         }
         if (error.isEmpty() && !transfer->file->commit()) error = transfer->file->errorString();
         if (!error.isEmpty()) {
+            // The temporary file goes; nothing at the cache path.
             transfer->file->cancelWriting();
-            WbLog::log(QStringLiteral("---f picture download failed: ") + error);
-            if (transfer->callback) transfer->callback(std::nullopt, error);
+            transfer->file.reset();
+            if (transfer->callback) transfer->callback(std::nullopt, transfer->url + QStringLiteral(": ") + error);
             return;
         }
         if (transfer->callback) transfer->callback(transfer->path, std::nullopt);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "api/whiteboard_repository.h"
 #include "app/ending_signals.h"
 #include "app/my_app.h"
 #include "platform/wb_log.h"
@@ -36,6 +37,9 @@ int main(int argc, char* argv[]) {
         return std::shared_ptr<HostChannel>(channel);
     };
     early.reset();
+    // Each page loader downloads peers' picture backgrounds through a repository of its own over
+    // the shared web client.
+    WhiteboardImageDownloader::factory = [] { return std::make_shared<WhiteboardRepository>(); };
     // Touch and stylus arrive as their own events; mouse events made up from them are not wanted.
     QApplication::setAttribute(Qt::AA_SynthesizeMouseForUnhandledTouchEvents, false);
     QApplication::setAttribute(Qt::AA_SynthesizeMouseForUnhandledTabletEvents, false);

@@ -61,7 +61,9 @@ void FPage::setPainter(DrawerMessageSink* painter_) {
     }
 }
 
-void FPage::setBackground(FPageBgDrawablePtr background) {
+void FPage::setBackground(FPageBgDrawablePtr background) { replaceBackground(std::move(background), QImage()); }
+
+void FPage::replaceBackground(FPageBgDrawablePtr background, QImage decoded) {
     if (bgDrawable) {
         bgDrawable->unload();
     }
@@ -74,12 +76,25 @@ void FPage::setBackground(FPageBgDrawablePtr background) {
         if (painter != nullptr) {
             picture->setWhiteboardDrawable(painter);
         }
-        picture->reload();
+        loadPictureWhenShown(*picture, std::move(decoded));
         return;
     }
     if (painter != nullptr) {
         painter->requestDraw(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::bg_changed));
     }
+}
+
+void FPage::loadPictureWhenShown(FPagePathBitmapDrawable& picture, QImage decoded) {
+    if (isLoaded || painter != nullptr) {
+        if (decoded.isNull()) {
+            picture.reload();
+        } else {
+            picture.takePicture(picture.localPath, std::move(decoded));
+        }
+        return;
+    }
+    // Off screen: only the path is kept, and the page's reload decodes it when it comes on screen.
+    picture.unload();
 }
 
 void FPage::updateGraphicSizeAfterCanvasSizeChanged() {

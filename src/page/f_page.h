@@ -18,6 +18,7 @@ class DrawerMessageSink;
 
 class FActionManager;
 class FGraphicManager;
+class FPagePathBitmapDrawable;
 class FPage;
 using FPagePtr = std::shared_ptr<FPage>;
 
@@ -60,8 +61,10 @@ public:
     void reset();
     // A picture background is told the painter too, so its decoded picture gets drawn.
     void setPainter(DrawerMessageSink* painter);
-    // Unloads the old background. A picture background gets the painter and is reloaded (it asks
-    // for its own redraw once decoded); any other kind asks the painter on screen for a redraw.
+    // Unloads the old background. A picture background gets the painter and, on a page that is
+    // loaded or on screen, is reloaded (it asks for its own redraw once decoded; a page off screen
+    // decodes it when it comes on screen, so a hundred pages of pictures never hold a hundred
+    // decoded pictures); any other kind asks the painter on screen for a redraw.
     void setBackground(FPageBgDrawablePtr background);
     // updateTransformMatrix then transformEnd on every graphic of the drawing list.
     void updateGraphicSizeAfterCanvasSizeChanged();
@@ -76,13 +79,27 @@ public:
                                          const std::optional<QImage>& background = std::nullopt);
     // A picture background from a URL: downloaded into the temporary directory, then set (or, when
     // the page already has a picture background, that one takes the new path, URL and colour and
-    // reloads). A failed or cancelled download leaves the background as it was and calls nothing.
+    // reloads). The file is decoded whole beside the GUI thread before it replaces anything. A
+    // failed or cancelled download, a file that is not a picture the board decodes (or one above
+    // its pixel limit), and an answer that a newer request of this page has overtaken leave the
+    // background as it was (one log line for each failure) and call nothing.
     void setUrlBackground(const QString& url, const QColor& bgColor,
                           const std::shared_ptr<WhiteboardImageDownloader>& repository,
                           std::function<void()> completion);
 
 private:
     FPage();
+
+    // Counts the picture backgrounds asked for from URLs: only the newest one's answer is taken.
+    quint64 urlBackgrounds = 0;
+
+    // setBackground, given the picture of a picture background when it is already decoded.
+    void replaceBackground(FPageBgDrawablePtr background, QImage decoded);
+    // When the page is loaded or on screen the picture takes `decoded`, or reloads without it; else
+    // it is left unloaded.
+    void loadPictureWhenShown(FPagePathBitmapDrawable& picture, QImage decoded = QImage());
+    // The picture decoded from the downloaded file of `url` becomes the page's background.
+    void showUrlPicture(const QString& path, const QString& url, const QColor& bgColor, QImage decoded);
 
     // The drawer size the graphics were last fitted to (none yet: 0 x 0).
     QSizeF fittedSize;

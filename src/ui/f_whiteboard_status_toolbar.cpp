@@ -1,9 +1,11 @@
 // The toolbar bridge: the host's commands become tool choices, tool properties in the active
 // gesture, undo, redo, clear-all, joining and leaving the session, canvas sizes, screen-source
 // changes and snapshots; the board's callbacks go back to the host.
+#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -29,6 +31,7 @@
 #include "model/f_userinfo.h"
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
+#include "platform/picture_reader.h"
 #include "platform/record_text.h"
 #include "platform/wb_log.h"
 #include "plugins/host_frame_codec.h"
@@ -43,8 +46,10 @@ std::function<std::shared_ptr<HostChannel>()> FWhiteBoardStatusState::hostChanne
 
 namespace {
 
-// The largest picture text a snapshot accepts (the channel's line cap holds it as well).
-constexpr qsizetype kMaxBgImgBytes = qsizetype(64) * 1024 * 1024;
+// The largest picture text a snapshot accepts: the base64 of any 8-bit picture within the pixel
+// limit fits (2048 x 2048 RGBA stored is 16 MiB, 22.4 MB as text); decoding more text would hold
+// the GUI thread for hundreds of milliseconds before the picture's header could refuse it.
+constexpr qsizetype kMaxBgImgBytes = qsizetype(24) * 1024 * 1024;
 
 std::optional<int> strokeWidthOf(const ordered_json& message) {
     auto it = message.find("size");
@@ -416,10 +421,29 @@ HostReply FWhiteBoardStatusState::takeSnapShot(const QString& message) {
             WbLog::log(QStringLiteral("---f snapshot background picture too large, nothing written"));
             return failed(QStringLiteral("\"bgImg\" is longer than %1 bytes").arg(kMaxBgImgBytes));
         }
-        auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),
+        // Read where the message holds it: no copy of the text.
+        auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), qsizetype(text.size())),
                                                       QByteArray::AbortOnBase64DecodingErrors);
         QImage image;
-        if (!decoded || !image.loadFromData(*decoded)) {
+        QString refused;
+        if (decoded) {
+            QBuffer bytes(&*decoded);
+            bytes.open(QIODevice::ReadOnly);
+            QImageReader reader(&bytes);
+            // The header is checked first: a small file may claim a picture that takes seconds and
+            // hundreds of megabytes to decode.
+            refused = PictureReader::refusal(reader);
+            if (refused.isEmpty()) {
+                image = reader.read();
+            } else if (!reader.size().isValid()) {
+                refused.clear();  // not a picture at all
+            }
+        }
+        if (!refused.isEmpty()) {
+            WbLog::log(QStringLiteral("---f snapshot background ") + refused + QStringLiteral(", nothing written"));
+            return failed(QStringLiteral("\"bgImg\": ") + refused);
+        }
+        if (image.isNull()) {
             // Exporting with the page's own background instead would hand the host another picture.
             WbLog::log(QStringLiteral("---f snapshot background picture unreadable, nothing written"));
             return failed(QStringLiteral("\"bgImg\" is not a base64 PNG or JPEG picture"));

@@ -8,9 +8,16 @@
 #include <string>
 #include <vector>
 
+#include <QBuffer>
+#include <QDir>
 #include <QImage>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <utility>
 
+#include "api/api_client.h"
+#include "api/whiteboard_api_service.h"
+#include "api/whiteboard_repository.h"
 #include "fake_mars_library.h"
 #include "graphic/f_graphic_manager.h"
 #include "model/f_constants.h"
@@ -21,6 +28,8 @@
 #include "painter/custom_painter/f_page_path_bitmap_drawable.h"
 #include "quor_api.h"
 #include "support/fake_network_info.h"
+#include "support/flat_png.h"
+#include "support/loopback_http.h"
 #include "support/test_support.h"
 #include "ui/f_whiteboard.h"
 #include "ui/screen_test_support.h"
@@ -268,4 +277,132 @@ TEST(RecordLimits, ARecordPastALimitIsDroppedAloneLiveAndInAHistory) {
     for (const char* gid : {"g1", "g12", "g15", "g18"}) EXPECT_TRUE(board.holds(gid)) << gid;
     for (const char* gid : {"g11", "g14", "g17"}) EXPECT_FALSE(board.holds(gid)) << gid;
     EXPECT_TRUE(log.contains("Error parsing sync content at index 5: record refused: more than 16777216 bytes"));
+}
+
+namespace {
+
+// Page loaders get repositories as the program gives them, with a connect time-out and a largest
+// body that a test reaches quickly, and cache into a directory of the test's own.
+class DownloadingBoards {
+public:
+    QTemporaryDir cache;
+
+    DownloadingBoards() : tmpdir(qgetenv("TMPDIR")) {
+        qputenv("TMPDIR", cache.path().toUtf8());
+        previous = std::exchange(WhiteboardImageDownloader::factory, [] {
+            auto service = std::make_shared<WhiteboardApiService>(&ApiClient::httpClient());
+            service->connectTimeoutMs = 2000;
+            auto repository = std::make_shared<WhiteboardRepository>(service);
+            repository->maxBytes = 1024 * 1024;
+            return std::shared_ptr<WhiteboardImageDownloader>(repository);
+        });
+    }
+    ~DownloadingBoards() {
+        WhiteboardImageDownloader::factory = previous;
+        if (tmpdir.isEmpty()) {
+            qunsetenv("TMPDIR");
+        } else {
+            qputenv("TMPDIR", tmpdir);
+        }
+    }
+    [[nodiscard]] QString cached(const QString& url) const {
+        return QDir(cache.path()).filePath(WhiteboardRepository::cacheFileName(url));
+    }
+
+private:
+    QByteArray tmpdir;
+    std::function<std::shared_ptr<WhiteboardImageDownloader>()> previous;
+};
+
+std::string pictureEntry(const std::string& id, const QString& url) {
+    return R"({"id":")" + id + R"(","bgt":99,"bg":{"p":")" + url.toStdString() + R"(","c":"#FFFFFFFF"}})";
+}
+
+QByteArray redPng() {
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    return bytes;
+}
+
+QString pictureUrlOf(const FPagePtr& page) {
+    const auto picture = page ? std::dynamic_pointer_cast<FPagePathBitmapDrawable>(page->bgDrawable) : nullptr;
+    return picture ? picture->imageUrl : QString();
+}
+
+}  // namespace
+
+TEST(PeerPictureBackground, IsDownloadedShownAndJoinedWhileEachHostilePictureIsRefused) {
+    using Mode = testsupport::LoopbackHttp::Mode;
+    testsupport::LoopbackHttp http;
+    http.answers["/red.png"] = {200, redPng()};
+    http.answers["/joined.png"] = {200, redPng()};
+    http.answers["/second.png"] = {200, redPng()};
+    http.answers["/bomb.png"] = {200, testsupport::flatPng(30000, 30000)};
+    http.answers["/endless.png"] = {200, {}, Mode::endless};
+    http.answers["/silent.png"] = {200, {}, Mode::silent};
+    http.answers["/page.html"] = {200, "<html>a page, not a picture</html>"};
+    const QByteArray whole = testsupport::flatPng(1000, 1000);
+    http.answers["/torn.png"] = {200, whole.left(whole.size() / 2)};
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QString closedUrl = QStringLiteral("http://127.0.0.1:%1/red.png").arg(closed.serverPort());
+    closed.close();
+
+    DownloadingBoards downloads;
+    testsupport::LogCapture log;
+    JoinedBoard board;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds("g1"); }));
+    int ts = 6;
+    const QString red = http.url("/red.png");
+    board.event("updateWbStatus", pictureStatus(pictureEntry("p1", red), 0, ts++));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shownColour(board) == QColor(Qt::red); }));
+    EXPECT_TRUE(log.contains(QStringLiteral("切换pic背景成功 -> ") + downloads.cached(red)));
+
+    // Each refused with one line naming what it passed; the page keeps its picture.
+    const std::pair<QString, QString> refused[] = {
+        {http.url("/bomb.png"), "picture of 30000 x 30000 pixels is above the limit of 4194304 pixels"},
+        {http.url("/endless.png"), "picture larger than 1048576 bytes"},
+        {http.url("/silent.png"), "no answer within 2000 ms"},
+        {closedUrl, "Connection refused"},
+        {http.url("/page.html"), "not a picture of a known size"},
+        // Its header passes; its pixels are not all there.
+        {http.url("/torn.png"), "Unable to read image data"},
+    };
+    int failures = 0;
+    for (const auto& [url, why] : refused) {
+        SCOPED_TRACE(url.toStdString());
+        board.event("updateWbStatus", pictureStatus(pictureEntry("p1", url), 0, ts++));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return log.contains(QStringLiteral("切换pic背景出错 -> ") + url); }));
+        EXPECT_TRUE(log.contains(QStringLiteral("切换pic背景出错 -> ") + url + ": " + why));
+        EXPECT_EQ(log.lines().filter(QStringLiteral("切换pic背景出错")).size(), ++failures);
+        EXPECT_EQ(pictureUrlOf(board.page()), red);
+        EXPECT_EQ(shownColour(board), QColor(Qt::red));
+    }
+
+    // A page off screen keeps only the file until it is shown.
+    const QString second = http.url("/second.png");
+    board.event("updateWbStatus",
+                pictureStatus(pictureEntry("p1", red) + "," + pictureEntry("p2", second), 0, ts++));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return log.contains(QStringLiteral("切换pic背景成功 -> ") + downloads.cached(second)); }));
+    const FPagePtr p2 = board.rig.state().pageManager->getPageById("p2");
+    ASSERT_EQ(pictureUrlOf(p2), second);
+    EXPECT_FALSE(std::dynamic_pointer_cast<FPagePathBitmapDrawable>(p2->bgDrawable)->image);
+    board.event("updateWbStatus",
+                pictureStatus(pictureEntry("p1", red) + "," + pictureEntry("p2", second), 1, ts++));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return board.rig.state().currentPage == p2 && shownColour(board) == QColor(Qt::red);
+    }));
+
+    // A board joining now gets the picture its history names.
+    const QString joined = http.url("/joined.png");
+    board.history(pictureStatus(pictureEntry("p1", joined), 0, ts++), {lineEnvelope("A1", "g1")}, 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return board.holds("g1") && pictureUrlOf(board.page()) == joined && shownColour(board) == QColor(Qt::red);
+    }));
+    EXPECT_EQ(log.lines().filter(QStringLiteral("切换pic背景出错")).size(), failures);
 }

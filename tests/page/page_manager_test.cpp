@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
@@ -227,38 +228,77 @@ public:
     }
 };
 
-TEST_F(PageTest, UrlBackgroundIsSetOnlyWhenTheDownloadGivesAPath) {
+TEST_F(PageTest, UrlBackgroundIsSetOnlyWhenTheDownloadGivesAPictureThatDecodes) {
     QTemporaryDir dir;
-    QImage red(4, 4, QImage::Format_ARGB32);
-    red.fill(Qt::red);
-    const QString file = dir.filePath("bg.png");
-    ASSERT_TRUE(red.save(file));
+    const auto save = [&](const char* name, Qt::GlobalColor colour) {
+        QImage image(40, 40, QImage::Format_ARGB32);
+        image.fill(colour);
+        const QString file = dir.filePath(name);
+        EXPECT_TRUE(image.save(file));
+        return file;
+    };
+    const QString file = save("bg.png", Qt::red);
+    const QString blue = save("blue.png", Qt::blue);
+    // A whole header over half a body: its size is known, its pixels are not.
+    const QString torn = dir.filePath("torn.png");
+    {
+        QFile whole(file);
+        QFile half(torn);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly) && half.open(QIODevice::WriteOnly));
+        const QByteArray bytes = whole.readAll();
+        half.write(bytes.left(bytes.size() / 2));
+    }
     auto downloads = std::make_shared<HeldDownloads>();
     auto p = page("A");
     const auto dots = p->bgDrawable;
     int done = 0;
+    testsupport::LogCapture log;
+    const auto refusals = [&] { return log.lines().filter(QStringLiteral("切换pic背景出错")).size(); };
 
+    // Neither a failed download nor a file that does not decode replaces the background.
     p->setUrlBackground("http://x/a.png", Qt::white, downloads, [&] { ++done; });
-    downloads->pending.back()(std::nullopt, QStringLiteral("404"));
+    downloads->pending.back()(std::nullopt, QStringLiteral("http://x/a.png: HTTP status 404"));
+    p->setUrlBackground("http://x/torn.png", Qt::white, downloads, [&] { ++done; });
+    downloads->pending.back()(torn, std::nullopt);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return refusals() == 2; }));
+    EXPECT_TRUE(log.contains(QStringLiteral("切换pic背景出错 -> http://x/torn.png: ")));
     EXPECT_EQ(p->bgDrawable, dots);
     EXPECT_EQ(done, 0);
 
     p->setUrlBackground("http://x/a.png", Qt::white, downloads, [&] { ++done; });
     downloads->pending.back()(file, std::nullopt);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return done == 1; }));
     auto picture = std::dynamic_pointer_cast<FPagePathBitmapDrawable>(p->bgDrawable);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->localPath, file);
     EXPECT_EQ(picture->imageUrl, "http://x/a.png");
     EXPECT_EQ(picture->bgColor, QColor(Qt::white));
-    EXPECT_EQ(done, 1);
+    // Decoded once the page is loaded, not before.
+    EXPECT_TRUE(picture->isUnloaded);
+    EXPECT_FALSE(picture->image);
+    p->reload();
     EXPECT_TRUE(testsupport::waitUntil([&] { return picture->image.has_value(); }));
 
-    // A picture background already there is renewed in place.
+    // A picture background already there is renewed in place, by the picture already decoded.
     p->setUrlBackground("http://x/b.png", Qt::black, downloads, [&] { ++done; });
-    downloads->pending.back()(file, std::nullopt);
+    downloads->pending.back()(blue, std::nullopt);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return done == 2; }));
     EXPECT_EQ(p->bgDrawable, picture);
     EXPECT_EQ(picture->imageUrl, "http://x/b.png");
-    EXPECT_EQ(done, 2);
+    ASSERT_TRUE(picture->image);
+    EXPECT_EQ(picture->image->pixelColor(0, 0), QColor(Qt::blue));
+
+    // Of two requests, an older one answering last changes nothing.
+    p->setUrlBackground("http://x/older.png", Qt::black, downloads, [&] { ++done; });
+    auto older = downloads->pending.back();
+    p->setUrlBackground("http://x/newer.png", Qt::black, downloads, [&] { ++done; });
+    downloads->pending.back()(file, std::nullopt);
+    older(blue, std::nullopt);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return done == 3; }));
+    testsupport::waitUntil([] { return false; }, 100);
+    EXPECT_EQ(done, 3);
+    EXPECT_EQ(picture->imageUrl, "http://x/newer.png");
+    EXPECT_EQ(picture->image->pixelColor(0, 0), QColor(Qt::red));
 
     // An answer after the page is gone is dropped.
     p->setUrlBackground("http://x/c.png", Qt::black, downloads, [&] { ++done; });
@@ -266,7 +306,9 @@ TEST_F(PageTest, UrlBackgroundIsSetOnlyWhenTheDownloadGivesAPath) {
     p.reset();
     picture.reset();
     late(file, std::nullopt);
-    EXPECT_EQ(done, 2);
+    testsupport::waitUntil([] { return false; }, 100);
+    EXPECT_EQ(done, 3);
+    EXPECT_EQ(refusals(), 3);  // the page that is gone, once
 }
 
 }  // namespace

@@ -371,7 +371,7 @@ TEST_F(PainterCompositionTest, PageChangeMovesThePainterAndRedrawsTheNewPage) {
 
 // A picture background set on the page on screen is decoded after the call, asks for its own
 // redraw, and then fills the background layer (fitted: 20 x 10 on 200 x 100 covers it all). Off
-// screen it is kept and announces nothing; it is drawn once its page is shown.
+// screen it is kept undecoded until its page is loaded, and announces nothing.
 TEST_F(PainterCompositionTest, PictureBackgroundOfThePageOnScreenIsDrawnOnceDecoded) {
     QTemporaryDir dir;
     QImage red(20, 10, QImage::Format_ARGB32);
@@ -400,11 +400,15 @@ TEST_F(PainterCompositionTest, PictureBackgroundOfThePageOnScreenIsDrawnOnceDeco
         }
     }
 
+    // Off screen only the path is kept: a decode under way would be dropped, and none starts.
     PainterRig rig;
     auto off = FPage::create();
     auto picture = std::make_shared<FPagePathBitmapDrawable>();
     picture->localPath = file;
     off->setBackground(picture);
+    EXPECT_TRUE(picture->isUnloaded);
+    EXPECT_FALSE(picture->image);
+    off->reload();
     ASSERT_TRUE(testsupport::waitUntil([&] { return picture->image.has_value(); }));
     EXPECT_EQ(picture->painter, nullptr);
     EXPECT_TRUE(rig.painter.messageQueue->queue.empty());

@@ -29,6 +29,7 @@
 #include "page/f_page_manager.h"
 #include "page/interface/f_page_bg_drawable.h"
 #include "plugins/in_memory_host_channel.h"
+#include "support/flat_png.h"
 #include "support/test_support.h"
 #include "ui/f_whiteboard_painter.h"
 #include "ui/f_whiteboard_status.h"
@@ -430,18 +431,28 @@ TEST(ToolbarBridge, SnapShotWritesOnlyToAnAbsolutePathAndAnswersWhyNothingWasWri
         {R"({"filePath":"relative.png"})", "not an absolute path: relative.png"},
         {QStringLiteral(R"({"filePath":"%1","bgImg":"not base64 !"})").arg(good), "\"bgImg\" is not"},
         {QStringLiteral(R"({"filePath":"%1","bgImg":"aGVsbG8="})").arg(good), "\"bgImg\" is not"},
+        // Refused by its header: decoding it would hold the board for about a second.
+        {QStringLiteral(R"({"filePath":"%1","bgImg":"%2"})")
+             .arg(good, QString::fromLatin1(testsupport::flatPng(5600, 5600).toBase64())),
+         "\"bgImg\": picture of 5600 x 5600 pixels is above the limit of 4194304 pixels"},
+        // Refused by its length, before any of it is decoded.
+        {QStringLiteral(R"({"filePath":"%1","bgImg":"%2"})").arg(good, QString(24 * 1024 * 1024 + 4, 'A')),
+         "\"bgImg\" is longer than 25165824 bytes"},
         {QStringLiteral(R"({"filePath":"%1"})").arg(dir.filePath("missing/dir/board.png")), "cannot write"},
         {QStringLiteral(R"({"filePath":"%1"})").arg(dir.path()), "not a regular file"},
         // The name would end at the NUL, which is the good name.
         {QStringLiteral(R"({"filePath":"%1\u0000.txt"})").arg(good), "the path holds a NUL character: " + good + "\\0.txt"},
     };
+    testsupport::LogCapture log;
     for (const auto& [message, why] : refused) {
-        SCOPED_TRACE(message.toStdString());
+        SCOPED_TRACE(message.left(200).toStdString());
         const HostReply reply = rig.send("SnapShot", message);
         EXPECT_EQ(reply.errorCode.value_or("none"), "snapshotFailed");
         EXPECT_TRUE(reply.errorMessage.contains(why)) << reply.errorMessage.toStdString();
         EXPECT_FALSE(QFile::exists(good));
     }
+    EXPECT_TRUE(log.contains(
+        "---f snapshot background picture of 5600 x 5600 pixels is above the limit of 4194304 pixels, nothing written"));
     EXPECT_FALSE(QFile::exists("relative.png"));
     EXPECT_TRUE(rig.channel->messagesOf("snapShotSaveSucCallback").empty());
 

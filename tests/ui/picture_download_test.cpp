@@ -3,77 +3,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
+#include <QNetworkAccessManager>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <map>
 #include <memory>
 
+#include "api/api_client.h"
+#include "api/whiteboard_api_service.h"
 #include "api/whiteboard_repository.h"
+#include "support/loopback_http.h"
 #include "support/test_support.h"
 
 namespace {
 
-// A loopback HTTP server: answers each path from its table; paths marked held get no answer until
-// released, so a download stays in flight.
-class LoopbackHttp {
-public:
-    struct Answer {
-        int status = 200;
-        QByteArray body;
-        bool held = false;
-    };
-    std::map<QString, Answer> answers;
-    int requests = 0;
-
-    LoopbackHttp() {
-        server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
-            while (QTcpSocket* socket = server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { onRead(socket); });
-            }
-        });
-    }
-    [[nodiscard]] QString url(const QString& path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path);
-    }
-    void release(const QString& path) {
-        answers[path].held = false;
-        for (auto it = waiting.begin(); it != waiting.end();) {
-            if (it->second == path && it->first) {
-                answer(it->first, path);
-                it = waiting.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-
-private:
-    QTcpServer server;
-    std::vector<std::pair<QPointer<QTcpSocket>, QString>> waiting;
-
-    void onRead(QTcpSocket* socket) {
-        const QByteArray head = socket->peek(8192);
-        if (!head.contains("\r\n\r\n")) return;
-        socket->readAll();
-        const QString path = QString::fromLatin1(head.split(' ').value(1));
-        ++requests;
-        if (answers[path].held) {
-            waiting.emplace_back(socket, path);
-            return;
-        }
-        answer(socket, path);
-    }
-    void answer(QTcpSocket* socket, const QString& path) {
-        const Answer a = answers.count(path) ? answers[path] : Answer{404, "missing"};
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nContent-Length: " +
-                         QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body;
-        socket->write(out);
-        socket->disconnectFromHost();
-    }
-};
+using testsupport::LoopbackHttp;
 
 struct Answer {
     int calls = 0;
@@ -107,9 +50,17 @@ TEST(PictureCache, FileNamesComeFromTheUrlsDigestAndASafeSuffix) {
         {"http://h/a.webpwebpwebp", "png"},
         {"http://h/x/..%2F..%2Fevil", "png"},
         {"http://h/a.b/c", "png"},
+        // Whatever a peer puts after the last ".", the file stays in the directory.
+        {"http://h/a.png/../../../etc/x", "png"},
+        {"http://h/a.png%2F..%2F..%2Fx", "png"},
+        {"http://h/a.%2e%2e", "png"},
+        {"http://h/a.p\\ng", "png"},
+        {"http://h/a.png#x/../../y.sh", "png"},
+        {"http://h/a.\xef\xbc\xb0NG", "png"},
+        {"http://h/a..", "png"},
     };
     for (const auto& c : cases) {
-        const QString url = QString::fromLatin1(c.url);
+        const QString url = QString::fromUtf8(c.url);
         EXPECT_EQ(WhiteboardRepository::cacheFileName(url),
                   WhiteboardRepository::md5Hash(url) + "." + QString::fromLatin1(c.suffix))
             << c.url;
@@ -163,8 +114,8 @@ TEST_F(PictureDownload, ErrorsAreReportedAndLeaveNoCacheFile) {
 }
 
 TEST_F(PictureDownload, ANewDownloadCancelsOnlyTheOlderOneOfTheSamePage) {
-    http.answers["/slowA.png"] = {200, "A", true};
-    http.answers["/slowB.png"] = {200, "B", true};
+    http.answers["/slowA.png"] = {200, "A", LoopbackHttp::Mode::held};
+    http.answers["/slowB.png"] = {200, "B", LoopbackHttp::Mode::held};
     http.answers["/fastA.png"] = {200, "A2"};
     auto pageA = repository->forPage("pageA");
     auto pageB = repository->forPage("pageB");
@@ -182,4 +133,88 @@ TEST_F(PictureDownload, ANewDownloadCancelsOnlyTheOlderOneOfTheSamePage) {
     testsupport::waitUntil([] { return false; }, 100);
     EXPECT_EQ(oldA.calls, 0);  // superseded: never answers
     EXPECT_FALSE(QFileInfo::exists(cached(http.url("/slowA.png"))));
+}
+
+TEST_F(PictureDownload, AnAnswerFromTheCacheAlsoEndsTheOlderDownload) {
+    http.answers["/slow.png"] = {200, "OLD", LoopbackHttp::Mode::held};
+    http.answers["/cached.png"] = {200, "NEW"};
+    auto page = repository->forPage("page");
+    Answer warm, old, fromCache;
+    page->downloadWhiteboardImage(http.url("/cached.png"), dir.path(), warm.callback());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return warm.calls > 0; }));
+    page->downloadWhiteboardImage(http.url("/slow.png"), dir.path(), old.callback());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return http.requests == 2; }));
+    // The page's newest picture is the cached one: the slow one, answering later, must not win.
+    page->downloadWhiteboardImage(http.url("/cached.png"), dir.path(), fromCache.callback());
+    EXPECT_EQ(fromCache.calls, 1);
+    http.release("/slow.png");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return http.openConnections() == 0; }));
+    testsupport::waitUntil([] { return false; }, 100);
+    EXPECT_EQ(old.calls, 0);
+    EXPECT_FALSE(QFileInfo::exists(cached(http.url("/slow.png"))));
+}
+
+// Every address a participant names is fetched within bounds; past each, the download stops, the
+// answer names the limit, and nothing is left in the directory.
+TEST_F(PictureDownload, EachLimitEndsTheDownloadWithItsNameAndLeavesNothing) {
+    using Mode = LoopbackHttp::Mode;
+    const QByteArray big(3000, 'x');
+    http.answers["/sized.png"] = {200, big};
+    http.answers["/unsized.png"] = {200, big, Mode::unsized};
+    http.answers["/endless.png"] = {200, {}, Mode::endless};
+    http.answers["/trickle.png"] = {200, {}, Mode::trickle};
+    http.answers["/silent.png"] = {200, {}, Mode::silent};
+    http.answers["/to-file.png"] = {302, {}, Mode::whole, {{"Location", "file:///etc/passwd"}}};
+    http.answers["/loop.png"] = {302, {}, Mode::whole, {{"Location", "/loop.png"}}};
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QString closedUrl = QStringLiteral("http://127.0.0.1:%1/pic.png").arg(closed.serverPort());
+    closed.close();
+
+    struct Case {
+        QString url;
+        QString why;
+        // Only the limit under test is short, so a busy machine cannot end a case by another one.
+        int connectMs = 60000;
+        int deadlineMs = 60000;
+    };
+    const Case cases[] = {
+        {http.url("/sized.png"), "picture larger than 1000 bytes (Content-Length 3000)"},
+        {http.url("/unsized.png"), "picture larger than 1000 bytes"},
+        {http.url("/endless.png"), "picture larger than 1000 bytes"},
+        {http.url("/trickle.png"), "not complete within 300 ms", 60000, 300},
+        {http.url("/silent.png"), "no answer within 300 ms", 300},
+        {closedUrl, "Connection refused"},
+        {http.url("/to-file.png"), "a redirect to an address that is not http or https: file:///etc/passwd"},
+        {http.url("/loop.png"), "more than 5 redirects"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        auto service = std::make_shared<WhiteboardApiService>(&ApiClient::httpClient());
+        service->connectTimeoutMs = c.connectMs;
+        service->deadlineMs = c.deadlineMs;
+        auto bounded = std::make_shared<WhiteboardRepository>(service);
+        bounded->maxBytes = 1000;
+        Answer a;
+        bounded->downloadWhiteboardImage(c.url, dir.path(), a.callback());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return a.calls > 0; }, 30000));
+        EXPECT_FALSE(a.path);
+        EXPECT_EQ(a.error.value_or(""), c.url + ": " + c.why);
+        // The server sees the client go, and the partial body is gone with the temporary file.
+        EXPECT_TRUE(testsupport::waitUntil([&] { return http.openConnections() == 0; }));
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
+    }
+}
+
+TEST_F(PictureDownload, RedirectsWithinTheWebAreFollowed) {
+    http.answers["/pic.png"] = {200, "PNGBYTES"};
+    http.answers["/moved.png"] = {301, {}, LoopbackHttp::Mode::whole, {{"Location", "/pic.png"}}};
+    Answer a;
+    repository->downloadWhiteboardImage(http.url("/moved.png"), dir.path(), a.callback());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return a.calls > 0; }));
+    ASSERT_TRUE(a.path) << a.error.value_or("").toStdString();
+    QFile f(*a.path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "PNGBYTES");
+    EXPECT_EQ(*a.path, cached(http.url("/moved.png")));
 }

@@ -1,15 +1,14 @@
 #include "painter/custom_painter/f_page_path_bitmap_drawable.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QTimer>
 
 #include "message/drawer_message_sink.h"
 #include "message/f_simple_drawer_msg.h"
 #include "message/kiv_drawer_message_type.h"
 #include "model/f_constants.h"
+#include "platform/picture_reader.h"
 #include "platform/wb_log.h"
 #include "platform/wb_resources.h"
 
@@ -27,6 +26,7 @@ void FPagePathBitmapDrawable::reload() {
 
 void FPagePathBitmapDrawable::loadBitmap(const QString& path) {
     localPath = path;
+    const quint64 load = ++loads;
     std::weak_ptr<FPagePathBitmapDrawable> weak;
     try {
         weak = weak_from_this();
@@ -35,22 +35,37 @@ void FPagePathBitmapDrawable::loadBitmap(const QString& path) {
     if (weak.expired()) {
         // Not held by a shared pointer (never the case on a page): nothing can guard a later
         // completion, so decode now.
-        onLoaded(decode(path), path);
+        QString error;
+        QImage loaded = decode(path, &error);
+        onLoaded(std::move(loaded), error, path);
         return;
     }
-    QTimer::singleShot(0, [weak, path] {
-        const QImage loaded = decode(path);
-        if (auto self = weak.lock()) self->onLoaded(loaded, path);
+    // Beside the GUI thread, so that a page's new picture never holds up the board.
+    PictureReader::readLater(readerPath(path), true, [weak, path, load](QImage loaded, QString error) {
+        const auto self = weak.lock();
+        // A newer load of this background answers instead (loads can end out of order).
+        if (self && self->loads == load) self->onLoaded(std::move(loaded), error, path);
     });
 }
 
-void FPagePathBitmapDrawable::onLoaded(QImage loaded, const QString& path) {
+void FPagePathBitmapDrawable::takePicture(const QString& path, QImage picture) {
+    localPath = path;
+    ++loads;
+    isUnloaded = false;
+    onLoaded(std::move(picture), QString(), path);
+}
+
+void FPagePathBitmapDrawable::onLoaded(QImage loaded, const QString& error, const QString& path) {
     if (loaded.isNull()) {
+        WbLog::log(QStringLiteral("[FPagePathBitmapDrawable] 加载 %1 失败: ")
+                       .arg(path.startsWith(QStringLiteral("assets/")) ? QStringLiteral("asset") : QStringLiteral("file")) +
+                   error);
         WbLog::log(QStringLiteral("[FPagePathBitmapDrawable] bitmap 为空，加载失败: ") + path);
         return;
     }
     if (isUnloaded) return;  // the page left the screen meanwhile: hold no decoded picture
     image = std::move(loaded);
+    imagePath = path;
     if (painter) {
         painter->requestDraw(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::bg_changed));
     } else {
@@ -58,27 +73,15 @@ void FPagePathBitmapDrawable::onLoaded(QImage loaded, const QString& path) {
     }
 }
 
-QImage FPagePathBitmapDrawable::decode(const QString& path) {
-    return path.startsWith(QStringLiteral("assets/")) ? _loadAssetImage(path) : _loadFileImage(path);
-}
-
-QImage FPagePathBitmapDrawable::_loadAssetImage(const QString& key) {
+QString FPagePathBitmapDrawable::readerPath(const QString& path) {
+    if (!path.startsWith(QStringLiteral("assets/"))) return path;
     WbResources::ensureLoaded();
-    QImageReader reader(QStringLiteral(":/") + key);
-    QImage loaded = reader.read();
-    if (loaded.isNull()) {
-        WbLog::log(QStringLiteral("[FPagePathBitmapDrawable] 加载 asset 失败: ") + reader.errorString());
-    }
-    return loaded;
+    return QStringLiteral(":/") + path;
 }
 
-QImage FPagePathBitmapDrawable::_loadFileImage(const QString& path) {
-    QImageReader reader(path);
-    QImage loaded = reader.read();
-    if (loaded.isNull()) {
-        WbLog::log(QStringLiteral("[FPagePathBitmapDrawable] 加载 file 失败: ") + reader.errorString());
-    }
-    return loaded;
+QImage FPagePathBitmapDrawable::decode(const QString& path, QString* error) {
+    QImageReader reader(readerPath(path));
+    return PictureReader::read(reader, error);
 }
 
 void FPagePathBitmapDrawable::snapShot(QPainter& canvas, const QSizeF& size) {
@@ -92,11 +95,15 @@ void FPagePathBitmapDrawable::snapShot(QPainter& canvas, const QSizeF& size) {
         WbLog::log("FPagePathBitmapDrawable snapShot: 文件不存在");
         return;
     }
-    if (asset) WbResources::ensureLoaded();
-    QImageReader reader(asset ? QStringLiteral(":/") + localPath : localPath);
-    const QImage first = reader.read();
+    // The picture on screen is the file's: no second decode on the GUI thread.
+    if (image && !image->isNull() && imagePath == localPath) {
+        drawFitted(canvas, size, *image);
+        return;
+    }
+    QString error;
+    const QImage first = decode(localPath, &error);
     if (first.isNull()) {
-        WbLog::log(QStringLiteral("FPagePathBitmapDrawable snapShot 出错: ") + reader.errorString());
+        WbLog::log(QStringLiteral("FPagePathBitmapDrawable snapShot 出错: ") + error);
         return;
     }
     drawFitted(canvas, size, first);

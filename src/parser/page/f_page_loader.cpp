@@ -1,12 +1,10 @@
 #include "parser/page/f_page_loader.h"
 
-#include <QUrl>
-
 #include "painter/custom_painter/f_page_path_bitmap_drawable.h"
 #include "parser/record_read.h"
 #include "platform/wb_log.h"
 
-FPageLoader::FPageLoader() = default;
+FPageLoader::FPageLoader() : repository(WhiteboardImageDownloader::make()) {}
 
 void FPageLoader::addGraphicLoader(int type, std::shared_ptr<FGraphicLoader> loader) {
     graphicLoaders[type] = std::move(loader);
@@ -32,17 +30,9 @@ FPageBgDrawablePtr FPageLoader::loadBackground(const ordered_json& entry) const 
     return loader->load(bg && bg->is_object() ? *bg : ordered_json::object());
 }
 
-bool FPageLoader::isDownloadableUrl(const QString& url) {
-    if (url.isEmpty()) return false;
-    const QUrl parsed(url, QUrl::StrictMode);
-    const QString scheme = parsed.scheme().toLower();
-    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !parsed.host().isEmpty();
-}
-
 void FPageLoader::startPictureBackground(const FPagePtr& page, const FPagePathBitmapDrawable& picture) const {
     if (!page) return;
-    if (!isDownloadableUrl(picture.imageUrl)) {
+    if (!WhiteboardImageDownloader::isDownloadableUrl(picture.imageUrl)) {
         if (!picture.imageUrl.isEmpty()) {
             WbLog::log(QStringLiteral("---f picture background refused (not http or https): ") + picture.imageUrl);
         }

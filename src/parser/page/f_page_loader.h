@@ -21,7 +21,8 @@ public:
     std::shared_ptr<FActionManagerLoader> actionManagerLoader;
     std::map<int, std::shared_ptr<FGraphicLoader>> graphicLoaders;
     std::map<int, std::shared_ptr<FPageBgLoader>> bgLoaders;
-    // The picture downloader of the screen; without one picture backgrounds are not fetched.
+    // This loader's picture downloader, made by the constructor (WhiteboardImageDownloader::make);
+    // without one picture backgrounds are not fetched.
     std::shared_ptr<WhiteboardImageDownloader> repository;
 
     void addGraphicLoader(int type, std::shared_ptr<FGraphicLoader> loader);
@@ -33,9 +34,8 @@ public:
 
     // The background of an entry's "bgt"/"bg", or none when "bgt" has no loader.
     [[nodiscard]] FPageBgDrawablePtr loadBackground(const ordered_json& entry) const;
-    // Starts the download of a picture background for the page (http and https only; an empty URL
-    // starts nothing). The page keeps its background until the picture is there.
+    // Starts the download of a picture background for the page (http and https only, refused with a
+    // log line; an empty URL starts nothing). The page keeps its background until the picture is
+    // there.
     void startPictureBackground(const FPagePtr& page, const FPagePathBitmapDrawable& picture) const;
-    // Only web addresses are fetched: a peer must not make the board read local files or data URLs.
-    [[nodiscard]] static bool isDownloadableUrl(const QString& url);
 };

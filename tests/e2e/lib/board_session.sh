@@ -9,6 +9,7 @@
 #   e2e_open_display GEOMETRY         Xvfb for the session (e2e_start_xvfb)
 #   start_host NAME FD                a host with its board; `host_pid`, `host_pid_NAME`
 #   e2e_register_host NAME FD PID     a host started otherwise, known to the helpers below
+#   start_mars_peer NAME FD HOST SESSION NUMBER ROLE   a bare peer (mars_peer) in a session
 #   join_board / open_board NAME FD NUMBER ROLE [X Y]   join `join`'s session (and place the window)
 #   await FILE PATTERN SECONDS [PID]  a line in FILE; await_count FILE PATTERN COUNT SECONDS
 #   await_board_window VAR NAME       the window of board NAME; place_board NAME X Y moves it there
@@ -108,6 +109,19 @@ e2e_register_host() {  # name fd pid
     e2e_fd_name[$2]=$1
     e2e_fd_host[$2]=$3
     printf -v "host_pid_$1" %s "$3"
+}
+# Starts peer NAME, a bare participant without a board (mars_peer), in session SESSION on the
+# Redis at HOST as NUMBER with ROLE, its commands written through descriptor FD (e.g. "send status
+# JSON"), its output in $work/NAME.out; waits up to 30 s until it has joined.
+start_mars_peer() {  # name fd host session number role
+    mkfifo "$work/$1.fifo"
+    "$build/src/mars_peer" "$build/src/libTavrinMars.so" "$3" "$4" "$5" "$6" \
+        <"$work/$1.fifo" >"$work/$1.out" 2>"$work/$1.log" &
+    local pid=$!
+    pids+=($!)
+    host_fds+=("$2")
+    eval "exec $2>\"$work/$1.fifo\""
+    e2e_wait_line -p "$pid" -l "$work/$1.log" 30 "$work/$1.out" '^status 7$'
 }
 # Tells host NAME to join its board (nickname NAME in capitals) to the session in `join`.
 send_join() {  # name fd number role

@@ -30,6 +30,8 @@
 #                                     `xvfb_pid`, DISPLAY exported, QT_QPA_PLATFORM dropped.
 #   e2e_start_redis DIR [PORT]        redis-server as the embedded default runs it: `port`,
 #                                     `redis_pid` (also appended to the caller's `pids`).
+#   e2e_start_http DIR                the tests' loopback HTTP server: `http_port`, `http_pid`
+#                                     (also appended to `pids`).
 #   e2e_free_port                     prints a free loopback port.
 #
 # Failing: e2e_fail MESSAGE [LOG...] prints "FAIL: MESSAGE" and the logs, then runs the script's
@@ -207,6 +209,19 @@ e2e_start_redis() {
     redis_pid=$!
     pids+=($!)
     e2e_wait -p "$redis_pid" -l "$dir/redis.log" 30 "the Redis server on port $port" e2e_redis_answers "$port"
+}
+
+# Starts the tests' loopback HTTP server (tests/support/loopback_http_main.cpp, built with the
+# tests; `build` must be set) and waits until it listens; sets `http_port` and `http_pid` and
+# appends the pid to the caller's `pids`. Its routes are listed in its source.
+e2e_start_http() {  # dir
+    local dir=$1
+    [ -x "$build/tests/loopback_http" ] || e2e_fail "the loopback HTTP server is not built ($build/tests/loopback_http)"
+    "$build/tests/loopback_http" >"$dir/http.out" 2>"$dir/http.log" &
+    http_pid=$!
+    pids+=($!)
+    e2e_wait_line -p "$http_pid" -l "$dir/http.log" 30 "$dir/http.out" '^port [0-9][0-9]*$'
+    http_port=$(sed -n 's/^port //p' "$dir/http.out")
 }
 
 # The number of pure red pixels (within 25 %) in the image FILE.
