@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(name, BM_PictureRead, bytes)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     // Past a picture's header, bytes the decoder never reads: only the text's length costs.
-    for (const int mib : {24, 64}) {
+    for (const int mib : {16, 24, 64}) {
         QByteArray padded = testsupport::flatPng(5600, 5600);
         padded.append(QByteArray(mib * 3 / 4 * (1 << 20) - padded.size(), '\0'));
         benchmark::RegisterBenchmark(("BM_Base64Picture/" + std::to_string(mib) + "MiB_text").c_str(),

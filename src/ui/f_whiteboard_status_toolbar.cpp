@@ -46,11 +46,6 @@ std::function<std::shared_ptr<HostChannel>()> FWhiteBoardStatusState::hostChanne
 
 namespace {
 
-// The largest picture text a snapshot accepts: the base64 of any 8-bit picture within the pixel
-// limit fits (2048 x 2048 RGBA stored is 16 MiB, 22.4 MB as text); decoding more text would hold
-// the GUI thread for hundreds of milliseconds before the picture's header could refuse it.
-constexpr qsizetype kMaxBgImgBytes = qsizetype(24) * 1024 * 1024;
-
 std::optional<int> strokeWidthOf(const ordered_json& message) {
     auto it = message.find("size");
     if (it == message.end() || !it->is_string()) return std::nullopt;
@@ -131,14 +126,16 @@ std::optional<FClearAllEnum> clearTypeOf(const ordered_json& message) {
     return std::nullopt;
 }
 
-// The message of a command with keys, or none (logged) when it is not a JSON object.
-std::optional<ordered_json> decodeObject(const QString& type, const QString& message) {
+// The message of a command with keys, or none (logged) when it is not a JSON object; `whyNot` then
+// says why when the message is no JSON the frame limits take.
+std::optional<ordered_json> decodeObject(const QString& type, const QString& message, QString* whyNot = nullptr) {
     std::string why;
     std::optional<ordered_json> json =
         RecordText::parse(message.toStdString(), HostFrameCodec::frameLimits, &why);
     if (!json) {
         WbLog::log(QStringLiteral("---f host message ") + QString::fromStdString(why) + QStringLiteral(", ") +
                    type + QStringLiteral(" ignored"));
+        if (whyNot) *whyNot = QString::fromStdString(why);
         return std::nullopt;
     }
     if (!json->is_object()) {
@@ -405,8 +402,10 @@ void FWhiteBoardStatusState::onHostCommand(const QString& type, const QString& m
 
 HostReply FWhiteBoardStatusState::takeSnapShot(const QString& message) {
     const auto failed = [](const QString& why) { return HostReply::error(QStringLiteral("snapshotFailed"), why); };
-    const auto json = decodeObject(QStringLiteral("SnapShot"), message);
-    if (!json) return failed(QStringLiteral("the message is not a JSON object"));
+    // The frame limits bound the picture's text too (16 MiB, decoded in a few tens of milliseconds).
+    QString unread;
+    const auto json = decodeObject(QStringLiteral("SnapShot"), message, &unread);
+    if (!json) return failed(unread.isEmpty() ? QStringLiteral("the message is not a JSON object") : unread);
     const auto path = json->find("filePath");
     const QString filePath =
         path != json->end() && path->is_string() ? QString::fromStdString(path->get<std::string>()) : QString();
@@ -417,10 +416,6 @@ HostReply FWhiteBoardStatusState::takeSnapShot(const QString& message) {
     std::optional<QImage> background;
     if (auto bg = json->find("bgImg"); bg != json->end() && bg->is_string() && !bg->empty()) {
         const std::string& text = bg->get_ref<const std::string&>();
-        if (qsizetype(text.size()) > kMaxBgImgBytes) {
-            WbLog::log(QStringLiteral("---f snapshot background picture too large, nothing written"));
-            return failed(QStringLiteral("\"bgImg\" is longer than %1 bytes").arg(kMaxBgImgBytes));
-        }
         // Read where the message holds it: no copy of the text.
         auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), qsizetype(text.size())),
                                                       QByteArray::AbortOnBase64DecodingErrors);

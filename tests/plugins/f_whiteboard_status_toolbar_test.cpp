@@ -436,8 +436,8 @@ TEST(ToolbarBridge, SnapShotWritesOnlyToAnAbsolutePathAndAnswersWhyNothingWasWri
              .arg(good, QString::fromLatin1(testsupport::flatPng(5600, 5600).toBase64())),
          "\"bgImg\": picture of 5600 x 5600 pixels is above the limit of 4194304 pixels"},
         // Refused by its length, before any of it is decoded.
-        {QStringLiteral(R"({"filePath":"%1","bgImg":"%2"})").arg(good, QString(24 * 1024 * 1024 + 4, 'A')),
-         "\"bgImg\" is longer than 25165824 bytes"},
+        {QStringLiteral(R"({"filePath":"%1","bgImg":"%2"})").arg(good, QString(16 * 1024 * 1024, 'A')),
+         "more than 16777216 bytes"},
         {QStringLiteral(R"({"filePath":"%1"})").arg(dir.filePath("missing/dir/board.png")), "cannot write"},
         {QStringLiteral(R"({"filePath":"%1"})").arg(dir.path()), "not a regular file"},
         // The name would end at the NUL, which is the good name.
