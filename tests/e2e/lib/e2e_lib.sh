@@ -220,3 +220,10 @@ red_pixels() {
 e2e_wait_code() {  # pid [seconds]
     e2e_wait_exit "$1" "${2:-120}" "process $1"
 }
+
+# Under `set -e` a command that fails outside a condition ends the script without a word (a write
+# to a peer that has gone, a helper given an empty name): the log says which command it was.
+if [[ $- == *e* ]]; then
+    set -E
+    trap 'e2e_status=$?; echo "FAIL: ${BASH_SOURCE[0]##*/} line $LINENO: \"$BASH_COMMAND\" ended with status $e2e_status" >&2' ERR
+fi
