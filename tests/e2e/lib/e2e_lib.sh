@@ -222,8 +222,10 @@ e2e_wait_code() {  # pid [seconds]
 }
 
 # Under `set -e` a command that fails outside a condition ends the script without a word (a write
-# to a peer that has gone, a helper given an empty name): the log says which command it was.
+# to a peer that has gone, a request that timed out): the log says which command it was. Inside
+# $(...) bash drops -e, and a failure there ends nothing: it is not reported.
 if [[ $- == *e* ]]; then
     set -E
-    trap 'e2e_status=$?; echo "FAIL: ${BASH_SOURCE[0]##*/} line $LINENO: \"$BASH_COMMAND\" ended with status $e2e_status" >&2' ERR
+    trap 'e2e_status=$? e2e_line=$LINENO; [[ $- != *e* ]] ||
+        echo "FAIL: ${BASH_SOURCE[0]##*/} line $e2e_line: \"$BASH_COMMAND\" ended with status $e2e_status" >&2' ERR
 fi
