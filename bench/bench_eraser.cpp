@@ -40,7 +40,10 @@ CollisionCalculatorExecutor4Object::TracePoints makeStrokes(int count) {
 
 void BM_OneEraserRectangle(benchmark::State& state) {
     auto page = FPage::create();
-    CollisionCalculatorExecutor4Object worker(makeStrokes(static_cast<int>(state.range(0))), page);
+    CollisionCalculatorExecutor4Object worker(
+        std::make_shared<const CollisionCalculatorExecutor4Object::TracePoints>(
+            makeStrokes(static_cast<int>(state.range(0)))),
+        page);
     // A rectangle in an empty stretch between strokes: the candidates are tested, none is hit.
     const DirtyRect rect(803, 451, 829, 485);
     for (auto _ : state) {

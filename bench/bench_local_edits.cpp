@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "action/f_action_rect_erasure.h"
 #include "action/f_action_transform_graphic.h"
 #include "action/f_action_type.h"
+#include "gesture/f_gesture_rect_erasure.h"
 #include "graphic/f_graphic.h"
 #include "graphic/f_graphic_manager.h"
 #include "graphic/f_graphic_selected.h"
@@ -40,6 +42,7 @@
 #include "painter/custom_painter/empty_bg_drawable.h"
 #include "platform/wb_matrix.h"
 #include "support/bench_page.h"
+#include "support/bench_run.h"
 #include "ui/f_whiteboard_painter.h"
 #include "ui/redraw_task_queue.h"
 #include "ui/whiteboard_screen_interface.h"
@@ -151,31 +154,85 @@ void BM_DeleteOneStroke(benchmark::State& state) {
     reportAgainstLimit(state, cpuMicros() - start, limit);
 }
 
-// One eraser stroke of four steps across the middle stroke; what it erased is shown again, untimed.
+// One eraser stroke that erases `range(1)` of the local user's strokes, from its start at the
+// middle stroke to the frame that shows its end; the erasure's own undo shows them again, untimed.
+// The path is a zigzag of 20-pixel steps, as long as it must be to cross that many strokes; of the
+// strokes it crosses, the first in drawing order are the local user's and the rest a peer's (which
+// the eraser does not reach), so it erases exactly that many. Every other stroke is the local
+// user's, so each one near the path gets the precise test.
 void BM_RectErasure(benchmark::State& state) {
     Board board(static_cast<int>(state.range(0)));
+    const int erased = static_cast<int>(state.range(1));
+    const FUserInfoPtr peer = FUserInfo::create("peer", FRoleType::participant, "Peer");
+    for (const auto& g : board.strokes) g->userInfo = board.me->authorRecord();
     const DirtyRect target = board.middle()->getBound();
     const QPointF from((target.left + target.right) / 2, (target.top + target.bottom) / 2);
+    // Step i of the path: rightwards, and back leftwards 34 pixels (the eraser's height) lower at
+    // the canvas edge.
+    const auto pathPoint = [&](int i) {
+        const double span = kCanvas.width() - 40;
+        const double run = from.x() - 20 + 20.0 * i;
+        const int row = static_cast<int>(run / span);
+        const double along = std::fmod(run, span);
+        const double x = 20 + (row % 2 == 0 ? along : span - along);
+        return QPointF(x, 20 + std::fmod(from.y() - 20 + 34.0 * row, kCanvas.height() - 40));
+    };
+    // The drawer queue's pass, then the frames it asked for: none after the start, which repaints
+    // nothing (BenchPage::show paints at least one).
+    const auto pass = [&] {
+        board.drain();
+        const auto& redraws = board.screen.redraws;
+        if (redraws.size() > 0 || redraws.shouldRedraw || redraws.shouldResize)
+            board.screen.frames(board.painter);
+    };
+    int steps = 4;
+    std::shared_ptr<FActionRectErasure> last;
+    // CPU microseconds of the start steps (the workers made over the page's strokes).
+    double startSpent = 0;
     const auto erasure = [&](int) {
-        auto erase = board.action<FActionRectErasure>(FActionType::action_recterasure);
-        erase->sendToRemote = false;
-        erase->start(from);
-        board.show();
-        for (int i = 1; i <= 3; ++i) {
-            erase->doing(from + QPointF(6.0 * i, 0));
-            board.show();
+        const double start = cpuMicros();
+        last = board.action<FActionRectErasure>(FActionType::action_recterasure);
+        last->sendToRemote = false;
+        last->setErasureSize(FGestureRectErasure::eraserIconWidth, FGestureRectErasure::eraserIconHeight);
+        last->start(pathPoint(0));
+        pass();
+        startSpent += cpuMicros() - start;
+        for (int i = 1; i < steps; ++i) {
+            last->doing(pathPoint(i));
+            pass();
         }
-        erase->end();
-        board.show();
+        last->end();
+        pass();
     };
+    // The erasure is undone and dropped (on the board it would wait in the history).
     const auto restore = [&] {
-        for (const auto& g : board.strokes) g->visible = true;
-        board.screen.redraws.requestFullRedraw();
-        board.screen.frames(board.painter);
+        last->undo();
+        board.show();
+        last.reset();
     };
+    // The shortest path (doubling) that crosses enough strokes.
+    std::vector<FGraphicPtr> crossed;
+    for (;; steps *= 2) {
+        erasure(0);
+        crossed.assign(last->erasedGraphics.begin(), last->erasedGraphics.end());
+        restore();
+        if (static_cast<int>(crossed.size()) >= erased || steps > 4096) break;
+    }
+    // Of those, the first in drawing order stay the local user's.
+    int kept = 0;
+    for (const auto& g : board.page->graphicManager->drawingList) {
+        if (std::find(crossed.begin(), crossed.end(), g) != crossed.end() && ++kept > erased)
+            g->userInfo = peer->authorRecord();
+    }
+
     const double limit = limitMicros(board, 1, erasure);
+    if (static_cast<int>(last->erasedGraphics.size()) != erased) {
+        state.SkipWithError("the erasure did not erase the strokes it was set up for");
+        return;
+    }
     restore();
     double spent = 0;
+    startSpent = 0;
     for (auto _ : state) {
         const double start = cpuMicros();
         erasure(0);
@@ -184,6 +241,9 @@ void BM_RectErasure(benchmark::State& state) {
         restore();
         state.ResumeTiming();
     }
+    state.counters["steps"] = steps;
+    state.counters["start_us"] =
+        startSpent / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     reportAgainstLimit(state, spent, limit);
 }
 
@@ -259,9 +319,18 @@ void BM_FullRedraw(benchmark::State& state) {
 void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 }
+// Pages of 1,000 and 10,000 strokes, 1, 20 and 200 of them erased; a short run leaves out the
+// larger page (each erased count builds and paints a page of its own).
+void erasures(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"strokes", "erased"})->Unit(benchmark::kMicrosecond);
+    for (int strokes : {1000, 10000}) {
+        if (strokes == 10000 && bench::shortRun()) continue;
+        for (int erased : {1, 20, 200}) b->Args({strokes, erased});
+    }
+}
 BENCHMARK(BM_UndoRedoOneStroke)->Apply(sizes);
 BENCHMARK(BM_DeleteOneStroke)->Apply(sizes);
-BENCHMARK(BM_RectErasure)->Apply(sizes);
+BENCHMARK(BM_RectErasure)->Apply(erasures);
 BENCHMARK(BM_DragStepOfOneStroke)->Apply(sizes);
 BENCHMARK(BM_ColourPreviewOfOneStroke)->Apply(sizes);
 BENCHMARK(BM_LiveStrokeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

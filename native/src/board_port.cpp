@@ -10,13 +10,13 @@ void BoardPort::setApi(const QuorApi* api) {
 
 void BoardPort::status(int64_t code) const {
     const QuorApi* api = api_.load();
-    if (api && port_ && !api->post_status(port_, code))
+    if (api && port_ && !api->post_status(port_, code) && !leaving_)
         log("[mars] the board refused status " + std::to_string(code));
 }
 
 void BoardPort::event(const std::string& kind, const std::string& json) const {
     const QuorApi* api = api_.load();
-    if (api && port_ && !api->post_event(port_, kind.c_str(), json.c_str(), 0))
+    if (api && port_ && !api->post_event(port_, kind.c_str(), json.c_str(), 0) && !leaving_)
         log("[mars] the board refused " + kind);
 }
 
@@ -28,7 +28,8 @@ void BoardPort::history(const std::vector<std::string>& actions, const std::opti
     const MessageContentPair record{texts.data(), int64_t(texts.size()), status ? status->c_str() : nullptr,
                                     full ? 0 : 1};
     const QuorApi* api = api_.load();
-    if (api && port_ && !api->post_bytes(port_, reinterpret_cast<const uint8_t*>(&record), sizeof record))
+    if (api && port_ && !api->post_bytes(port_, reinterpret_cast<const uint8_t*>(&record), sizeof record) &&
+        !leaving_)
         log("[mars] the board refused the history");
 }
 

@@ -17,6 +17,8 @@ public:
     void setApi(const QuorApi* api);
     void withdraw() { api_.store(nullptr); }
     void setPort(int32_t port) { port_ = port; }
+    // On its way out the board may close its port at once: what it refuses then is no news.
+    void setLeaving(bool leaving) { leaving_ = leaving; }
 
     void status(int64_t code) const;
     void event(const std::string& kind, const std::string& json) const;
@@ -28,4 +30,5 @@ public:
 private:
     std::atomic<const QuorApi*> api_{nullptr};
     int32_t port_ = 0;
+    bool leaving_ = false;
 };

@@ -172,6 +172,51 @@ std::optional<int> CommandLink::replicaCount() {
     return int(std::min<long>(n, 1000));
 }
 
+std::optional<std::string> CommandLink::serverVersion() {
+    const auto hello = link_.command({"HELLO", "2"});
+    if (!hello) {
+        course_.loseLink(link_);
+        return std::nullopt;
+    }
+    if (hello->isArray()) {
+        // RESP2 gives HELLO's map as an array of names and values.
+        for (std::size_t i = 0; i + 1 < hello->size(); i += 2)
+            if (RedisReply::bulkOf(hello->at(i)) == "version") {
+                if (const auto v = RedisReply::bulkOf(hello->at(i + 1))) return *v;
+            }
+        course_.fault("HELLO", *hello);
+        return std::nullopt;
+    }
+    if (!hello->isError()) {
+        course_.fault("HELLO", *hello);
+        return std::nullopt;
+    }
+    if (hello->error().rfind("ERR unknown command", 0) != 0) {
+        course_.judge(hello->error());
+        return std::nullopt;
+    }
+    // Older than 6.0: INFO names it, where the user may ask.
+    const auto info = link_.command({"INFO", "server"});
+    if (!info) {
+        course_.loseLink(link_);
+        return std::nullopt;
+    }
+    const std::string text = info->bulk().value_or("");
+    const std::string field = "redis_version:";
+    const auto at = text.find(field);
+    if (at == std::string::npos) return std::string();
+    const auto from = at + field.size();
+    return text.substr(from, text.find_first_of("\r\n", from) - from);
+}
+
+bool CommandLink::atLeast(const std::string& version, int major, int minor) {
+    char* end = nullptr;
+    const long theirs = std::strtol(version.c_str(), &end, 10);
+    if (end == version.c_str()) return false;
+    const long theirMinor = *end == '.' ? std::strtol(end + 1, nullptr, 10) : 0;
+    return theirs > major || (theirs == major && theirMinor >= minor);
+}
+
 void CommandLink::onReplies() {
     std::vector<std::pair<int, RedisReply>> got;
     if (!link_.receive(got)) {

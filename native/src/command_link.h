@@ -36,6 +36,12 @@ public:
     // How many replicas the node has (0 where we may not ask); nullopt when the link broke or the
     // server answered wrongly (the link is failed then, and says why).
     std::optional<int> replicaCount();
+    // The server's version ("7.0.15"), from HELLO, which every user may send, else from INFO; ""
+    // when an old server says nothing of it. Nullopt when the link broke or the server answered
+    // wrongly (the course was told).
+    std::optional<std::string> serverVersion();
+    // Whether `version` is `major.minor` or later ("" is older than anything).
+    static bool atLeast(const std::string& version, int major, int minor);
 
     // The judgement of each kind on a reply had: what the caller gets, or nullopt after telling the
     // session.

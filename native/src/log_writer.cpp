@@ -28,9 +28,9 @@ const std::string& LogWriter::appendScript() {
     // record sets the status key with its entry. The first write that fails ends the batch there,
     // so the log never holds a record ahead of an earlier one of its sender. Reply: per record the
     // entry id, or 0 when it was there already, and the error that stopped the batch, if one did.
-    // With its flags line a server refuses the whole script, not a part of it, when out of memory.
-    static const std::string script = R"lua(#!lua
-local n = tonumber(ARGV[1])
+    // Plain Lua without a flags line, which Redis 6.2 and 7 run alike: out of memory, the script's
+    // first write fails (the batch stops there, nothing of it stored) and none after a write does.
+    static const std::string script = R"lua(local n = tonumber(ARGV[1])
 local last = {}
 local function lastOf(from)
   if last[from] == nil then last[from] = tonumber(redis.call('HGET', KEYS[3], from) or '0') end

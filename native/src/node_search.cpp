@@ -10,9 +10,10 @@ std::optional<SessionCourse::Failure> NodeSearch::find(RedisClock::time_point de
     const std::string user = route_.user();
     std::string errors;
     bool found = false, answered = false, electing = false;
+    std::string circle;  // nodes that sent the session round in a circle, when some did
     route_.setCluster(false);
     const std::vector<RedisEndpoint> candidates = route_.candidates();
-    for (std::size_t i = 0; i < candidates.size() && !found; ++i) {
+    for (std::size_t i = 0; i < candidates.size() && !found && circle.empty(); ++i) {
         const auto start = RedisClock::now();
         if (start >= deadline) break;
         const auto share = std::max<RedisClock::duration>(
@@ -28,6 +29,7 @@ std::optional<SessionCourse::Failure> NodeSearch::find(RedisClock::time_point de
                 route_.answered(node, false);
         };
         RedisEndpoint at = candidates[i];
+        std::vector<RedisEndpoint> visited{at};
         for (int hop = 0; hop <= kMaxRedirects && !found; ++hop) {
             const auto login = link_.connect(at, member_.linkName("cmd"), until);
             if (login == RedisLink::Login::refused) {
@@ -71,6 +73,7 @@ std::optional<SessionCourse::Failure> NodeSearch::find(RedisClock::time_point de
             if (kind != RedisFailure::redirect) break;  // a server loading, out of memory...
             route_.setCluster(true);
             const auto redirect = RedisRedirect::parse(error);
+            if (!redirect) break;  // names no node to go to
             if (redirect->ask) {
                 // The slot is on its way elsewhere, and still this node's until it has gone.
                 route_.settle(at);
@@ -78,8 +81,19 @@ std::optional<SessionCourse::Failure> NodeSearch::find(RedisClock::time_point de
                 break;
             }
             at = redirect->target(at);
+            // Nodes that send the session to each other (or on and on) disagree about its slot:
+            // the slot keeps moving, which is the session's life to judge, not a search to go on.
+            const bool seen = std::find(visited.begin(), visited.end(), at) != visited.end();
+            visited.push_back(at);
+            if (seen || hop == kMaxRedirects) {
+                for (const RedisEndpoint& node : visited)
+                    circle += (circle.empty() ? "" : " -> ") + node.address();
+                break;
+            }
         }
     }
+    if (!circle.empty())
+        return SessionCourse::Failure{"the session's slot keeps moving: " + circle, Trouble::moving};
     if (!found) {
         // A cluster that answers without a master for the slot is choosing one: try again soon.
         const bool choosing = electing || (answered && route_.cluster());

@@ -15,7 +15,8 @@
 // connections and never answers costs its share and not the attempt; it is tried after the others
 // next time. A node that finds the session's slot its own (or on its way elsewhere, still its own
 // until it has gone) becomes the session's node, and a cluster's nodes are learned from it for the
-// next search.
+// next search. Redirects that come back to a node already asked (or go on past kMaxRedirects) end
+// the search: the slot keeps moving.
 class NodeSearch {
 public:
     static constexpr int kMaxRedirects = 5;  // hops from one candidate

@@ -4,15 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
-std::vector<std::string> NoticeChannel::subscribe(bool cluster, const std::string& channel) {
-    return {cluster ? "SSUBSCRIBE" : "SUBSCRIBE", channel};
+std::vector<std::string> NoticeChannel::subscribe(bool sharded, const std::string& channel) {
+    return {sharded ? "SSUBSCRIBE" : "SUBSCRIBE", channel};
 }
 
-std::vector<std::string> NoticeChannel::publish(bool cluster, const std::string& channel,
+std::vector<std::string> NoticeChannel::publish(bool sharded, const std::string& channel,
                                                 const std::string& from, const std::string& kind,
                                                 const std::string& json) {
     const nlohmann::json notice{{"from", from}, {"kind", kind}, {"json", json}};
-    return {cluster ? "SPUBLISH" : "PUBLISH", channel, notice.dump()};
+    return {sharded ? "SPUBLISH" : "PUBLISH", channel, notice.dump()};
 }
 
 NoticeChannel::Push NoticeChannel::read(const RedisReply& reply) {

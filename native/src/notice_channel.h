@@ -6,7 +6,8 @@
 #include "redis_reply.h"
 
 // The session's channel for what is not stored (laser samples, status requests, the owner's
-// close): sharded pub/sub on a cluster, so the notices stay on the session's shard.
+// close): sharded pub/sub on a Redis 7 cluster, so the notices stay on the session's shard; plain
+// pub/sub elsewhere (an older cluster broadcasts it to every node).
 class NoticeChannel {
 public:
     struct Push {
@@ -20,8 +21,8 @@ public:
         std::string from, notice, json;
     };
 
-    static std::vector<std::string> subscribe(bool cluster, const std::string& channel);
-    static std::vector<std::string> publish(bool cluster, const std::string& channel, const std::string& from,
+    static std::vector<std::string> subscribe(bool sharded, const std::string& channel);
+    static std::vector<std::string> publish(bool sharded, const std::string& channel, const std::string& from,
                                             const std::string& kind, const std::string& json);
     static Push read(const RedisReply& reply);
 };

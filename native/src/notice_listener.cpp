@@ -6,7 +6,8 @@ NoticeListener::NoticeListener(SessionCourse& course, SessionRoute& route, Comma
 
 std::optional<SessionCourse::Failure> NoticeListener::subscribe() {
     // Sharded pub/sub keeps a session's notices on the shard that holds its slot.
-    const auto reply = link_.command(NoticeChannel::subscribe(route_.cluster(), member_.key("notice")));
+    const auto reply =
+        link_.command(NoticeChannel::subscribe(route_.shardedNotices(), member_.key("notice")));
     if (!reply) return SessionCourse::Failure{link_.error(), SessionCourse::Trouble::network};
     if (reply->isError() && classifyError(reply->error()) == RedisFailure::redirect) {
         // The slot moved (or is moving) since its node was found: follow it quietly, as every link
@@ -37,8 +38,8 @@ std::optional<SessionCourse::Failure> NoticeListener::subscribe() {
 
 bool NoticeListener::publish(const std::string& kind, const std::string& json) {
     return commands_
-        .integer(
-            NoticeChannel::publish(route_.cluster(), member_.key("notice"), member_.client(), kind, json))
+        .integer(NoticeChannel::publish(route_.shardedNotices(), member_.key("notice"), member_.client(),
+                                        kind, json))
         .has_value();
 }
 

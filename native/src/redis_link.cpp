@@ -193,8 +193,9 @@ bool RedisLink::wait(short events, RedisClock::time_point deadline, int ms) {
             fail("the server " + at_.address() + " did not answer for " + seconds(ms));
             return false;
         }
+        const auto wakeAt = g_waker.tick ? std::min(deadline, g_waker.tick(now)) : deadline;
         pollfd fds[2] = {{ctx_->fd, events, 0}, {g_waker.fd, POLLIN, 0}};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now).count();
         const int n = ::poll(fds, g_waker.fd >= 0 ? 2 : 1, int(std::clamp<int64_t>(left, 1, 1000)));
         if (n < 0 && errno != EINTR) {
             fail(std::string("waiting for the server failed: ") + std::strerror(errno));

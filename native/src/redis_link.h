@@ -30,9 +30,12 @@ public:
     static constexpr int kPush = -2;  // tag of a subscriber's message
 
     // What may cut a wait short: the worker's wake pipe, and whether the work queued is urgent.
+    // `tick`, when set, is called as a wait goes on and says when it wants to be called next: what
+    // is due while an attempt waits on a server (status 4) is told on time.
     struct Waker {
         int fd = -1;
         std::function<bool()> urgent;
+        std::function<RedisClock::time_point(RedisClock::time_point now)> tick;
     };
     static void setWaker(Waker waker);
     // Urgent work is queued: every wait of this thread's links ends at once.

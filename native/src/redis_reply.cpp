@@ -82,6 +82,8 @@ RedisFailure classifyError(std::string_view error) {
     if (startsWith(error, "TRYAGAIN")) return RedisFailure::tryAgain;
     if (startsWith(error, "NOAUTH") || startsWith(error, "WRONGPASS") || startsWith(error, "NOPERM"))
         return RedisFailure::refused;
+    // A command of a script that the ACL forbids.
+    if (error.find(kScriptRefused) != std::string_view::npos) return RedisFailure::refused;
     if (startsWith(error, "READONLY") || startsWith(error, "UNBLOCKED")) return RedisFailure::nodeChanged;
     return RedisFailure::busy;
 }

@@ -52,13 +52,15 @@ private:
 enum class RedisFailure {
     redirect,  // MOVED, ASK: the slot is on another node
     tryAgain,  // TRYAGAIN: a slot half migrated; the same command goes again soon
-    refused,   // NOAUTH, WRONGPASS, NOPERM: these credentials will not do
+    refused,   // NOAUTH, WRONGPASS, NOPERM, a script's command forbidden: these credentials will not do
     // READONLY, UNBLOCKED: the node is no longer the session's master (a failover, planned or
     // not); the session looks for its node again, as after a moved slot
     nodeChanged,
     busy,  // anything else (OOM, LOADING, BUSY, MASTERDOWN, CLUSTERDOWN...): later
 };
 RedisFailure classifyError(std::string_view error);
+// How a server words a script's command that the user's ACL forbids.
+inline constexpr std::string_view kScriptRefused = "The user executing the script can't";
 // CLUSTERDOWN and MASTERDOWN: a cluster that is choosing the slot's new master.
 bool electingError(std::string_view error);
 

@@ -12,7 +12,11 @@ using std::chrono::milliseconds;
 
 constexpr std::size_t kMaxOffline = 100000;  // records kept while the server does not take them
 constexpr std::size_t kBatch = 500;          // records per transaction
-constexpr int kEndMs = 1000;                 // leave, close and end, whatever the server does
+constexpr int kEndMs = 1000;                 // leave or close, then end, whatever the server does
+// Of that second, the way out waits this long; dropping the links and telling the board follow.
+constexpr int kWayOutWaitMs = 900;
+// The oldest server taken: exclusive XRANGE ranges and ACL users are 6.2's.
+constexpr int kLeastMajor = 6, kLeastMinor = 2;
 // A link quiet this long is pinged; one that owes a reply and has not been heard from for
 // kSilence is dead, the ping counted from when the link went quiet: any link, at any time, was
 // heard within the last 5 s or is given up.
@@ -40,7 +44,13 @@ RedisSession::RedisSession()
       join_(*this, commands_, seeder_, notices_, member_, life_, writer_, logReader_, copy_, board_),
       search_(commands_.link(), route_, member_) {
     if (pipe2(wake_, O_NONBLOCK | O_CLOEXEC) != 0) wake_[0] = wake_[1] = -1;
-    RedisLink::setWaker({wake_[0], [this] { return urgentPending(); }});
+    RedisLink::setWaker({wake_[0], [this] { return urgentPending(); },
+                         [this](Clock::time_point now) {
+                             // An attempt that waits on a silent server still tells status 4 on time.
+                             if (state_ != State::disconnected || leaving_) return Clock::time_point::max();
+                             life_.tick(now);
+                             return life_.failedDue(now);
+                         }});
     worker_ = std::thread([this] { run(); });
 }
 
@@ -83,7 +93,8 @@ void RedisSession::run() {
             if (connected()) acker_.pump(now);
         }
         Clock::time_point wakeAt = now + milliseconds(1000);
-        if (state_ == State::disconnected) wakeAt = std::min({wakeAt, life_.next(), life_.failedDue(now)});
+        if (state_ == State::disconnected && !leaving_)
+            wakeAt = std::min({wakeAt, life_.next(), life_.failedDue(now)});
         if (connected()) {
             wakeAt = std::min(wakeAt, now + milliseconds(250));  // keep-alive checks
             wakeAt = acker_.nextDue(liveReader_.nextDue(sender_.nextDue(wakeAt)));
@@ -110,8 +121,9 @@ void RedisSession::run() {
         if (readable(5)) sender_.onReplies(sender_.askLink());
         if (readable(6)) acker_.onReplies();
         now = Clock::now();
-        if (state_ == State::disconnected) life_.tick(now);
-        if (state_ == State::disconnected && life_.due(now) && !urgentPending()) attempt();
+        // On the way out nothing is tried again or told.
+        if (state_ == State::disconnected && !leaving_) life_.tick(now);
+        if (state_ == State::disconnected && !leaving_ && life_.due(now) && !urgentPending()) attempt();
         if (connected()) keepAlive(Clock::now());
         if (connected()) life_.healthy(Clock::now());
     }
@@ -176,6 +188,9 @@ void RedisSession::start() {
         return;
     }
     state_ = State::disconnected;
+    leaving_ = false;
+    wayOutUntil_.reset();
+    board_.setLeaving(false);
     life_.start(Clock::now());
 }
 
@@ -212,6 +227,15 @@ std::optional<SessionCourse::Failure> RedisSession::linkAll() {
     const auto deadline = Clock::now() + milliseconds(kLinkMs);
     RedisLink::Limit limit(deadline);
     if (auto failure = search_.find(deadline)) return failure;
+    // The session's commands and its script are those of Redis 6.2; sharded notices need 7.
+    const auto version = commands_.serverVersion();
+    if (!version) return Failure{commands_.link().error(), Trouble::network};
+    if (!CommandLink::atLeast(*version, kLeastMajor, kLeastMinor))
+        return Failure{"the server " + commands_.link().endpoint().address() + " runs Redis " +
+                           (version->empty() ? "older than 6.0" : *version) + "; the board needs Redis " +
+                           std::to_string(kLeastMajor) + "." + std::to_string(kLeastMinor) + " or later",
+                       Trouble::refused};
+    route_.setShardedNotices(CommandLink::atLeast(*version, 7, 0));
     const auto replicas = commands_.replicaCount();
     // The command link told the course why (lost, judged or followed): what is returned is its echo.
     if (!replicas) return Failure{commands_.link().error(), Trouble::network};
@@ -245,7 +269,7 @@ void RedisSession::lose(const std::string& why, Trouble trouble) {
     ++losses_;
     dropLinks();
     state_ = State::disconnected;
-    if (urgentPending()) return;  // the session is ending: nothing to tell
+    if (urgentPending() || leaving_) return;  // the session is ending: nothing to tell
     life_.failed(why, trouble, Clock::now());
 }
 
@@ -277,11 +301,15 @@ void RedisSession::ownerClosed() {
         RedisLink::Limit limit(Clock::now() + milliseconds(kEndMs));
         (void)commands_.link().command({"HDEL", member_.key("members"), member_.client()});
     }
+    leaving_ = true;
+    life_.leaving();
+    namePending();
     dropLinks();
     state_ = State::ended;
     writer_.clear();
     life_.ended();
     board_.status(99);
+    board_.setLeaving(true);
 }
 
 void RedisSession::keepAlive(Clock::time_point now) {
@@ -346,17 +374,28 @@ void RedisSession::sendLaser(const std::string& json) {
     if (connected()) (void)notices_.publish("laserPen", json);
 }
 
-void RedisSession::leave() {
+RedisSession::Clock::time_point RedisSession::wayOut(Clock::time_point calledAt) {
+    // Leaving or closing, then ending, is one way out: a second in all from the first of its
+    // calls, however the time is shared between them. Nothing more is told but status 99, and no
+    // post the board refuses from now on is worth a line (it may close its port at once).
+    if (!wayOutUntil_ || calledAt > *wayOutUntil_) wayOutUntil_ = calledAt + milliseconds(kWayOutWaitMs);
+    leaving_ = true;
+    life_.leaving();
+    board_.setLeaving(true);
+    return *wayOutUntil_;
+}
+
+void RedisSession::leave(Clock::time_point calledAt) {
+    const auto until = wayOut(calledAt);
     if (!connected()) return;
-    const auto until = Clock::now() + milliseconds(kEndMs);
     if (!drain(until)) return;
     RedisLink::Limit limit(until);
     (void)commands_.integer({"HDEL", member_.key("members"), member_.client()});
 }
 
-void RedisSession::close() {
+void RedisSession::close(Clock::time_point calledAt) {
+    const auto until = wayOut(calledAt);
     if (!connected()) return;
-    const auto until = Clock::now() + milliseconds(kEndMs);
     if (!drain(until)) return;
     RedisLink::Limit limit(until);
     if (!notices_.publish("close", "") ||
@@ -366,12 +405,7 @@ void RedisSession::close() {
         if (!commands_.integer({"EXPIRE", member_.key(k), std::to_string(SessionMember::kKeySeconds)})) return;
 }
 
-void RedisSession::end() {
-    if (state_ == State::idle || state_ == State::ended) {
-        state_ = State::ended;
-        return;
-    }
-    if (connected() && writer_.queued() > 0) drain(Clock::now() + milliseconds(kEndMs));
+void RedisSession::namePending() {
     // A record sent whose answer never came (a link cut, a reply of the wrong kind) may be in the
     // log or not: it is named as such, never counted as stored.
     const std::size_t unknown = writer_.fateUnknown();
@@ -382,6 +416,16 @@ void RedisSession::end() {
     if (stored)
         board_.log("[mars] " + std::to_string(stored) +
                    " record(s) stored but not confirmed by a replica before the end");
+}
+
+void RedisSession::end(Clock::time_point calledAt) {
+    if (state_ == State::idle || state_ == State::ended) {
+        state_ = State::ended;
+        return;
+    }
+    const auto until = wayOut(calledAt);
+    if (connected() && writer_.queued() > 0) drain(until);
+    namePending();
     dropLinks();
     state_ = State::ended;
     join_.clear();

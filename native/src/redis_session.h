@@ -38,6 +38,8 @@
 // reader, the notice listener, the join with its seeder, and the session's life (statuses, retries).
 class RedisSession final : private SessionCourse {
 public:
+    using Clock = std::chrono::steady_clock;
+
     static RedisSession& instance();
     ~RedisSession();
 
@@ -53,14 +55,14 @@ public:
     void start();
     void send(const std::string& kind, const std::string& json);
     void sendLaser(const std::string& json);
-    void leave();
-    void close();
-    void end();
+    // Each with the time the board called it: leaving or closing, then ending, take a second in all.
+    void leave(Clock::time_point calledAt);
+    void close(Clock::time_point calledAt);
+    void end(Clock::time_point calledAt);
     void networkChanged();
     void ensureConnected();
 
 private:
-    using Clock = std::chrono::steady_clock;
     enum class State { idle, connected, disconnected, ended };
 
     RedisSession();
@@ -84,6 +86,10 @@ private:
     void keepAlive(Clock::time_point now);
     // Before leaving: what is on its way is confirmed (or known not to be) before the links go.
     bool drain(Clock::time_point until);
+    // The deadline of the way out this call belongs to (or begins).
+    Clock::time_point wayOut(Clock::time_point calledAt);
+    // The records not delivered, named once at the end.
+    void namePending();
     void ownerClosed();
 
     // Shared with posting threads.
@@ -99,6 +105,8 @@ private:
     // Worker only.
     State state_ = State::idle;
     bool lostRound_ = false;  // this round's loss was told: later failures of it are its echoes
+    bool leaving_ = false;    // on the way out: nothing is tried again or told but status 99
+    std::optional<Clock::time_point> wayOutUntil_;
     int losses_ = 0;
 
     SessionMember member_;

@@ -9,18 +9,26 @@ void SessionLife::post(int64_t code) {
     if (holding_)
         held_.push_back(code);
     else
-        post_(code);
+        postNow(code);
+}
+
+void SessionLife::postNow(int64_t code) {
+    if (leaving_) return;
+    // "Connected" is told once per connection, however often the links follow a moving slot.
+    if (code == 2) connectedTold_ = true;
+    if (code == 3) connectedTold_ = false;
+    post_(code);
 }
 
 void SessionLife::start(Clock::time_point now) {
     outage_ = failedTold_ = electing_ = holding_ = silent_ = joined_ = wrote_ = read_ = false;
-    settling_ = backTold_ = pingPong_ = false;
+    settling_ = backTold_ = pingPong_ = relapse_ = connectedTold_ = refused_ = leaving_ = false;
     failures_ = moves_ = 0;
     held_.clear();
     lastReason_.clear();
     lastMove_ = {};
-    post_(0);
-    post_(1);
+    postNow(0);
+    postNow(1);
     next_ = now;
 }
 
@@ -29,7 +37,7 @@ void SessionLife::linked(bool silent) {
     wrote_ = read_ = false;
     holding_ = outage_;
     held_.clear();
-    if (!silent_) post(2);
+    if (!silent_ && !connectedTold_) post(2);
 }
 
 void SessionLife::tell(int64_t code) {
@@ -56,6 +64,8 @@ void SessionLife::read(Clock::time_point now) {
 void SessionLife::proven(Clock::time_point now) {
     if (!outage_ || !wrote_ || !read_ || settling_) return;
     settling_ = true;
+    relapse_ = false;  // it was a flicker
+    refused_ = false;
     provenAt_ = now;
     if (!lastReason_.empty()) log_("[mars] the server takes the session's records again");
     lastReason_.clear();
@@ -68,13 +78,13 @@ void SessionLife::release() {
     std::vector<int64_t> held;
     held.swap(held_);
     for (int64_t code : held)
-        if (!backTold_ || (code != 2 && code != 7)) post_(code);
+        if (!backTold_ || (code != 2 && code != 7)) postNow(code);
     backTold_ = true;
 }
 
 void SessionLife::over() {
     if (!backTold_) release();
-    outage_ = settling_ = backTold_ = pingPong_ = false;
+    outage_ = settling_ = backTold_ = pingPong_ = relapse_ = false;
     failedTold_ = false;
     failures_ = 0;
 }
@@ -83,7 +93,22 @@ void SessionLife::healthy(Clock::time_point now) {
     if (settling_ && now - provenAt_ >= kSettle) over();
 }
 
+void SessionLife::beginOutage(Trouble trouble, Clock::time_point now) {
+    outage_ = true;
+    backTold_ = relapse_ = false;
+    outageSince_ = now;
+    failures_ = 0;
+    failedTold_ = false;
+    electing_ = trouble == Trouble::electing;
+    postNow(3);
+    next_ = now + kFirstRetry;
+}
+
 void SessionLife::failed(const std::string& why, Trouble trouble, Clock::time_point now) {
+    if (trouble == Trouble::moving) {
+        moved(now, why);
+        return;
+    }
     healthy(now);
     settling_ = false;  // broke again before it settled: the same outage goes on
     if (silent_ && trouble != Trouble::refused && now - lastMove_ < kMovePatience) {
@@ -93,24 +118,25 @@ void SessionLife::failed(const std::string& why, Trouble trouble, Clock::time_po
     holding_ = false;
     held_.clear();
     silent_ = false;
-    if (why != lastReason_) {
-        log_((outage_ ? "[mars] still no session: " : "[mars] connection lost: ") + why);
+    refused_ = false;
+    // After the way back was told, a fault is told only once the session fails to come back from
+    // it: until then it may be a flicker. What the user must mend is told at once.
+    const bool flicker = outage_ && backTold_ && !relapse_ && trouble != Trouble::refused;
+    const bool begins = !outage_ || (backTold_ && !flicker);
+    // Each outage told begins with a line of its own; then each change of reason.
+    if (begins || why != lastReason_) {
+        log_((begins ? "[mars] connection lost: " : "[mars] still no session: ") + why);
         lastReason_ = why;
     }
-    if (!outage_) {
-        outage_ = true;
-        outageSince_ = now;
-        failures_ = 0;
-        failedTold_ = false;
-        electing_ = trouble == Trouble::electing;
-        post_(3);
-        next_ = now + kFirstRetry;
+    if (begins) {
+        beginOutage(trouble, now);
         if (trouble == Trouble::refused) {
-            tellFailed();
+            remind(now);
             next_ = now + kLongestRetry;
         }
         return;
     }
+    if (flicker) relapse_ = true;
     ++failures_;
     electing_ = trouble == Trouble::electing && now - outageSince_ < kElectionPatience;
     if (electing_) {
@@ -119,7 +145,9 @@ void SessionLife::failed(const std::string& why, Trouble trouble, Clock::time_po
     }
     // Credentials the user must mend are told whenever they are refused; anything else only
     // while status 3's toast is still up.
-    if (trouble == Trouble::refused || (failures_ >= 3 && now - outageSince_ <= kFailedWithin && !backTold_))
+    if (trouble == Trouble::refused)
+        remind(now);
+    else if (failures_ >= 3 && now - outageSince_ <= kFailedWithin && !backTold_)
         tellFailed();
     const auto delay = trouble == Trouble::refused
                            ? kLongestRetry
@@ -130,10 +158,21 @@ void SessionLife::failed(const std::string& why, Trouble trouble, Clock::time_po
 void SessionLife::tellFailed() {
     if (failedTold_) return;
     failedTold_ = true;
-    post_(4);
+    postNow(4);
+}
+
+void SessionLife::remind(Clock::time_point now) {
+    refused_ = true;
+    failedTold_ = true;
+    postNow(4);
+    remindAt_ = now + kRemindEvery;
 }
 
 void SessionLife::tick(Clock::time_point now) {
+    if (refused_) {
+        if (now >= remindAt_) remind(now);
+        return;
+    }
     // Once the way back was told, the outage goes on quietly until it settles.
     if (!outage_ || failedTold_ || electing_ || holding_ || backTold_) return;
     const auto lasted = now - outageSince_;
@@ -141,12 +180,13 @@ void SessionLife::tick(Clock::time_point now) {
 }
 
 SessionLife::Clock::time_point SessionLife::failedDue(Clock::time_point now) const {
+    if (refused_) return remindAt_;
     if (!outage_ || failedTold_ || electing_ || holding_ || backTold_ || now - outageSince_ > kFailedWithin)
         return Clock::time_point::max();
     return outageSince_ + kFailedAt;
 }
 
-void SessionLife::moved(Clock::time_point now) {
+void SessionLife::moved(Clock::time_point now, const std::string& why) {
     // While a reshard settles the nodes may pass the slot back and forth a few times; a slot that
     // keeps moving for seconds is not a routine move: an outage, failed at once, whose moves are
     // retried as its attempts are, ever more rarely.
@@ -157,12 +197,15 @@ void SessionLife::moved(Clock::time_point now) {
     if (moves_ > kRoutineMoves || (pingPong_ && outage_)) {
         silent_ = false;
         const bool first = !pingPong_ || !outage_;
-        failed("the session's slot keeps moving", Trouble::network, now);
+        // An outage of its own even right after another one's way back was told.
+        if (first && backTold_) outage_ = false;
+        failed(why, Trouble::network, now);
         pingPong_ = true;
         if (first) tellFailed();
         return;
     }
-    silent_ = joined_;  // the first join still tells statuses 2 and 7
+    // The first join still tells statuses 2 and 7, and so does the way back from an outage.
+    silent_ = joined_ && (!outage_ || backTold_);
     next_ = soon ? now + kFirstRetry : now;
 }
 
@@ -171,5 +214,5 @@ void SessionLife::retryNow(Clock::time_point now) { next_ = now; }
 void SessionLife::ended() {
     holding_ = false;
     held_.clear();
-    outage_ = settling_ = backTold_ = pingPong_ = false;
+    outage_ = settling_ = backTold_ = pingPong_ = relapse_ = refused_ = false;
 }

@@ -28,6 +28,10 @@ public:
     // Who logs in, for a log line.
     [[nodiscard]] std::string user() const { return seed_ ? seed_->userName() : std::string("default"); }
     void setCluster(bool cluster) { cluster_ = cluster; }
+    // A cluster's notices stay on the session's shard (SPUBLISH, Redis 7); an older cluster
+    // broadcasts them to every node.
+    void setShardedNotices(bool sharded) { sharded_ = sharded; }
+    [[nodiscard]] bool shardedNotices() const { return cluster_ && sharded_; }
 
     // Where to look for the session, in order: the node last used, the seed, every node the cluster
     // named; those that did not answer when last tried come after all the others, so a machine that
@@ -48,4 +52,5 @@ private:
     std::vector<RedisEndpoint> known_;
     std::vector<RedisEndpoint> silent_;  // did not answer when last tried
     bool cluster_ = false;
+    bool sharded_ = true;
 };

@@ -12,7 +12,8 @@ namespace {
 
 std::string text(const char* s) { return s ? std::string(s) : std::string(); }
 
-// Urgent work (the session's end) cuts short whatever the worker waits for on a server.
+// Urgent work (the session's end) cuts short whatever the worker waits for on a server; the way out
+// counts its second from when the board called, not from when the worker got to it.
 template <typename Fn>
 void later(Fn&& fn, bool urgent = false) noexcept {
     try {
@@ -49,15 +50,15 @@ MARS_EXPORT void changeScreenSource() noexcept {
 }
 
 MARS_EXPORT void leaveWhiteboard() noexcept {
-    later([](RedisSession& s) { s.leave(); }, true);
+    later([at = RedisSession::Clock::now()](RedisSession& s) { s.leave(at); }, true);
 }
 
 MARS_EXPORT void closeWhiteboard() noexcept {
-    later([](RedisSession& s) { s.close(); }, true);
+    later([at = RedisSession::Clock::now()](RedisSession& s) { s.close(at); }, true);
 }
 
 MARS_EXPORT void endMarsConnection() noexcept {
-    later([](RedisSession& s) { s.end(); }, true);
+    later([at = RedisSession::Clock::now()](RedisSession& s) { s.end(at); }, true);
 }
 
 // The board reaches us only through its port; an observer is accepted and never called.

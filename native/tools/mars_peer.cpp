@@ -2,7 +2,8 @@
 // library keeps one session per process) and drives it from standard input.
 //
 //   mars_peer LIBRARY HOST SESSION NUMBER ROLE
-// stdin:  send KIND JSON | laser JSON | burst N PAGE TAG | paced N INTERVAL_MS PAGE TAG |
+// stdin (one command a line; docs/operations.md lists them):
+//         send KIND JSON | laser JSON | burst N PAGE TAG | paced N INTERVAL_MS PAGE TAG |
 //         sized N BYTES INTERVAL_MS PAGE TAG |
 //         strokes N PAGE TAG | timed N INTERVAL_MS | makesure | network |
 //         leave | close | end | quit            (KIND: action, status, size, screen)

@@ -124,6 +124,8 @@ void FAction::postUndoRedoItemStatus() {
 }
 
 void FAction::postSendRemoteAction() {
-    requestDraw(std::make_shared<KIVDrawerSendActionMsg>(KIVDrawerMessageType::send_remote_action,
-                                                         KIVDrawerSendActionData{self()}));
+    const auto owner = page.lock();
+    requestDraw(
+        std::make_shared<KIVDrawerSendActionMsg>(KIVDrawerMessageType::send_remote_action,
+                                                 KIVDrawerSendActionData{self(), owner ? owner->resets : 0}));
 }

@@ -43,6 +43,17 @@ bool FActionModifyGraphic::isPropsByGid(const ordered_json& value) {
     return true;
 }
 
+FActionModifyGraphic::PropsIndex FActionModifyGraphic::indexByGid(const ordered_json& byGid) {
+    PropsIndex index;
+    if (!byGid.is_object()) return index;
+    index.reserve(qsizetype(byGid.size()));
+    for (auto it = byGid.begin(); it != byGid.end(); ++it) {
+        const QString gid = QString::fromStdString(it.key());
+        if (!index.contains(gid)) index.insert(gid, &*it);
+    }
+    return index;
+}
+
 void FActionModifyGraphic::applyProps(const FGraphicPtr& g, const ordered_json& props) {
     try {
         g->modify(props);
@@ -103,10 +114,10 @@ void FActionModifyGraphic::onRedo() { post(KIVDrawerMessageType::modifygraphic_r
 
 std::optional<DirtyRect> FActionModifyGraphic::applyModified() {
     std::optional<DirtyRect> area;
+    const PropsIndex modified = indexByGid(modifiedProps);
     for (const FGraphicPtr& g : graphics) {
         area = uniteDirty(area, g->getBound());
-        const auto it = modifiedProps.find(keyOf(g));
-        if (it != modifiedProps.end()) applyProps(g, *it);
+        if (const ordered_json* props = modified.value(g->gid)) applyProps(g, *props);
     }
     return area;
 }
@@ -127,30 +138,32 @@ std::optional<DirtyRect> FActionModifyGraphic::updateEnd() {
     return area->grown(5);
 }
 
-bool FActionModifyGraphic::changesStack(const FGraphicPtr& g) const {
-    const auto it = modifiedProps.find(keyOf(g));
-    return it != modifiedProps.end() && placesInStack(*it);
+bool FActionModifyGraphic::changesStack(const FGraphicPtr& g, const PropsIndex& modified) {
+    const ordered_json* props = modified.value(g->gid);
+    return props && placesInStack(*props);
 }
 
-void FActionModifyGraphic::restoreOrder() {
+void FActionModifyGraphic::restoreOrder(const PropsIndex& modified) {
     const auto p = getPage();
     if (!p || !p->graphicManager) return;
     // Only a change of place moves a graphic: the stored index of any other may be stale (copies,
     // name labels and earlier moves leave it behind, and differently on every board).
     QList<FGraphicPtr> placed;
     for (const FGraphicPtr& g : graphics) {
-        if (changesStack(g)) placed.append(g);
+        if (changesStack(g, modified)) placed.append(g);
     }
     if (!placed.isEmpty()) p->graphicManager->restoreOrder(placed);
 }
 
 std::optional<DirtyRect> FActionModifyGraphic::updateUndo() {
     std::optional<DirtyRect> area;
+    const PropsIndex original = indexByGid(originalProps);
+    const PropsIndex modified = indexByGid(modifiedProps);
     for (const FGraphicPtr& g : graphics) {
-        const auto it = originalProps.find(keyOf(g));
-        if (it == originalProps.end()) continue;
+        const ordered_json* it = original.value(g->gid);
+        if (!it) continue;
         area = uniteDirty(area, g->getBound());
-        if (changesStack(g) || !placesInStack(*it)) {
+        if (changesStack(g, modified) || !placesInStack(*it)) {
             applyProps(g, *it);
         } else {
             // Undoing a colour gives back the colour, not the index the graphic had when it began.
@@ -159,29 +172,29 @@ std::optional<DirtyRect> FActionModifyGraphic::updateUndo() {
             applyProps(g, props);
         }
     }
-    restoreOrder();
+    restoreOrder(modified);
     if (!area) return std::nullopt;
     return area->grown(5);
 }
 
 std::optional<DirtyRect> FActionModifyGraphic::updateRedo() {
     std::optional<DirtyRect> area;
+    const PropsIndex modified = indexByGid(modifiedProps);
     for (const FGraphicPtr& g : graphics) {
-        const auto it = modifiedProps.find(keyOf(g));
-        if (it != modifiedProps.end()) applyProps(g, *it);
+        if (const ordered_json* props = modified.value(g->gid)) applyProps(g, *props);
         area = uniteDirty(area, g->getBound());
     }
-    restoreOrder();
+    restoreOrder(modified);
     if (!area) return std::nullopt;
     return area->grown(5);
 }
 
 void FActionModifyGraphic::refreshAfterLoadData() {
+    const PropsIndex modified = indexByGid(modifiedProps);
     for (const FGraphicPtr& g : graphics) {
-        const auto it = modifiedProps.find(keyOf(g));
-        if (it != modifiedProps.end()) applyProps(g, *it);
+        if (const ordered_json* props = modified.value(g->gid)) applyProps(g, *props);
     }
-    restoreOrder();
+    restoreOrder(modified);
 }
 
 ordered_json FActionModifyGraphic::applyColorToGraphics(const QColor& color) const {

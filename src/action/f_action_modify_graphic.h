@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QList>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -36,6 +38,11 @@ public:
 
     // A map from text keys to property maps (objects).
     [[nodiscard]] static bool isPropsByGid(const ordered_json& value);
+    // The property maps of a map by gid, found by hash: the map's own search is linear, and a
+    // record may name every graphic of the page. It points into `byGid`, which must stay as it is
+    // while the index is used; a key given twice is found at its first place, as the map finds it.
+    using PropsIndex = QHash<QString, const ordered_json*>;
+    [[nodiscard]] static PropsIndex indexByGid(const ordered_json& byGid);
 
     std::optional<DirtyRect> updateDoing() override;
     std::optional<DirtyRect> updateEnd() override;
@@ -54,10 +61,11 @@ private:
     void post(int type);
     void removeFromHistory();
     [[nodiscard]] ordered_json stackIndices() const;
-    // Whether the change moves the graphic in the stack (its modified map carries "index").
-    [[nodiscard]] bool changesStack(const FGraphicPtr& g) const;
+    // Whether the change moves the graphic in the stack (its modified map, from `modified`, the
+    // index of modifiedProps, carries "index").
+    [[nodiscard]] static bool changesStack(const FGraphicPtr& g, const PropsIndex& modified);
     // Puts the graphics the change moves at their index.
-    void restoreOrder();
+    void restoreOrder(const PropsIndex& modified);
     // Applies one property map; a map the graphic refuses is logged and leaves it untouched.
     static void applyProps(const FGraphicPtr& g, const ordered_json& props);
     std::optional<DirtyRect> applyModified();

@@ -143,35 +143,27 @@ void FActionRectErasure::onUndo() { sendKIVDrawerMessage(KIVDrawerMessageType::r
 void FActionRectErasure::onRedo() { sendKIVDrawerMessage(KIVDrawerMessageType::recterasure_redo); }
 
 void FActionRectErasure::constructGraphics() {
-    traceGroupA.clear();
-    traceGroupB.clear();
-    traceGroupC.clear();
-    shapeGraphics.clear();
-    const auto p = getPage();
-    if (!p || !p->graphicManager) return;
-    // The traces are spread over three workers by their position among the visible graphics.
-    int n = 0;
-    for (const FGraphicPtr& g : p->graphicManager->drawingList) {
-        if (!g->visible) continue;
-        const int type = g->getType();
-        if (type == FGraphicType::typeTrace) {
-            auto entry = std::make_pair(g, tracePointsOf(*g));
-            switch (n % 3) {
-                case 0:
-                    traceGroupC.push_back(std::move(entry));
-                    break;
-                case 1:
-                    traceGroupA.push_back(std::move(entry));
-                    break;
-                default:
-                    traceGroupB.push_back(std::move(entry));
-                    break;
+    Worker::TracePoints a, b, c;
+    std::vector<FGraphicPtr> shapes;
+    if (const auto p = getPage(); p && p->graphicManager) {
+        // The traces are spread over three workers by their position among the visible graphics.
+        int n = 0;
+        for (const FGraphicPtr& g : p->graphicManager->drawingList) {
+            if (!g->visible) continue;
+            const int type = g->getType();
+            if (type == FGraphicType::typeTrace) {
+                Worker::TracePoints& group = n % 3 == 0 ? c : n % 3 == 1 ? a : b;
+                group.emplace_back(g, tracePointsOf(*g));
+            } else if (isShapeKind(type)) {
+                shapes.push_back(g);
             }
-        } else if (isShapeKind(type)) {
-            shapeGraphics.push_back(g);
+            ++n;
         }
-        ++n;
     }
+    traceGroupA = std::make_shared<const Worker::TracePoints>(std::move(a));
+    traceGroupB = std::make_shared<const Worker::TracePoints>(std::move(b));
+    traceGroupC = std::make_shared<const Worker::TracePoints>(std::move(c));
+    shapeGraphics = std::make_shared<const std::vector<FGraphicPtr>>(std::move(shapes));
 }
 
 std::optional<DirtyRect> FActionRectErasure::updateStart() {
@@ -240,11 +232,16 @@ std::optional<DirtyRect> FActionRectErasure::updateRectErasure() {
             for (const FGraphicPtr& g : worker->getBlockGraphic()) createdGraphics.append(g);
         }
     }
-    // Any pass still scheduled dies with its worker.
+    // Any pass still scheduled dies with its worker. The groups go with them: nothing reads them
+    // again, and the erasure, kept in the history, would hold the points of the whole page.
     traceExecutorA.reset();
     traceExecutorB.reset();
     traceExecutorC.reset();
     shapeExecutor.reset();
+    traceGroupA.reset();
+    traceGroupB.reset();
+    traceGroupC.reset();
+    shapeGraphics.reset();
 
     const auto p = getPage();
     if (erasedGraphics.isEmpty() && createdGraphics.isEmpty() && p && p->actionManager) {

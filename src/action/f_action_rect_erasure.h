@@ -43,12 +43,14 @@ public:
     std::unique_ptr<Worker> traceExecutorA;
     std::unique_ptr<Worker> traceExecutorB;
     std::unique_ptr<Worker> traceExecutorC;
-    Worker::TracePoints traceGroupB;
-    Worker::TracePoints traceGroupC;
-    Worker::TracePoints traceGroupA;
+    // Made by constructGraphics and shared with the workers as they are; none before the start and
+    // once the hits are gathered.
+    Worker::SharedTracePoints traceGroupB;
+    Worker::SharedTracePoints traceGroupC;
+    Worker::SharedTracePoints traceGroupA;
     std::unique_ptr<Worker> shapeExecutor;
     // The visible lines, arrows, shapes and texts at the start.
-    std::vector<FGraphicPtr> shapeGraphics;
+    Worker::SharedGraphics shapeGraphics;
     // Accepted eraser centres since the last doing update, drawer pixels.
     QList<QPointF> eraserPoints;
     std::optional<DirtyRect> dirtyTotal;

@@ -39,25 +39,31 @@ QString localUserNumber() {
 }
 }  // namespace
 
-CollisionCalculatorExecutor4Object::CollisionCalculatorExecutor4Object(std::vector<FGraphicPtr> list,
+CollisionCalculatorExecutor4Object::CollisionCalculatorExecutor4Object(SharedGraphics list,
                                                                        const std::shared_ptr<FPage>& p)
-    : graphics(std::move(list)), page(p) {
+    : graphics(list ? std::move(list) : std::make_shared<const std::vector<FGraphicPtr>>()), page(p) {
     _buildSpatialCache();
 }
 
-CollisionCalculatorExecutor4Object::CollisionCalculatorExecutor4Object(TracePoints traces,
+CollisionCalculatorExecutor4Object::CollisionCalculatorExecutor4Object(SharedTracePoints traces,
                                                                        const std::shared_ptr<FPage>& p)
-    : tracePoints(std::move(traces)), mapForm(true), page(p) {
-    for (size_t i = 0; i < tracePoints.size(); ++i) {
-        graphics.push_back(tracePoints[i].first);
-        // The first entry of a trace wins, as a walk over the list would find it.
-        traceIndex.emplace(tracePoints[i].first.get(), i);
-    }
+    : tracePoints(traces ? std::move(traces) : std::make_shared<const TracePoints>()),
+      mapForm(true),
+      page(p) {
     _buildSpatialCache();
+}
+
+size_t CollisionCalculatorExecutor4Object::entryCount() const {
+    return mapForm ? tracePoints->size() : graphics->size();
+}
+
+const FGraphicPtr& CollisionCalculatorExecutor4Object::entryAt(size_t i) const {
+    return mapForm ? (*tracePoints)[i].first : (*graphics)[i];
 }
 
 void CollisionCalculatorExecutor4Object::_buildSpatialCache() {
-    for (const FGraphicPtr& g : graphics) {
+    for (size_t k = 0; k < entryCount(); ++k) {
+        const FGraphicPtr& g = entryAt(k);
         if (!g) continue;
         const DirtyRect b = g->getBound();
         if (!std::isfinite(b.left) || !std::isfinite(b.right) || !std::isfinite(b.top) ||
@@ -66,7 +72,7 @@ void CollisionCalculatorExecutor4Object::_buildSpatialCache() {
         }
         for (long long i = cellFloor(b.left); i < cellCeil(b.right); ++i) {
             for (long long j = cellFloor(b.top); j < cellCeil(b.bottom); ++j) {
-                spatialCache[{i, j}].push_back(g);
+                spatialCache[{i, j}].push_back(static_cast<std::uint32_t>(k));
             }
         }
     }
@@ -159,32 +165,35 @@ bool CollisionCalculatorExecutor4Object::isLocalAuthor(const FGraphic& g, const 
 
 void CollisionCalculatorExecutor4Object::_calculateRectHitWithIndexing(const DirtyRect& r) {
     const QString u = localUserNumber();
-    std::vector<FGraphicPtr> candidates;
+    // Entries in the order first met; a graphic filed twice (a trace given twice) counts once, by its
+    // first entry, as a walk over the list would find it.
+    std::vector<std::uint32_t> candidates;
     QSet<const FGraphic*> seen;
     for (long long i = cellFloor(r.left); i < cellCeil(r.right); ++i) {
         for (long long j = cellFloor(r.top); j < cellCeil(r.bottom); ++j) {
             const auto it = spatialCache.find({i, j});
             if (it == spatialCache.end()) continue;
-            for (const FGraphicPtr& g : it->second) {
-                if (seen.contains(g.get())) continue;
-                seen.insert(g.get());
-                candidates.push_back(g);
+            for (const std::uint32_t k : it->second) {
+                const FGraphic* g = entryAt(k).get();
+                if (seen.contains(g)) continue;
+                seen.insert(g);
+                candidates.push_back(k);
             }
         }
     }
-    for (const FGraphicPtr& g : candidates) {
-        if (isLocalAuthor(*g, u)) _performPreciseCollisionCheck(g, r);
+    for (const std::uint32_t k : candidates) {
+        if (isLocalAuthor(*entryAt(k), u)) _performPreciseCollisionCheck(k, r);
     }
 }
 
-void CollisionCalculatorExecutor4Object::_performPreciseCollisionCheck(const FGraphicPtr& g,
-                                                                       const DirtyRect& r) {
+void CollisionCalculatorExecutor4Object::_performPreciseCollisionCheck(size_t entry, const DirtyRect& r) {
+    const FGraphicPtr& g = entryAt(entry);
     // Each kind answers with its own rectangle test; a graphic whose class does not match its
     // type id (or any other kind) is never hit.
     bool hit = false;
     switch (g->getType()) {
         case FGraphicType::typeTrace:
-            _dealTraceCollision(g, r);
+            _dealTraceCollision(entry, r);
             return;
         case FGraphicType::typeLine:
         case FGraphicType::typeArrowLine:
@@ -223,11 +232,10 @@ void CollisionCalculatorExecutor4Object::_performPreciseCollisionCheck(const FGr
     if (hit) dealDeleteObject(g);
 }
 
-void CollisionCalculatorExecutor4Object::_dealTraceCollision(const FGraphicPtr& g, const DirtyRect& r) {
+void CollisionCalculatorExecutor4Object::_dealTraceCollision(size_t entry, const DirtyRect& r) {
     if (!mapForm) return;
-    const auto found = traceIndex.find(g.get());
-    if (found == traceIndex.end()) return;
-    const std::vector<QPointF>* points = &tracePoints[found->second].second;
+    const FGraphicPtr& g = (*tracePoints)[entry].first;
+    const std::vector<QPointF>* points = &(*tracePoints)[entry].second;
     if (points->empty()) return;
     if (!isLocalAuthor(*g, localUserNumber())) return;
     if (!g->getBound().overlaps(r)) return;

@@ -5,11 +5,11 @@
 #include <QPointF>
 #include <QSet>
 #include <QString>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,12 +24,17 @@ class CollisionCalculatorExecutor4Object : public QObject {
 public:
     // Traces with their points in relative units, in the order the caller gave them.
     using TracePoints = std::vector<std::pair<FGraphicPtr, std::vector<QPointF>>>;
+    // What a worker is made over is never changed once made: the erasure that made it and the
+    // worker (on whatever thread it tests) share the one copy, and nothing is copied per worker.
+    using SharedTracePoints = std::shared_ptr<const TracePoints>;
+    using SharedGraphics = std::shared_ptr<const std::vector<FGraphicPtr>>;
 
     static constexpr int kMaxPendingRects = 5;
     static constexpr double kCellSize = 100;
 
-    CollisionCalculatorExecutor4Object(std::vector<FGraphicPtr> graphics, const std::shared_ptr<FPage>& page);
-    CollisionCalculatorExecutor4Object(TracePoints tracePoints, const std::shared_ptr<FPage>& page);
+    // None counts as an empty list.
+    CollisionCalculatorExecutor4Object(SharedGraphics graphics, const std::shared_ptr<FPage>& page);
+    CollisionCalculatorExecutor4Object(SharedTracePoints tracePoints, const std::shared_ptr<FPage>& page);
 
     void start();
     // Rectangles already handed over are tested in one last pass before the worker stops, so the
@@ -55,23 +60,28 @@ private:
     void pass();
     void _buildSpatialCache();
     void _calculateRectHitWithIndexing(const DirtyRect& r);
-    void _performPreciseCollisionCheck(const FGraphicPtr& g, const DirtyRect& r);
-    void _dealTraceCollision(const FGraphicPtr& g, const DirtyRect& r);
+    // Entry `entry` of the list or the map.
+    void _performPreciseCollisionCheck(size_t entry, const DirtyRect& r);
+    void _dealTraceCollision(size_t entry, const DirtyRect& r);
     static double _direction(const QPointF& a, const QPointF& b, const QPointF& c);
     static bool isLocalAuthor(const FGraphic& g, const QString& localNumber);
 
+    // The graphics of the grid: the list, or the traces of the map.
+    [[nodiscard]] size_t entryCount() const;
+    [[nodiscard]] const FGraphicPtr& entryAt(size_t i) const;
+
     std::deque<DirtyRect> pendingRects;
     bool isRunning = false;
-    std::vector<FGraphicPtr> graphics;
-    TracePoints tracePoints;
-    // Trace -> its entry in tracePoints: a candidate's points are found without walking every trace.
-    std::unordered_map<const FGraphic*, size_t> traceIndex;
+    SharedGraphics graphics;
+    SharedTracePoints tracePoints;
     bool mapForm = false;
     // Hits in the order recorded, with their ids for the "once" rule.
     std::vector<FGraphicPtr> deletedGraphics;
     QSet<QString> deletedIds;
     std::weak_ptr<FPage> page;
-    std::map<std::pair<long long, long long>, std::vector<FGraphicPtr>> spatialCache;
+    // Cell (column, row) -> the entries whose bounds meet it, by their place in the list or the map:
+    // a candidate's points are at hand, and filing a graphic costs no reference count.
+    std::map<std::pair<long long, long long>, std::vector<std::uint32_t>> spatialCache;
     bool isProcessing = false;
     bool runScheduled = false;
     std::optional<DirtyRect> lastRect;

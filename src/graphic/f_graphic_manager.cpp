@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <vector>
 
 #include "graphic/f_auto_update_color_interface.h"
 #include "graphic/f_graphic_type.h"
@@ -146,23 +147,15 @@ void FGraphicManager::removeGraphic(const FGraphicPtr& graphic) {
 }
 
 FGraphicPtr FGraphicManager::getGraphicById(const QString& id) const {
-    if (const FGraphicPtr* found = gidSet.find(id)) {
-        const FGraphicPtr& g = *found;
-        // Name labels leave the lists without leaving the gids (clearAllNameLabel).
-        if (g->kind != FGraphic::kindNameLabel || nameLabels.contains(g)) return g;
-    }
-    // A graphic whose gid changed while filed.
-    for (const auto& g : drawingList) {
-        if (g->gid == id) {
-            return g;
-        }
-    }
-    for (const auto& g : inProgressList) {
-        if (g->gid == id) {
-            return g;
-        }
-    }
-    return nullptr;
+    // Every graphic of the lists is filed in gidSet under the gid it keeps while filed, in progress
+    // and labels included: an id not there names none of them, and a peer's list of ids that are
+    // not on the page costs no pass over it.
+    const FGraphicPtr* found = gidSet.find(id);
+    if (!found) return nullptr;
+    const FGraphicPtr& g = *found;
+    // Name labels leave the lists without leaving the gids (clearAllNameLabel).
+    if (g->kind == FGraphic::kindNameLabel && !nameLabels.contains(g)) return nullptr;
+    return g;
 }
 
 FGraphicPtr FGraphicManager::getNameLableGraphicById(const QString& id) const {
@@ -245,22 +238,71 @@ QHash<const FGraphic*, int> FGraphicManager::stackPositions(const QList<FGraphic
 }
 
 void FGraphicManager::restoreOrder(const QList<FGraphicPtr>& graphics) {
-    const QList<FGraphicPtr> ordered = sortedByIndex(graphics, true);
+    // Each graphic once, lowest index first: one listed twice would stand twice in the list.
+    QList<FGraphicPtr> ordered;
+    QSet<const FGraphic*> moving;
+    for (const auto& g : sortedByIndex(graphics, true)) {
+        if (!moving.contains(g.get())) {
+            moving.insert(g.get());
+            ordered.append(g);
+        }
+    }
     // All of them out first, then each in at its place, lowest first: taken out one at a time, a
     // graphic still standing at its old place would push a later one off the place it names.
-    for (const auto& g : ordered) drawingList.removeOne(g);
+    drawingList.removeIf([&](const FGraphicPtr& g) { return moving.contains(g.get()); });
+    // The list in blocks that know how many places their graphics take: a peer's change may place
+    // every graphic of the page, and each place is then found and filled without a pass over the
+    // list.
+    constexpr qsizetype kBlock = 64;
+    struct Block {
+        QList<FGraphicPtr> graphics;
+        int places = 0;
+    };
+    std::vector<Block> blocks;
+    for (qsizetype i = 0; i < drawingList.size(); ++i) {
+        if (i % kBlock == 0) blocks.emplace_back();
+        blocks.back().graphics.append(drawingList[i]);
+        if (takesPlace(drawingList[i])) ++blocks.back().places;
+    }
     for (const auto& g : ordered) {
         // Before the graphic that now holds the place, or last when no graphic holds it.
-        int at = static_cast<int>(drawingList.size());
-        for (int i = 0, place = 0; i < drawingList.size(); ++i) {
-            if (!takesPlace(drawingList[i])) continue;
-            if (place++ >= g->index) {
-                at = i;
-                break;
+        std::size_t b = 0;
+        qsizetype at = -1;
+        for (int place = 0; b < blocks.size(); ++b) {
+            if (place + blocks[b].places <= g->index) {
+                place += blocks[b].places;
+                continue;
             }
+            const QList<FGraphicPtr>& list = blocks[b].graphics;
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                if (takesPlace(list[i]) && place++ >= g->index) {
+                    at = i;
+                    break;
+                }
+            }
+            if (at >= 0) break;
         }
-        drawingList.insert(at, g);
+        if (at < 0) {
+            if (blocks.empty()) blocks.emplace_back();
+            b = blocks.size() - 1;
+            at = blocks[b].graphics.size();
+        }
+        Block& block = blocks[b];
+        block.graphics.insert(at, g);
+        if (takesPlace(g)) ++block.places;
+        if (block.graphics.size() > 2 * kBlock) {
+            Block upper;
+            upper.graphics = block.graphics.mid(kBlock);
+            block.graphics.resize(kBlock);
+            for (const auto& moved : upper.graphics) {
+                if (takesPlace(moved)) ++upper.places;
+            }
+            block.places -= upper.places;
+            blocks.insert(blocks.begin() + std::ptrdiff_t(b) + 1, std::move(upper));
+        }
     }
+    drawingList.clear();
+    for (const Block& block : blocks) drawingList.append(block.graphics);
     spatialIndex.resequence(drawingList);
 }
 

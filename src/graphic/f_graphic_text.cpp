@@ -42,8 +42,6 @@ double FGraphicText::pixelFontSize() const {
     return std::min(fontSize, kMaxFontSizeFraction) * h;
 }
 
-WbTextLayout FGraphicText::layout() const { return WbTextLayout(text, pixelFontSize(), fontFamilies(), 1.0); }
-
 void FGraphicText::prepareToPaint() {
     const QSizeF size = extent().size;
     textWidth = size.width();
@@ -52,16 +50,31 @@ void FGraphicText::prepareToPaint() {
 
 void FGraphicText::onDraw(QPainter& canvas) {
     if (!visible) return;
-    layout().paint(canvas, toPixel(QPointF(x, y)), QColor::fromRgba(color));
+    const QPointF topLeft = toPixel(QPointF(x, y));
+    const QColor paint = QColor::fromRgba(color);
+    const double size = pixelFontSize();
+    if (extentFits(size)) {
+        extent_.layout->paint(canvas, topLeft, paint);
+        return;
+    }
+    // Painted without prepareToPaint since the text or size changed: laid out for this paint only,
+    // as a painting thread must not write the graphic.
+    WbTextLayout(text, size, fontFamilies(), 1.0).paint(canvas, topLeft, paint);
 }
 
 void FGraphicText::snapShot(QPainter& canvas) { draw(canvas); }
 
+bool FGraphicText::extentFits(double pixelSize) const {
+    return extent_.layout && extent_.pixelSize == pixelSize && extent_.text == text;
+}
+
 const FGraphicText::Extent& FGraphicText::extent() const {
     const double size = pixelFontSize();
-    if (extent_.pixelSize != size || extent_.text != text) {
-        const WbTextLayout l = layout();
-        extent_ = Extent{text, size, l.size(), l.inkBounds()};
+    if (!extentFits(size)) {
+        auto l = std::make_shared<const WbTextLayout>(text, size, fontFamilies(), 1.0);
+        const QSizeF measured = l->size();
+        std::optional<QRectF> ink = l->inkBounds();
+        extent_ = Extent{text, size, std::move(l), measured, ink};
     }
     return extent_;
 }

@@ -67,18 +67,21 @@ public:
     void setGraphicColor(QRgb argb) override { color = argb; }
 
 private:
-    [[nodiscard]] WbTextLayout layout() const;
-    // The measured size and the box of the glyphs (top-left corner at the origin) of the text at
-    // its pixel size. Made by bound queries, on the thread that owns the graphic, and kept while the
-    // text and the size stay: a full redraw asks for every bound, and the glyph box costs a second
-    // shaping of the text.
+    // The text laid out at its pixel size, with the measured size and the box of the glyphs
+    // (top-left corner at the origin). Made once per text and size, on the thread that owns the
+    // graphic, by the first bound query or prepareToPaint after either changed (a full redraw asks
+    // for every bound, and shaping a long text costs more than painting it); painting threads only
+    // read it. The colour and the transform do not change the layout.
     struct Extent {
         QString text;
         double pixelSize = -1.0;
+        std::shared_ptr<const WbTextLayout> layout;
         QSizeF size;
         std::optional<QRectF> ink;
     };
     [[nodiscard]] const Extent& extent() const;
+    // Whether the layout made last is the one of the text and size now.
+    [[nodiscard]] bool extentFits(double pixelSize) const;
     mutable Extent extent_;
     // P1..P4: the unrotated box at the transformed position with the size of the last paint.
     [[nodiscard]] std::array<QPointF, 4> hitBox() const;

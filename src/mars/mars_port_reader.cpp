@@ -1,7 +1,9 @@
 #include "mars/mars_port_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "platform/port_registry.h"
 #include "platform/record_text.h"
@@ -18,6 +20,21 @@ ordered_json parseObjectOrThrow(const std::string& text) {
     if (!value) throw std::runtime_error("record " + why);
     if (!value->is_object()) throw std::runtime_error("not a JSON object");
     return std::move(*value);
+}
+
+// A record's text as its log line quotes it: whole up to a few kilobytes, else its start (cut
+// between characters) and its length. A peer's multi-megabyte record would otherwise cost the log
+// more than its reading.
+constexpr std::size_t kLoggedBytes = 4096;
+
+void appendQuoted(std::string& line, const std::string& text) {
+    if (text.size() <= kLoggedBytes) {
+        line.append(text);
+        return;
+    }
+    std::size_t cut = kLoggedBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    line.append(text, 0, cut).append("... (").append(std::to_string(text.size())).append(" bytes)");
 }
 
 }  // namespace
@@ -42,10 +59,12 @@ MarsNativeEvent MarsPortReader::readEvent(const PortEvent& event) {
     out.kind = event.kind;
     out.text = event.json;
     out.flag = event.flag;
-    // Built as one text and decoded once: a peer's burst logs a record's whole text per stroke.
+    // Built as one text and decoded once: a peer's burst logs a line per stroke.
     std::string line = "Callback received: ";
-    line.reserve(line.size() + event.kind.size() + event.json.size() + 9);
-    line.append(event.kind).append(", ").append(event.json).append(event.flag ? ", true" : ", false");
+    line.reserve(line.size() + event.kind.size() + std::min(event.json.size(), kLoggedBytes) + 40);
+    line.append(event.kind).append(", ");
+    appendQuoted(line, event.json);
+    line.append(event.flag ? ", true" : ", false");
     WbLog::log(line);
     if (!event.json.empty()) out.object = parseObject(event.json);
     return out;

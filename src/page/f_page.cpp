@@ -49,6 +49,7 @@ void FPage::reload() {
 }
 
 void FPage::reset() {
+    ++resets;
     actionManager->clearAll();
     graphicManager->clearAll();
 }

@@ -5,6 +5,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QtGlobal>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,6 +45,10 @@ public:
     bool redoEnabled = false;
     qint64 bmmem = 124416000;
     qint64 bcmem = 0;
+    // Counts the resets asked for and done. An action whose send was posted under an older count
+    // had not reached the session when the page was emptied: it goes with the page instead of
+    // landing on the other boards' emptied pages (see the painter's send step).
+    std::uint64_t resets = 0;
 
     // The page leaves the screen: the painter is always given up (also by a page that was shown
     // without ever being reloaded, such as the start-up page), so its later changes never paint
@@ -51,7 +56,7 @@ public:
     void unload();
     // Background and graphics reload; loaded.
     void reload();
-    // The whole history and every graphic go; the background stays.
+    // The whole history and every graphic go; the background stays. Counts as a reset.
     void reset();
     // A picture background is told the painter too, so its decoded picture gets drawn.
     void setPainter(DrawerMessageSink* painter);

@@ -17,7 +17,8 @@ class FPageManager : public FActionListener, public std::enable_shared_from_this
 public:
     FPageManager(int pageWidth, int pageHeight);
 
-    // generatePage refuses beyond this many pages; pages read from records are not limited.
+    // generatePage refuses beyond this many pages. The remote loader holds records to it as well: a
+    // status naming more is refused, a joined history's status makes only the first of them.
     static constexpr int kMaxPages = 100;
 
     int currentPageIndex = -1;

@@ -247,32 +247,49 @@ void FSimpleLoader4Remote::loadDataForWBStatus(const ordered_json& status,
                 "，新获取的指令时间戳小于或者等于了最新的时间戳，说明是之前的指令被拉回来了");
             return;
         }
+        ListedPages listed = listedPages(status);
+        // A board makes no page past the limit, so no sound status names more; applying one would
+        // also hold every board for the pages it makes. Refused, it changes nothing.
+        if (listed.ids.size() > std::size_t(FPageManager::kMaxPages)) {
+            WbLog::log(QStringLiteral("---f loadDataForWBStatus: status refused, it names more than %1 pages")
+                           .arg(FPageManager::kMaxPages));
+            return;
+        }
         latestStatusTs = ts;
-        applyStatus(status, manager);
+        applyStatus(listed, status, manager);
     } catch (const std::exception& e) {
         WbLog::log(QStringLiteral("---f loadDataForWBStatus: status skipped: ") +
                    QString::fromUtf8(e.what()));
     }
 }
 
-void FSimpleLoader4Remote::applyStatus(const ordered_json& status,
-                                       const std::shared_ptr<FPageManager>& manager) {
-    // The listed ids in order (each once, at its first place) and the last entry of each id.
-    std::vector<QString> ids;
-    std::map<QString, const ordered_json*> entries;
+FSimpleLoader4Remote::ListedPages FSimpleLoader4Remote::listedPages(const ordered_json& status) {
+    ListedPages listed;
     const auto* pd = RecordRead::find(status, "pd");
     const bool pdIsList =
         pd && pd->is_array() &&
         std::all_of(pd->begin(), pd->end(), [](const ordered_json& e) { return e.is_object(); });
-    if (pdIsList) {
-        for (const auto& entry : *pd) {
-            const auto* id = RecordRead::find(entry, "id");
-            if (!id || !id->is_string()) continue;
-            const QString key = id->get<QString>();
-            if (!entries.count(key)) ids.push_back(key);
-            entries[key] = &entry;
+    if (!pdIsList) return listed;
+    for (const auto& entry : *pd) {
+        const auto* id = RecordRead::find(entry, "id");
+        if (!id || !id->is_string()) continue;
+        const QString key = id->get<QString>();
+        const auto known = listed.entries.find(key);
+        if (known != listed.entries.end()) {
+            *known = &entry;
+            continue;
         }
+        // One past the limit is enough to refuse the record.
+        if (listed.ids.size() > std::size_t(FPageManager::kMaxPages)) break;
+        listed.ids.push_back(key);
+        listed.entries.insert(key, &entry);
     }
+    return listed;
+}
+
+void FSimpleLoader4Remote::applyStatus(const ListedPages& listed, const ordered_json& status,
+                                       const std::shared_ptr<FPageManager>& manager) {
+    const std::vector<QString>& ids = listed.ids;
     // A list that names no page at all is no list: it must not remove every page.
     if (ids.empty()) {
         if (manager->pages.empty()) (void)manager->generatePage();
@@ -280,11 +297,17 @@ void FSimpleLoader4Remote::applyStatus(const ordered_json& status,
     }
 
     auto& pages = manager->pages;
+    // The first page of each id, as getPageById finds it. Only listed ids are looked up, and pages
+    // taken out below are the unlisted ones, so the table stays right while the list changes.
+    QHash<QString, FPagePtr> byId;
+    for (const auto& page : pages) {
+        if (page && !byId.contains(page->id)) byId.insert(page->id, page);
+    }
     // Removed pages stay alive until the selection below, so the listeners are told which page
     // left the screen.
     std::vector<FPagePtr> removed;
     for (auto i = static_cast<std::ptrdiff_t>(pages.size()) - 1; i >= 0; --i) {
-        if (!pages[static_cast<size_t>(i)] || !entries.count(pages[static_cast<size_t>(i)]->id)) {
+        if (!pages[static_cast<size_t>(i)] || !listed.entries.contains(pages[static_cast<size_t>(i)]->id)) {
             removed.push_back(pages[static_cast<size_t>(i)]);
             pages.erase(pages.begin() + i);
         }
@@ -293,9 +316,9 @@ void FSimpleLoader4Remote::applyStatus(const ordered_json& status,
 
     int position = 0;
     for (const QString& id : ids) {
-        const ordered_json& entry = *entries[id];
+        const ordered_json& entry = *listed.entries.value(id);
         try {
-            FPagePtr page = manager->getPageById(id);
+            FPagePtr page = byId.value(id);
             if (!page) {
                 page = load(entry);
                 if (page) {
@@ -364,6 +387,13 @@ void FSimpleLoader4Remote::beginHistory(const ordered_json& status, std::size_t 
 
     if (const auto* pd = RecordRead::find(status, "pd"); pd && pd->is_array()) {
         for (const auto& entry : *pd) {
+            // No sound status names more pages than a board makes; the first of them are the
+            // board to join, and the history's envelopes on the others find no page.
+            if (manager->pages.size() >= std::size_t(FPageManager::kMaxPages)) {
+                WbLog::log(QStringLiteral("---f loadDataFromServer: status names more than %1 pages, the rest left out")
+                               .arg(FPageManager::kMaxPages));
+                break;
+            }
             try {
                 if (FPagePtr page = load(entry)) {
                     page->actionManager->delegate = manager;

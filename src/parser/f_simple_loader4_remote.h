@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QSize>
+#include <QString>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,7 +55,15 @@ private:
     [[nodiscard]] FPagePtr pageOfEnvelope(const ordered_json& envelope,
                                           const std::shared_ptr<FPageManager>& manager,
                                           const char* where) const;
-    void applyStatus(const ordered_json& status, const std::shared_ptr<FPageManager>& manager);
+    // The ids a status lists, in order (each once, at its first place), and the last entry of each
+    // id; the collection stops one id past the page limit.
+    struct ListedPages {
+        std::vector<QString> ids;
+        QHash<QString, const ordered_json*> entries;
+    };
+    [[nodiscard]] static ListedPages listedPages(const ordered_json& status);
+    void applyStatus(const ListedPages& listed, const ordered_json& status,
+                     const std::shared_ptr<FPageManager>& manager);
 
     // The full history being applied: whether its status record was empty (every envelope then goes
     // to the first page) and its time stamp.

@@ -1,6 +1,8 @@
 #include "platform/wb_text_layout.h"
 
 #include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -8,37 +10,31 @@
 namespace {
 
 // Qt sums advances in 26.6 fixed point, which wraps past about 33 million pixels (a line of a
-// million characters measures 0 or less). Long lines are measured in pieces and summed in double;
-// a piece never ends inside a surrogate pair.
-double lineWidth(const QFontMetricsF& fm, const QString& line) {
-    constexpr qsizetype kPiece = 4096;
-    if (line.size() <= kPiece) return fm.horizontalAdvance(line);
-    double width = 0.0;
-    for (qsizetype from = 0; from < line.size();) {
-        qsizetype n = std::min(kPiece, line.size() - from);
-        if (from + n < line.size() && line.at(from + n - 1).isHighSurrogate()) --n;
-        width += fm.horizontalAdvance(line.mid(from, n));
-        from += n;
-    }
-    return width;
+// million characters measures 0 or less). Long lines are measured and painted in pieces placed by
+// the sum of the advances before them, in double; a piece never ends inside a surrogate pair.
+constexpr qsizetype kPiece = 4096;
+
+qsizetype pieceLength(const QString& line, qsizetype from) {
+    qsizetype n = std::min(kPiece, line.size() - from);
+    if (from + n < line.size() && line.at(from + n - 1).isHighSurrogate()) --n;
+    return n;
 }
 
-// The glyph box of a line with its origin on the baseline, in the same pieces as lineWidth: each
-// piece's box moved by the advance of the pieces before it.
-std::optional<QRectF> lineInk(const QFontMetricsF& fm, const QString& line) {
-    constexpr qsizetype kPiece = 4096;
-    std::optional<QRectF> box;
-    double x = 0.0;
-    for (qsizetype from = 0; from < line.size();) {
-        qsizetype n = std::min(kPiece, line.size() - from);
-        if (from + n < line.size() && line.at(from + n - 1).isHighSurrogate()) --n;
-        const QString piece = line.mid(from, n);
-        const QRectF ink = fm.tightBoundingRect(piece).translated(x, 0.0);
-        if (!ink.isNull()) box = box ? box->united(ink) : ink;
-        x += fm.horizontalAdvance(piece);
-        from += n;
-    }
-    return box;
+// The part of the painter's coordinates, as they stand, that can reach its device (within its
+// clip); none when that cannot be told, and then everything is painted. Generous: the device
+// rectangle is taken at its pixel ratio whether its metrics are in pixels or not.
+std::optional<QRectF> reachedArea(const QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    if (device == nullptr) return std::nullopt;
+    const double ratio = std::max(1.0, device->devicePixelRatio());
+    QRectF area(0.0, 0.0, device->width() * ratio, device->height() * ratio);
+    if (area.isEmpty()) return std::nullopt;
+    const QTransform toDevice = painter.deviceTransform();
+    if (painter.hasClipping()) area &= toDevice.mapRect(painter.clipBoundingRect());
+    bool invertible = false;
+    const QTransform back = toDevice.inverted(&invertible);
+    if (!invertible) return std::nullopt;
+    return back.mapRect(area);
 }
 
 }  // namespace
@@ -76,20 +72,35 @@ WbTextLayout::WbTextLayout(const QString& text, double pixelSize, const QStringL
     }
 
     double widest = 0.0;
-    for (const QString& line : std::as_const(lines_)) widest = std::max(widest, lineWidth(fm, line));
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        const QString& line = lines_[i];
+        double x = 0.0;
+        for (qsizetype from = 0; from < line.size();) {
+            const qsizetype n = pieceLength(line, from);
+            const double advance = fm.horizontalAdvance(n == line.size() ? line : line.mid(from, n));
+            pieces_.push_back(Piece{i, from, n, x, advance});
+            x += advance;
+            from += n;
+        }
+        widest = std::max(widest, x);
+    }
     size_ = QSizeF(widest * scale_, lineStep_ * static_cast<double>(lines_.size()) * scale_);
+}
+
+QString WbTextLayout::textOf(const Piece& piece) const {
+    const QString& line = lines_[piece.line];
+    return piece.length == line.size() ? line : line.mid(piece.from, piece.length);
 }
 
 std::optional<QRectF> WbTextLayout::inkBounds() const {
     if (pixelSize_ <= 0.0) return std::nullopt;
     const QFontMetricsF fm(font_);
     std::optional<QRectF> box;
-    for (qsizetype i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].isEmpty()) continue;
-        const auto ink = lineInk(fm, lines_[i]);
-        if (!ink) continue;
-        const QRectF line = ink->translated(0.0, baseline_ + lineStep_ * static_cast<double>(i));
-        box = box ? box->united(line) : line;
+    for (const Piece& piece : pieces_) {
+        const QRectF ink = fm.tightBoundingRect(textOf(piece));
+        if (ink.isNull()) continue;
+        const QRectF placed = ink.translated(piece.x, baseline_ + lineStep_ * static_cast<double>(piece.line));
+        box = box ? box->united(placed) : placed;
     }
     if (!box) return std::nullopt;
     return QRectF(box->topLeft() * scale_, box->bottomRight() * scale_);
@@ -105,9 +116,18 @@ void WbTextLayout::paint(QPainter& painter, const QPointF& topLeft, const QColor
     painter.setBrush(Qt::NoBrush);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    for (qsizetype i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].isEmpty()) continue;
-        painter.drawText(QPointF(0.0, baseline_ + lineStep_ * static_cast<double>(i)), lines_[i]);
+    // Only the pieces that can reach the device are shaped: a long text mostly off the canvas, or
+    // cut into the bands of a full redraw, costs what is shown. Glyphs reach past their piece's
+    // box (accents, descenders, overhangs), never by two line heights.
+    const std::optional<QRectF> area = reachedArea(painter);
+    const double margin = 2.0 * std::max(lineStep_, static_cast<double>(font_.pixelSize()));
+    for (const Piece& piece : pieces_) {
+        const double top = lineStep_ * static_cast<double>(piece.line);
+        if (area && (top + lineStep_ + margin < area->top() || top - margin > area->bottom() ||
+                     piece.x + piece.advance + margin < area->left() || piece.x - margin > area->right())) {
+            continue;
+        }
+        painter.drawText(QPointF(piece.x, baseline_ + top), textOf(piece));
     }
     painter.restore();
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // Lays out a block of text left to right with no width limit (lines end only at line breaks) at
 // a fractional pixel size, and paints it exactly where it measured it: the text graphic and the
@@ -41,11 +42,25 @@ public:
     // it is measured only where a bound needs it.
     [[nodiscard]] std::optional<QRectF> inkBounds() const;
 
-    // Paints the text with its top-left corner at `topLeft`; nothing for a non-positive size.
+    // Paints the text with its top-left corner at `topLeft`; nothing for a non-positive size. Only
+    // the pieces of lines that can reach the painter's device (within its clip) are drawn. Reads
+    // the layout only, so painting threads may share one.
     void paint(QPainter& painter, const QPointF& topLeft, const QColor& color) const;
 
 private:
+    // A line is measured and painted in pieces of a few thousand characters (one for most lines),
+    // each placed at the sum of the advances before it; in font units.
+    struct Piece {
+        qsizetype line;
+        qsizetype from;
+        qsizetype length;
+        double x;
+        double advance;
+    };
+    [[nodiscard]] QString textOf(const Piece& piece) const;
+
     QStringList lines_;
+    std::vector<Piece> pieces_;
     double pixelSize_ = 0.0;
     QFont font_;
     double scale_ = 1.0;        // painter scale from the font's whole pixel size to pixelSize_

@@ -518,6 +518,13 @@ void FWhiteBoardPainter::doingWithSendAction(const KIVDrawerMessage& message) {
                    action->id);
         return;
     }
+    // Emptied since the action ended: the other boards empty the page too, and the action, sent
+    // now, would come after that and stay on their pages alone.
+    if (page->resets != send->getData().pageResets) {
+        WbLog::log(QStringLiteral("---f send_remote_action: the page was reset since, not sent: ") +
+                   action->id);
+        return;
+    }
     page->actionManager->sendAction2Remote(action);
 }
 

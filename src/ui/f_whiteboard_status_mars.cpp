@@ -6,8 +6,6 @@
 
 #include "action/f_action.h"
 #include "graphic/f_graphic_manager.h"
-#include "message/f_simple_drawer_msg.h"
-#include "message/kiv_drawer_message_type.h"
 #include "message/queue/f_simple_message_queue.h"
 #include "model/f_global_data_manager.h"
 #include "model/utils.h"
@@ -112,11 +110,7 @@ void FWhiteBoardStatusState::initMarsConnect() {
             changeAutoColorByBgType();
         };
         targets.applyCanvasSize = [this](int width, int height) { setupScreenRadio(width, height); };
-        targets.resetScreenSource = [this] {
-            if (!painter || !pageManager) return;
-            const auto page = currentPage ? currentPage : pageManager->getActivePage();
-            painter->requestDraw(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::page_reset, page));
-        };
+        targets.resetScreenSource = [this] { resetPageOnScreen(); };
         targets.laserSample = [this](const std::string& json) {
             if (remoteLaserSink) remoteLaserSink(json);
         };

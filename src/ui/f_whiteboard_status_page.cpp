@@ -16,6 +16,7 @@
 #include "message/kiv_drawer_message_type.h"
 #include "message/kiv_page_msg.h"
 #include "message/page_change_data.h"
+#include "message/queue/f_simple_message_queue.h"
 #include "model/f_constants.h"
 #include "model/f_global_data_manager.h"
 #include "page/f_page.h"
@@ -60,10 +61,7 @@ void FWhiteBoardStatusState::changePageManager(const std::shared_ptr<FPageManage
         return;
     }
     // A stroke or selection in progress belongs to a page that is about to be released.
-    for (const auto& dispatcher : gestureDispatchers) {
-        if (!dispatcher) continue;
-        if (const auto gesture = dispatcher->activeGesture()) gesture->stop();
-    }
+    stopEveryActiveGesture();
     if (pageManager && pageManager != newManager) {
         pageManager->removeListener(this);
         pageManager->release();
@@ -91,6 +89,31 @@ void FWhiteBoardStatusState::changePageManager(const std::shared_ptr<FPageManage
     if (whiteboardPainter) {
         whiteboardPainter->requestDraw(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::first_draw));
     }
+}
+
+void FWhiteBoardStatusState::stopEveryActiveGesture() {
+    for (const auto& dispatcher : gestureDispatchers) {
+        if (!dispatcher) continue;
+        if (const auto gesture = dispatcher->activeGesture()) gesture->stop();
+    }
+}
+
+void FWhiteBoardStatusState::resetPageOnScreen() {
+    const auto page = currentPage ? currentPage : (pageManager ? pageManager->getActivePage() : nullptr);
+    if (!whiteboardPainter || !page) return;
+    // As for a page change, a stroke, shape, erasure, drag or text in progress ends first: left
+    // running, it would end its action on the emptied page, outside the history that the reset
+    // emptied, and reach the peers from there.
+    stopEveryActiveGesture();
+    // What it ended, and whatever else of the page still waits to be sent, goes with the page: the
+    // other boards empty it at the reset, and these would come after it and stay there alone.
+    ++page->resets;
+    std::erase_if(heldActionSends,
+                  [&](const HeldSend& held) { return held.action && held.action->getPage() == page; });
+    whiteboardPainter->requestDraw(
+        std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::page_reset, page));
+    // Handled now, after what waited before it: the next pointer event finds the page empty.
+    if (whiteboardPainter->messageQueue) whiteboardPainter->messageQueue->drain();
 }
 
 void FWhiteBoardStatusState::onPageManagerChangedFromHistoryData(const std::shared_ptr<FPageManager>& manager) {

@@ -225,6 +225,14 @@ public:
     // holding a NUL; none on failure (why as for exportSinglePage).
     static std::optional<QString> _saveImageAsPNG(QImage image, const QString& path, QString* whyFailed = nullptr);
 
+    // The page on screen is emptied (a new screen source, the host's or a peer's), at once: the
+    // work in progress of every dispatcher ends first, and what of the page has not reached the
+    // session goes with it, so that every board is left with the same empty page and later input
+    // finds it empty.
+    void resetPageOnScreen();
+    // Every registered dispatcher's active gesture ends its work in progress (`stop`).
+    void stopEveryActiveGesture();
+
     void changeAutoColorByBgType();
     void setDefaultPageBgDrawable();
     void setPageBackgroundDrawable(int type);

@@ -23,8 +23,6 @@
 #include "gesture/f_gesture_trace.h"
 #include "gesture/tool_index.h"
 #include "mars/mars_host_text.h"
-#include "message/f_simple_drawer_msg.h"
-#include "message/kiv_drawer_message_type.h"
 #include "message/queue/f_simple_message_queue.h"
 #include "model/color_text.h"
 #include "model/f_global_data_manager.h"
@@ -388,10 +386,7 @@ void FWhiteBoardStatusState::onHostCommand(const QString& type, const QString& m
         return;
     }
     if (type == "ChangeScreenSource") {
-        if (whiteboardPainter && currentPage) {
-            whiteboardPainter->requestDraw(
-                std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::page_reset, currentPage));
-        }
+        resetPageOnScreen();
         if (screenSourceSender) screenSourceSender();
         if (wbStatusSender) wbStatusSender();
         return;

@@ -103,6 +103,30 @@ protected:
     }
 };
 
+// The visible traces go to the three trace workers by their place among the visible graphics (a
+// hidden one is left out), the lines, shapes and texts to the fourth; each worker tests the group
+// the erasure made, not a copy of it.
+TEST_F(RectErasureTest, TheGroupsAreSpreadOverTheWorkersAndSharedWithThem) {
+    square("q", 100, 100);
+    stroke("s1", {{10, 10}, {20, 20}});
+    stroke("s2", {{30, 30}, {40, 40}})->visible = false;
+    stroke("s3", {{50, 50}, {60, 60}});
+    stroke("s4", {{70, 70}, {80, 80}});
+    auto e = erasure();
+    e->start(QPointF(500, 500));
+    drawerRun(e);
+    ASSERT_TRUE(e->traceGroupA && e->traceGroupB && e->traceGroupC && e->shapeGraphics);
+    // Places among the visible: q 0, s1 1, s3 2, s4 3 (mod 3: C, A, B, C).
+    EXPECT_EQ(e->traceGroupA->size(), 1u);
+    EXPECT_EQ(e->traceGroupB->size(), 1u);
+    EXPECT_EQ(e->traceGroupC->size(), 1u);
+    EXPECT_EQ(e->traceGroupC->front().first->gid, "s4");
+    EXPECT_EQ(e->shapeGraphics->size(), 1u);
+    EXPECT_GT(e->traceGroupA.use_count(), 1) << "the worker holds the erasure's group";
+    e->end();
+    drawerRun(e);
+}
+
 TEST_F(RectErasureTest, AQuickClickErasesWhatLiesUnderItWithItsLabelAndUndoRedoSwapThem) {
     auto hit = square("hit", 100, 100);
     auto label = board->label("label", "hit");
@@ -122,12 +146,11 @@ TEST_F(RectErasureTest, AQuickClickErasesWhatLiesUnderItWithItsLabelAndUndoRedoS
     EXPECT_FALSE(strokes[1]->visible);  // a point inside
     EXPECT_FALSE(strokes[2]->visible);  // only its segment crosses the rectangle
     EXPECT_TRUE(strokes[3]->visible);
-    EXPECT_EQ(e->traceGroupA.size() + e->traceGroupB.size() + e->traceGroupC.size(), 4u);
-    EXPECT_EQ(e->shapeGraphics.size(), 2u);
     EXPECT_EQ(e->erasedGraphics.size(), 5);
     EXPECT_TRUE(e->erasedGraphics.contains(hit) && e->erasedGraphics.contains(label));
     EXPECT_TRUE(board->inHistory(e));
-    EXPECT_EQ(e->traceExecutorA, nullptr);  // dropped after gathering
+    EXPECT_EQ(e->traceExecutorA, nullptr);  // dropped after gathering, with what it tested
+    EXPECT_EQ(e->traceGroupA, nullptr);
 
     ASSERT_TRUE(board->page->actionManager->undoAction().success);
     const auto undoArea = drawerRun(e);

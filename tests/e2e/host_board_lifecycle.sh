@@ -5,7 +5,9 @@
 # - an unreadable --script ends the tool before any board is started;
 # - a board slow to open its channel is waited for past --connect-timeout, which only a --socket
 #   board gets; a board that dies first, and a --socket nobody answers, are said in one line;
-# - a failed snapshot is answered with the error snapshotFailed and its reason.
+# - a failed snapshot is answered with the error snapshotFailed and its reason;
+# - at the end of a script the tool waits for the answers to its commands: a last snapshot is
+#   written before it exits 0, a last one that fails is printed and ends it with 4.
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e_lib.sh"
 source "$(dirname "$0")/lib/board_session.sh"
@@ -77,11 +79,29 @@ wait snapShotSaveSucCallback $work/slow.png 20000
 SCRIPT
 e2e_wait_code_of "$host" --board "$work/slow-board" --connect-timeout 500 --script "$work/slow.script" \
     >"$work/slow.out" 2>"$work/slow.log"
-[ "$code" -eq 0 ] || fail "the slow board's script ended with $code"
+[ "$code" -eq 4 ] || fail "the slow board's script, one of whose snapshots failed, ended with $code, not 4"
 grep -q "^!! error snapshotFailed (call [0-9]*): not an absolute path: relative.png$" "$work/slow.out" ||
     fail "no snapshotFailed answer for a relative path"
 [ -f "$work/slow.png" ] || fail "no snapshot from the slow board"
 no_sockets_left "slow board"
+
+# A script's last command is answered before the tool ends, whether it succeeds or fails.
+for last in "$work/last.png" relative.png; do
+    cat >"$work/last.script" <<SCRIPT
+JoinWhiteBoard {"number":"1","role":0,"nickName":"Last","sessionId":"s","owerNumber":"1","isInfinity":0,"marsHost":""}
+SnapShot {"filePath":"$last"}
+SCRIPT
+    e2e_wait_code_of "$host" --board "$board" --script "$work/last.script" >"$work/last.out" 2>"$work/last.log"
+    if [ "$last" = relative.png ]; then
+        [ "$code" -eq 4 ] || fail "a script ending with a failed snapshot ended with $code, not 4"
+        grep -q "^!! error snapshotFailed (call 2): not an absolute path: relative.png$" "$work/last.out" ||
+            fail "the failure of a script's last snapshot was not printed"
+    else
+        [ "$code" -eq 0 ] || fail "a script ending with a snapshot ended with $code"
+        [ -f "$last" ] || fail "the script ended before its last snapshot was written"
+    fi
+done
+no_sockets_left "last snapshot"
 
 e2e_wait_code_of "$host" --board "$work/dying-board" --script - </dev/null >"$work/dying.out" 2>"$work/dying.log"
 [ "$code" -eq 2 ] || fail "a board dying at start ended the tool with $code"

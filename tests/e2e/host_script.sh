@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The host tool's script mode against a real board process under Xvfb: join, pen in red, a stroke
 # drawn with real pointer events, undo availability reported, a snapshot that shows the stroke,
-# undo, and a snapshot without it.
+# undo, and a snapshot without it. The example script of docs/host-channel.md runs as written.
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e_lib.sh"
 source "$(dirname "$0")/lib/board_session.sh"
@@ -47,4 +47,14 @@ undone=$(red_pixels "$work/undone.png")
 echo "red pixels: drawn $drawn, after undo $undone"
 [ "$drawn" -gt 300 ] || fail "the stroke is not in the snapshot ($drawn red pixels)"
 [ "$undone" -lt 20 ] || fail "the stroke is still there after undo ($undone red pixels)"
+
+# The document's example, the first block after the paragraph on --script; only the folder it
+# writes in is this test's.
+awk '/^`wbhost --script FILE`/ { found = 1 } found && /^```/ { if (inside) exit; inside = 1; next } inside' \
+    "${WB_SOURCE_DIR:?}/docs/host-channel.md" | sed "s#/tmp/#$work/#g" >"$work/example.script"
+grep -q "^SnapShot" "$work/example.script" || fail "no example script in docs/host-channel.md"
+code=0
+"$host" --board "$board" --script "$work/example.script" >"$work/example.out" 2>"$work/example.log" || code=$?
+[ "$code" -eq 0 ] || fail "the document's example script ended with $code: $(cat "$work/example.out")"
+[ -f "$work/board.png" ] || fail "the document's example script wrote no snapshot"
 echo "PASS"

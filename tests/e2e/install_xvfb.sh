@@ -4,7 +4,8 @@
 # library without being told where it is, joins a session on a Redis server, takes a stroke drawn
 # with real pointer events under Xvfb and writes a snapshot that shows it. The Debian package of
 # the same build declares its dependencies, holds the same files with its copyright, changelog and
-# manual pages, has hardened and stripped programs, and passes lintian when it is installed.
+# manual pages, has hardened and stripped programs, and passes lintian when it is installed. The
+# installed README's and documents' links lead to installed files.
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e_lib.sh"
 source "$(dirname "$0")/lib/board_session.sh"
@@ -18,10 +19,25 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "
 host="$prefix/bin/wbhost"
 board="$prefix/bin/whiteboard-board"
 library=$(find "$prefix" -name libTavrinMars.so -path '*/whiteboard/*')
-for file in "$host" "$board" "$library" "$prefix/share/doc/whiteboard/host-channel.md" \
+for file in "$host" "$board" "$library" "$prefix/share/doc/whiteboard/docs/host-channel.md" \
     "$prefix/share/doc/whiteboard/README.md"; do
     [ -f "$file" ] || fail "not installed: $file"
 done
+# Every relative link of the README and the documents in the documents' folder DIR names a file there.
+links_resolve() {  # dir
+    local document target checked=0
+    for document in "$1/README.md" "$1"/docs/*.md; do
+        while read -r target; do
+            target=${target%%#*}
+            [ -n "$target" ] || continue
+            [ -e "$(dirname "$document")/$target" ] || fail "${document#"$1"/} links $target, which is not installed"
+            checked=$((checked + 1))
+        done < <(grep -o '\]([^)[:space:]]*)' "$document" | sed 's/^](//; s/)$//' | grep -vE '^(https?:|mailto:|#)' || true)
+    done
+    [ "$checked" -gt 0 ] || fail "no link found in the documents in $1"
+    echo "links: $checked resolve in ${1#"$work"/}"
+}
+links_resolve "$prefix/share/doc/whiteboard"
 # Nothing points the installed programs back into the build.
 unset TAVRIN_MARS_LIBRARY WB_BOARD
 
@@ -69,7 +85,7 @@ done
 dpkg-deb -f "$deb" Recommends | grep -q redis-server || fail "the package does not recommend redis-server"
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/whiteboard-board ./usr/bin/wbhost "./usr/${library#"$prefix"/}" \
-    ./usr/share/doc/whiteboard/host-channel.md ./usr/share/doc/whiteboard/copyright \
+    ./usr/share/doc/whiteboard/docs/host-channel.md ./usr/share/doc/whiteboard/copyright \
     ./usr/share/doc/whiteboard/changelog.gz ./usr/share/man/man1/wbhost.1.gz \
     ./usr/share/man/man1/whiteboard-board.1.gz; do
     grep -q " $file\$" <<<"$contents" || fail "the package does not hold $file"
@@ -80,6 +96,12 @@ done
 # The packaged programs are stripped and hardened: position-independent, full RELRO (relocations
 # read-only once bound, all bound at start), the stack protector and the checked buffer functions.
 dpkg-deb -x "$deb" "$work/unpacked"
+links_resolve "$work/unpacked/usr/share/doc/whiteboard"
+# The notices of what is compiled in ship with the programs.
+for notice in "Niels Lohmann" "G-Truc Creation" "Daniel Lemire" "Permission is hereby granted" \
+    "/usr/share/common-licenses/Apache-2.0" "/usr/share/common-licenses/LGPL-3"; do
+    grep -qF "$notice" "$work/unpacked/usr/share/doc/whiteboard/copyright" || fail "the copyright file lacks '$notice'"
+done
 for elf in "$work/unpacked/usr/bin/whiteboard-board" "$work/unpacked/usr/bin/wbhost" \
     "$work/unpacked/usr/${library#"$prefix"/}"; do
     name=${elf##*/}

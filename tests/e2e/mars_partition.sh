@@ -10,7 +10,9 @@
 #   2. The session's master with peer C cut off from the majority: the replica is promoted; what C
 #      wrote to the old master (never confirmed by a replica) goes again to the new one.
 #   3. The master and its replica split from each other while A and B draw.
-#   4. The end, C cut off from every node again and walking silent nodes: it comes regardless.
+#   4. The way out (leave or close, then end) within 1 s, C cut off from every node again and
+#      walking silent nodes with records queued, B cut off a second before with records on their
+#      way; nothing told on the way out but 99.
 # After each: every record each peer sent is in the log exactly once and in its order, every other
 # peer received each exactly once, each outage was told once.
 #
@@ -300,8 +302,13 @@ done
 check_round 300 A-:a B-:b C-:c
 echo "1. partitions: statuses 3/4 A $(statuses a), B $(statuses b), C $(statuses c); $(($(date +%s) - t1)) s"
 [ "$(count b 'status 3')" = 1 ] && [ "$(count c 'status 3')" = 1 ] || fail "an outage told more than once (or not at all)"
-[ "$(count a 'status 3')" -le 1 ] || fail "A's toggled link was told more than once"
-for p in a b c; do [ "$(count "$p" 'status 4')" -le 1 ] || fail "$p was told status 4 twice"; done
+# A's toggled link breaks now and then (more often on a loaded machine): each outage is told once,
+# a break soon after the way back was told that the next attempt mends is none.
+[ "$(count a 'status 3')" = "$(grep -ac '^\[mars\] connection lost: ' "$work/a.err")" ] ||
+    fail "A was told status 3 $(count a 'status 3') times for $(grep -ac '^\[mars\] connection lost: ' "$work/a.err") outage(s)"
+[ "$(count a 'status 4')" -le "$(count a 'status 3')" ] || fail "A was told status 4 twice in an outage"
+# Cut off for long, every attempt waiting its full time: told failed while status 3's toast was up.
+[ "$(count b 'status 4')" = 1 ] && [ "$(count c 'status 4')" = 1 ] || fail "a peer cut off for long was not told status 4 once"
 before_a=$(count a 'status 3') before_b=$(count b 'status 3') before_c=$(count c 'status 3')
 
 # ---- 2. The master with C cut off from the majority: the replica is promoted.
@@ -357,16 +364,34 @@ echo "3. master and replica split: statuses 3/4 A $(statuses a), B $(statuses b)
 [ "$(count a 'status 3')" = "$before_a" ] && [ "$(count b 'status 3')" = "$before_b" ] ||
     fail "a split between master and replica was shown to the users"
 
-# ---- 4. The end, C cut off from every node again, A and B as they are: each ends while C is
-# still cut off, within the library's own bound (1 s, printed here; a busy machine adds to it, so
-# the test only fails on an end that does not come).
+# ---- 4. The way out (leave or close, then end) within 1 s: C cut off from every node for long
+# with records queued, B cut off a second ago with records on links it still holds, A as it is;
+# the owner goes last.
 cut c "${nodes[@]}"
 sleep 7
-for p in c a b; do
+say c "burst 5 p1 Z"
+sleep 1
+for p in c b a; do
+    way=leave
+    [ "$p" = a ] && way=close
+    if [ "$p" = b ]; then
+        cut b "${nodes[@]}"
+        say b "burst 5 p1 Y"
+        sleep 1
+    fi
+    told=$(grep -ac '^status' "$work/$p.out" || true)
     t=$(date +%s%N)
+    say "$p" "$way"
     say "$p" end
     wait_peer "$p" 30 "the end of peer $p" has_status "$p" 99 1
-    echo "4. end of $p: $((($(date +%s%N) - t) / 1000000)) ms"
+    # The library's bound is 1 s; a busy machine adds to it, so only an end that never comes fails.
+    echo "4. $way and end of $p: $((($(date +%s%N) - t) / 1000000)) ms"
+    # Nothing told on the way out but 99.
+    [ "$(grep -a '^status' "$work/$p.out" | tail -n +$((told + 1)) | tr '\n' ' ')" = "status 99 " ] ||
+        fail "$p was told more than its end on its way out"
 done
-grep -a "record(s)" "$work/c.err" | tail -3 || true
+for p in c b; do
+    [ "$(grep -ac 'record(s) .* the end' "$work/$p.err")" -ge 1 ] || fail "$p's way out named nothing of what it had not delivered"
+    grep -a "record(s) .* the end" "$work/$p.err" | sed "s/^/   $p: /"
+done
 echo "PASS: partitions in $(($(date +%s) - started)) s"

@@ -2,7 +2,7 @@
 # Two board processes, each driven by the host tool's script mode, join one session on a Redis
 # server this script starts on a free loopback port: both are told the session's data is in, the
 # server cuts every link and both reconnect (lost status, then data again), and leaving ends with
-# the shutdown callback.
+# the shutdown callback; a board ended by SIGTERM closes its session and logs no refusal.
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e_lib.sh"
 source "$(dirname "$0")/lib/board_session.sh"
@@ -51,4 +51,20 @@ leave() {  # name fd pid
 leave b 4 "$b_pid"
 [ "$(redis-cli -p "$port" hlen 'wb:{e2e-mars}:members')" = "1" ] || fail "B should have left the members"
 leave a 3 "$a_pid"
+
+# A board ended as a window close ends it (SIGTERM) closes its session; what the library posts
+# after the board's port has gone (status 99) is no refusal worth a line.
+join='"sessionId":"e2e-mars-term","owerNumber":"2003","isInfinity":0,"marsHost":"127.0.0.1:'$port'"'
+start_host c 5
+c_pid=$host_pid
+send_join c 5 2003 0
+echo 'wait dealDataSucCallback true 20000' >&5
+await "$work/c.out" "dealDataSucCallback" 20
+board_pid=$(pgrep -P "$c_pid" -f "$board" | head -1)
+[ -n "$board_pid" ] || fail "no board process under C's host tool"
+kill -TERM "$board_pid"
+# Not our child: only its end can be waited for, not its code.
+e2e_wait -l "$work/c.log" 30 "the end of C's board on SIGTERM" e2e_not e2e_alive "$board_pid"
+grep -q "开始关闭链接" "$work/c.log" || fail "C's board did not close its session"
+! grep -a "refused" "$work/c.log" || fail "C's close logged a refusal"
 echo "PASS"

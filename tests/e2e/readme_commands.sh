@@ -175,6 +175,20 @@ cluster() {
     echo "ok: the cluster"
 }
 
+# docs/operations.md: records sent into a session with mars_peer, on a server of this test's own.
+mars_peer_example() {
+    local out="$work/mars_peer.out"
+    redis-server --port "$port" --bind 127.0.0.1 --save '' --appendonly no >"$work/peer-redis.log" 2>&1 &
+    pids+=($!)
+    e2e_wait_redis "$port" 30 "$work/peer-redis.log"
+    (cd "$source_dir" && timeout 30 bash -c "$(localise "$1")") >"$out" 2>&1 || { cat "$out"; fail "the mars_peer example"; }
+    grep -q '^status 7$' "$out" && grep -q '^status 99$' "$out" || { cat "$out"; fail "mars_peer did not join and end"; }
+    [ "$(redis-cli -p "$port" xlen 'wb:{demo}:log')" = 2 ] || fail "the mars_peer example did not store its 2 records"
+    redis-cli -p "$port" shutdown nosave >/dev/null 2>&1 || true
+    await_gone "$port" 30 "the mars_peer example's server"
+    echo "ok: mars_peer sends records into a session"
+}
+
 readme_start=""
 readme_close=""
 seen=0
@@ -199,6 +213,7 @@ for document in "$source_dir/README.md" "$source_dir"/docs/*.md; do
                 echo "covered by .ci/run: ${document##*/}: $first" ;;
             "mkdir -p /tmp/wb-redis") standalone_server "$block" ;;
             "for p in 7000 7001 7002 7003 7004 7005; do") cluster "$block" ;;
+            "{ echo 'send status "*) mars_peer_example "$block" ;;
             *) fail "a shell block of ${document##*/} that no test covers: $first" ;;
         esac
     done < <(blocks_of "$document")

@@ -40,6 +40,15 @@ public:
     DirtyRect getBound() const override { return {}; }
 };
 
+// The shared forms a worker is made over.
+CollisionCalculatorExecutor4Object::SharedTracePoints traces(
+    CollisionCalculatorExecutor4Object::TracePoints t) {
+    return std::make_shared<const CollisionCalculatorExecutor4Object::TracePoints>(std::move(t));
+}
+CollisionCalculatorExecutor4Object::SharedGraphics shared(std::vector<FGraphicPtr> list) {
+    return std::make_shared<const std::vector<FGraphicPtr>>(std::move(list));
+}
+
 class CollisionWorkerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -96,7 +105,7 @@ TEST_F(CollisionWorkerTest, TraceHitRules) {
     };
     for (const Case& c : cases) {
         auto t = trace("g", c.points, c.author);
-        CollisionCalculatorExecutor4Object worker(CollisionCalculatorExecutor4Object::TracePoints{t}, page);
+        CollisionCalculatorExecutor4Object worker(traces({t}), page);
         worker.start();
         worker.addRect(c.rect);
         ASSERT_TRUE(testsupport::waitUntil([&] {
@@ -115,7 +124,7 @@ TEST_F(CollisionWorkerTest, HiddenWithItsLabelsAndRecordedOnce) {
     label->kind = 3;
     label->targetGid = "g1";
     page->graphicManager->addGraphic(label);
-    CollisionCalculatorExecutor4Object worker(CollisionCalculatorExecutor4Object::TracePoints{t}, page);
+    CollisionCalculatorExecutor4Object worker(traces({t}), page);
     worker.start();
     worker.addRect({95, 95, 110, 110});
     ASSERT_TRUE(testsupport::waitUntil([&] { return !worker.getDeletedGraphics().empty(); }));
@@ -138,8 +147,7 @@ TEST_F(CollisionWorkerTest, QueueNeverMergesNorDropsWhileRunning) {
     auto c = trace("c", {{370, 370}, {372, 372}});
     // Lies inside the bounding box of the path but the eraser never goes there.
     auto off = trace("off", {{400, 20}, {402, 22}});
-    CollisionCalculatorExecutor4Object worker(CollisionCalculatorExecutor4Object::TracePoints{a, b, c, off},
-                                              page);
+    CollisionCalculatorExecutor4Object worker(traces({a, b, c, off}), page);
     worker.start();
     for (int i = 0; i <= 7; ++i) {
         const double x = i * 60;
@@ -157,7 +165,7 @@ TEST_F(CollisionWorkerTest, QueueNeverMergesNorDropsWhileRunning) {
 TEST_F(CollisionWorkerTest, StopTestsPendingThenNothingMore) {
     auto a = trace("a", {{10, 10}, {12, 12}});
     auto b = trace("b", {{300, 300}, {302, 302}});
-    CollisionCalculatorExecutor4Object worker(CollisionCalculatorExecutor4Object::TracePoints{a, b}, page);
+    CollisionCalculatorExecutor4Object worker(traces({a, b}), page);
     worker.start();
     worker.addRect({0, 0, 20, 20});
     // No event loop turn: the rectangle is still pending when the stroke ends.
@@ -172,7 +180,7 @@ TEST_F(CollisionWorkerTest, StopTestsPendingThenNothingMore) {
 
 TEST_F(CollisionWorkerTest, ListFormNeverHitsTracesAndNoLocalUserHitsNothing) {
     auto t = trace("t", {{50, 50}, {60, 60}});
-    CollisionCalculatorExecutor4Object listWorker(std::vector<FGraphicPtr>{t.first}, page);
+    CollisionCalculatorExecutor4Object listWorker(shared({t.first}), page);
     listWorker.start();
     listWorker.addRect({40, 40, 70, 70});
     listWorker.stop();
@@ -180,7 +188,7 @@ TEST_F(CollisionWorkerTest, ListFormNeverHitsTracesAndNoLocalUserHitsNothing) {
 
     GlobalDataManager::instance().currentUserInfo.reset();
     auto anon = trace("anon", {{50, 50}, {60, 60}}, "");
-    CollisionCalculatorExecutor4Object worker(CollisionCalculatorExecutor4Object::TracePoints{anon}, page);
+    CollisionCalculatorExecutor4Object worker(traces({anon}), page);
     worker.start();
     worker.addRect({40, 40, 70, 70});
     worker.stop();
@@ -258,7 +266,7 @@ TEST_F(CollisionWorkerTest, EveryShapeKindAnswersWithItsOwnRectangleTest) {
         c.g->gid = c.name;
         c.g->visible = true;
         c.g->userInfo = FUserInfo::create("me", FRoleType::owner, "Me");
-        CollisionCalculatorExecutor4Object worker(std::vector<FGraphicPtr>{c.g}, page);
+        CollisionCalculatorExecutor4Object worker(shared({c.g}), page);
         worker.start();
         worker.addRect(c.rect);
         worker.stop();
@@ -269,7 +277,7 @@ TEST_F(CollisionWorkerTest, EveryShapeKindAnswersWithItsOwnRectangleTest) {
     // Another user's line under the eraser stays.
     line->visible = true;
     line->userInfo = FUserInfo::create("you", FRoleType::participant, "You");
-    CollisionCalculatorExecutor4Object worker(std::vector<FGraphicPtr>{line}, page);
+    CollisionCalculatorExecutor4Object worker(shared({line}), page);
     worker.start();
     worker.addRect({40, 5, 50, 15});
     worker.stop();

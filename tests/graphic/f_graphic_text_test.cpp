@@ -115,6 +115,51 @@ TEST_F(TextGraphicTest, BoundFollowsTheTextItsSizeAndTheCanvasHeight) {
     EXPECT_LT(t->getBound().height(), 0.75 * first.height());
 }
 
+// The layout is made once per text and size and kept between paints; every change of the text, the
+// size or the canvas height paints anew, also when painted without prepareToPaint (a painting thread
+// only reads the graphic), and a new colour paints in that colour with the kept layout.
+TEST_F(TextGraphicTest, PaintFollowsEveryChangeOfTheKeptLayout) {
+    auto t = text(QStringLiteral("ab"));
+    const auto paint = [&](bool prepared) {
+        QImage img = blank();
+        QPainter p(&img);
+        if (prepared) {
+            t->draw(p);
+        } else {
+            t->drawPrepared(p);
+        }
+        p.end();
+        return img;
+    };
+    const QRect first = paintedBox(paint(true));
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(paintedBox(paint(true)), first);
+    t->modify({{"text", "ab ab ab"}});
+    EXPECT_GT(paintedBox(paint(false)).width(), 2 * first.width());
+    EXPECT_GT(paintedBox(paint(true)).width(), 2 * first.width());
+    t->text = QStringLiteral("ab");  // as a loader writes it
+    EXPECT_EQ(paintedBox(paint(false)), first);
+    t->modify({{"fontSize", 0.1}});
+    EXPECT_GT(paintedBox(paint(true)).height(), 1.5 * first.height());
+    t->modify({{"fontSize", 0.05}});
+    EXPECT_EQ(paintedBox(paint(true)), first);
+    GlobalDataManager::instance().setDrawerHeight(450);
+    EXPECT_LT(paintedBox(paint(true)).height(), 0.75 * first.height());
+    GlobalDataManager::instance().setDrawerHeight(900);
+
+    t->modify({{"color", "#FF0000"}});
+    const QImage red = paint(true);
+    EXPECT_EQ(paintedBox(red), first);
+    int reddest = 0;
+    for (int y = first.top(); y <= first.bottom(); ++y) {
+        for (int x = first.left(); x <= first.right(); ++x) {
+            const QRgb px = red.pixel(x, y);
+            if (qGreen(px) == 0 && qBlue(px) == 0) reddest = std::max(reddest, qRed(px));
+        }
+    }
+    EXPECT_GT(reddest, 200);
+}
+
 TEST_F(TextGraphicTest, MoveShiftsTransformedPositionBoundAndPaintButNotTheProps) {
     auto t = text(QStringLiteral("Moved"), 0.1, 0.1);
     const DirtyRect before = t->getBound();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "graphic/f_graphic_manager.h"
 #include "model/f_constants.h"
 #include "model/f_global_data_manager.h"
@@ -123,6 +126,84 @@ TEST_F(GraphicManagerTest, ZOrderOperations) {
     g[0]->index = 3;
     m.restoreOrder({g[0]});
     EXPECT_EQ(ids(m.drawingList), (QStringList{"L", "D", "B", "C", "A"}));
+}
+
+// restoreOrder puts graphics at their places one after another, lowest index first; however many
+// it places, the result is that of placing them one at a time (the reference below), labels taking
+// no place, indices below 0 or past the end clamped, a graphic named twice placed once.
+TEST_F(GraphicManagerTest, RestoreOrderOfManyGraphicsPlacesThemOneAfterAnother) {
+    const auto reference = [](QList<FGraphicPtr> list, const QList<FGraphicPtr>& graphics) {
+        QList<FGraphicPtr> ordered = graphics;
+        std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a->index < b->index; });
+        QList<FGraphicPtr> once;
+        QSet<const FGraphic*> seen;
+        for (const auto& g : ordered) {
+            if (!seen.contains(g.get())) once << g;
+            seen.insert(g.get());
+        }
+        ordered = once;
+        for (const auto& g : ordered) list.removeOne(g);
+        for (const auto& g : ordered) {
+            qsizetype at = list.size();
+            for (qsizetype i = 0, place = 0; i < list.size(); ++i) {
+                if (list[i]->kind == FGraphic::kindNameLabel) continue;
+                if (place++ >= g->index) {
+                    at = i;
+                    break;
+                }
+            }
+            list.insert(at, g);
+        }
+        return list;
+    };
+    std::mt19937 random(7);
+    for (const int size : {0, 3, 70, 400}) {
+        for (int round = 0; round < 20; ++round) {
+            QList<FGraphicPtr> list;
+            for (int i = 0; i < size; ++i) {
+                const bool label = random() % 10 == 0;
+                list << sample(QStringLiteral("g%1").arg(i), label ? FGraphic::kindNameLabel : FGraphic::kindNormal);
+            }
+            QList<FGraphicPtr> moved;
+            const int count = size == 0 ? 2 : int(random() % std::uint32_t(size + 1));
+            for (int i = 0; i < count; ++i) {
+                // Some are not in the list yet; some are named twice.
+                const FGraphicPtr g = size == 0 || random() % 8 == 0 ? sample(QStringLiteral("new%1").arg(i))
+                                                                     : list[qsizetype(random() % std::uint32_t(size))];
+                g->index = int(random() % std::uint32_t(size + 10)) - 5;
+                moved << g;
+            }
+            m.drawingList = list;
+            const QList<FGraphicPtr> expected = reference(list, moved);
+            m.restoreOrder(moved);
+            ASSERT_EQ(ids(m.drawingList), ids(expected)) << size << " " << round;
+        }
+    }
+}
+
+// Every graphic the lists hold is found by its id through the id table: in progress, finished,
+// re-filed, a label; once it left the lists (removed, labels cleared, page cleared) it is not.
+TEST_F(GraphicManagerTest, LookupsFindEveryGraphicTheListsHold) {
+    auto a = sample("a");
+    auto live = sample("live", FGraphic::kindInProgress);
+    auto label = sample("label", FGraphic::kindNameLabel);
+    for (const auto& g : {a, live, label}) m.addGraphic(g);
+    for (const auto& g : {a, live, label}) EXPECT_EQ(m.getGraphicById(g->gid), g) << g->gid.toStdString();
+
+    // The stroke ends: filed again as finished, still found; its old place holds nothing else.
+    m.removeGraphic(live);
+    EXPECT_EQ(m.getGraphicById("live"), nullptr);
+    live->kind = FGraphic::kindFinishedTrace;
+    m.addGraphic(live);
+    EXPECT_EQ(m.getGraphicById("live"), live);
+
+    m.clearAllNameLabel();
+    EXPECT_EQ(m.getGraphicById("label"), nullptr);
+    EXPECT_EQ(m.getGraphicById("a"), a);
+    m.removeGraphic(a);
+    EXPECT_EQ(m.getGraphicById("a"), nullptr);
+    m.clearAll();
+    EXPECT_EQ(m.getGraphicById("live"), nullptr);
 }
 
 TEST_F(GraphicManagerTest, LookupsAnswerNone) {

@@ -204,6 +204,17 @@ TEST(MarsPortReader, EventTextThatIsNoObjectBecomesAnEmptyObject) {
         EXPECT_EQ(log.contains("Error parsing update content: "), c.logsError) << c.json;
         EXPECT_TRUE(log.contains(QString::fromStdString("Callback received: updateCanvasSize, " + c.json + ", true")));
     }
+    // A long record is read whole but quoted by its start and its length, cut between characters.
+    log.clear();
+    const std::string text = R"({"t":")" + std::string(4089, 'x') + "\u767d" + std::string(10000, 'y') + R"("})";
+    const std::string utf8 = ordered_json::parse(text).dump();
+    const MarsNativeEvent e = MarsPortReader::readEvent(PortEvent{"syncActionData", utf8, false});
+    EXPECT_TRUE(e.object.dump() == utf8);
+    ASSERT_EQ(log.lines().size(), 1);
+    const QString line = log.lines().front();
+    EXPECT_TRUE(line.startsWith(QStringLiteral("Callback received: syncActionData, {\"t\":\"xxx")));
+    EXPECT_TRUE(line.endsWith(QStringLiteral("x... (%1 bytes), false").arg(utf8.size()))) << line.left(80).toStdString();
+    EXPECT_LT(line.size(), 4200);
 }
 
 TEST_F(PortFixture, ATurnHandlesMessagesForItsBudgetThenLetsOtherEventsIn) {

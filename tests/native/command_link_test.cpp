@@ -91,11 +91,21 @@ TEST(SessionCourse, AnErrorReplyIsTheServersReasonAndSaysHowSoonToTryAgain) {
         {"MASTERDOWN Link with MASTER is down", Trouble::electing,
          "the server refuses the session's writes: MASTERDOWN Link with MASTER is down"},
         {"NOPERM this user has no permissions to access the 'wb:{s}:log' key", Trouble::refused,
-         "the server refuses user 'board' the session's keys or channel: NOPERM this user has no permissions "
-         "to "
-         "access the 'wb:{s}:log' key"},
+         "the server refuses user 'board' the session's keys: NOPERM this user has no permissions to access "
+         "the 'wb:{s}:log' key"},
+        {"NOPERM this user has no permissions to access one of the channels used as arguments",
+         Trouble::refused,
+         "the server refuses user 'board' the session's channel: NOPERM this user has no permissions to "
+         "access one of the channels used as arguments"},
+        // The script that stores the records, refused as a command: named as such.
+        {"NOPERM this user has no permissions to run the 'eval' command", Trouble::refused,
+         "the server's ACL does not let user 'board' run EVAL (the script that stores the board's records, "
+         "which stay unsent): NOPERM this user has no permissions to run the 'eval' command"},
+        {"ERR The user executing the script can't run this command or subcommand", Trouble::refused,
+         "the server's ACL refuses user 'board' what the script that stores the board's records does, and "
+         "they stay unsent: ERR The user executing the script can't run this command or subcommand"},
         {"NOAUTH Authentication required.", Trouble::refused,
-         "the server refuses user 'board' the session's keys or channel: NOAUTH Authentication required."},
+         "the server refuses user 'board': NOAUTH Authentication required."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

@@ -66,3 +66,59 @@ TEST(Credentials, OnlyTheOwnersConnectionCanCloseTheSession) {
     owner.command("close");
     ASSERT_TRUE(b.until([&] { return b.count("status 99") == 1; }));
 }
+
+namespace {
+
+// docs/operations.md's least ACL for the boards: the session's keys and channel, and exactly the
+// commands the library sends (HELLO and AUTH every user may send).
+QStringList leastAcl(const QString& user, const QString& password, bool withEval = true) {
+    QStringList acl{"ACL",   "SETUSER",       user,    "on",   ">" + password, "resetkeys",
+                    "~wb:*", "resetchannels", "&wb:*", "-@all"};
+    for (const char* command : {"+client|setname", "+ping",      "+exists",   "+info",      "+cluster|slots",
+                                "+asking",         "+get",       "+set",      "+del",       "+expire",
+                                "+hget",           "+hset",      "+hgetall",  "+hdel",      "+xrange",
+                                "+xread",          "+xadd",      "+xdel",     "+eval",      "+wait",
+                                "+publish",        "+subscribe", "+spublish", "+ssubscribe"})
+        if (withEval || QString(command) != "+eval") acl << command;
+    return acl;
+}
+
+}  // namespace
+
+TEST(Credentials, TheLeastAclIsEnoughAndAScriptItRefusesIsToldWhileTheRefusalLasts) {
+    Server redis;
+    if (!redis.start()) GTEST_SKIP() << "redis-server not available";
+    ASSERT_EQ(redis.cli(leastAcl("board", "pw")), "OK");
+    ASSERT_EQ(redis.cli(leastAcl("noeval", "pw", false)), "OK");
+    const QString at = QString("@127.0.0.1:%1").arg(redis.port);
+
+    Peer owner, b;
+    owner.startAt("redis://board:pw" + at, "o", 0, "least");
+    ASSERT_TRUE(owner.until([&] { return owner.count("status 7") == 1; })) << owner.errors.toStdString();
+    b.startAt("redis://board:pw" + at, "b", 1, "least");
+    ASSERT_TRUE(b.until([&] { return b.count("status 7") == 1; })) << b.errors.toStdString();
+    owner.command("burst 3 p1 L");
+    owner.command(R"(laser {"is_active":true})");
+    EXPECT_TRUE(b.until([&] { return b.tags("L-").size() == 3; })) << owner.errors.toStdString();
+    EXPECT_TRUE(b.until([&] { return b.count(R"(event laserPen {"is_active":true})") == 1; }));
+    owner.command("close");
+    EXPECT_TRUE(b.until([&] { return b.count("status 99") == 1; }));
+    EXPECT_EQ(owner.statuses(), "0 1 2 7 47") << owner.errors.toStdString();  // b asked for the status
+
+    // Without +eval the board reads the session and cannot write to it: told at once, and again
+    // every few seconds while its records stay unsent, the log naming the script.
+    Peer c;
+    c.startAt("redis://noeval:pw" + at, "c", 0, "noeval");
+    ASSERT_TRUE(c.until([&] { return c.count("status 7") == 1; })) << c.errors.toStdString();
+    c.command(R"(send action {"a_cp_id":"p1","n":"held"})");
+    ASSERT_TRUE(c.until([&] { return c.count("status 4") >= 3; }, 15000)) << c.statuses().toStdString();
+    EXPECT_TRUE(c.statuses().startsWith("0 1 2 7 3 4 4")) << c.statuses().toStdString();
+    const QString named = "does not let user 'noeval' run EVAL (the script that stores the board's records";
+    EXPECT_EQ(c.errors.count(named), 1) << c.errors.toStdString();
+    // Granted: the record goes in, the way back is told and the reminders end.
+    ASSERT_EQ(redis.cli({"ACL", "SETUSER", "noeval", "+eval"}), "OK");
+    ASSERT_TRUE(c.until([&] { return c.count("status 7") == 2; }, 15000)) << c.errors.toStdString();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return redis.cli({"XLEN", "wb:{noeval}:log"}) == "1"; }));
+    c.until([] { return false; }, 3000);
+    EXPECT_TRUE(c.statuses().endsWith("4 2 7")) << c.statuses().toStdString();
+}

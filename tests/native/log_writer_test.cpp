@@ -256,7 +256,7 @@ TEST(LogWriter, BatchesGoInOrderAndARefusedOneGoesAgainBeforeTheNext) {
 
 // The script on a real server: a call that arrives again (an old link's retransmission, a batch
 // sent again after its fate was unknown) adds nothing, nor does an older record of a sender; a
-// status is set only with its own record; a server out of memory refuses the call whole.
+// status is set only with its own record; on a server out of memory nothing of a call goes in.
 TEST(AppendScript, ARecordGoesInOnceWhateverArrivesAgain) {
     nativetest::Server redis;
     if (!redis.start()) GTEST_SKIP() << "redis-server not available";
@@ -300,7 +300,10 @@ TEST(AppendScript, ARecordGoesInOnceWhateverArrivesAgain) {
     // Out of memory: nothing of the call goes in.
     redis.cli({"CONFIG", "SET", "maxmemory", "1"});
     r = call({rec("a", "5"), rec("a", "6")});
-    EXPECT_EQ(r.error().rfind("OOM", 0), 0u) << r.describe();
+    const auto refused = LogWriter::appended(r, 2);
+    ASSERT_TRUE(refused) << r.describe();
+    EXPECT_EQ(refused->count, 0u);
+    EXPECT_EQ(refused->failure.value_or("").rfind("OOM", 0), 0u) << r.describe();
     redis.cli({"CONFIG", "SET", "maxmemory", "0"});
     EXPECT_EQ(log(), 7);
     EXPECT_EQ(redis.cli({"HGET", "wb:{s}:seqs", "a"}), "4");

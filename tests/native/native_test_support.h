@@ -256,6 +256,14 @@ struct Peer {
         read();
         return int(lines.count(line));
     }
+    // The status codes posted so far, in order: "0 1 2 7".
+    QString statuses() {
+        read();
+        QStringList out;
+        for (const QString& l : lines)
+            if (l.startsWith("status ")) out << l.mid(7);
+        return out.join(' ');
+    }
     void command(const QString& text) { process.write((text + "\n").toUtf8()); }
     // How often each action tag arrived, in a history or live.
     std::map<QString, int> tags(const QString& prefix) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <optional>
 
 namespace nativetest {
 
@@ -134,6 +135,11 @@ void RespProxy::add(Rule rule) {
     rules_.push_back(std::move(rule));
 }
 
+void RespProxy::clear() {
+    std::lock_guard lock(mutex_);
+    rules_.clear();
+}
+
 int RespProxy::count(const std::string& name) const {
     std::lock_guard lock(mutex_);
     for (const auto& [n, c] : counts_)
@@ -166,13 +172,14 @@ void RespProxy::pass(Link& link) {
             command = std::move(link.asked.front());
             link.asked.pop_front();
         }
-        const Rule* rule = nullptr;
+        // A copy: the test may add or clear rules meanwhile.
+        std::optional<Rule> rule;
         {
             std::lock_guard lock(mutex_);
             for (Rule& r : rules_)
                 if (r.times != 0 && !command.empty() && r.match(command)) {
                     if (r.times > 0) --r.times;
-                    rule = &r;
+                    rule = r;
                     break;
                 }
         }
@@ -220,7 +227,9 @@ void RespProxy::run() {
         const std::size_t polled = links.size();  // a link accepted now is polled next round
         if (fds[1].revents & POLLIN) {
             const int client = ::accept(listen_, nullptr, nullptr);
-            if (client >= 0) {
+            if (client >= 0 && down_) {
+                ::close(client);
+            } else if (client >= 0) {
                 auto link = std::make_unique<Link>();
                 link->client = client;
                 link->server = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -236,6 +245,10 @@ void RespProxy::run() {
         }
         for (std::size_t i = 0; i < polled; ++i) {
             Link& l = *links[i];
+            if (down_) {
+                l.dead = true;
+                continue;
+            }
             const short fromClient = fds[2 + 2 * i].revents, fromServer = fds[3 + 2 * i].revents;
             if (fromClient) {
                 const ssize_t n = ::recv(l.client, buf, sizeof buf, 0);

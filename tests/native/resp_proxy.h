@@ -36,6 +36,10 @@ public:
     [[nodiscard]] bool ok() const { return listen_ >= 0; }
     [[nodiscard]] int port() const { return port_; }
     void add(Rule rule);
+    // Every rule is gone: replies pass again on the links made from now on.
+    void clear();
+    // A server gone away: while down every link is closed and new ones are closed at once.
+    void setDown(bool down) { down_ = down; }
     // How many commands named `name` (upper case) clients sent.
     [[nodiscard]] int count(const std::string& name) const;
     [[nodiscard]] int connections() const { return connections_; }
@@ -54,6 +58,7 @@ private:
     int port_ = 0;
     int wake_[2] = {-1, -1};
     std::atomic<bool> stop_{false};
+    std::atomic<bool> down_{false};
     std::atomic<int> connections_{0};
     mutable std::mutex mutex_;
     std::vector<Rule> rules_;

@@ -3,6 +3,8 @@
 // and which replies are too large to take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #if __has_include("session_life.h")
 #include "reply_gauge.h"
 #include "resp_text.h"
@@ -153,6 +155,68 @@ TEST(SessionLife, AnOutageIsToldOnceAndRetriesGrowUntilAWriteSucceeds) {
     EXPECT_EQ(t.statuses.back(), 3);
 }
 
+TEST(SessionLife, AFaultAfterTheWayBackIsToldAgainOnceTheSessionDoesNotComeBackFromIt) {
+    Told t;
+    auto now = Clock::now();
+    t.life.start(now);
+    t.life.linked(false);
+    t.life.joined(false, now);
+    t.life.read(now);
+    t.statuses.clear();
+    auto back = [&] {
+        now = t.life.next();
+        t.life.linked(false);
+        t.life.joined(false, now);
+        t.life.read(now);
+    };
+    t.life.failed("the server 127.0.0.1:1 closed the link", Trouble::network, now);
+    back();
+    EXPECT_EQ(t.statuses, (std::vector<int64_t>{3, 2, 7}));
+    // A flicker: lost, and back at the next attempt. Nothing to tell.
+    now += std::chrono::seconds(3);
+    t.life.failed("the server 127.0.0.1:1 closed the link", Trouble::network, now);
+    back();
+    EXPECT_EQ(t.statuses, (std::vector<int64_t>{3, 2, 7}));
+    // Lost again, and the next attempt fails: the server is gone, and the user is told so as for
+    // any outage, status 4 while status 3's toast is up, then the way back.
+    now += std::chrono::seconds(3);
+    t.life.failed("the server 127.0.0.1:1 closed the link", Trouble::network, now);
+    EXPECT_EQ(t.statuses, (std::vector<int64_t>{3, 2, 7}));
+    now = t.life.next();
+    t.life.failed("connect to 127.0.0.1:1 failed: Connection refused", Trouble::network, now);
+    EXPECT_EQ(t.statuses, (std::vector<int64_t>{3, 2, 7, 3}));
+    EXPECT_EQ(std::chrono::duration_cast<milliseconds>(t.life.next() - now).count(), 250);
+    EXPECT_EQ(t.life.failedDue(now), now + SessionLife::kFailedAt);
+    t.life.tick(now + SessionLife::kFailedAt);
+    back();
+    EXPECT_EQ(t.statuses, (std::vector<int64_t>{3, 2, 7, 3, 4, 2, 7}));
+    // Refused in the middle of it, what the user must mend is told at once, and again while it lasts.
+    now += std::chrono::seconds(1);
+    t.life.failed("the server's ACL does not let user 'x' run EVAL", Trouble::refused, now);
+    EXPECT_EQ(t.statuses, (std::vector<int64_t>{3, 2, 7, 3, 4, 2, 7, 3, 4}));
+    EXPECT_EQ(t.life.failedDue(now), now + SessionLife::kRemindEvery);
+    t.life.tick(now + SessionLife::kRemindEvery);
+    now = t.life.next();
+    t.life.linked(false);
+    t.life.joined(true, now);
+    t.life.read(now);
+    t.life.failed("the server's ACL does not let user 'x' run EVAL", Trouble::refused, now);
+    EXPECT_EQ(t.statuses, (std::vector<int64_t>{3, 2, 7, 3, 4, 2, 7, 3, 4, 4, 4}));
+    // Mended: the records go in, the way back is told and the reminders stop.
+    now = t.life.next();
+    t.life.linked(false);
+    t.life.joined(true, now);
+    t.life.read(now);
+    t.life.wrote(now);
+    t.life.tick(now + std::chrono::seconds(10));
+    EXPECT_EQ(t.statuses, (std::vector<int64_t>{3, 2, 7, 3, 4, 2, 7, 3, 4, 4, 4, 2, 7}));
+    EXPECT_EQ(t.life.failedDue(now), Clock::time_point::max());
+    // The refusal's reason is logged once, however often it is told.
+    EXPECT_EQ(std::count_if(t.lines.begin(), t.lines.end(),
+                            [](const std::string& l) { return l.find("ACL") != std::string::npos; }),
+              1);
+}
+
 TEST(SessionLife, RefusalsElectionsAndMovedSlotsAreToldAsThey) {
     struct Case {
         const char* what;
@@ -162,7 +226,11 @@ TEST(SessionLife, RefusalsElectionsAndMovedSlotsAreToldAsThey) {
         int lastDelayMs;
     };
     const std::vector<Case> cases{
-        {"refused credentials: failed at once, asked rarely", Trouble::refused, 3, {3, 4}, 5000},
+        {"refused credentials: failed at once, told whenever refused, asked rarely",
+         Trouble::refused,
+         3,
+         {3, 4, 4, 4, 4},
+         5000},
         {"a cluster choosing a master: quick retries, no failure told", Trouble::electing, 20, {3}, 250},
         {"no server", Trouble::network, 2, {3}, 1000},
     };
@@ -249,6 +317,32 @@ TEST(SessionLife, RefusalsElectionsAndMovedSlotsAreToldAsThey) {
     twice.life.healthy(at + SessionLife::kSettle);
     EXPECT_EQ(twice.statuses, (std::vector<int64_t>{3, 4, 2, 7}));
     EXPECT_FALSE(twice.life.inOutage());
+    // A search for the session's node that goes round in circles is a move too, told as a slot that
+    // keeps moving; "connected" is told once, however often the links follow the slot.
+    Told circles;
+    circles.life.start(now);
+    circles.life.linked(false);
+    for (int i = 0; i < 6; ++i)
+        circles.life.failed("the session's slot keeps moving: a -> b -> a", Trouble::moving,
+                            now + milliseconds(250 * i));
+    EXPECT_EQ(circles.statuses, (std::vector<int64_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(
+        circles.lines,
+        (std::vector<std::string>{"[mars] connection lost: the session's slot keeps moving: a -> b -> a"}));
+    EXPECT_EQ(circles.life.next(), now + milliseconds(1250 + 250));
+    // A slot that moves while an outage is told is no reason for silence either: its way back is told.
+    Told during;
+    during.life.start(now);
+    during.life.linked(false);
+    during.life.joined(false, now);
+    during.life.read(now);
+    during.statuses.clear();
+    during.life.failed("x", Trouble::network, now);
+    during.life.moved(now + milliseconds(300));
+    during.life.linked(during.life.silent());
+    during.life.joined(false, now + milliseconds(300));
+    during.life.read(now + milliseconds(300));
+    EXPECT_EQ(during.statuses, (std::vector<int64_t>{3, 2, 7}));
     // A slot that moves before the first join is no reason for silence: the board learns it is
     // connected.
     Told first;

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -152,7 +153,10 @@ TEST(StandInLibrary, JoinsLiveReconnectsAndEnds) {
     redis.setPassword("");
     mars->makesureLonglinkConnected();
     ASSERT_TRUE(testsupport::waitUntil([&] { return got.hasStatus(7); }));
-    EXPECT_EQ(got.statuses, (std::vector<int64_t>{2, 24, 7}));
+    // A refusal still on its way when the password went is told as it comes (status 4).
+    const auto back = std::find(got.statuses.begin(), got.statuses.end(), 2);
+    EXPECT_TRUE(std::all_of(got.statuses.begin(), back, [](int64_t c) { return c == 4; }));
+    EXPECT_EQ(std::vector<int64_t>(back, got.statuses.end()), (std::vector<int64_t>{2, 24, 7}));
     ASSERT_EQ(got.histories.size(), 2u);
     EXPECT_EQ(got.histories[1].fetchType, 1);
     EXPECT_EQ(dumps(got.histories[1].envelopes), (std::vector<std::string>{R"({"n":5})"}));

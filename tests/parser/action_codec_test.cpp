@@ -366,6 +366,32 @@ TEST_F(ActionCodecTest, ClearAllValidatesItsTypeBeforeHiding) {
     EXPECT_FALSE(gr(p, "label_9")->visible);
 }
 
+// Ids that name nothing cost one log line however many there are (their count and the first
+// few); each graphic and label is taken once, and an empty id names no label.
+TEST_F(ActionCodecTest, ClearAllLogsTheIdsThatNameNothingOnce) {
+    FPagePtr p = board();
+    std::string ids = R"("g_9","g_9","label_9","","g_12")";
+    for (int i = 0; i < 1000; ++i) ids += ",\"gone_" + std::to_string(i) + "\"";
+    testsupport::LogCapture log;
+    const auto c = std::dynamic_pointer_cast<FActionClearAll>(
+        load(p, J(R"({"id":"a","type":2,"g_del":[)" + ids + R"(],"g_clear_type":0})")));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->graphics, (QList<FGraphicPtr>{gr(p, "g_9"), gr(p, "label_9"), gr(p, "g_12")}));
+    EXPECT_TRUE(gr(p, "g_1")->visible);
+    QStringList missing;
+    for (const QString& line : log.lines()) {
+        if (line.contains(QStringLiteral("FActionClearAllLoader: no graphic"))) missing << line;
+    }
+    ASSERT_EQ(missing.size(), 1) << missing.join('\n').toStdString();
+    EXPECT_TRUE(missing[0].contains(QStringLiteral("no graphic for 1001 ids: , gone_0, gone_1, gone_2, gone_3, ...")))
+        << missing[0].toStdString();
+
+    // One id that names nothing is named alone.
+    log.clear();
+    (void)load(board(), J(R"({"id":"b","type":2,"g_del":["g_9","gone"],"g_clear_type":0})"));
+    EXPECT_TRUE(log.contains(QStringLiteral("FActionClearAllLoader: no graphic gone")));
+}
+
 TEST_F(ActionCodecTest, ErasureReadsEveryStrokeBeforeChangingThePage) {
     FPagePtr p = board();
     EXPECT_THROW((void)load(p, J(R"({"id":"a","type":1,"g_create":[{"id":"s1","type":1},{"id":7}],"g_del":["g_9"]})")),

@@ -126,6 +126,51 @@ TEST_F(RemoteTest, StatusRecordsReorderRemoveAndAddPages) {
     EXPECT_EQ(empty->currentPageIndex, -1);
 }
 
+// The status of `pages` distinct pages A, B, n2, n3 ..., each entry given `times` times.
+std::string manyPages(int pages, qint64 ts, int times = 1) {
+    std::string list;
+    for (int t = 0; t < times; ++t) {
+        for (int i = 0; i < pages; ++i) {
+            const std::string id = i == 0 ? "A" : i == 1 ? "B" : "n" + std::to_string(i);
+            list += (list.empty() ? R"({"id":")" : R"(,{"id":")") + id + R"("})";
+        }
+    }
+    return R"({"cp":0,"pd":[)" + list + R"(],"ts":)" + std::to_string(ts) + "}";
+}
+
+// No board makes more pages than the limit, so a status naming more is refused whole, with one
+// line naming the limit, and the next status applies as usual. A history's status makes only the
+// first of its pages.
+TEST_F(RemoteTest, AStatusNamingMorePagesThanABoardMakesIsRefused) {
+    const int limit = FPageManager::kMaxPages;
+    auto m = managerWith({"A", "B"}, 0);
+    testsupport::LogCapture log;
+    for (const int pages : {limit + 1, 100000}) {
+        loader.loadDataForWBStatus(J(manyPages(pages, 20)), m);
+        EXPECT_EQ(idsOf(*m), (QStringList{"A", "B"})) << pages;
+        EXPECT_EQ(loader.latestStatusTs, -1) << pages;
+        EXPECT_TRUE(listener.events.isEmpty()) << pages;
+        EXPECT_TRUE(log.contains(QStringLiteral("status refused, it names more than %1 pages").arg(limit))) << pages;
+    }
+    // Entries repeated past the limit name no more pages than are distinct.
+    loader.loadDataForWBStatus(J(manyPages(limit, 21, 3)), m);
+    ASSERT_EQ(m->pages.size(), std::size_t(limit));
+    EXPECT_EQ(m->pages[0]->id, "A");
+    EXPECT_EQ(m->pages[limit - 1]->id, QStringLiteral("n%1").arg(limit - 1));
+    loader.loadDataForWBStatus(J(R"({"cp":0,"pd":[{"id":"B"},{"id":"A"}],"ts":22})"), m);
+    EXPECT_EQ(idsOf(*m), (QStringList{"B", "A"}));
+
+    log.clear();
+    const int last = limit + 49;
+    loader.loadDataFromServer(J(manyPages(limit + 50, 30)),
+                              {J(lineEnvelope("L1", "g1", "A")), J(lineEnvelope("L2", "g2", "n" + std::to_string(last)))});
+    const auto& joined = loader.fPageManager->pages;
+    ASSERT_EQ(joined.size(), std::size_t(limit));
+    EXPECT_TRUE(lineOf(joined[0], "g1"));
+    EXPECT_TRUE(log.contains(QStringLiteral("status names more than %1 pages, the rest left out").arg(limit)));
+    EXPECT_TRUE(log.contains(QStringLiteral("没有找到对应的page，pageid为 -> n%1").arg(last)));
+}
+
 TEST_F(RemoteTest, StatusBackgroundIsReplacedOnlyWhenItLooksDifferent) {
     auto m = managerWith({"A"}, 0);
     const auto before = m->pages[0]->bgDrawable;

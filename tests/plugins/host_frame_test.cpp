@@ -32,6 +32,15 @@ TEST(HostFrameCodec, ReadsTheThreeFrameKinds) {
     EXPECT_TRUE(unanswered.frame->id.is_null());
 }
 
+TEST(HostFrameCodec, AMemberNamedTwiceTakesItsLaterValue) {
+    auto call = HostFrameCodec::parse(
+        R"({"t":"reply","id":1,"t":"call","id":2,"method":"m","args":{"type":"tool_pen","type":"tool_undo"}})");
+    ASSERT_TRUE(call.frame);
+    EXPECT_EQ(call.frame->kind, HostFrame::Kind::call);
+    EXPECT_EQ(call.frame->id, 2);
+    EXPECT_EQ(call.frame->args, ordered_json::parse(R"({"type":"tool_undo"})"));
+}
+
 TEST(HostFrameCodec, RefusesLinesThatAreNotFramesAndKeepsTheirId) {
     struct Case {
         const char* line;

@@ -71,7 +71,11 @@ struct ScriptFixture : ::testing::Test {
     std::vector<std::pair<QString, QString>> sent;
     QStringList printed;
     std::optional<int> exitCode;
-    HostScript script{[this](const QString& t, const QString& m) { sent.emplace_back(t, m); },
+    // Each command's call id is its place among the commands sent (1, 2, ...).
+    HostScript script{[this](const QString& t, const QString& m) {
+                          sent.emplace_back(t, m);
+                          return qint64(sent.size());
+                      },
                       [this](const QString& line) { printed << line; }};
 
     ScriptFixture() {
@@ -93,6 +97,8 @@ TEST_F(ScriptFixture, SendsCommandsAndHoldsAtAWaitUntilItsValueComes) {
     script.onCallback("undoEnableCompleteCallback", true);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].first, "tool_undo");
+    script.onReply(1);
+    script.onReply(2);
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(printed.contains("<- undoEnableCompleteCallback false"));
     EXPECT_TRUE(printed.contains("<- redoEnableCompleteCallback true"));
@@ -121,6 +127,39 @@ TEST_F(ScriptFixture, AWaitThatTimesOutStopsTheScriptWithOne) {
     EXPECT_EQ(*exitCode, 1);
     EXPECT_TRUE(sent.empty());
     EXPECT_TRUE(printed.last().contains("timed out"));
+}
+
+TEST_F(ScriptFixture, TheEndWaitsForEveryAnswerAndAFailedCommandEndsWithFour) {
+    // The first command's reply comes while the script runs, the last two after its input ended.
+    script.appendLine("tool_pen {}");
+    script.onReply(1);
+    run({R"(SnapShot {"filePath":"board.png"})", "tool_undo"});
+    EXPECT_FALSE(exitCode.has_value());
+    script.onReply(3);
+    EXPECT_FALSE(exitCode.has_value());
+    script.onError(ordered_json(2), "snapshotFailed", "not an absolute path: board.png");
+    EXPECT_EQ(exitCode, 4);
+    EXPECT_EQ(printed.last(), "!! error snapshotFailed (call 2): not an absolute path: board.png");
+}
+
+TEST_F(ScriptFixture, EndsWithZeroOnceEveryCommandIsTaken) {
+    run({"tool_pen {}", "tool_undo"});
+    script.onReply(2);
+    EXPECT_FALSE(exitCode.has_value());
+    // An answer to no call of ours settles nothing.
+    script.onReply(7);
+    EXPECT_FALSE(exitCode.has_value());
+    script.onReply(1);
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(ScriptFixture, AnAnswerThatNeverComesEndsWithOneAndIsNamed) {
+    script.setAnswerWaitMs(20);
+    run({"tool_pen {}", R"(SnapShot {"filePath":"/tmp/x.png"})"});
+    script.onReply(1);
+    ASSERT_TRUE(waitUntil([&] { return exitCode.has_value(); }));
+    EXPECT_EQ(*exitCode, 1);
+    EXPECT_EQ(printed.last(), "!! timed out after 20 ms waiting for the answer to SnapShot on line 2 (call 2)");
 }
 
 TEST_F(ScriptFixture, SleepsThenGoesOnAndABadLineStopsWithTwo) {

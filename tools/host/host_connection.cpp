@@ -131,6 +131,7 @@ void HostConnection::handleLine(const QByteArray& line) {
             emit errorReceived(frame.id, frame.code, frame.message);
             break;
         case HostFrame::Kind::reply:
+            if (frame.id.is_number_integer()) emit replyReceived(frame.id.get<qint64>());
             break;
     }
 }

@@ -41,6 +41,8 @@ signals:
     void connectFailed(const QString& reason);
     void disconnected();
     void callbackReceived(const QString& method, const ordered_json& message);
+    // The board took the command of call `id`.
+    void replyReceived(qint64 id);
     // An error frame from the board (a refused command or frame).
     void errorReceived(const ordered_json& id, const QString& code, const QString& message);
 

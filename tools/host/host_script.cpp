@@ -79,6 +79,14 @@ HostScript::HostScript(SendFn send, PrintFn print, QObject* parent)
                        .arg(waiting_->ms)
                        .arg(waiting_->name));
             finish(1);
+        } else if (awaitingAnswers_) {
+            QStringList owed;
+            for (const auto& [id, command] : unanswered_)
+                owed << QStringLiteral("%1 (call %2)").arg(command).arg(id);
+            print_(QStringLiteral("!! timed out after %1 ms waiting for the answer to %2")
+                       .arg(answerWaitMs_)
+                       .arg(owed.join(QStringLiteral(", "))));
+            finish(1);
         }
     });
 }
@@ -110,10 +118,33 @@ void HostScript::onCallback(const QString& method, const ordered_json& value) {
     received_.emplace_back(method, value);
 }
 
+void HostScript::onReply(qint64 id) {
+    unanswered_.erase(id);
+    if (awaitingAnswers_) endWhenAnswered();
+}
+
+void HostScript::onError(const ordered_json& id, const QString& code, const QString& message) {
+    print_(QStringLiteral("!! error ") + code + QStringLiteral(" (call ") + compact(id) + "): " + message);
+    if (finished_) return;
+    commandFailed_ = true;
+    if (id.is_number_integer()) unanswered_.erase(id.get<qint64>());
+    if (awaitingAnswers_) endWhenAnswered();
+}
+
+void HostScript::endWhenAnswered() {
+    if (finished_) return;
+    if (unanswered_.empty()) {
+        finish(commandFailed_ ? 4 : 0);
+    } else if (!awaitingAnswers_) {
+        awaitingAnswers_ = true;
+        timer_.start(answerWaitMs_);
+    }
+}
+
 void HostScript::step() {
     while (!finished_ && !sleeping_ && !waiting_) {
         if (pending_.empty()) {
-            if (inputEnded_) finish(0);
+            if (inputEnded_) endWhenAnswered();
             return;
         }
         const QString text = pending_.front();
@@ -136,7 +167,8 @@ void HostScript::step() {
                        (shown.isEmpty()      ? QString()
                         : shown.size() > 300 ? ' ' + shown.left(300) + "..."
                                              : ' ' + shown));
-                send_(line->name, line->message);
+                if (const qint64 id = send_(line->name, line->message); id > 0)
+                    unanswered_[id] = QStringLiteral("%1 on line %2").arg(line->name).arg(lineNumber_);
                 break;
             }
             case Line::Kind::sleep:

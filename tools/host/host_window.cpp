@@ -62,7 +62,8 @@ HostWindow::HostWindow(HostConnection& connection, const JoinDefaults& defaults,
     auto* paneLayout = new QVBoxLayout(paneBox);
     callbacks_ = new QPlainTextEdit(paneBox);
     callbacks_->setReadOnly(true);
-    callbacks_->setMinimumWidth(380);
+    // Narrow enough to leave a laptop's screen to the board; the lines wrap.
+    callbacks_->setMinimumWidth(200);
     callbacks_->setMaximumBlockCount(5000);
     paneLayout->addWidget(callbacks_);
     layout->addWidget(paneBox, 1);

@@ -15,6 +15,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QUuid>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -31,6 +32,8 @@
 #include "host_window.h"
 #include "input_line_relay.h"
 #include "mars/mars_host_text.h"
+#include "ui/window_fit.h"
+#include "window_layout.h"
 
 namespace {
 
@@ -209,23 +212,11 @@ int main(int argc, char* argv[]) {
 
     auto children = std::make_unique<Children>();
     QString socketName = parser.value(socketOption);
+    QString boardProgram;
     if (socketName.isEmpty()) {
-        const QString board = findBoard(parser.value(boardOption));
-        if (board.isEmpty()) {
+        boardProgram = findBoard(parser.value(boardOption));
+        if (boardProgram.isEmpty()) {
             std::cerr << "wbhost: no board executable found (use --board or --socket)" << std::endl;
-            return 2;
-        }
-        socketName = QStringLiteral("wbhost-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PELMORA_PLUGIN_SOCKET"), socketName);
-        children->board.setProcessEnvironment(env);
-        // The board's log lines go to this tool's standard error.
-        children->board.setProcessChannelMode(QProcess::ForwardedChannels);
-        dieWithParent(children->board);
-        children->board.start(board, parser.positionalArguments());
-        if (!children->board.waitForStarted(5000)) {
-            std::cerr << "wbhost: cannot start " << board.toStdString() << ": "
-                      << children->board.errorString().toStdString() << std::endl;
             return 2;
         }
     }
@@ -245,6 +236,40 @@ int main(int argc, char* argv[]) {
     }
 
     HostConnection connection;
+    QProcessEnvironment boardEnv = QProcessEnvironment::systemEnvironment();
+    // The window and the board it starts share the screen: the window at the right edge, the board
+    // told its place beside it (a screen nobody looks at, the offscreen platform's, is not shared).
+    std::unique_ptr<HostWindow> window;
+    if (!scriptMode) {
+        window = std::make_unique<HostWindow>(connection, defaults);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            // A little more than the controls need, for a window manager's frame.
+            const QSize least = window->minimumSizeHint() + QSize(16, 40);
+            const WindowLayout layout = WindowLayout::compute(screen->availableGeometry(), least.width(),
+                                                              QSize(900, std::max(640, least.height())));
+            WindowFit::apply(*window, layout.host, QSize(), QStringLiteral("host"));
+            boardEnv.insert(QStringLiteral("WHITEBOARD_GEOMETRY"), WindowFit::geometryText(layout.board));
+        } else {
+            window->resize(900, 640);
+        }
+    }
+
+    if (!boardProgram.isEmpty()) {
+        socketName = QStringLiteral("wbhost-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        boardEnv.insert(QStringLiteral("PELMORA_PLUGIN_SOCKET"), socketName);
+        children->board.setProcessEnvironment(boardEnv);
+        // The board's log lines go to this tool's standard error.
+        children->board.setProcessChannelMode(QProcess::ForwardedChannels);
+        dieWithParent(children->board);
+        children->board.start(boardProgram, parser.positionalArguments());
+        if (!children->board.waitForStarted(5000)) {
+            std::cerr << "wbhost: cannot start " << boardProgram.toStdString() << ": "
+                      << children->board.errorString().toStdString() << std::endl;
+            return 2;
+        }
+    }
+
     // A board of our own is waited for while it runs, however slowly it starts on a loaded
     // machine; only a board named by --socket, which may never come, has a time-out.
     const bool ownBoard = children->board.state() != QProcess::NotRunning;
@@ -264,16 +289,13 @@ int main(int argc, char* argv[]) {
     if (scriptMode) {
         auto script = std::make_unique<HostScript>(
             [&connection](const QString& type, const QString& message) {
-                connection.sendCommand(type, message);
+                return connection.sendCommand(type, message);
             },
             printLine);
         QObject::connect(&connection, &HostConnection::callbackReceived, script.get(),
                          &HostScript::onCallback);
-        QObject::connect(&connection, &HostConnection::errorReceived,
-                         [](const ordered_json& id, const QString& code, const QString& message) {
-                             printLine(QStringLiteral("!! error ") + code + QStringLiteral(" (call ") +
-                                       QString::fromStdString(id.dump()) + "): " + message);
-                         });
+        QObject::connect(&connection, &HostConnection::replyReceived, script.get(), &HostScript::onReply);
+        QObject::connect(&connection, &HostConnection::errorReceived, script.get(), &HostScript::onError);
         QObject::connect(script.get(), &HostScript::finished, app.get(),
                          [](int code) { QCoreApplication::exit(code); });
         QObject::connect(&connection, &HostConnection::connectFailed, app.get(), [](const QString& reason) {
@@ -331,21 +353,17 @@ int main(int argc, char* argv[]) {
         input.reset();
         script.reset();
     } else {
-        HostWindow window(connection, defaults);
-        window.resize(900, 640);
-        // Beside the board, which opens at the top left.
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            window.move(area.right() - window.width() + 1, area.top());
-        }
-        window.show();
-        QObject::connect(&connection, &HostConnection::connectFailed, &window, [](const QString& reason) {
-            std::cerr << "wbhost: cannot connect: " << reason.toStdString() << std::endl;
-        });
+        window->show();
+        QObject::connect(&connection, &HostConnection::connectFailed, window.get(),
+                         [](const QString& reason) {
+                             std::cerr << "wbhost: cannot connect: " << reason.toStdString() << std::endl;
+                         });
         if (parser.isSet(joinOption) || parser.isSet(localOption))
-            QObject::connect(&connection, &HostConnection::connected, &window, [&window] { window.join(); });
+            QObject::connect(&connection, &HostConnection::connected, window.get(),
+                             [&window] { window->join(); });
         connection.connectTo(socketName, connectTimeout);
         exitCode = app->exec();
+        window.reset();
     }
     children.reset();
     // The standard-input reader may still be blocked in a read.

@@ -43,9 +43,10 @@ void clampProps(ordered_json& byGid) {
 void checkProps(const QList<FGraphicPtr>& graphics, const ordered_json& byGid, const char* key) {
     const auto& creators = FGraphicAppGenerator::instance()._graphicGenerator.creators;
     std::map<int, FGraphicPtr> blanks;
+    const FActionModifyGraphic::PropsIndex index = FActionModifyGraphic::indexByGid(byGid);
     for (const FGraphicPtr& g : graphics) {
-        const auto props = byGid.find(g->gid.toStdString());
-        if (props == byGid.end()) continue;
+        const ordered_json* props = index.value(g->gid);
+        if (!props) continue;
         FGraphicPtr& blank = blanks[g->getType()];
         if (!blank) {
             const auto creator = creators.find(g->getType());
