@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -36,6 +37,7 @@
 #include "platform/record_text.h"
 #include "plugins/host_frame_codec.h"
 #include "plugins/local_socket_host_channel.h"
+#include "plugins/pelmora_plugin.h"
 #include "quor_api.h"
 #include "support/bench_run.h"
 #include "support/join_history.h"
@@ -112,11 +114,56 @@ std::string emptyLists(std::size_t lists, std::size_t each) {
     return out;
 }
 
+// A member "v" holding `values` values in all (itself included), as lists of zeros.
+std::string valuesMember(std::size_t values) {
+    const std::size_t perList = RecordText::kMaxListLength;
+    std::size_t zeros = values - 1;
+    const std::size_t lists = (zeros + perList) / (perList + 1);
+    zeros -= lists;
+    std::string out = ",\"v\":[";
+    for (std::size_t l = 0; l < lists; ++l) {
+        const std::size_t here = std::min(perList, zeros);
+        zeros -= here;
+        out += l ? ",[" : "[";
+        for (std::size_t i = 0; i < here; ++i) out += i ? ",0" : "0";
+        out += "]";
+    }
+    return out + "]";
+}
+
+// Members of a host call's args that make its frame `values` values in all: lists of empty lists.
+std::string frameOfValues(std::size_t values) {
+    const std::size_t each = HostFrameCodec::maxFrameEntries;
+    // The frame, "t", "id", "method", "args", "type" and "message".
+    std::size_t rest = values - 7;
+    std::string out = emptyLists(rest / (each + 1), each);
+    rest %= each + 1;
+    if (rest > 0) {
+        out += ",\"r\":[";
+        for (std::size_t i = 0; i + 1 < rest; ++i) out += i ? ",[]" : "[]";
+        out += "]";
+    }
+    return out;
+}
+
+std::size_t valuesIn(const ordered_json& value) {
+    std::size_t n = 1;
+    if (value.is_structured())
+        for (const auto& v : value) n += valuesIn(v);
+    return n;
+}
+
 std::string nested(int depth) {
     return ",\"n\":" + std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']');
 }
 
 Input strokeWith(const std::string& extra) { return {Road::action, stroke("g_input", 30, extra)}; }
+
+// A stroke whose action record holds a member "v" that makes the record `values` values in all.
+Input strokeOfValues(std::size_t values) {
+    const auto plain = RecordText::parse(strokeWith(",\"v\":null").text);
+    return strokeWith(valuesMember(values - valuesIn(*plain) + 1));
+}
 
 // A text of `characters` characters, on one line or in lines of `perLine`.
 Input text(std::size_t characters, std::size_t perLine = 0) {
@@ -478,6 +525,12 @@ std::vector<Row> rows(bool shortRun) {
     const std::size_t maxPages = FPageManager::kMaxPages;
     const std::size_t maxLine = std::size_t(HostFrameCodec::maxLineBytes);
     const std::size_t portBytes = PortQueue::Limits{}.maxBytes;
+    const std::size_t maxMembers = RecordText::kMaxMembers;
+    const std::size_t maxValues = RecordText::kMaxValues;
+    const std::size_t maxBytes = RecordText::kMaxBytes;
+    const std::size_t frameEntries = HostFrameCodec::maxFrameEntries;
+    const std::size_t frameValues = HostFrameCodec::maxFrameValues;
+    const std::size_t maxMessage = PelmoraPlugin::kMaxMessageBytes;
     const auto action = [](std::function<Input()> f) { return [f](const QString&) { return f(); }; };
     if (shortRun) {
         return {
@@ -496,9 +549,12 @@ std::vector<Row> rows(bool shortRun) {
     }
     return {
         {"nothing", action([] { return strokeWith({}); })},
-        // Members of one object (no limit of their own today).
+        // Members of one object, up to its limit and one past.
         {"members_10k", action([] { return strokeWith(members(10000)); })},
         {"members_100k", action([] { return strokeWith(members(100000)); })},
+        // The action record holds five members of its own.
+        {"members_at_limit", action([=] { return strokeWith(members(maxMembers - 5)); })},
+        {"members_past_limit", action([=] { return strokeWith(members(maxMembers - 4)); })},
         // Pages a status names (the board makes no more than kMaxPages itself).
         {"status_pages_100", action([=] { return status(maxPages); })},
         {"status_pages_101", action([=] { return status(maxPages + 1); })},
@@ -544,7 +600,11 @@ std::vector<Row> rows(bool shortRun) {
         {"depth_past_limit", action([=] { return strokeWith(nested(maxDepth - 1)); })},
         {"empty_lists_66x100k", action([] { return strokeWith(emptyLists(66, 100000)); })},
         {"empty_lists_64MB", action([] { return strokeWith(emptyLists(213, 100000)); })},
-        // The port's bytes per record (the whole queue's budget today).
+        {"values_at_limit", action([=] { return strokeOfValues(maxValues); })},
+        {"values_past_limit", action([=] { return strokeOfValues(maxValues + 1); })},
+        // A record's bytes, and the whole queue's budget (which a record once could fill).
+        {"record_bytes_at_limit", action([=] { return paddedStroke(maxBytes); })},
+        {"record_bytes_past_limit", action([=] { return paddedStroke(maxBytes + 1); })},
         {"record_bytes_under_port_limit", action([=] { return paddedStroke(portBytes - 4096); }), false},
         {"record_bytes_past_port_limit", action([=] { return paddedStroke(portBytes + 1); }), false},
         // The host: members of a call's args and of a command's message, a line's entries, its bytes.
@@ -555,6 +615,34 @@ std::vector<Row> rows(bool shortRun) {
         {"host_empty_lists_under_line_limit",
          action([=] { return hostCall("Nothing", "", emptyLists(1, (maxLine - 256) / 3)); }), false},
         {"host_line_past_limit", action([=] { return hostLine(maxLine + 1); }), false},
+        // A frame's limits: "type" and "message" are two of the args' members.
+        {"host_args_members_at_limit",
+         action([=] { return hostCall("Nothing", "", members(frameEntries - 2)); }), false},
+        {"host_args_members_past_limit",
+         action([=] { return hostCall("Nothing", "", members(frameEntries - 1)); }), false},
+        {"host_list_at_limit", action([=] { return hostCall("Nothing", "", emptyLists(1, frameEntries)); }),
+         false},
+        {"host_list_past_limit",
+         action([=] { return hostCall("Nothing", "", emptyLists(1, frameEntries + 1)); }), false},
+        {"host_values_at_limit", action([=] { return hostCall("Nothing", "", frameOfValues(frameValues)); }),
+         false},
+        {"host_values_past_limit",
+         action([=] { return hostCall("Nothing", "", frameOfValues(frameValues + 1)); }), false},
+        {"host_text_under_line_limit", action([=] {
+             return hostCall("Nothing", "", ",\"x\":\"" + std::string(maxLine - 256, 'x') + "\"");
+         }),
+         false},
+        // A command's message, but a snapshot's.
+        {"host_message_at_limit", action([=] {
+             return hostCall("tool_pen",
+                             R"({"color":"#000000","x":")" + std::string(maxMessage - 26, 'x') + "\"}");
+         }),
+         false},
+        {"host_message_past_limit", action([=] {
+             return hostCall("tool_pen",
+                             R"({"color":"#000000","x":")" + std::string(maxMessage - 25, 'x') + "\"}");
+         }),
+         false},
         // A snapshot answers when its file is written: the export itself, then with a picture.
         {"host_snapshot_plain", [](const QString& dir) { return snapshot(0, dir); }, false},
         {"host_snapshot_bg_5600", [](const QString& dir) { return snapshot(5600, dir); }, false},

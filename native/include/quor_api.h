@@ -10,6 +10,11 @@ extern "C" {
 
 #define QUOR_API_VERSION 1u
 
+/* The longest record text the board takes, in bytes without the NUL: an event's JSON, and each
+   text and the status of a history (a history holds any number of them). The board refuses a
+   longer one, and the library hands over none. */
+#define QUOR_MAX_RECORD_BYTES 16777216
+
 /* The board hands the library a pointer to this table (initialize_quor_api). The functions may be
    called from any thread; they never block on the board's UI thread and copy all of their input
    before returning. Result: 1 = queued, 0 = unknown or closed port, invalid input or queue full. */

@@ -180,8 +180,9 @@ void RedisSession::setInfo(std::string, std::string number, int32_t role, std::s
 
 void RedisSession::setMoreInfo(int32_t, int32_t) {}
 
-void RedisSession::start() {
+void RedisSession::start(uint64_t waysOutBefore) {
     if (state_ == State::connected || state_ == State::disconnected) return;
+    board_.resume(waysOutBefore);
     if (!route_.seed()) {
         // No server given: the board works on its own.
         board_.log("[mars] no server host, the session stays local");
@@ -190,7 +191,6 @@ void RedisSession::start() {
     state_ = State::disconnected;
     leaving_ = false;
     wayOutUntil_.reset();
-    board_.setLeaving(false);
     life_.start(Clock::now());
 }
 
@@ -303,13 +303,13 @@ void RedisSession::ownerClosed() {
     }
     leaving_ = true;
     life_.leaving();
+    board_.ended();
     namePending();
     dropLinks();
     state_ = State::ended;
     writer_.clear();
     life_.ended();
     board_.status(99);
-    board_.setLeaving(true);
 }
 
 void RedisSession::keepAlive(Clock::time_point now) {
@@ -364,6 +364,12 @@ void RedisSession::send(const std::string& kind, const std::string& json) {
         board_.log("[mars] offline queue full, " + kind + " dropped");
         return;
     }
+    // No board would take it, a later joiner included.
+    if (json.size() > QUOR_MAX_RECORD_BYTES) {
+        board_.log("[mars] " + kind + " of " + std::to_string(json.size()) + " bytes dropped: boards take none above " +
+                   std::to_string(QUOR_MAX_RECORD_BYTES) + " bytes");
+        return;
+    }
     writer_.queue(kind, json);
     // A long burst goes out while it is being queued, not all at the end.
     if (connected() && writer_.queued() - writer_.stored() >= kBatch) sender_.pump(Clock::now());
@@ -376,12 +382,11 @@ void RedisSession::sendLaser(const std::string& json) {
 
 RedisSession::Clock::time_point RedisSession::wayOut(Clock::time_point calledAt) {
     // Leaving or closing, then ending, is one way out: a second in all from the first of its
-    // calls, however the time is shared between them. Nothing more is told but status 99, and no
-    // post the board refuses from now on is worth a line (it may close its port at once).
+    // calls, however the time is shared between them. The board is told nothing more but status 99
+    // from its call on (see BoardPort); nothing is tried again.
     if (!wayOutUntil_ || calledAt > *wayOutUntil_) wayOutUntil_ = calledAt + milliseconds(kWayOutWaitMs);
     leaving_ = true;
     life_.leaving();
-    board_.setLeaving(true);
     return *wayOutUntil_;
 }
 

@@ -45,6 +45,11 @@ public:
 
     // Any thread; returns at once. Urgent work (the session's end) cuts short what waits on a server.
     void enqueue(std::function<void()> work, bool urgent = false);
+    // The board's thread, as it calls leave, close or end: from its return the board is told
+    // nothing but status 99, however far behind the worker is.
+    void boardLeaves() { board_.leave(); }
+    // The board's thread, as it calls start: the ways out it had begun until then.
+    [[nodiscard]] uint64_t waysOut() const { return board_.waysOut(); }
 
     // Worker thread only, through enqueue.
     void setApi(const QuorApi* api);
@@ -52,7 +57,8 @@ public:
     void setInfo(std::string nick, std::string number, int32_t role, std::string sessionId, std::string owner,
                  std::string host);
     void setMoreInfo(int32_t a, int32_t b);
-    void start();
+    // A session the board started after `waysOutBefore` ways out of its own.
+    void start(uint64_t waysOutBefore);
     void send(const std::string& kind, const std::string& json);
     void sendLaser(const std::string& json);
     // Each with the time the board called it: leaving or closing, then ending, take a second in all.
@@ -100,7 +106,7 @@ private:
     std::atomic<bool> runningUrgent_{false};
     int wake_[2] = {-1, -1};
     std::thread worker_;
-    BoardPort board_;  // its table is withdrawn from the destroying thread
+    BoardPort board_;  // the board's thread begins its way out, the destroying thread withdraws it
 
     // Worker only.
     State state_ = State::idle;

@@ -173,17 +173,23 @@ void SessionLife::tick(Clock::time_point now) {
         if (now >= remindAt_) remind(now);
         return;
     }
+    const bool firstSinceDue = lookedAt_ < outageSince_ + kFailedAt;
+    lookedAt_ = now;
     // Once the way back was told, the outage goes on quietly until it settles.
     if (!outage_ || failedTold_ || electing_ || holding_ || backTold_) return;
+    // Due while status 3's toast is up; a worker that a loaded machine kept from looking then tells
+    // it at its first look after, late rather than never.
     const auto lasted = now - outageSince_;
-    if (lasted >= kFailedAt && lasted <= kFailedWithin) tellFailed();
+    if (lasted >= kFailedAt && (lasted <= kFailedWithin || firstSinceDue)) tellFailed();
 }
 
 SessionLife::Clock::time_point SessionLife::failedDue(Clock::time_point now) const {
     if (refused_) return remindAt_;
-    if (!outage_ || failedTold_ || electing_ || holding_ || backTold_ || now - outageSince_ > kFailedWithin)
+    const auto due = outageSince_ + kFailedAt;
+    if (!outage_ || failedTold_ || electing_ || holding_ || backTold_ ||
+        (now - outageSince_ > kFailedWithin && lookedAt_ >= due))
         return Clock::time_point::max();
-    return outageSince_ + kFailedAt;
+    return due;
 }
 
 void SessionLife::moved(Clock::time_point now, const std::string& why) {

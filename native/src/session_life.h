@@ -12,9 +12,12 @@
 // work again: a write went in (or nothing waits to be written) and the live reader had its answer.
 // The board shows the same toast for status 3 and status 4, for 3 s each: status 4 comes at the
 // third failed attempt or 2.5 s into the outage, whichever is first (the worker looks at the time
-// while an attempt waits, too), and not at all once the first toast has gone, so the user sees one
-// toast; a routine election tells none. Retries grow from 0.25 s to 5 s and start over only when a
-// write succeeds, not when a connection does; while a cluster chooses a new master they stay short.
+// while an attempt waits, too), so the user sees one toast; a worker that a loaded machine kept
+// from looking until the toast had gone tells it at its first look after, but an outage whose
+// look in time found nothing to tell (the links back, an election) tells it no more once the
+// toast has gone. A routine election tells none. Retries grow from 0.25 s to 5 s and start over
+// only when a write succeeds, not when a connection does; while a cluster chooses a new master
+// they stay short.
 // The log names the reason once per change, not once per attempt.
 //
 // What the user must mend (credentials, an ACL that forbids what the session needs, a server too
@@ -44,8 +47,8 @@ public:
     static constexpr std::chrono::seconds kElectionPatience{10};
     // Following a moved slot, the nodes may disagree for a moment about who holds it.
     static constexpr std::chrono::seconds kMovePatience{2};
-    // Status 4 this long into an outage at the latest, and never after kFailedWithin: status 3's
-    // toast is up for 3 s.
+    // Status 4 this long into an outage at the latest, and after kFailedWithin (status 3's toast is
+    // up for 3 s) only at the first look since then.
     static constexpr std::chrono::milliseconds kFailedAt{2500};
     static constexpr std::chrono::milliseconds kFailedWithin{2750};
     // How long a session back from an outage works without a fault before the outage is over:
@@ -126,6 +129,7 @@ private:
     bool refused_ = false;        // the last failure is one the user must mend: reminded while it lasts
     bool leaving_ = false;
     Clock::time_point remindAt_{};
+    Clock::time_point lookedAt_{};  // the last tick
     Clock::time_point provenAt_{};
     int failures_ = 0;
     int moves_ = 0;

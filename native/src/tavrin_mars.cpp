@@ -23,6 +23,17 @@ void later(Fn&& fn, bool urgent = false) noexcept {
     }
 }
 
+// The board's way out begins as it calls, not when the worker gets to it: from the call's return
+// the board is told nothing but status 99.
+template <typename Fn>
+void wayOut(Fn&& fn) noexcept {
+    try {
+        RedisSession::instance().boardLeaves();
+    } catch (...) {
+    }
+    later(std::forward<Fn>(fn), true);
+}
+
 }  // namespace
 
 MARS_EXPORT void setInfoModel(const char* nickName, const char* veskNumber, int32_t role,
@@ -41,7 +52,11 @@ MARS_EXPORT void setMoreInfo(int32_t a, int32_t b) noexcept {
 }
 
 MARS_EXPORT int32_t startMarsConnection() noexcept {
-    later([](RedisSession& s) { s.start(); });
+    try {
+        // A way out the board begins after this call is not undone when the worker gets to it.
+        later([ways = RedisSession::instance().waysOut()](RedisSession& s) { s.start(ways); });
+    } catch (...) {
+    }
     return 0;
 }
 
@@ -50,15 +65,15 @@ MARS_EXPORT void changeScreenSource() noexcept {
 }
 
 MARS_EXPORT void leaveWhiteboard() noexcept {
-    later([at = RedisSession::Clock::now()](RedisSession& s) { s.leave(at); }, true);
+    wayOut([at = RedisSession::Clock::now()](RedisSession& s) { s.leave(at); });
 }
 
 MARS_EXPORT void closeWhiteboard() noexcept {
-    later([at = RedisSession::Clock::now()](RedisSession& s) { s.close(at); }, true);
+    wayOut([at = RedisSession::Clock::now()](RedisSession& s) { s.close(at); });
 }
 
 MARS_EXPORT void endMarsConnection() noexcept {
-    later([at = RedisSession::Clock::now()](RedisSession& s) { s.end(at); }, true);
+    wayOut([at = RedisSession::Clock::now()](RedisSession& s) { s.end(at); });
 }
 
 // The board reaches us only through its port; an observer is accepted and never called.

@@ -4,6 +4,7 @@
 
 #include "mars/mars_port_reader.h"
 #include "platform/port_registry.h"
+#include "platform/record_text.h"
 #include "platform/wb_log.h"
 #include "quor_api.h"
 
@@ -28,7 +29,7 @@ std::unique_ptr<MarsHistoryFeed> MarsHistoryFeed::read(PortBytes& bytes) {
         feed->arena_ = std::move(bytes.arena);
     } else {
         feed->arena_ = std::make_unique<PortHistoryArena>(record->syncContents, record->syncCount,
-                                                          record->updateContent);
+                                                          record->updateContent, RecordText::kMaxBytes);
     }
     feed->texts_ = feed->arena_->pointers();
     feed->count_ = record->syncContents ? std::size_t(record->syncCount) : 0;
@@ -40,7 +41,9 @@ std::unique_ptr<MarsHistoryFeed> MarsHistoryFeed::read(PortBytes& bytes) {
                    .arg(record->fetchType)
                    .arg(record->syncCount)
                    .arg(QString::fromStdString(text)));
-    if (!text.empty()) {
+    if (feed->arena_->updateRefused()) {
+        MarsPortReader::logRefusedUpdate(*feed->arena_);
+    } else if (!text.empty()) {
         feed->status = MarsPortReader::parseObject(text);
         feed->hasStatus = true;
     }
@@ -53,7 +56,7 @@ std::optional<ordered_json> MarsHistoryFeed::next() {
         const char* text = texts_[i];
         std::optional<ordered_json> envelope;
         if (!text) {
-            WbLog::log(QStringLiteral("Skipped empty sync content at index %1").arg(i));
+            MarsPortReader::logMissingEnvelope(arena_.get(), i);
         } else {
             envelope = MarsPortReader::parseEnvelope(text);
         }

@@ -40,15 +40,15 @@ void MarsPortDispatcher::handle(PortMessage& message) {
     WbLog::log(QStringLiteral("Received raw message type: ") +
                QLatin1String(MarsPortReader::typeName(message)));
     if (auto* event = std::get_if<PortEvent>(&message))
-        handleEvent(*event);
+        handleEvent(std::move(*event));
     else if (auto* status = std::get_if<PortStatus>(&message))
         handleStatus(status->code);
     else
         handleBytes(std::get<PortBytes>(message));
 }
 
-void MarsPortDispatcher::handleEvent(const PortEvent& raw) {
-    const MarsNativeEvent event = MarsPortReader::readEvent(raw);
+void MarsPortDispatcher::handleEvent(PortEvent&& raw) {
+    const MarsNativeEvent event = MarsPortReader::readEvent(std::move(raw));
     const ordered_json& object = event.object;
     if (event.kind == "syncActionData") {
         if (targets_.applyAction) targets_.applyAction(object);
@@ -125,7 +125,7 @@ void MarsPortDispatcher::handleBytes(PortBytes& bytes) {
             return;
         }
     }
-    const std::optional<MarsHistory> history = MarsPortReader::readHistory(bytes.data);
+    const std::optional<MarsHistory> history = MarsPortReader::readHistory(bytes.data, bytes.arena.get());
     if (!history) return;
     if (history->fetchType == MarsHistoryFeed::kFullHistory) {
         if (targets_.applyFullHistory) targets_.applyFullHistory(history->status, history->envelopes);

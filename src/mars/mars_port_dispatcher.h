@@ -50,7 +50,7 @@ public:
     // An error thrown by a target ends the handling of this one message (the port logs it).
     void handle(PortMessage& message);
 
-    void handleEvent(const PortEvent& event);
+    void handleEvent(PortEvent&& event);
     void handleStatus(int64_t code);
     void handleBytes(PortBytes& bytes);
 

@@ -54,19 +54,20 @@ ordered_json MarsPortReader::parseObject(const std::string& text) {
     }
 }
 
-MarsNativeEvent MarsPortReader::readEvent(const PortEvent& event) {
+MarsNativeEvent MarsPortReader::readEvent(PortEvent event) {
     MarsNativeEvent out;
-    out.kind = event.kind;
-    out.text = event.json;
+    out.kind = std::move(event.kind);
+    // Taken, not copied: a record may be megabytes.
+    out.text = std::move(event.json);
     out.flag = event.flag;
     // Built as one text and decoded once: a peer's burst logs a line per stroke.
     std::string line = "Callback received: ";
-    line.reserve(line.size() + event.kind.size() + std::min(event.json.size(), kLoggedBytes) + 40);
-    line.append(event.kind).append(", ");
-    appendQuoted(line, event.json);
-    line.append(event.flag ? ", true" : ", false");
+    line.reserve(line.size() + out.kind.size() + std::min(out.text.size(), kLoggedBytes) + 40);
+    line.append(out.kind).append(", ");
+    appendQuoted(line, out.text);
+    line.append(out.flag ? ", true" : ", false");
     WbLog::log(line);
-    if (!event.json.empty()) out.object = parseObject(event.json);
+    if (!out.text.empty()) out.object = parseObject(out.text);
     return out;
 }
 
@@ -101,7 +102,23 @@ std::optional<ordered_json> MarsPortReader::parseEnvelope(const char* text) {
     }
 }
 
-std::optional<MarsHistory> MarsPortReader::readHistory(const std::vector<uint8_t>& bytes) {
+void MarsPortReader::logMissingEnvelope(const PortHistoryArena* copies, std::size_t index) {
+    if (copies && copies->refused(index)) {
+        WbLog::log(QStringLiteral("Error parsing sync content at index %1: record refused: more than %2 bytes")
+                       .arg(index)
+                       .arg(copies->maxTextBytes()));
+    } else {
+        WbLog::log(QStringLiteral("Skipped empty sync content at index %1").arg(index));
+    }
+}
+
+void MarsPortReader::logRefusedUpdate(const PortHistoryArena& copies) {
+    WbLog::log(QStringLiteral("Error parsing update content: record refused: more than %1 bytes")
+                   .arg(copies.maxTextBytes()));
+}
+
+std::optional<MarsHistory> MarsPortReader::readHistory(const std::vector<uint8_t>& bytes,
+                                                       const PortHistoryArena* copies) {
     const std::optional<MessageContentPair> record = readRecord(bytes);
     if (!record) return std::nullopt;
 
@@ -113,13 +130,16 @@ std::optional<MarsHistory> MarsPortReader::readHistory(const std::vector<uint8_t
                    .arg(record->fetchType)
                    .arg(record->syncCount)
                    .arg(QString::fromStdString(update)));
-    if (!update.empty()) history.status = parseObject(update);
+    if (copies && copies->updateRefused())
+        logRefusedUpdate(*copies);
+    else if (!update.empty())
+        history.status = parseObject(update);
 
     history.envelopes.reserve(std::size_t(record->syncCount));
     for (int64_t i = 0; i < record->syncCount; ++i) {
         const char* text = record->syncContents[i];
         if (!text) {
-            WbLog::log(QStringLiteral("Skipped empty sync content at index %1").arg(i));
+            logMissingEnvelope(copies, std::size_t(i));
             continue;
         }
         if (auto envelope = parseEnvelope(text)) history.envelopes.push_back(std::move(*envelope));

@@ -33,11 +33,13 @@ public:
     // "event", "status" or "bytes", for the raw message line.
     [[nodiscard]] static const char* typeName(const PortMessage& message);
 
-    [[nodiscard]] static MarsNativeEvent readEvent(const PortEvent& event);
+    [[nodiscard]] static MarsNativeEvent readEvent(PortEvent event);
 
     // None when the record is refused. Every envelope is parsed here: for short histories and
-    // tools; the board reads long ones through MarsHistoryFeed.
-    [[nodiscard]] static std::optional<MarsHistory> readHistory(const std::vector<uint8_t>& bytes);
+    // tools; the board reads long ones through MarsHistoryFeed. `copies` (the port's, when it made
+    // them) tells which texts it refused for their length.
+    [[nodiscard]] static std::optional<MarsHistory> readHistory(const std::vector<uint8_t>& bytes,
+                                                                const PortHistoryArena* copies = nullptr);
     // The checked 32-byte record at the front of a history delivery, or none (logged).
     [[nodiscard]] static std::optional<MessageContentPair> readRecord(const std::vector<uint8_t>& bytes);
     // One envelope text as a JSON object, or none with "Error parsing sync content ..." logged.
@@ -45,4 +47,10 @@ public:
 
     // A JSON object, or an empty object with "Error parsing update content: ..." logged.
     [[nodiscard]] static ordered_json parseObject(const std::string& text);
+
+    // The log line for a history entry without a text: refused by the port for its length, or
+    // null from the library.
+    static void logMissingEnvelope(const PortHistoryArena* copies, std::size_t index);
+    // The log line for a status the port refused for its length.
+    static void logRefusedUpdate(const PortHistoryArena& copies);
 };

@@ -1,5 +1,7 @@
 #include "platform/port_history_arena.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -28,12 +30,25 @@ void PortHistoryArena::unmapBlock(char* data, std::size_t size) {
 #endif
 }
 
-PortHistoryArena::PortHistoryArena(const char* const* texts, int64_t count, const char* update) {
+PortHistoryArena::PortHistoryArena(const char* const* texts, int64_t count, const char* update,
+                                   std::size_t maxTextBytes)
+    : maxTextBytes_(maxTextBytes) {
+    // A text is read no further than one byte past the limit.
+    const auto tooLong = [&](const char* text, std::size_t& length) {
+        length = strnlen(text, maxTextBytes < SIZE_MAX ? maxTextBytes + 1 : maxTextBytes);
+        return length > maxTextBytes;
+    };
     const std::size_t n = texts && count > 0 ? std::size_t(count) : 0;
     pointers_.assign(n, nullptr);
     std::vector<std::size_t> lengths(n, 0);
-    for (std::size_t i = 0; i < n; ++i)
-        if (texts[i]) lengths[i] = std::strlen(texts[i]) + 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!texts[i]) continue;
+        std::size_t length = 0;
+        if (tooLong(texts[i], length))
+            refused_.push_back(i);
+        else
+            lengths[i] = length + 1;
+    }
     try {
         std::size_t i = 0;
         while (i < n) {
@@ -48,7 +63,7 @@ PortHistoryArena::PortHistoryArena(const char* const* texts, int64_t count, cons
             blocks_.push_back(block);
             char* at = block.data;
             for (; i < end; ++i) {
-                if (!texts[i]) continue;
+                if (!lengths[i]) continue;
                 std::memcpy(at, texts[i], lengths[i]);
                 pointers_[i] = at;
                 at += lengths[i];
@@ -60,12 +75,19 @@ PortHistoryArena::PortHistoryArena(const char* const* texts, int64_t count, cons
             if (b.data) unmapBlock(b.data, b.size);
         throw;
     }
-    if (update) {
-        update_ = update;
+    std::size_t updateLength = 0;
+    if (update && tooLong(update, updateLength)) {
+        updateRefused_ = true;
+    } else if (update) {
+        update_.assign(update, updateLength);
         hasUpdate_ = true;
         bytes_ += update_.size();
     }
     bytes_ += n * sizeof(char*);
+}
+
+bool PortHistoryArena::refused(std::size_t entry) const {
+    return std::binary_search(refused_.begin(), refused_.end(), entry);
 }
 
 PortHistoryArena::~PortHistoryArena() {

@@ -12,8 +12,10 @@
 // applied, whichever thread copied it.
 class PortHistoryArena {
 public:
-    // Copies `count` texts (a null entry stays null) and the update text (null for none).
-    PortHistoryArena(const char* const* texts, int64_t count, const char* update);
+    // Copies `count` texts (a null entry stays null) and the update text (null for none). A text
+    // longer than `maxTextBytes` is refused: not copied (not even measured beyond the limit), its
+    // entry null.
+    PortHistoryArena(const char* const* texts, int64_t count, const char* update, std::size_t maxTextBytes);
     ~PortHistoryArena();
     PortHistoryArena(const PortHistoryArena&) = delete;
     PortHistoryArena& operator=(const PortHistoryArena&) = delete;
@@ -22,6 +24,10 @@ public:
     [[nodiscard]] const char* const* pointers() const { return pointers_.data(); }
     [[nodiscard]] std::size_t count() const { return pointers_.size(); }
     [[nodiscard]] const char* update() const { return hasUpdate_ ? update_.c_str() : nullptr; }
+    // Whether the entry, or the update text, was refused for its length.
+    [[nodiscard]] bool refused(std::size_t entry) const;
+    [[nodiscard]] bool updateRefused() const { return updateRefused_; }
+    [[nodiscard]] std::size_t maxTextBytes() const { return maxTextBytes_; }
     // What the copies take (texts, pointers, update).
     [[nodiscard]] std::size_t bytes() const { return bytes_; }
 
@@ -47,5 +53,9 @@ private:
     std::vector<const char*> pointers_;
     std::string update_;
     bool hasUpdate_ = false;
+    bool updateRefused_ = false;
+    // In order.
+    std::vector<std::size_t> refused_;
+    std::size_t maxTextBytes_;
     std::size_t bytes_ = 0;
 };

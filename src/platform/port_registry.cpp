@@ -3,9 +3,11 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/record_text.h"
 #include "platform/wb_log.h"
 
 static_assert(sizeof(MessageContentPair) == 32, "the history record is 32 bytes");
+static_assert(QUOR_MAX_RECORD_BYTES == RecordText::kMaxBytes, "the library hands over what the reader takes");
 
 namespace {
 
@@ -83,6 +85,13 @@ int32_t PortRegistry::postEvent(int32_t port, const char* kind, const char* json
     if (!kind) return 0;
     auto queue = find(port);
     if (!queue) return 0;
+    // Refused before it is copied, measured no further than one byte past the limit.
+    if (json && strnlen(json, RecordText::kMaxBytes + 1) > RecordText::kMaxBytes) {
+        WbLog::log(QStringLiteral("Refused event %1: more than %2 bytes")
+                       .arg(QString::fromUtf8(kind, qsizetype(strnlen(kind, 64))))
+                       .arg(RecordText::kMaxBytes));
+        return 0;
+    }
     PortEvent event{kind, json ? json : "", flag != 0};
     const std::size_t bytes = event.kind.size() + event.json.size();
     return queue->push(std::move(event), bytes) ? 1 : 0;
@@ -110,7 +119,8 @@ int32_t PortRegistry::postBytes(int32_t port, const uint8_t* data, int64_t lengt
         }
         // The library may free its texts as soon as we return: copy them and point the record here.
         auto arena =
-            std::make_unique<PortHistoryArena>(record.syncContents, record.syncCount, record.updateContent);
+            std::make_unique<PortHistoryArena>(record.syncContents, record.syncCount, record.updateContent,
+                                               RecordText::kMaxBytes);
         total += arena->bytes();
         if (record.syncContents) record.syncContents = arena->pointers();
         record.updateContent = arena->update();

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/json_member_index.h"
 #include "platform/wb_log.h"
 
 #include <simdjson.h>
@@ -24,6 +26,11 @@ bool textTooLong(const std::string& text, std::size_t maxCharacters) {
     if (maxCharacters <= text.max_size() / 4 && text.size() > maxCharacters * 4) return true;
     return static_cast<std::size_t>(QString::fromStdString(text).size()) > maxCharacters;
 }
+
+std::string tooManyMembers(std::size_t limit) {
+    return "an object of more than " + std::to_string(limit) + " members";
+}
+std::string tooManyValues(std::size_t limit) { return "more than " + std::to_string(limit) + " values"; }
 
 // Reads a JSON text into a record in one pass, as the JSON library reads it (the same values of
 // the same kinds, a repeated key keeping its place and taking the later value, UTF-8 checked), and
@@ -54,7 +61,7 @@ public:
                 if (top.is_object() && !member()) return false;
                 if (!value()) return false;
             } else if (c == (top.is_object() ? '}' : ']')) {
-                open_.pop_back();
+                close();
             } else {
                 return fail(top.is_object() ? "',' or '}' expected" : "',' or ']' expected", 1);
             }
@@ -65,10 +72,21 @@ public:
     }
 
 private:
+    void close() {
+        open_.pop_back();
+        indexes_.pop_back();
+    }
     [[nodiscard]] bool atEnd() const { return at_ == end_; }
     // The next byte, or NUL at the end (fail() tells a NUL byte of the text from the end).
     char next() { return at_ == end_ ? '\0' : *at_++; }
     void skipSpace() {
+        // Runs of spaces eight at a time: a text padded to its limit is mostly spaces.
+        while (end_ - at_ >= 8) {
+            uint64_t word;
+            std::memcpy(&word, at_, 8);
+            if (word != 0x2020202020202020ULL) break;
+            at_ += 8;
+        }
         while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
     }
 
@@ -97,12 +115,11 @@ private:
         skipSpace();
         if (next() != ':') return fail("':' expected", 1);
         auto& members = open_.back()->get_ref<ordered_json::object_t&>();
-        for (auto& [key, value] : members) {
-            if (key == name) {
-                member_ = &value;
-                return true;
-            }
+        if (const std::size_t repeated = indexes_.back().find(members, name); repeated != JsonMemberIndex::npos) {
+            member_ = &JsonMemberIndex::at(members, repeated).second;
+            return true;
         }
+        if (members.size() >= limits_.maxMembers) return refuse(tooManyMembers(limits_.maxMembers));
         if (members.size() == members.capacity()) {
             // Grown by hand: a member with its const name cannot be moved, so the vector would copy
             // every value whole, a stroke's points too.
@@ -119,6 +136,10 @@ private:
     // None when a list would grow beyond its limit.
     template <class Value>
     ordered_json* put(Value&& value) {
+        if (++values_ > limits_.maxValues) {
+            refuse(tooManyValues(limits_.maxValues));
+            return nullptr;
+        }
         if (open_.empty()) {
             *root_ = ordered_json(std::forward<Value>(value));
             return root_;
@@ -152,10 +173,11 @@ private:
                 ordered_json* container = put(object ? ordered_json::value_t::object : ordered_json::value_t::array);
                 if (!container) return false;
                 open_.push_back(container);
+                indexes_.emplace_back();
                 skipSpace();
                 if (at_ != end_ && *at_ == (object ? '}' : ']')) {
                     ++at_;
-                    open_.pop_back();
+                    close();
                     return true;
                 }
                 if (object) return member() && value();
@@ -244,6 +266,13 @@ private:
     bool string(std::string& out) {
         const char* run = at_;
         while (true) {
+            // Plain ASCII eight bytes at a time: a host's picture is a text of megabytes.
+            while (end_ - at_ >= 8) {
+                uint64_t word;
+                std::memcpy(&word, at_, 8);
+                if (!plainAscii(word)) break;
+                at_ += 8;
+            }
             if (at_ == end_) return fail("a text not closed", 0);
             const auto c = static_cast<unsigned char>(*at_);
             if (c == '"') {
@@ -267,6 +296,16 @@ private:
                 return false;
             }
         }
+    }
+
+    // Whether none of the eight bytes ends a run of a text: a quote, a backslash, a control
+    // character or a byte of a UTF-8 sequence.
+    static bool plainAscii(uint64_t word) {
+        constexpr uint64_t ones = 0x0101010101010101ULL;
+        constexpr uint64_t highs = 0x8080808080808080ULL;
+        const auto below = [](uint64_t w, uint64_t n) { return (w - ones * n) & ~w & highs; };
+        return ((word & highs) | below(word ^ (ones * '"'), 1) | below(word ^ (ones * '\\'), 1) |
+                below(word, 0x20)) == 0;
     }
 
     // One UTF-8 sequence of two to four bytes, as RFC 3629 allows them.
@@ -361,7 +400,10 @@ private:
     const RecordText::Limits& limits_;
     ordered_json* root_ = nullptr;
     std::vector<ordered_json*> open_;
+    // One per open container; only an object's is ever filled.
+    std::vector<JsonMemberIndex> indexes_;
     ordered_json* member_ = nullptr;
+    std::size_t values_ = 0;
     std::string why_;
 };
 // simdjson's parse into its tape, then the tape turned into the record under the same limits:
@@ -399,6 +441,7 @@ private:
     }
     bool convert(simdjson::dom::element e, ordered_json& out, int depth) {
         using T = simdjson::dom::element_type;
+        if (++values_ > limits_.maxValues) return refuse(tooManyValues(limits_.maxValues));
         switch (e.type()) {
             case T::ARRAY: {
                 if (depth >= limits_.maxDepth)
@@ -419,15 +462,18 @@ private:
                 const simdjson::dom::object o = e.get_object().value_unsafe();
                 out = ordered_json::object();
                 auto& members = out.get_ref<ordered_json::object_t&>();
-                members.reserve(o.size());
+                members.reserve(std::min(o.size(), limits_.maxMembers));
+                JsonMemberIndex index;
                 for (simdjson::dom::key_value_pair field : o) {
                     if (!textFits(field.key)) return false;
                     // A repeated key keeps its place and takes the later value, as the library does.
-                    ordered_json* slot = nullptr;
-                    for (auto& [key, value] : members)
-                        if (key == field.key) slot = &value;
-                    if (!slot) slot = &members.emplace_back(std::string(field.key), nullptr).second;
-                    if (!convert(field.value, *slot, depth + 1)) return false;
+                    const std::size_t at = index.find(members, field.key);
+                    if (at == JsonMemberIndex::npos && members.size() >= limits_.maxMembers)
+                        return refuse(tooManyMembers(limits_.maxMembers));
+                    ordered_json& slot = at != JsonMemberIndex::npos
+                                             ? JsonMemberIndex::at(members, at).second
+                                             : members.emplace_back(std::string(field.key), nullptr).second;
+                    if (!convert(field.value, slot, depth + 1)) return false;
                 }
                 return true;
             }
@@ -463,6 +509,7 @@ private:
 
     const RecordText::Limits& limits_;
     std::string why_;
+    std::size_t values_ = 0;
 };
 
 // Larger texts (a host's snapshot picture) stay with Reader: simdjson's parser would keep buffers
@@ -478,6 +525,10 @@ std::optional<ordered_json> RecordText::parse(std::string_view text) {
 }
 
 std::optional<ordered_json> RecordText::parse(std::string_view text, const Limits& limits, std::string* why) {
+    if (text.size() > limits.maxBytes) {
+        if (why) *why = "refused: more than " + std::to_string(limits.maxBytes) + " bytes";
+        return std::nullopt;
+    }
     ordered_json record;
     if (text.size() <= kMaxSimdBytes) {
         SimdReader simd(limits);

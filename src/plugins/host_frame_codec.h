@@ -27,12 +27,22 @@ struct HostFrame {
 // the host tool.
 class HostFrameCodec {
 public:
-    // Longest line either side accepts (a snapshot's background picture travels inside one).
-    static constexpr qsizetype maxLineBytes = qsizetype(64) * 1024 * 1024;
+    // Longest line either side accepts: a snapshot's background picture travels inside one, so a
+    // picture of up to 12 MB. A line is held whole, read, and its texts copied a few times on the
+    // way to its command: at 16 MiB that stays near 100 MB (four times that passed 400 MB).
+    static constexpr qsizetype maxLineBytes = qsizetype(16) * 1024 * 1024;
     // Frames and the command messages inside them nest no deeper than peer records (the copy of
-    // a call's args into the command is recursive); their texts may fill a whole line.
-    static constexpr RecordText::Limits frameLimits{RecordText::kMaxDepth, std::size_t(maxLineBytes),
-                                                    std::size_t(maxLineBytes)};
+    // a call's args into the command is recursive); their texts may fill a whole line. A frame or
+    // a command's message holds a dozen values, and no lists: a hundredfold of that is plenty, and
+    // still reads in a few milliseconds however it is filled.
+    static constexpr std::size_t maxFrameEntries = 1000;
+    static constexpr std::size_t maxFrameValues = 10000;
+    static constexpr RecordText::Limits frameLimits{.maxDepth = RecordText::kMaxDepth,
+                                                    .maxListLength = maxFrameEntries,
+                                                    .maxTextLength = std::size_t(maxLineBytes),
+                                                    .maxMembers = maxFrameEntries,
+                                                    .maxValues = maxFrameValues,
+                                                    .maxBytes = std::size_t(maxLineBytes)};
 
     struct ParseResult {
         std::optional<HostFrame> frame;

@@ -180,7 +180,8 @@ void LocalSocketHostChannel::handleLine(const QByteArray& line) {
         return;
     }
     try {
-        handler_(HostCall{parsed.frame->method, parsed.frame->args}, respond);
+        // Moved: a snapshot's args hold its picture.
+        handler_(HostCall{parsed.frame->method, std::move(parsed.frame->args)}, respond);
     } catch (const std::exception& e) {
         WbLog::log(QStringLiteral("An error occurred: ") + QString::fromUtf8(e.what()));
         respond(HostReply::ok());

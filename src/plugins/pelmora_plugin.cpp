@@ -22,6 +22,7 @@ void PelmoraPlugin::callbackHandler(const HostCall& call, const HostChannel::Res
         respond(HostReply::error(QStringLiteral("badArgs"), QStringLiteral("args need a \"type\" text")));
         return;
     }
+    const QString typeText = QString::fromStdString(type->get<std::string>());
     QString message;
     if (auto it = args.find("message"); it != args.end() && !it->is_null()) {
         if (!it->is_string()) {
@@ -30,9 +31,16 @@ void PelmoraPlugin::callbackHandler(const HostCall& call, const HostChannel::Res
             respond(HostReply::error(QStringLiteral("badArgs"), QStringLiteral("\"message\" must be text")));
             return;
         }
-        message = QString::fromStdString(it->get<std::string>());
+        const std::string& text = it->get_ref<const std::string&>();
+        if (text.size() > kMaxMessageBytes && !answersWhenDone(typeText)) {
+            WbLog::log(QStringLiteral("---f host message refused: longer than %1 bytes, %2 ignored")
+                           .arg(kMaxMessageBytes)
+                           .arg(typeText));
+            respond(HostReply::ok());
+            return;
+        }
+        message = QString::fromStdString(text);
     }
-    const QString typeText = QString::fromStdString(type->get<std::string>());
     if (answersWhenDone(typeText) && answeringCallback) {
         auto answered = std::make_shared<bool>(false);
         const HostChannel::Responder once = [answered, respond](const HostReply& reply) {

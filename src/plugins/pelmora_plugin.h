@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -28,13 +29,18 @@ public:
                                                  const HostChannel::Responder& answer)>;
     AnsweringCallback answeringCallback;
 
+    // The longest message of a command other than a snapshot (whose message carries a picture):
+    // the longest any command needs is a join's, a few hundred bytes.
+    static constexpr std::size_t kMaxMessageBytes = 64 * 1024;
+
     // A snapshot's host needs to hear when no file was written; every other command is answered
     // as soon as it is taken.
     [[nodiscard]] static bool answersWhenDone(const QString& type) { return type == QLatin1String("SnapShot"); }
 
     // Answers the call at once (an error when its args carry no "type" text or a "message" that
     // is not text), then runs the command callback with "type" and "message" ("" when absent);
-    // a command that answers when done is handed to answeringCallback unanswered.
+    // a command that answers when done is handed to answeringCallback unanswered. A message longer
+    // than kMaxMessageBytes (but a snapshot's) is logged and its command not run.
     void callbackHandler(const HostCall& call, const HostChannel::Responder& respond);
 
     void undoEnableCompleteCallback(bool enabled);

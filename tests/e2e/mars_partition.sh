@@ -165,7 +165,13 @@ start_peer() {  # name role
     fds+=("$fd")
     peer_fd[$1]=$fd
 }
-say() { echo "$2" >&"${peer_fd[$1]}"; }
+# mars_peer answers each command with a `ready` once the library's entry point has returned;
+# said[P] counts P's commands, so the Nth `ready` in P's output is its Nth command's.
+declare -A said
+say() {
+    echo "$2" >&"${peer_fd[$1]}"
+    said[$1]=$((${said[$1]:-0} + 1))
+}
 count() { grep -c "^$2$" "$work/$1.out" || true; }
 # Peer P's condition, waited for up to SECONDS; P's library log is shown if it does not hold.
 wait_peer() {  # p seconds what condition...
@@ -379,16 +385,17 @@ for p in c b a; do
         say b "burst 5 p1 Y"
         sleep 1
     fi
-    told=$(grep -ac '^status' "$work/$p.out" || true)
     t=$(date +%s%N)
     say "$p" "$way"
+    leaving=${said[$p]}
     say "$p" end
     wait_peer "$p" 30 "the end of peer $p" has_status "$p" 99 1
     # The library's bound is 1 s; a busy machine adds to it, so only an end that never comes fails.
     echo "4. $way and end of $p: $((($(date +%s%N) - t) / 1000000)) ms"
-    # Nothing told on the way out but 99.
-    [ "$(grep -a '^status' "$work/$p.out" | tail -n +$((told + 1)) | tr '\n' ' ')" = "status 99 " ] ||
-        fail "$p was told more than its end on its way out"
+    # Nothing told but 99 once the board's call to leave or close has returned; before it, what
+    # the outage told.
+    after=$(awk -v n="$leaving" '$0 == "ready" { r++ } r >= n && /^status/' "$work/$p.out" | tr '\n' ' ')
+    [ "$after" = "status 99 " ] || fail "$p was told more than its end on its way out: $after"
 done
 for p in c b; do
     [ "$(grep -ac 'record(s) .* the end' "$work/$p.err")" -ge 1 ] || fail "$p's way out named nothing of what it had not delivered"

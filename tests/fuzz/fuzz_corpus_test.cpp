@@ -469,6 +469,33 @@ TEST(FuzzCorpus, DISABLED_WriteSeeds) {
         }
         writeBytes(kCorpus, "fuzz_host_frame", "busy_session", session);
     }
+    {
+        // Frames and command messages at the limits of a frame and one past each; a line of the
+        // frame target holds a list of that length, not that many members or values.
+        const std::size_t entries = HostFrameCodec::maxFrameEntries;
+        const std::size_t values = HostFrameCodec::maxFrameValues;
+        QByteArray frames;
+        for (const std::size_t n : {entries, entries + 1}) {
+            frames += QByteArray::fromStdString(ordered_json{{"t", "call"},
+                                                             {"id", n},
+                                                             {"method", "hostCommand"},
+                                                             {"args",
+                                                              {{"type", "tool_pen"},
+                                                               {"message", R"({"color":"#00BF50"})"},
+                                                               {"l", J(testsupport::jsonOfZeros(n))}}}}
+                                                    .dump()) +
+                      '\n';
+        }
+        writeBytes(kCorpus, "fuzz_host_frame", "frame_limits", frames);
+        std::vector<QByteArray> messages;
+        for (const std::string& m :
+             {R"({"color":"#00BF50","l":)" + testsupport::jsonOfZeros(entries) + "}",
+              R"({"color":"#00BF50","l":)" + testsupport::jsonOfZeros(entries + 1) + "}", testsupport::jsonOfMembers(entries),
+              testsupport::jsonOfMembers(entries + 1), testsupport::jsonOfValues(values, entries),
+              testsupport::jsonOfValues(values + 1, entries)})
+            messages.push_back("tool_pen\n" + QByteArray::fromStdString(m));
+        writeBytes(kCorpus, "fuzz_host_command", "message_limits", joined(messages));
+    }
 
     // Larger than a fuzzer's input: lists and texts over the record caps, a long join, a long
     // host session and a snapshot over a large background picture.

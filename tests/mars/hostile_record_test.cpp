@@ -17,6 +17,7 @@
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
 #include "page/interface/f_page_bg_drawable.h"
+#include "platform/record_text.h"
 #include "painter/custom_painter/f_page_path_bitmap_drawable.h"
 #include "quor_api.h"
 #include "support/fake_network_info.h"
@@ -196,4 +197,75 @@ TEST(RefusedBackground, APictureThatIsNotDownloadableLeavesThePageAsItWas) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds("g4"); }));
     EXPECT_EQ(board.page()->bgDrawable->getType(), WBBgType::dot);
     EXPECT_EQ(shownColour(board), dark);
+}
+
+namespace {
+
+std::size_t valuesIn(const ordered_json& value) {
+    std::size_t n = 1;
+    if (value.is_structured())
+        for (const auto& v : value) n += valuesIn(v);
+    return n;
+}
+
+// A peer's line g<n>, made as large as the limit allows (`past`: by one more) with a member the
+// loader does not read: its values, the members of one object, its bytes. Spliced in as text: the
+// JSON library's own reader takes minutes over an object of 100,000 members.
+std::string lineAtLimit(int n, const std::string& limit, bool past) {
+    const std::string id = std::to_string(n);
+    std::string text = lineEnvelope("A" + id, "g" + id);
+    const std::size_t extra = past ? 1 : 0;
+    std::string pad;
+    if (limit == "values") {
+        // The pad's own value replaces the null counted here.
+        ordered_json padded = ordered_json::parse(text);
+        padded["pad"] = nullptr;
+        const std::size_t room = RecordText::kMaxValues - valuesIn(padded) + 1;
+        pad = testsupport::jsonOfValues(room + extra, RecordText::kMaxListLength);
+    } else if (limit == "members") {
+        pad = testsupport::jsonOfMembers(RecordText::kMaxMembers + extra);
+    }
+    if (!pad.empty()) text.insert(text.size() - 1, ",\"pad\":" + pad);
+    if (limit == "bytes") text.resize(RecordText::kMaxBytes + extra, ' ');
+    return text;
+}
+
+const char* const kLimitReasons[][2] = {
+    {"values", "record refused: more than 500000 values"},
+    {"members", "record refused: an object of more than 100000 members"},
+    {"bytes", "more than 16777216 bytes"},
+};
+
+}  // namespace
+
+// Live and in a later joiner's history, a record as large as each limit allows is applied, one
+// past it is refused with a line naming the limit, and the next record is applied.
+TEST(RecordLimits, ARecordPastALimitIsDroppedAloneLiveAndInAHistory) {
+    testsupport::LogCapture log;
+    JoinedBoard board;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds("g1"); }));
+    std::vector<std::string> history = {lineEnvelope("A1", "g1")};
+    int n = 10;
+    for (const auto& [limit, reason] : kLimitReasons) {
+        log.clear();
+        const int under = n++, past = n++, next = n++;
+        board.event("syncActionData", lineAtLimit(under, limit, false));
+        board.event("syncActionData", lineAtLimit(past, limit, true));
+        board.event("syncActionData", lineEnvelope("A" + std::to_string(next), "g" + std::to_string(next)));
+        const std::string gid = "g" + std::to_string(next);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds(gid.c_str()); })) << limit;
+        EXPECT_TRUE(board.holds(("g" + std::to_string(under)).c_str())) << limit;
+        EXPECT_FALSE(board.holds(("g" + std::to_string(past)).c_str())) << limit;
+        EXPECT_TRUE(log.contains(QString::fromLatin1(reason))) << limit;
+        history.push_back(lineAtLimit(past, limit, true));
+        history.push_back(lineEnvelope("A" + std::to_string(next), "g" + std::to_string(next)));
+    }
+    // A board joining later: everything but the records past a limit.
+    log.clear();
+    history.push_back(lineEnvelope("A19", "g19"));
+    board.history(kStatus, history, 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds("g19"); }));
+    for (const char* gid : {"g1", "g12", "g15", "g18"}) EXPECT_TRUE(board.holds(gid)) << gid;
+    for (const char* gid : {"g11", "g14", "g17"}) EXPECT_FALSE(board.holds(gid)) << gid;
+    EXPECT_TRUE(log.contains("Error parsing sync content at index 5: record refused: more than 16777216 bytes"));
 }

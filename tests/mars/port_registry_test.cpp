@@ -12,6 +12,7 @@
 
 #include "mars/mars_port_reader.h"
 #include "platform/port_registry.h"
+#include "platform/record_text.h"
 #include "quor_api.h"
 #include "support/test_support.h"
 
@@ -136,6 +137,36 @@ TEST_F(PortFixture, AbsurdCountsAreRefusedAtPostTime) {
     }
     EXPECT_EQ(api->post_bytes(port, nullptr, 32), 0);
     EXPECT_EQ(api->post_event(port, nullptr, "{}", 0), 0);
+}
+
+// A record one byte past the limit is refused before it is copied, alone: an event at post time,
+// a text or the status of a history when it is read, the rest of the history with it.
+TEST_F(PortFixture, RecordsPastTheByteLimitAreRefusedOneByOne) {
+    open();
+    testsupport::LogCapture log;
+    const std::string atLimit = "{}" + std::string(RecordText::kMaxBytes - 2, ' ');
+    const std::string past = atLimit + " ";
+    EXPECT_EQ(api->post_event(port, "syncActionData", past.c_str(), 0), 0);
+    EXPECT_TRUE(log.contains("Refused event syncActionData: more than 16777216 bytes"));
+    EXPECT_EQ(api->post_event(port, "syncActionData", atLimit.c_str(), 0), 1);
+
+    const char* texts[] = {R"({"id":1})", past.c_str(), atLimit.c_str(), R"({"id":2})"};
+    const auto bytes = recordBytes(MessageContentPair{texts, 4, past.c_str(), 0});
+    ASSERT_EQ(api->post_bytes(port, bytes.data(), int64_t(bytes.size())), 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return received.size() == 2; }));
+    EXPECT_EQ(std::get<PortEvent>(received[0]).json.size(), RecordText::kMaxBytes);
+    const auto& copied = std::get<PortBytes>(received[1]);
+    // Only what is kept was copied.
+    EXPECT_LT(copied.arena->bytes(), RecordText::kMaxBytes + 4096);
+    auto history = MarsPortReader::readHistory(copied.data, copied.arena.get());
+    ASSERT_TRUE(history);
+    ASSERT_EQ(history->envelopes.size(), 3u);
+    EXPECT_EQ(history->envelopes[0]["id"], 1);
+    EXPECT_TRUE(history->envelopes[1].empty());
+    EXPECT_EQ(history->envelopes[2]["id"], 2);
+    EXPECT_TRUE(history->status.empty());
+    EXPECT_TRUE(log.contains("Error parsing sync content at index 1: record refused: more than 16777216 bytes"));
+    EXPECT_TRUE(log.contains("Error parsing update content: record refused: more than 16777216 bytes"));
 }
 
 TEST_F(PortFixture, BadEntriesAreSkippedAndAMissingArrayRefused) {

@@ -149,6 +149,8 @@ struct JoinRig : screentest::ScreenRig {
 void arriveDuringJoin(JoinRig& rig, const std::function<void()>& settle) {
     auto& s = rig.state();
     rig.postEvent("syncActionData", joinStroke(5001, "p1"));
+    // A board's event loop hands it a port message before the host's next frame.
+    settle();
     // Empties the page on screen and tells the library (after the stroke above: it goes too).
     s.onHostCommand("ChangeScreenSource", "{}");
     settle();

@@ -101,9 +101,11 @@ TEST(Credentials, TheLeastAclIsEnoughAndAScriptItRefusesIsToldWhileTheRefusalLas
     owner.command(R"(laser {"is_active":true})");
     EXPECT_TRUE(b.until([&] { return b.tags("L-").size() == 3; })) << owner.errors.toStdString();
     EXPECT_TRUE(b.until([&] { return b.count(R"(event laserPen {"is_active":true})") == 1; }));
+    // b asked for the owner's status as it joined; told before the owner closes, or never.
+    EXPECT_TRUE(owner.until([&] { return owner.count("status 47") == 1; })) << owner.errors.toStdString();
     owner.command("close");
     EXPECT_TRUE(b.until([&] { return b.count("status 99") == 1; }));
-    EXPECT_EQ(owner.statuses(), "0 1 2 7 47") << owner.errors.toStdString();  // b asked for the status
+    EXPECT_EQ(owner.statuses(), "0 1 2 7 47") << owner.errors.toStdString();
 
     // Without +eval the board reads the session and cannot write to it: told at once, and again
     // every few seconds while its records stay unsent, the log naming the script.

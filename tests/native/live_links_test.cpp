@@ -561,4 +561,25 @@ TEST(NoticeListener, EachNoticeMeansWhatItsSenderAndThisBoardsRoleSay) {
         EXPECT_EQ(r.course.told, c.told);
     }
 }
+// A record longer than the board takes is not handed over, alone: live, and in a history, whose
+// other records and status go.
+TEST(BoardPort, RecordsLongerThanTheBoardTakesStayBehindAlone) {
+    FakeBoard board;
+    const std::string atLimit(QUOR_MAX_RECORD_BYTES, ' ');
+    const std::string past = atLimit + " ";
+    board.port.event("syncActionData", past);
+    board.port.event("syncActionData", "{}");
+    EXPECT_EQ(board.posted.events, std::vector<std::string>{"syncActionData {}"});
+    board.port.history({"{}", past, atLimit}, past, true);
+    board.port.history({past}, std::string("{}"), false);
+    ASSERT_EQ(board.posted.histories.size(), 2u);
+    EXPECT_EQ(board.posted.histories[0], (std::vector<std::string>{"{}", atLimit}));
+    EXPECT_EQ(board.posted.historyStatuses, (std::vector<std::string>{"null", "{}"}));
+    EXPECT_TRUE(board.posted.histories[1].empty());
+    const std::string tail = " of 16777217 bytes not handed over: more than 16777216 bytes";
+    EXPECT_EQ(board.posted.lines, (std::vector<std::string>{"[mars] syncActionData" + tail,
+                                                            "[mars] history record 1" + tail,
+                                                            "[mars] the history's status" + tail,
+                                                            "[mars] history record 0" + tail}));
+}
 #endif

@@ -221,6 +221,7 @@ struct Peer {
     std::vector<qint64> times;  // when each line was read, in ms since the start
     QElapsedTimer clock;
     QString errors;
+    int commands = 0;  // sent so far
 
     void start(int port, const QString& number, int role, const QString& session = "s2") {
         startAt(QString("127.0.0.1:%1").arg(port), number, role, session);
@@ -244,7 +245,8 @@ struct Peer {
         const auto i = lines.indexOf(line);
         return i < 0 ? -1 : times[std::size_t(i)];
     }
-    bool until(const std::function<bool()>& condition, int timeoutMs = 5000) {
+    // The bound only ends a wait for what never comes: a busy machine takes its time.
+    bool until(const std::function<bool()>& condition, int timeoutMs = 20000) {
         return testsupport::waitUntil(
             [&] {
                 read();
@@ -257,14 +259,16 @@ struct Peer {
         return int(lines.count(line));
     }
     // The status codes posted so far, in order: "0 1 2 7".
-    QString statuses() {
-        read();
-        QStringList out;
-        for (const QString& l : lines)
-            if (l.startsWith("status ")) out << l.mid(7);
-        return out.join(' ');
+    QString statuses() { return statusesAround(0, true); }
+    // Those posted before, or after, the `ready` that answered command number `n` (see command()):
+    // what the library posted once that command's entry point had returned comes after it.
+    QString statusesBefore(int n) { return statusesAround(n, true); }
+    QString statusesAfter(int n) { return statusesAround(n, false); }
+    // Sent to the peer; returns the command's number, counted from 1.
+    int command(const QString& text) {
+        process.write((text + "\n").toUtf8());
+        return ++commands;
     }
-    void command(const QString& text) { process.write((text + "\n").toUtf8()); }
     // How often each action tag arrived, in a history or live.
     std::map<QString, int> tags(const QString& prefix) {
         read();
@@ -276,6 +280,16 @@ struct Peer {
             if (m.hasMatch() && m.captured(1).startsWith(prefix)) ++out[m.captured(1)];
         }
         return out;
+    }
+    QString statusesAround(int n, bool before) {
+        read();
+        QStringList out;
+        int ready = 0;
+        for (const QString& l : lines) {
+            if (l == "ready") ++ready;
+            if (l.startsWith("status ") && (n == 0 || (ready < n) == before)) out << l.mid(7);
+        }
+        return out.join(' ');
     }
     ~Peer() {
         process.closeWriteChannel();

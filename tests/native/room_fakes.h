@@ -4,6 +4,7 @@
 // without a server: the session's course, and the board's posting table.
 #if __has_include("session_course.h")
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ struct Posted {
     std::vector<std::string> events;  // "kind json"
     std::vector<int64_t> statuses;
     std::vector<std::string> lines;
+    // Each history's texts, and its status ("null" for none).
+    std::vector<std::vector<std::string>> histories;
+    std::vector<std::string> historyStatuses;
 };
 
 inline Posted*& currentPosted() {
@@ -70,7 +74,15 @@ private:
         currentPosted()->statuses.push_back(code);
         return 1;
     }
-    static int32_t bytes(int32_t, const uint8_t*, int64_t) { return 1; }
+    static int32_t bytes(int32_t, const uint8_t* data, int64_t length) {
+        if (length != int64_t(sizeof(MessageContentPair))) return 1;
+        MessageContentPair record;
+        std::memcpy(&record, data, sizeof record);
+        auto& texts = currentPosted()->histories.emplace_back();
+        for (int64_t i = 0; i < record.syncCount; ++i) texts.emplace_back(record.syncContents[i]);
+        currentPosted()->historyStatuses.emplace_back(record.updateContent ? record.updateContent : "null");
+        return 1;
+    }
     static void log(const char* line) { currentPosted()->lines.emplace_back(line); }
 
     QuorApi api_{sizeof(QuorApi), QUOR_API_VERSION, &event, &status, &bytes, &log};

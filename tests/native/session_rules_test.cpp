@@ -330,6 +330,16 @@ TEST(SessionLife, RefusalsElectionsAndMovedSlotsAreToldAsThey) {
         circles.lines,
         (std::vector<std::string>{"[mars] connection lost: the session's slot keeps moving: a -> b -> a"}));
     EXPECT_EQ(circles.life.next(), now + milliseconds(1250 + 250));
+    // Each further circle is an attempt of that outage, asked ever more rarely, told nothing more.
+    std::vector<int64_t> circleWaits;
+    for (int i = 0; i < 6; ++i) {
+        at = circles.life.next();
+        circles.life.tick(at);
+        circles.life.failed("the session's slot keeps moving: a -> b -> a", Trouble::moving, at);
+        circleWaits.push_back(std::chrono::duration_cast<milliseconds>(circles.life.next() - at).count());
+    }
+    EXPECT_EQ(circleWaits, (std::vector<int64_t>{500, 1000, 2000, 4000, 5000, 5000}));
+    EXPECT_EQ(circles.statuses, (std::vector<int64_t>{0, 1, 2, 3, 4}));
     // A slot that moves while an outage is told is no reason for silence either: its way back is told.
     Told during;
     during.life.start(now);
@@ -355,7 +365,7 @@ TEST(SessionLife, RefusalsElectionsAndMovedSlotsAreToldAsThey) {
     EXPECT_EQ(first.statuses, (std::vector<int64_t>{2, 7}));
 }
 
-TEST(SessionLife, StatusFourComesWhileStatusThreesToastIsUpOrNotAtAll) {
+TEST(SessionLife, StatusFourComesWhileStatusThreesToastIsUpOrAtTheFirstLookAfter) {
     // What happens `at` ms into an outage: an attempt fails, the links come back (their first write
     // still to go in), or the worker is free and looks at the time.
     enum class Kind { failed, linked, free };
@@ -377,18 +387,19 @@ TEST(SessionLife, StatusFourComesWhileStatusThreesToastIsUpOrNotAtAll) {
           {2500, Kind::free},
           {3750, Kind::failed}},
          1750},
-        {"a stopped server: each attempt takes its full time, the worker is not free in time",
-         {{3250, Kind::failed}, {3250, Kind::free}, {6750, Kind::failed}, {10750, Kind::failed}},
-         -1},
+        {"a stopped server, each attempt taking its full time, the worker kept from looking in time "
+         "(a loaded machine): told at its first look, late rather than never",
+         {{3250, Kind::failed}, {3250, Kind::free}, {6750, Kind::failed}, {6750, Kind::free}},
+         3250},
         {"attempts of a second: 2.5 s in, between two",
          {{1250, Kind::failed}, {2500, Kind::free}, {2750, Kind::failed}},
          2500},
         {"a third failure just after 2.5 s",
          {{1250, Kind::failed}, {2350, Kind::failed}, {2600, Kind::failed}},
          2600},
-        {"a third failure after the toast",
-         {{1250, Kind::failed}, {2350, Kind::failed}, {3350, Kind::failed}},
-         -1},
+        {"a third failure after the toast, no look since 2.5 s: told at the next look",
+         {{1250, Kind::failed}, {2350, Kind::failed}, {3350, Kind::failed}, {3350, Kind::free}},
+         3350},
         {"credentials refused late in an outage",
          {{3250, Kind::failed}, {6750, Kind::failed, Trouble::refused}},
          6750},
@@ -397,7 +408,9 @@ TEST(SessionLife, StatusFourComesWhileStatusThreesToastIsUpOrNotAtAll) {
           {2500, Kind::free},
           {2600, Kind::failed, Trouble::electing}},
          -1},
-        {"links back, their first write still to go in", {{1000, Kind::linked}, {2500, Kind::free}}, -1},
+        {"links back, their first write still to go in",
+         {{1000, Kind::linked}, {2500, Kind::free}, {4000, Kind::failed}, {4000, Kind::free}},
+         -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

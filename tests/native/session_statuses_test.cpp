@@ -114,7 +114,8 @@ TEST_P(MovedPingPong, WhileConnectingIsFailedOnceThenBackedOff) {
     std::fprintf(stderr, "[%s] %d connection(s) before status 4, %d in the 10 s after it\n", c.name,
                  atFailure, backedOff);
     EXPECT_EQ(a.statuses(), QString(c.before) + " 3 4") << a.errors.toStdString();
-    // Attempts 0.5, 1, 2, 4 and 5 s apart, not a few every second.
+    // Attempts 0.5, 1, 2, 4 and 5 s apart (SessionLife's tests give the waits), not a few every
+    // second; a slower machine only makes fewer.
     EXPECT_LE(backedOff, 40);
     EXPECT_EQ(a.errors.count("the session's slot keeps moving"), 1) << a.errors.toStdString();
 
@@ -255,16 +256,20 @@ TEST(SessionStatuses, ACutOffBoardsWayOutTellsOnlyItsEndAndNamesWhatWasNotSent) 
         proxy.add({RespProxy::any(), Break::silent, "", -1});
         a.command("burst 4 p1 W");
         a.until([] { return false; }, quietMs);
-        // A loaded machine may have given the link up already: that outage is told before the way out.
-        const QString before = a.statuses();
         QElapsedTimer out;
         out.start();
-        a.command(way);
+        const int leaving = a.command(way);
         a.command("end");
-        ASSERT_TRUE(a.until([&] { return a.count("status 99") == 1; }, 5000)) << a.errors.toStdString();
+        ASSERT_TRUE(a.until([&] { return a.count("status 99") == 1; }, 30000)) << a.errors.toStdString();
         std::fprintf(stderr, "[%s, cut off %d ms before] the way out took %lld ms\n", way, quietMs,
                      static_cast<long long>(out.elapsed()));
-        EXPECT_EQ(a.statuses(), before + " 99") << a.errors.toStdString();
+        // Once the board's call has returned, nothing but the end. Before it, the link may have been
+        // given up already (a loaded machine takes its time): that outage is told as any other.
+        EXPECT_EQ(a.statusesAfter(leaving), "99") << a.errors.toStdString();
+        const QString before = a.statusesBefore(leaving);
+        EXPECT_TRUE(before == "0 1 2 7" || before == "0 1 2 7 3" || before == "0 1 2 7 3 4")
+            << before.toStdString() << "\n"
+            << a.errors.toStdString();
         // The 4 records are named once, by what became of them.
         static const QRegularExpression named(R"((\d+) record\(s\) [^\n]* the end)");
         int total = 0, lines = 0;

@@ -34,6 +34,20 @@ TEST(PortQueueHold, OnlyWhatPassesGoesOutTheRestWaitsInOrder) {
     EXPECT_EQ(handled, (std::vector<int64_t>{2, 4, 5, 6, 7, 8}));
 }
 
+// A text longer than the limit is not copied, and the entry says why it is empty.
+TEST(PortHistoryArena, RefusesTextsLongerThanItsLimit) {
+    const char* texts[] = {"abcd", "abcde", nullptr};
+    PortHistoryArena arena(texts, 3, "abcde", 4);
+    EXPECT_STREQ(arena.pointers()[0], "abcd");
+    EXPECT_EQ(arena.pointers()[1], nullptr);
+    EXPECT_EQ(arena.pointers()[2], nullptr);
+    EXPECT_FALSE(arena.refused(0));
+    EXPECT_TRUE(arena.refused(1));
+    EXPECT_FALSE(arena.refused(2));
+    EXPECT_EQ(arena.update(), nullptr);
+    EXPECT_TRUE(arena.updateRefused());
+}
+
 TEST(PortHistoryArena, CopiesTextsAndGivesBlocksBackAsTheyAreRead) {
     // Texts of a third of a block: three to a block, and one long text alone.
     const std::string third(PortHistoryArena::kBlockBytes / 3 - 1, 'x');
@@ -42,7 +56,7 @@ TEST(PortHistoryArena, CopiesTextsAndGivesBlocksBackAsTheyAreRead) {
     std::vector<const char*> pointers;
     for (const auto& t : texts) pointers.push_back(t.c_str());
     pointers.insert(pointers.begin() + 1, nullptr);
-    PortHistoryArena arena(pointers.data(), int64_t(pointers.size()), "{\"ts\":1}");
+    PortHistoryArena arena(pointers.data(), int64_t(pointers.size()), "{\"ts\":1}", longer.size());
     ASSERT_EQ(arena.count(), pointers.size());
     EXPECT_STREQ(arena.update(), "{\"ts\":1}");
     EXPECT_EQ(arena.pointers()[1], nullptr);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_support.h"
+
 #include <optional>
 #include <random>
 #include <string>
@@ -57,6 +59,9 @@ const std::vector<std::string>& seeds() {
         "{}\0trailing after a NUL"s,
         "\"text\"",
         "42",
+        // Past the few members searched directly: repeated names are found through the index.
+        R"({"m0":0,"m1":1,"m2":2,"m3":3,"m4":4,"m5":5,"m6":6,"m7":7,"m8":8,"m9":9,"m10":10,"m11":11,)"
+        R"("m2":"again","m12":{"m0":[],"m0":{}},"m11":null,"m13":13,"m0":"last"})",
     };
     return texts;
 }
@@ -132,3 +137,63 @@ TEST(RecordTextTest, ANulByteIsMalformedWhereverItStands) {
 }
 
 }  // namespace
+
+using testsupport::jsonOfMembers;
+using testsupport::jsonOfValues;
+using testsupport::jsonOfZeros;
+
+// Each limit takes its last value and refuses the next, naming itself; texts over a megabyte are
+// read by the reader of large texts, the others by the faster one, and both judge alike.
+TEST(RecordTextTest, EachLimitTakesItsLastValueAndRefusesTheNext) {
+    using R = RecordText;
+    const std::string longText(R::kMaxTextLength, 'x');
+    struct Case {
+        const char* limit;
+        std::string under, past;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"bytes", "1" + std::string(R::kMaxBytes - 1, ' '), "1" + std::string(R::kMaxBytes, ' '),
+         "refused: more than 16777216 bytes"},
+        {"values", jsonOfValues(R::kMaxValues, R::kMaxListLength), jsonOfValues(R::kMaxValues + 1, R::kMaxListLength),
+         "refused: more than 500000 values"},
+        {"members", jsonOfMembers(R::kMaxMembers), jsonOfMembers(R::kMaxMembers + 1),
+         "refused: an object of more than 100000 members"},
+        {"list", jsonOfZeros(R::kMaxListLength), jsonOfZeros(R::kMaxListLength + 1), "refused: a list longer than 100000 entries"},
+        {"text", "\"" + longText + "\"", "\"" + longText + "x\"", "refused: a text longer than 100000 characters"},
+        {"name", "{\"" + longText + "\":1}", "{\"" + longText + "x\":1}", "refused: a text longer than 100000 characters"},
+        {"depth", std::string(64, '[') + std::string(64, ']'), std::string(65, '[') + std::string(65, ']'),
+         "refused: nesting deeper than 64 levels"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_TRUE(R::parse(c.under, R::Limits{}, &why)) << c.limit << ": " << why;
+        EXPECT_FALSE(R::parse(c.past, R::Limits{}, &why)) << c.limit;
+        EXPECT_EQ(why, c.why) << c.limit;
+    }
+    // Repeated names add no member: the later value wins in the first one's place.
+    const std::string full = jsonOfMembers(R::kMaxMembers);
+    const auto repeated = R::parse(full.substr(0, full.size() - 1) + R"(,"7":"later","0":[1]})");
+    ASSERT_TRUE(repeated);
+    EXPECT_EQ(repeated->size(), R::kMaxMembers);
+    EXPECT_EQ(repeated->begin().key(), "0");
+    EXPECT_EQ(repeated->at("0"), ordered_json::array({1}));
+    EXPECT_EQ(repeated->at("7"), "later");
+
+    // Both readers, under limits small enough for either: a megabyte of spaces sends a text to the
+    // reader of large texts.
+    const R::Limits small{.maxDepth = 4, .maxListLength = 5, .maxTextLength = 5, .maxMembers = 3, .maxValues = 14};
+    const std::vector<std::pair<std::string, std::string>> judged = {
+        {R"([[1,2,3,4,5],"abcde",{"a":1,"b":2,"c":3,"a":4}])", ""},
+        {R"([[1,2,3,4,5],"abcde",{"a":1,"b":2,"c":3,"d":4}])", "refused: an object of more than 3 members"},
+        {R"([[1,2,3,4,5],"abcde",{"a":1,"b":[2,3]},[]])", ""},
+        {R"([[1,2,3,4,5],"abcde",{"a":1,"b":[2,3]},[0]])", "refused: more than 14 values"},
+    };
+    for (const auto& [text, expected] : judged) {
+        for (const std::string& padded : {text, text + std::string(std::size_t(1) << 20, ' ')}) {
+            std::string why;
+            EXPECT_EQ(R::parse(padded, small, &why).has_value(), expected.empty()) << text;
+            EXPECT_EQ(why, expected) << text;
+        }
+    }
+}

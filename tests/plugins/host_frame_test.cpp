@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QString>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "plugins/host_frame_codec.h"
 #include "plugins/host_line_reader.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -85,6 +87,30 @@ TEST(HostFrameCodec, TextsMayFillALineWhileNestingIsBounded) {
     auto deep = HostFrameCodec::parse(nested(65));
     EXPECT_FALSE(deep.frame);
     EXPECT_TRUE(deep.error.contains("nesting deeper than 64 levels")) << deep.error.toStdString();
+}
+
+// A frame holds no more entries, members and values than its limits; the last one fits.
+TEST(HostFrameCodec, AFrameTakesItsLimitsAndNotOneMore) {
+    const std::size_t entries = HostFrameCodec::maxFrameEntries;
+    // The frame itself, "t", "id", "method" and "args" are five of its values.
+    const std::size_t values = HostFrameCodec::maxFrameValues - 5;
+    const std::vector<std::tuple<std::string, std::string, const char*>> cases = {
+        {testsupport::jsonOfMembers(entries), testsupport::jsonOfMembers(entries + 1),
+         "an object of more than 1000 members"},
+        {R"({"l":)" + testsupport::jsonOfZeros(entries) + "}", R"({"l":)" + testsupport::jsonOfZeros(entries + 1) + "}",
+         "a list longer than 1000 entries"},
+        {R"({"v":)" + testsupport::jsonOfValues(values, entries) + "}",
+         R"({"v":)" + testsupport::jsonOfValues(values + 1, entries) + "}", "more than 10000 values"},
+    };
+    for (const auto& [under, past, why] : cases) {
+        const auto frame = [](const std::string& args) {
+            return QByteArray::fromStdString(R"({"t":"call","id":7,"method":"m","args":)" + args + "}");
+        };
+        EXPECT_TRUE(HostFrameCodec::parse(frame(under)).frame) << why;
+        const auto refused = HostFrameCodec::parse(frame(past));
+        EXPECT_FALSE(refused.frame) << why;
+        EXPECT_TRUE(refused.error.contains(QString::fromLatin1(why))) << refused.error.toStdString();
+    }
 }
 
 TEST(HostFrameCodec, WritesOneCompactLinePerFrameThatReadsBack) {

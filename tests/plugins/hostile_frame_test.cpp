@@ -4,6 +4,7 @@
 
 #include <QLocalSocket>
 #include <QUuid>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -23,9 +24,9 @@ namespace {
 
 using testsupport::waitUntil;
 
-// 100,000 levels of lists (200 KB) with a key after them.
-std::string deepObject(const std::string& deepKey, const std::string& tail) {
-    return "{\"" + deepKey + "\":" + std::string(100000, '[') + std::string(100000, ']') + "," + tail + "}";
+// `levels` levels of lists (100,000: 200 KB) with a key after them.
+std::string deepObject(const std::string& deepKey, const std::string& tail, std::size_t levels = 100000) {
+    return "{\"" + deepKey + "\":" + std::string(levels, '[') + std::string(levels, ']') + "," + tail + "}";
 }
 
 int hostileHostSession() {
@@ -59,15 +60,23 @@ int hostileHostSession() {
     // A frame whose args are deep; a command whose message is deep; then a good command.
     host.write(QByteArray::fromStdString(R"({"t":"call","id":1,"method":"m","args":)" +
                                          deepObject("a", R"("type":"tool_pen")") + "}\n"));
-    host.write(HostFrameCodec::call(2, "m", {{"type", "tool_pen"}, {"message", deepObject("a", R"("color":"#00BF50")")}}));
+    // A message as deep as its length allows (a longer one is not read at all).
+    host.write(HostFrameCodec::call(2, "m", {{"type", "tool_pen"}, {"message", deepObject("a", R"("color":"#00BF50")", 32000)}}));
     host.write(HostFrameCodec::call(3, "m", {{"type", "tool_pen"}, {"message", R"({"color":"#FF0000"})"}}));
+    // A frame and a message one past the limits of a frame; a message just within them.
+    const std::size_t entries = HostFrameCodec::maxFrameEntries;
+    host.write(HostFrameCodec::call(4, "m", {{"type", "tool_pen"}, {"l", ordered_json::parse(testsupport::jsonOfZeros(entries + 1))}}));
+    const std::string pastValues = testsupport::jsonOfValues(HostFrameCodec::maxFrameValues + 1, entries);
+    host.write(HostFrameCodec::call(5, "m", {{"type", "tool_pen"}, {"message", pastValues}}));
+    host.write(HostFrameCodec::call(
+        6, "m", {{"type", "tool_pen"}, {"message", R"({"color":"#0000FF","l":)" + testsupport::jsonOfZeros(entries) + "}"}}));
     host.flush();
     const auto answered = [&](int id) {
         for (const auto& f : frames)
             if (f.kind != HostFrame::Kind::call && f.id == id) return &f;
         return static_cast<const HostFrame*>(nullptr);
     };
-    if (!waitUntil([&] { return answered(3) != nullptr; })) return 3;
+    if (!waitUntil([&] { return answered(6) != nullptr; })) return 3;
     bool ok = true;
     // What failed goes to the test's output.
     const auto check = [&ok](bool held, const char* what) {
@@ -81,7 +90,15 @@ int hostileHostSession() {
           "the deep frame is answered with badFrame");
     check(answered(2) && answered(2)->kind == HostFrame::Kind::reply, "the deep message is answered");
     check(log.contains("---f host message refused: nesting deeper than 64"), "the deep message is logged");
-    check(window->state().penColor == QColor(0xFF, 0, 0), "the good command runs");
+    check(std::any_of(frames.begin(), frames.end(),
+                      [](const HostFrame& f) {
+                          return f.kind == HostFrame::Kind::error && f.id.is_null() &&
+                                 f.message.contains("a list longer than 1000 entries");
+                      }),
+          "the frame with too long a list is answered with badFrame");
+    check(answered(5) && answered(5)->kind == HostFrame::Kind::reply, "the message of too many values is answered");
+    check(log.contains("---f host message refused: more than 10000 values"), "the message of too many values is logged");
+    check(window->state().penColor == QColor(0, 0, 0xFF), "the good commands run");
     window.reset();
     FWhiteBoardStatusState::hostChannelFactory = nullptr;
     return ok ? 0 : 1;

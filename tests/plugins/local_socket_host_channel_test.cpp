@@ -184,7 +184,7 @@ TEST_F(SocketFixture, ALineOverTheCapIsDroppedAndTheNextFrameIsRead) {
     huge.append("\"}}\n");
     host.send(huge);
     host.command(2, "tool_select");
-    // 64 MiB through the socket: slow on a loaded machine or under the sanitizers.
+    // 16 MiB through the socket: slow on a loaded machine or under the sanitizers.
     ASSERT_TRUE(host.waitFrames(2, 120000));
     EXPECT_EQ(host.frames[0].code, "tooLong");
     EXPECT_EQ(host.frames[1].kind, HostFrame::Kind::reply);

@@ -59,6 +59,29 @@ TEST_F(PluginFixture, RefusesArgsWithoutTypeTextOrWithMessageNotText) {
     EXPECT_TRUE(log.contains("host call"));
 }
 
+// Only a snapshot's message (its picture) may be long: any other one past the limit is answered,
+// logged and not run, and the next command runs.
+TEST_F(PluginFixture, ALongMessageRunsOnlyForASnapshot) {
+    testsupport::LogCapture log;
+    std::vector<QString> snapshots;
+    plugin.answeringCallback = [&](const QString&, const QString& message, const HostChannel::Responder& answer) {
+        snapshots.push_back(message);
+        answer(HostReply::ok());
+    };
+    const QString atLimit = R"({"color":"#FF0000","pad":")" +
+                            QString(qsizetype(PelmoraPlugin::kMaxMessageBytes) - 28, QLatin1Char('x')) + R"("})";
+    ASSERT_EQ(atLimit.size(), qsizetype(PelmoraPlugin::kMaxMessageBytes));
+    EXPECT_FALSE(channel->deliverCommand("tool_pen", atLimit + " ").errorCode);
+    EXPECT_TRUE(log.contains("---f host message refused: longer than 65536 bytes, tool_pen ignored"));
+    EXPECT_TRUE(commands.empty());
+    channel->deliverCommand("tool_pen", atLimit);
+    channel->deliverCommand("SnapShot", atLimit + " ");
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].second, atLimit);
+    ASSERT_EQ(snapshots.size(), 1u);
+    EXPECT_EQ(snapshots[0], atLimit + " ");
+}
+
 TEST_F(PluginFixture, ACommandThatThrowsIsLoggedAndTheNextOneRuns) {
     testsupport::LogCapture log;
     plugin.callback = [this](const QString& type, const QString& message) {

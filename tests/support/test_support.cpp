@@ -63,4 +63,30 @@ bool LogCapture::contains(const QString& part) const {
 
 void LogCapture::clear() { g_lines->clear(); }
 
+std::string jsonOfValues(std::size_t values, std::size_t perList) {
+    std::size_t zeros = values - 1;
+    const std::size_t lists = (zeros + perList) / (perList + 1);
+    zeros -= lists;
+    std::string text = "[";
+    for (std::size_t l = 0; l < lists; ++l) {
+        const std::size_t here = std::min(perList, zeros);
+        zeros -= here;
+        text += (l ? "," : "") + jsonOfZeros(here);
+    }
+    return text + "]";
+}
+
+std::string jsonOfZeros(std::size_t entries) {
+    std::string text = "[";
+    text.reserve(2 * entries + 2);
+    for (std::size_t i = 0; i < entries; ++i) text += i ? ",0" : "0";
+    return text + "]";
+}
+
+std::string jsonOfMembers(std::size_t members) {
+    std::string text = "{";
+    for (std::size_t i = 0; i < members; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\":0";
+    return text + "}";
+}
+
 }  // namespace testsupport

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <cstddef>
 #include <ostream>
+#include <string>
 
 // Readable QString values in test failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -37,5 +39,12 @@ public:
     [[nodiscard]] bool contains(const QString& part) const;
     void clear();
 };
+
+// JSON texts of a chosen size, for the limits of the record reader: a list holding `values`
+// values in all (itself included) as lists of at most `perList` zeros; a list of `entries` zeros;
+// an object of `members` members named "0", "1", ...
+std::string jsonOfValues(std::size_t values, std::size_t perList);
+std::string jsonOfZeros(std::size_t entries);
+std::string jsonOfMembers(std::size_t members);
 
 }  // namespace testsupport
