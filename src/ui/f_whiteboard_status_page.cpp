@@ -29,7 +29,7 @@
 #include "ui/f_whiteboard_status_state.h"
 
 namespace {
-QString flag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
 // Why a snapshot may not go to `path`, or none. A NUL would cut the name short in the file system,
 // and the rename that ends the write would replace a FIFO or a device node by a PNG: a snapshot
@@ -187,19 +187,19 @@ void FWhiteBoardStatusState::onPageSelected(const std::shared_ptr<FPage>& oldPag
 
 void FWhiteBoardStatusState::onPageUndoEnable(const std::shared_ptr<FPage>& page, bool enabled) {
     if (!pageManager || !page || page != pageManager->getActivePage()) return;
-    WbLog::log(QStringLiteral("UndoEnable:") + flag(enabled));
+    WbLog::log(QStringLiteral("UndoEnable:") + boolText(enabled));
     sendHostCallback(QStringLiteral("undoEnableCompleteCallback"), enabled);
 }
 
 void FWhiteBoardStatusState::onPageRedoEnable(const std::shared_ptr<FPage>& page, bool enabled) {
     if (!pageManager || !page || page != pageManager->getActivePage()) return;
-    WbLog::log(QStringLiteral("RedoEnable:") + flag(enabled));
+    WbLog::log(QStringLiteral("RedoEnable:") + boolText(enabled));
     sendHostCallback(QStringLiteral("redoEnableCompleteCallback"), enabled);
 }
 
 void FWhiteBoardStatusState::onPageClearEnable(const std::shared_ptr<FPage>& page, bool enabled) {
     if (!pageManager || !page || page != pageManager->getActivePage()) return;
-    WbLog::log(QStringLiteral("ClearEnable:") + flag(enabled));
+    WbLog::log(QStringLiteral("ClearEnable:") + boolText(enabled));
     sendHostCallback(QStringLiteral("clearEnableCompleteCallback"), enabled);
 }
 
@@ -217,7 +217,7 @@ void FWhiteBoardStatusState::changeAutoColorByBgType() {
     const auto* dots = dynamic_cast<const DotDrawable*>(page->bgDrawable.get());
     if (dots == nullptr) return;
     isDarkMode = dots->getBgColor().rgba() == DefaultBgColors::DarkBgColor().rgba();
-    WbLog::log(QStringLiteral("isDarkMode:") + flag(isDarkMode));
+    WbLog::log(QStringLiteral("isDarkMode:") + boolText(isDarkMode));
     sendHostCallback(QStringLiteral("bgColorChangeCallback"), isDarkMode);
 }
 

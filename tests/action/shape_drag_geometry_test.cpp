@@ -21,7 +21,7 @@ std::vector<QPointF> vec(const std::array<QPointF, N>& a) {
     return {a.begin(), a.end()};
 }
 
-constexpr double W = 1600, H = 900;
+constexpr double kW = 1600, kH = 900;
 
 TEST(ShapeDragGeometry, PolygonVerticesFromDrags) {
     struct Case {
@@ -31,16 +31,16 @@ TEST(ShapeDragGeometry, PolygonVerticesFromDrags) {
     };
     const std::vector<Case> cases = {
         {"square down-right",
-         vec(*square({0.5, 0.5}, {0.6, 0.7}, W, H)),
+         vec(*square({0.5, 0.5}, {0.6, 0.7}, kW, kH)),
          {{0.5, 0.5}, {0.6125, 0.5}, {0.6125, 0.7}, {0.5, 0.7}}},
         {"square up-left",
-         vec(*square({0.5, 0.5}, {0.4, 0.45}, W, H)),
+         vec(*square({0.5, 0.5}, {0.4, 0.45}, kW, kH)),
          {{0.4, 0.32222}, {0.5, 0.32222}, {0.5, 0.5}, {0.4, 0.5}}},
         {"square up-right",
-         vec(*square({0.5, 0.5}, {0.55, 0.3}, W, H)),
+         vec(*square({0.5, 0.5}, {0.55, 0.3}, kW, kH)),
          {{0.5, 0.3}, {0.6125, 0.3}, {0.6125, 0.5}, {0.5, 0.5}}},
         {"square down-left",
-         vec(*square({0.5, 0.5}, {0.3, 0.55}, W, H)),
+         vec(*square({0.5, 0.5}, {0.3, 0.55}, kW, kH)),
          {{0.3, 0.5}, {0.5, 0.5}, {0.5, 0.85556}, {0.3, 0.85556}}},
         {"parallelogram",
          vec(parallelogram({0.2, 0.2}, {0.4, 0.3})),
@@ -65,7 +65,7 @@ TEST(ShapeDragGeometry, PolygonVerticesFromDrags) {
          vec(hexagon({0.2, 0.5}, {0.25, 0.2})),
          {{0.2, 0.5}, {0.25, 0.5}, {0.275, 0.4567}, {0.25, 0.4134}, {0.2, 0.4134}, {0.175, 0.4567}}},
         {"pentagon",
-         vec(*pentagon({0.5, 0.2}, {0.5, 0.2 + 100.0 / H}, W, H)),
+         vec(*pentagon({0.5, 0.2}, {0.5, 0.2 + 100.0 / kH}, kW, kH)),
          {{0.5, 0.2}, {0.5367, 0.2475}, {0.5227, 0.3242}, {0.4773, 0.3242}, {0.4633, 0.2475}}},
     };
     for (const auto& c : cases) {
@@ -75,18 +75,18 @@ TEST(ShapeDragGeometry, PolygonVerticesFromDrags) {
 }
 
 TEST(ShapeDragGeometry, PentagonDependsOnlyOnDragLength) {
-    const auto down = *pentagon({0.5, 0.2}, {0.5, 0.2 + 100.0 / H}, W, H);
-    const auto left = *pentagon({0.5, 0.2}, {0.5 - 100.0 / W, 0.2}, W, H);
+    const auto down = *pentagon({0.5, 0.2}, {0.5, 0.2 + 100.0 / kH}, kW, kH);
+    const auto left = *pentagon({0.5, 0.2}, {0.5 - 100.0 / kW, 0.2}, kW, kH);
     expectPoints(vec(down), vec(left), 1e-9);
     EXPECT_EQ(down[0], QPointF(0.5, 0.2));
 }
 
 TEST(ShapeDragGeometry, CircleAndCapsuleInEveryDirection) {
-    const auto c = *circle({0.1, 0.5}, {0.4, 0.5}, W, H);
+    const auto c = *circle({0.1, 0.5}, {0.4, 0.5}, kW, kH);
     EXPECT_NEAR(c.centerX, 0.25, 1e-12);
     EXPECT_NEAR(c.centerY, 0.5, 1e-12);
     EXPECT_NEAR(c.radius, 240.0 / 900.0, 1e-12);
-    const auto reversed = *circle({0.4, 0.5}, {0.1, 0.5}, W, H);
+    const auto reversed = *circle({0.4, 0.5}, {0.1, 0.5}, kW, kH);
     EXPECT_DOUBLE_EQ(reversed.radius, c.radius);
 
     const QRectF want(QPointF(0.2, 0.3), QPointF(0.5, 0.6));
@@ -148,18 +148,18 @@ TEST(ShapeDragGeometry, ShapesOpenTowardsTheDragInEachOfTheFourDirections) {
         expectPoints(c.got, c.want, 1e-12);
     }
     // The pentagon hangs below its start point whichever way a drag of the same length goes.
-    const auto down = *pentagon(s, {0.5, 0.5 + 90.0 / H}, W, H);
+    const auto down = *pentagon(s, {0.5, 0.5 + 90.0 / kH}, kW, kH);
     for (const QPointF e :
-         {QPointF(0.5, 0.5 - 90.0 / H), QPointF(0.5 + 90.0 / W, 0.5), QPointF(0.5 - 90.0 / W, 0.5)}) {
-        expectPoints(vec(*pentagon(s, e, W, H)), vec(down), 1e-12);
+         {QPointF(0.5, 0.5 - 90.0 / kH), QPointF(0.5 + 90.0 / kW, 0.5), QPointF(0.5 - 90.0 / kW, 0.5)}) {
+        expectPoints(vec(*pentagon(s, e, kW, kH)), vec(down), 1e-12);
     }
     EXPECT_GT(down[2].y(), s.y());
 }
 
 TEST(ShapeDragGeometry, PixelConstructionsRefuseAZeroSizedDrawer) {
-    EXPECT_FALSE(circle({0.1, 0.1}, {0.2, 0.2}, 0, H));
-    EXPECT_FALSE(square({0.1, 0.1}, {0.2, 0.2}, W, 0));
-    EXPECT_FALSE(pentagon({0.1, 0.1}, {0.2, 0.2}, -1, H));
+    EXPECT_FALSE(circle({0.1, 0.1}, {0.2, 0.2}, 0, kH));
+    EXPECT_FALSE(square({0.1, 0.1}, {0.2, 0.2}, kW, 0));
+    EXPECT_FALSE(pentagon({0.1, 0.1}, {0.2, 0.2}, -1, kH));
 }
 
 }  // namespace

@@ -56,11 +56,11 @@ struct Expect {
     bool redraw = false;              // a full-redraw request instead
     List graphics = List::empty;
     List overlay = List::empty;
-    bool live = false;  // the step shows the action's own live graphic (Made::live)
+    bool live = false;  // the step shows the action's own live graphic (Edit::live)
     bool isDelete = false;
 };
 
-struct Made {
+struct Edit {
     KIVDrawerMessagePtr message;
     SpyState* spy = nullptr;
     // The graphic a step with a live graphic shows: the frame, the lasso, the eraser or its area.
@@ -70,11 +70,11 @@ struct Made {
 };
 
 template <class A>
-Made simple(DrawerRig& rig, int id, bool remote = false) {
+Edit simple(DrawerRig& rig, int id, bool remote = false) {
     auto action = std::make_shared<Spy<A>>(rig.page);
     auto message = std::make_shared<FSimpleDrawerMsg>(id, action);
     message->isRemote = remote;
-    Made made{message, action.get()};
+    Edit made{message, action.get()};
     if constexpr (std::is_same_v<A, FActionTransformGraphic> || std::is_same_v<A, FActionModifyGraphic>) {
         action->selectedUI = std::make_shared<FGraphicSelected>();
         made.live = action->selectedUI;
@@ -90,9 +90,9 @@ Made simple(DrawerRig& rig, int id, bool remote = false) {
     return made;
 }
 
-Made erasure(DrawerRig& rig, int id) {
+Edit erasure(DrawerRig& rig, int id) {
     auto action = std::make_shared<Spy<FActionRectErasure>>(rig.page);
-    Made made{std::make_shared<KIVRectErasureMsg>(id, action), action.get()};
+    Edit made{std::make_shared<KIVRectErasureMsg>(id, action), action.get()};
     made.live = id == KIVDrawerMessageType::recterasure_doing
                     ? std::shared_ptr<FGraphic>(action->eraserCursor)
                     : std::shared_ptr<FGraphic>(action->erasedArea);
@@ -106,7 +106,7 @@ Made erasure(DrawerRig& rig, int id) {
     return made;
 }
 
-Made copyEnd(DrawerRig& rig, int id) {
+Edit copyEnd(DrawerRig& rig, int id) {
     auto action = std::make_shared<Spy<FActionCopy>>(rig.page);
     return {std::make_shared<KIVCopyMsg>(id, std::vector<std::shared_ptr<FAction>>{action}), action.get()};
 }
@@ -129,7 +129,7 @@ const QList<FGraphicPtr>* listIn(DrawerRig& rig, List list) {
 
 struct Row {
     int id;
-    std::function<Made(DrawerRig&)> make;
+    std::function<Edit(DrawerRig&)> make;
     Expect expect;
 };
 
@@ -232,7 +232,7 @@ TEST_F(EditingDrawersTest, EachIdReachesItsUpdateAndItsRepaint) {
         }
         EXPECT_EQ(owners, 1) << name.toStdString();
 
-        const Made made = row.make(rig);
+        const Edit made = row.make(rig);
         rig.send(made.message);
         const Expect& e = row.expect;
         EXPECT_EQ(made.spy->calls.join(','), e.update) << name.toStdString();
@@ -269,7 +269,7 @@ TEST_F(EditingDrawersTest, NoAreaNoRepaintAndNoReRecording) {
         DrawerRig rig;
         rig.add(box(QRectF(0, 0, 10, 10), Qt::green));
         rig.fillContent(Qt::white);
-        const Made made = row.make(rig);
+        const Edit made = row.make(rig);
         made.spy->result.reset();
         rig.send(made.message);
         const QString name = KIVDrawerMessageType::nameOf(row.id);
@@ -313,7 +313,7 @@ TEST_F(EditingDrawersTest, AreasAreWidenedByVisibleLabelsAtTheirSteps) {
         DrawerRig rig;
         rig.label(QRectF(150, 80, 10, 10));
         rig.label(QRectF(0, 0, 5, 5), false);
-        Made made{};
+        Edit made{};
         for (const Row& row : editingRows()) {
             if (row.id == c.id) made = row.make(rig);
         }

@@ -94,7 +94,9 @@ join_rig a 21
 join_rig b 22
 join_rig c 23
 in_ns() { local ns="$tag-$1"; shift; ip netns exec "$ns" "$@"; }
-cli() { local at=$1; shift; in_ns ctl timeout 5 redis-cli -h "$at" -p 6379 "$@"; }
+# Each request is bounded; the bound is wide because the nodes share a busy machine's cores with the
+# peers and the rest of the suite (a reply of a thousand records took more than 5 s there).
+cli() { local at=$1; shift; in_ns ctl timeout 30 redis-cli -h "$at" -p 6379 "$@"; }
 
 declare -A node_pid
 for i in 1 2 3 4 5 6; do
@@ -199,11 +201,13 @@ node_name() { local i; for i in 1 2 3 4 5 6; do [ "${addr[n$i]}" = "$1" ] && ech
 log_tags() {
     local m
     m=$(master_of)
-    cli "$m" xrange "$key" - + | python3 -c '
+    [ -n "$m" ] || fail "no node answers as the master of the session's log"
+    cli "$m" xrange "$key" - + >"$work/log.range" || fail "the session's log could not be read from $m"
+    python3 -c '
 import re, sys
 for line in sys.stdin:
     m = re.search(r"\"n\":\"([^\"]+)\"", line)
-    if m: print(m.group(1))'
+    if m: print(m.group(1))' <"$work/log.range"
 }
 # Each of PREFIXES (A- B- ...) with N records: in the log once each, in order; every other peer got
 # each exactly once.
@@ -316,6 +320,7 @@ before_a=$(count a 'status 3') before_b=$(count b 'status 3') before_c=$(count c
 # ---- 2. The master with C cut off from the majority: the replica is promoted.
 t2=$(date +%s)
 old=$(master_of)
+[ -n "$old" ] || fail "no node answers as the master of the session after the first round"
 others=()
 for at in "${nodes[@]}"; do [ "$at" != "$old" ] && others+=("$at"); done
 say a "paced 60 250 p1 A2"
@@ -346,6 +351,7 @@ before_a=$(count a 'status 3') before_b=$(count b 'status 3')
 t3=$(date +%s)
 e2e_wait -i 0.2 60 "the cluster settled again after the promotion" settled
 m=$(master_of)
+[ -n "$m" ] || fail "no node answers as the master of the session after the promotion"
 r=$(replica_of "$m")
 say a "paced 40 200 p1 A3"
 say b "paced 40 200 p1 B3"

@@ -23,7 +23,7 @@ using namespace gesturetest;
 
 namespace {
 
-constexpr int kSelect = 14;
+constexpr int kSelectGesture = 14;
 
 struct ControllerRig : GestureRig {
     ManualScheduler scheduler;
@@ -31,7 +31,7 @@ struct ControllerRig : GestureRig {
     std::shared_ptr<FGestureSelect> select;
     explicit ControllerRig(bool withPainter = true) : GestureRig(withPainter) {
         Scheduler::setInstance(&scheduler);
-        select = gesture<FGestureSelect>(kSelect);
+        select = gesture<FGestureSelect>(kSelectGesture);
         select->listeners.push_back(&controller);
         const auto mounted = [] { return true; };
         controller.frameInit(mounted, mounted, mounted);
@@ -42,7 +42,7 @@ struct ControllerRig : GestureRig {
         Scheduler::setInstance(nullptr);
     }
     void selectAll() {
-        dispatcher.setActiveGesture(kSelect);
+        dispatcher.setActiveGesture(kSelectGesture);
         down(5, 5);
         move(395, 5);
         move(395, 195);
@@ -317,7 +317,7 @@ TEST(SelectedGraphicControllerTest, UndoOfAStackCommandGivesBackTheOrderFromBefo
 
         // A lasso of one leg around each selected square, the legs joined by bars above the squares
         // between them.
-        rig.dispatcher.setActiveGesture(kSelect);
+        rig.dispatcher.setActiveGesture(kSelectGesture);
         const double top = 30;
         const double bar = 38;
         const double bottom = 115;

@@ -33,7 +33,7 @@ namespace {
 const std::string kUser =
     R"({"id":"2002","roleType":2,"isRemoteMode":false,"nickName":"Bob","isCacheMsg":false})";
 
-std::string stroke(int k, const std::string& page) {
+std::string joinStroke(int k, const std::string& page) {
     std::string points;
     for (int i = 0; i < 8; ++i) {
         const double x = 0.05 + (k % 23) * 0.04 + i * 0.01;
@@ -57,7 +57,7 @@ std::string edit(const std::string& id, int type, const std::string& keys) {
 std::vector<std::string> history(int strokes) {
     std::vector<std::string> out;
     for (int k = 0; k < strokes; ++k) {
-        out.push_back(stroke(k, k % 10 == 3 ? "p2" : "p1"));
+        out.push_back(joinStroke(k, k % 10 == 3 ? "p2" : "p1"));
         const std::string last = "\"g_" + std::to_string(k) + "\"";
         if (k % 10 == 3) continue;
         if (k % 17 == 5)
@@ -73,7 +73,7 @@ std::vector<std::string> history(int strokes) {
     return out;
 }
 
-const std::string kStatus = R"({"cp":0,"pd":[{"id":"p1"},{"id":"p2"}],"ts":10})";
+const std::string kTwoPageStatus = R"({"cp":0,"pd":[{"id":"p1"},{"id":"p2"}],"ts":10})";
 
 struct JoinRig : screentest::ScreenRig {
     explicit JoinRig(bool sliced) : ScreenRig(QSize(640, 400)) {
@@ -148,20 +148,20 @@ struct JoinRig : screentest::ScreenRig {
 // What comes while the join runs, in this order: port messages and host commands interleaved.
 void arriveDuringJoin(JoinRig& rig, const std::function<void()>& settle) {
     auto& s = rig.state();
-    rig.postEvent("syncActionData", stroke(5001, "p1"));
+    rig.postEvent("syncActionData", joinStroke(5001, "p1"));
     // A board's event loop hands it a port message before the host's next frame.
     settle();
     // Empties the page on screen and tells the library (after the stroke above: it goes too).
     s.onHostCommand("ChangeScreenSource", "{}");
     settle();
-    rig.postEvent("syncActionData", stroke(5002, "p1"));
+    rig.postEvent("syncActionData", joinStroke(5002, "p1"));
     rig.postEvent("updateWbStatus", R"({"cp":1,"pd":[{"id":"p1"},{"id":"p2"}],"ts":20})");
-    const std::vector<std::string> increment{stroke(5003, "p2"), stroke(5004, "p1")};
+    const std::vector<std::string> increment{joinStroke(5003, "p2"), joinStroke(5004, "p1")};
     rig.postHistory(increment, 0, increment.size(), MarsHistoryFeed::kIncrement, nullptr);
-    rig.postEvent("syncActionData", stroke(5005, "p2"));
+    rig.postEvent("syncActionData", joinStroke(5005, "p2"));
     settle();
     s.onHostCommand("LeaveWhiteBoard", "{}");
-    rig.postEvent("syncActionData", stroke(5006, "p2"));
+    rig.postEvent("syncActionData", joinStroke(5006, "p2"));
 }
 
 }  // namespace
@@ -173,7 +173,7 @@ TEST(SlicedJoin, EndsAsAnUnslicedJoinWhateverArrivesMeanwhile) {
     {
         JoinRig rig(false);
         ASSERT_TRUE(rig.settled());
-        rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kStatus);
+        rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kTwoPageStatus);
         ASSERT_TRUE(rig.quiet());
         ASSERT_EQ(rig.state().currentPage->id, "p1");
         // One long event: everything else comes after it, each handled before the next comes.
@@ -184,7 +184,7 @@ TEST(SlicedJoin, EndsAsAnUnslicedJoinWhateverArrivesMeanwhile) {
     JoinRig rig(true);
     ASSERT_TRUE(rig.settled());
     auto& s = rig.state();
-    rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kStatus);
+    rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kTwoPageStatus);
     ASSERT_TRUE(testsupport::waitUntil([&] { return s.isJoiningHistory(); }));
     arriveDuringJoin(rig, [] {});
     EXPECT_TRUE(s.isJoiningHistory()) << "the join took no longer than the messages took to come";
@@ -202,7 +202,7 @@ TEST(SlicedJoin, APageOfManyStrokesPaintedInSlicesLooksLikeAFullRedraw) {
     QObject::connect(&s, &FWhiteBoardStatusState::framePainted, [&] {
         if (s.whiteboardPainter->isPaintingInSlices()) ++framesDuringPaint;
     });
-    rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kStatus);
+    rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kTwoPageStatus);
     ASSERT_TRUE(rig.quiet());
     EXPECT_GT(framesDuringPaint, 0) << "the strokes arrive on screen";
     const QImage content = s.whiteboardPainter->getContentLayer()->getImage().copy();
@@ -226,7 +226,7 @@ TEST(SlicedJoin, AHistoryInPagesEqualsOneDeliveryAndPagesCutShortJoinWhatCame) {
     {
         JoinRig rig(true);
         ASSERT_TRUE(rig.settled());
-        rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kStatus);
+        rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kTwoPageStatus);
         ASSERT_TRUE(rig.quiet());
         whole = rig.describe();
     }
@@ -234,7 +234,7 @@ TEST(SlicedJoin, AHistoryInPagesEqualsOneDeliveryAndPagesCutShortJoinWhatCame) {
         JoinRig rig(true);
         ASSERT_TRUE(rig.settled());
         // The first page carries the status; the last one says the history ends with it.
-        rig.postHistory(texts, 0, 150, MarsHistoryFeed::kHistoryPage, &kStatus);
+        rig.postHistory(texts, 0, 150, MarsHistoryFeed::kHistoryPage, &kTwoPageStatus);
         rig.postHistory(texts, 150, 151, MarsHistoryFeed::kHistoryPage, nullptr);
         ASSERT_TRUE(testsupport::waitUntil([&] { return rig.state().isJoiningHistory(); }));
         testsupport::waitUntil([] { return false; }, 50);
@@ -246,16 +246,16 @@ TEST(SlicedJoin, AHistoryInPagesEqualsOneDeliveryAndPagesCutShortJoinWhatCame) {
     {
         JoinRig rig(true);
         ASSERT_TRUE(rig.settled());
-        rig.postHistory(texts, 0, 150, MarsHistoryFeed::kFullHistory, &kStatus);
-        rig.postEvent("syncActionData", stroke(5001, "p1"));
+        rig.postHistory(texts, 0, 150, MarsHistoryFeed::kFullHistory, &kTwoPageStatus);
+        rig.postEvent("syncActionData", joinStroke(5001, "p1"));
         ASSERT_TRUE(rig.quiet());
         firstPageThenLive = rig.describe();
     }
     JoinRig rig(true);
     ASSERT_TRUE(rig.settled());
     // A library that posts something else before the last page: the join ends with what came.
-    rig.postHistory(texts, 0, 150, MarsHistoryFeed::kHistoryPage, &kStatus);
-    rig.postEvent("syncActionData", stroke(5001, "p1"));
+    rig.postHistory(texts, 0, 150, MarsHistoryFeed::kHistoryPage, &kTwoPageStatus);
+    rig.postEvent("syncActionData", joinStroke(5001, "p1"));
     rig.postHistory(texts, 150, texts.size(), MarsHistoryFeed::kLastHistoryPage, nullptr);
     ASSERT_TRUE(rig.quiet());
     EXPECT_EQ(rig.describe(), firstPageThenLive);
@@ -269,7 +269,7 @@ TEST(SlicedJoin, ASnapshotAskedDuringTheJoinIsAnsweredAfterIt) {
     JoinRig rig(true);
     ASSERT_TRUE(rig.settled());
     auto& s = rig.state();
-    rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kStatus);
+    rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kTwoPageStatus);
     ASSERT_TRUE(testsupport::waitUntil([&] { return s.isJoiningHistory(); }));
     std::vector<HostReply> answers;
     const auto record = [&answers](const HostReply& reply) { answers.push_back(reply); };

@@ -7,19 +7,9 @@
 namespace {
 
 using nativetest::expectEachOnce;
+using nativetest::logTags;
 using nativetest::Peer;
 using nativetest::Server;
-
-// Each tag of the log's actions and how often the log holds it.
-std::map<QString, int> logTags(Server& redis, const QString& session) {
-    std::map<QString, int> out;
-    static const QRegularExpression re(R"re("n":"([^"]+)")re");
-    for (const QString& line : redis.cli({"XRANGE", "wb:{" + session + "}:log", "-", "+"}).split('\n')) {
-        const auto m = re.match(line);
-        if (m.hasMatch()) ++out[m.captured(1)];
-    }
-    return out;
-}
 
 }  // namespace
 

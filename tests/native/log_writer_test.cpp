@@ -14,7 +14,7 @@ using Verdict = LogWriter::Verdict;
 
 namespace {
 
-const LogWriter::Keys kKeys{"wb:{s}:log", "wb:{s}:status", "me", "wb:{s}:seqs"};
+const LogWriter::Keys kWriterKeys{"wb:{s}:log", "wb:{s}:status", "me", "wb:{s}:seqs"};
 
 // A call of the script: EVAL, the script, 3, three keys, the count of entries to delete, their
 // ids, then (sender, seq, kind, json) per record.
@@ -96,7 +96,7 @@ TEST(LogWriter, EachReplyLeavesTheRightRecordsQueued) {
         SCOPED_TRACE(c.what);
         LogWriter w = threeRecords();
         ASSERT_TRUE(w.ready());
-        const auto first = w.begin(kKeys, "5-0");
+        const auto first = w.begin(kWriterKeys, "5-0");
         ASSERT_EQ(first.size(), 1u);
         EXPECT_EQ(first[0][0], "EVAL");
         EXPECT_EQ((std::vector<std::string>(first[0].begin() + 2, first[0].begin() + 6)),
@@ -121,7 +121,7 @@ TEST(LogWriter, EachReplyLeavesTheRightRecordsQueued) {
         EXPECT_EQ(w.queuedSeqs(), rest);
         if (!rest.empty()) {
             ASSERT_TRUE(w.ready());
-            EXPECT_EQ(seqsOf(w.begin(kKeys, "5-0")), rest);
+            EXPECT_EQ(seqsOf(w.begin(kWriterKeys, "5-0")), rest);
             EXPECT_EQ(w.fateUnknown(), rest.size());  // in flight
         } else {
             EXPECT_FALSE(w.uncertainFrom());
@@ -150,7 +150,7 @@ TEST(LogWriter, ABatchOfUnknownFateIsSettledByWhatTheLogHolds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LogWriter w = threeRecords();
-        (void)w.begin(kKeys, "5-0");
+        (void)w.begin(kWriterKeys, "5-0");
         if (!c.reply.empty()) {
             const Verdict v = w.take(resp(c.reply));
             EXPECT_TRUE(v == Verdict::fault || v == Verdict::stored) << int(v);
@@ -167,7 +167,7 @@ TEST(LogWriter, ABatchOfUnknownFateIsSettledByWhatTheLogHolds) {
         EXPECT_EQ(w.fateUnknown(), 0u);
         w.confirm(w.lastStored());
         EXPECT_EQ(w.queuedSeqs(), c.sentAgain);
-        if (!c.sentAgain.empty()) EXPECT_EQ(seqsOf(w.begin(kKeys, "9-0")), c.sentAgain);
+        if (!c.sentAgain.empty()) EXPECT_EQ(seqsOf(w.begin(kWriterKeys, "9-0")), c.sentAgain);
     }
 }
 
@@ -175,17 +175,17 @@ TEST(LogWriter, ALogWithALaterRecordOfOursAheadOfAnEarlierOneIsMendedInOneCall) 
     // A log written before the script may show record 3 without 2: 3 is withdrawn, deleted by the
     // call that sends 2 and 3 again.
     LogWriter w = threeRecords();
-    (void)w.begin(kKeys, "5-0");
+    (void)w.begin(kWriterKeys, "5-0");
     w.linkLost();
     EXPECT_EQ(w.settle(inLog({1, 3})), 1u);
     EXPECT_EQ(w.overtaking(), 1u);
     w.confirm(w.lastStored());
-    auto again = w.begin(kKeys, "5-0");
+    auto again = w.begin(kWriterKeys, "5-0");
     EXPECT_EQ(deletedBy(again), (std::vector<std::string>{"7-3"}));
     EXPECT_EQ(seqsOf(again), (std::vector<uint64_t>{2, 3}));
     // Refused whole: the deletion goes again with them.
     EXPECT_EQ(w.take(resp("-OOM x\r\n")), Verdict::refused);
-    again = w.begin(kKeys, "5-0");
+    again = w.begin(kWriterKeys, "5-0");
     EXPECT_EQ(deletedBy(again), (std::vector<std::string>{"7-3"}));
     EXPECT_EQ(w.take(resp(appended(2))), Verdict::stored);
     EXPECT_EQ(w.withdrawn(), 0u);
@@ -208,11 +208,11 @@ TEST(LogWriter, ALogWithALaterRecordOfOursAheadOfAnEarlierOneIsMendedInOneCall) 
     for (const Unknown& u : unknown) {
         SCOPED_TRACE(u.what);
         LogWriter m = threeRecords();
-        (void)m.begin(kKeys, "5-0");
+        (void)m.begin(kWriterKeys, "5-0");
         m.linkLost();
         m.settle(inLog({1, 3}));
         m.confirm(m.lastStored());
-        (void)m.begin(kKeys, "5-0");
+        (void)m.begin(kWriterKeys, "5-0");
         m.linkLost();
         m.logReplaced();  // the same rule when the server lost the session meanwhile
         ASSERT_TRUE(m.uncertainFrom());
@@ -221,7 +221,7 @@ TEST(LogWriter, ALogWithALaterRecordOfOursAheadOfAnEarlierOneIsMendedInOneCall) 
         m.confirm(m.lastStored());
         EXPECT_EQ(m.queuedSeqs(), u.sentAgain);
         if (!u.sentAgain.empty()) {
-            const auto more = m.begin(kKeys, "5-0");
+            const auto more = m.begin(kWriterKeys, "5-0");
             EXPECT_EQ(deletedBy(more), u.deleted);
             EXPECT_EQ(seqsOf(more), u.sentAgain);
         }
@@ -231,12 +231,12 @@ TEST(LogWriter, ALogWithALaterRecordOfOursAheadOfAnEarlierOneIsMendedInOneCall) 
 TEST(LogWriter, BatchesGoInOrderAndARefusedOneGoesAgainBeforeTheNext) {
     LogWriter w(2);
     for (int i = 0; i < 5; ++i) w.queue("syncActionData", "{}");
-    EXPECT_EQ(seqsOf(w.begin(kKeys, "1-0")), (std::vector<uint64_t>{1, 2}));
+    EXPECT_EQ(seqsOf(w.begin(kWriterKeys, "1-0")), (std::vector<uint64_t>{1, 2}));
     EXPECT_EQ(w.take(resp("-OOM x\r\n")), Verdict::refused);
-    EXPECT_EQ(seqsOf(w.begin(kKeys, "1-0")), (std::vector<uint64_t>{1, 2}));
+    EXPECT_EQ(seqsOf(w.begin(kWriterKeys, "1-0")), (std::vector<uint64_t>{1, 2}));
     EXPECT_EQ(w.take(resp(appended(2))), Verdict::stored);
     // Stored, awaiting a replica: the next batch goes meanwhile.
-    EXPECT_EQ(seqsOf(w.begin(kKeys, "2-0")), (std::vector<uint64_t>{3, 4}));
+    EXPECT_EQ(seqsOf(w.begin(kWriterKeys, "2-0")), (std::vector<uint64_t>{3, 4}));
     EXPECT_EQ(w.take(resp(appended(2))), Verdict::stored);
     w.confirm(2);
     EXPECT_EQ(w.queuedSeqs(), (std::vector<uint64_t>{3, 4, 5}));
@@ -246,7 +246,7 @@ TEST(LogWriter, BatchesGoInOrderAndARefusedOneGoesAgainBeforeTheNext) {
     w.logReplaced();
     EXPECT_EQ(*w.uncertainFrom(), "-");
     EXPECT_EQ(w.settle(inLog({3})), 1u);
-    EXPECT_EQ(seqsOf(w.begin(kKeys, "3-0")), (std::vector<uint64_t>{4, 5}));
+    EXPECT_EQ(seqsOf(w.begin(kWriterKeys, "3-0")), (std::vector<uint64_t>{4, 5}));
     // 3 waits for a replica while 4 and 5 go: a confirmation asked before 4 was stored covers 3 only.
     const uint64_t askedFor3 = w.lastStored();
     EXPECT_EQ(w.take(resp(appended(2))), Verdict::stored);
@@ -266,7 +266,7 @@ TEST(AppendScript, ARecordGoesInOnceWhateverArrivesAgain) {
     auto call = [&](const std::vector<LogEntry>& records, const std::vector<std::string>& withdraw = {}) {
         std::vector<const LogEntry*> views;
         for (const LogEntry& e : records) views.push_back(&e);
-        return link.command(LogWriter::appendCommand(kKeys, withdraw, views)).value();
+        return link.command(LogWriter::appendCommand(kWriterKeys, withdraw, views)).value();
     };
     auto rec = [](std::string from, std::string seq, std::string kind = "syncActionData") {
         return LogEntry{{}, from, seq, kind, from + seq};

@@ -195,6 +195,17 @@ struct Cluster {
     ~Cluster() { stopAll(); }
 };
 
+// Each tag of the session's logged actions and how often the log holds it.
+inline std::map<QString, int> logTags(Server& redis, const QString& session) {
+    std::map<QString, int> out;
+    static const QRegularExpression re(R"re("n":"([^"]+)")re");
+    for (const QString& line : redis.cli({"XRANGE", "wb:{" + session + "}:log", "-", "+"}).split('\n')) {
+        const auto m = re.match(line);
+        if (m.hasMatch()) ++out[m.captured(1)];
+    }
+    return out;
+}
+
 // Tags PREFIX0 .. PREFIX(N-1), each exactly once, and no others with that prefix.
 inline void expectEachOnce(const std::map<QString, int>& tags, const QString& prefix, int n) {
     EXPECT_EQ(int(tags.size()), n) << prefix.toStdString();

@@ -123,15 +123,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class WrongServer : public testing::TestWithParam<Case> {};
 
-std::map<QString, int> logTags(Server& redis, const QString& session = "ws") {
-    std::map<QString, int> out;
-    static const QRegularExpression re(R"re("n":"([^"]+)")re");
-    for (const QString& line : redis.cli({"XRANGE", "wb:{" + session + "}:log", "-", "+"}).split('\n')) {
-        const auto m = re.match(line);
-        if (m.hasMatch()) ++out[m.captured(1)];
-    }
-    return out;
-}
+using nativetest::logTags;
 
 qint64 residentKiB(qint64 pid) {
     QFile f(QString("/proc/%1/status").arg(pid));
@@ -165,9 +157,9 @@ TEST_P(WrongServer, NoCrashNoHangNoSpinNothingLostToldOnce) {
     if (c.heals) {
         ASSERT_TRUE(a.until([&] { return !alive() || a.count("status 7") >= 1; }, 20000))
             << a.errors.toStdString();
-        ASSERT_TRUE(testsupport::waitUntil([&] { return logTags(redis).size() == 20; }, 10000))
+        ASSERT_TRUE(testsupport::waitUntil([&] { return logTags(redis, "ws").size() == 20; }, 10000))
             << a.errors.toStdString();
-        nativetest::expectEachOnce(logTags(redis), "A-", 20);
+        nativetest::expectEachOnce(logTags(redis, "ws"), "A-", 20);
         // Live again both ways: a peer on the real server sees what A draws now.
         Peer b;
         b.start(redis.port, "b", 1, "ws");
@@ -179,7 +171,7 @@ TEST_P(WrongServer, NoCrashNoHangNoSpinNothingLostToldOnce) {
         testsupport::waitUntil([&] { return !alive(); }, 8000);
         EXPECT_LE(proxy.count(c.spin), c.maxCount) << c.spin;
         // What the server took is in the log once; nothing is lost from the queue meanwhile.
-        const auto tags = logTags(redis);
+        const auto tags = logTags(redis, "ws");
         for (const auto& [tag, n] : tags) EXPECT_EQ(n, 1) << tag.toStdString();
     }
     EXPECT_TRUE(alive()) << a.errors.toStdString();

@@ -18,6 +18,7 @@
 #include "painter/custom_painter/horizontal_stripes_drawable.h"
 #include "painter/custom_painter/tianzige_drawable.h"
 #include "painter/custom_painter/vertical_stripes_drawable.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr QRgb kLight = 0xFFF1F3F6;
 constexpr QRgb kDark = 0xFF565657;
 constexpr QRgb kBlack = 0xFF000000;
 constexpr QRgb kWhite = 0xFFFFFFFF;
-constexpr QRgb kMarker = 0xFFFF00FF;
+using testsupport::kMarker;
 
 // Drawer and whiteboard of equal size: the size ratio is 1, so stroke widths are whole pixels.
 class BgPatternTest : public ::testing::Test {

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr QRgb kRed = 0xFFFF0000;
-constexpr QRgb kGreen = 0xFF00FF00;
-constexpr QRgb kMarker = 0xFFFF00FF;
+using testsupport::kRed;
+using testsupport::kGreen;
+using testsupport::kMarker;
 
 // A painter whose queue collects messages without handing them out.
 struct CollectingPainter {

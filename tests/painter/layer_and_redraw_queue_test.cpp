@@ -5,11 +5,12 @@
 
 #include "page/f_page.h"
 #include "ui/f_simple_draw_layer.h"
+#include "support/test_support.h"
 #include "ui/redraw_task_queue.h"
 
 namespace {
-constexpr QRgb kRed = 0xFFFF0000;
-constexpr QRgb kBlue = 0xFF0000FF;
+using testsupport::kBlue;
+using testsupport::kRed;
 }  // namespace
 
 // The screen's frame gate: a task never overwrites a pending full redraw or resize, and a task

@@ -24,9 +24,9 @@ using namespace paintertest;
 
 namespace {
 
-constexpr QRgb kRed = 0xFFFF0000;
-constexpr QRgb kBlue = 0xFF0000FF;
-constexpr QRgb kGreen = 0xFF00FF00;
+using testsupport::kRed;
+using testsupport::kBlue;
+using testsupport::kGreen;
 constexpr QRgb kNone = 0x00000000;
 
 class PainterCompositionTest : public ::testing::Test {

@@ -14,6 +14,12 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 namespace testsupport {
 
+// Opaque colours the painting tests draw with and look for.
+inline constexpr QRgb kRed = 0xFFFF0000;
+inline constexpr QRgb kGreen = 0xFF00FF00;
+inline constexpr QRgb kBlue = 0xFF0000FF;
+inline constexpr QRgb kMarker = 0xFFFF00FF;
+
 // Runs the event loop until `condition` holds or `timeoutMs` pass; returns whether it held. The
 // default is generous because CI runs the suites in parallel, under sanitizers, on a loaded machine.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);

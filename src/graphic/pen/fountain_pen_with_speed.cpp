@@ -7,7 +7,7 @@
 
 namespace {
 
-double cross(QPointF u, QPointF w) { return u.x() * w.y() - u.y() * w.x(); }
+double crossZ(QPointF u, QPointF w) { return u.x() * w.y() - u.y() * w.x(); }
 
 bool complete(const FountainPenWithSpeed::Nib& nib) {
     return nib[0].has_value() && nib[1].has_value() && nib[2].has_value();
@@ -19,7 +19,7 @@ FountainPenWithSpeed::NibPoints pointsOf(const FountainPenWithSpeed::Nib& nib) {
 
 FountainPenWithSpeed::Nib nibFrom(const FountainPenWithSpeed::NibPoints& p) { return {p[0], p[1], p[2]}; }
 
-QPointF mid(QPointF a, QPointF b) { return (a + b) / 2.0; }
+QPointF midpoint(QPointF a, QPointF b) { return (a + b) / 2.0; }
 
 }  // namespace
 
@@ -34,7 +34,7 @@ std::pair<int, int> FountainPenWithSpeed::getSelectedLineIndex(const NibPoints& 
     bool facing[3];
     for (int i = 0; i < 3; ++i) {
         const int j = (i + 1) % 3;
-        facing[i] = cross(a[j] - a[i], b[i] - a[i]) < 0;  // NaN never faces
+        facing[i] = crossZ(a[j] - a[i], b[i] - a[i]) < 0;  // NaN never faces
     }
     const int mask = (facing[0] ? 1 : 0) | (facing[1] ? 2 : 0) | (facing[2] ? 4 : 0);
     switch (mask) {
@@ -105,7 +105,7 @@ DirtyRect FountainPenWithSpeed::lineTo(const PenPoint& p) {
     const NibPoints d = pointsOf(drawnNib);
     const NibPoints r = pointsOf(rawNib);
     NibPoints n;
-    for (int i = 0; i < 3; ++i) n[i] = mid(r[i], q[i]);
+    for (int i = 0; i < 3; ++i) n[i] = midpoint(r[i], q[i]);
 
     const auto [a, b] = getSelectedLineIndex(d, r);
     if (a < 0 || b < 0) {
@@ -123,7 +123,7 @@ DirtyRect FountainPenWithSpeed::lineTo(const PenPoint& p) {
     if (MathUtils::_intersect3(d[a], d[b], n[e], n[f])) {
         // The two pairs cross: a quadrilateral with them as diagonals.
         piece.moveTo(d[a]);
-        if (cross(d[b] - d[a], n[e] - d[a]) < 0) {
+        if (crossZ(d[b] - d[a], n[e] - d[a]) < 0) {
             piece.lineTo(n[f]);
             piece.lineTo(d[b]);
             piece.lineTo(n[e]);

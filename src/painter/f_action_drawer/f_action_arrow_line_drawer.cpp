@@ -4,7 +4,7 @@
 
 namespace {
 
-ShapeActionDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps arrowLineSteps() {
     using T = KIVDrawerMessageType;
     ShapeActionDrawer::Steps s;
     s.start = T::drawarrowline_start;
@@ -26,4 +26,4 @@ ShapeActionDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionArrowLineDrawer::FActionArrowLineDrawer(DrawerContext* painter)
-    : ShapeActionDrawerOf<FActionDrawArrowLine>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawArrowLine>(painter, arrowLineSteps()) {}

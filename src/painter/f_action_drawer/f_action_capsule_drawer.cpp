@@ -4,7 +4,7 @@
 
 namespace {
 
-ShapeActionDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps capsuleSteps() {
     using T = KIVDrawerMessageType;
     ShapeActionDrawer::Steps s;
     s.start = T::drawcapsule_start;
@@ -21,4 +21,4 @@ ShapeActionDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionCapsuleDrawer::FActionCapsuleDrawer(DrawerContext* painter)
-    : ShapeActionDrawerOf<FActionDrawCapsule>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawCapsule>(painter, capsuleSteps()) {}

@@ -4,7 +4,7 @@
 
 namespace {
 
-ShapeActionDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps circleSteps() {
     using T = KIVDrawerMessageType;
     ShapeActionDrawer::Steps s;
     s.start = T::drawcircle_start;
@@ -25,4 +25,4 @@ ShapeActionDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionDrawCircleDrawer::FActionDrawCircleDrawer(DrawerContext* painter)
-    : ShapeActionDrawerOf<FActionDrawCircle>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawCircle>(painter, circleSteps()) {}

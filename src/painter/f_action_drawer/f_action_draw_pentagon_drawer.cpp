@@ -4,7 +4,7 @@
 
 namespace {
 
-ShapeActionDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps pentagonSteps() {
     using T = KIVDrawerMessageType;
     ShapeActionDrawer::Steps s;
     s.start = T::drawpentagon_start;
@@ -24,4 +24,4 @@ ShapeActionDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionDrawPentagonDrawer::FActionDrawPentagonDrawer(DrawerContext* painter)
-    : ShapeActionDrawerOf<FActionDrawPentagon>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawPentagon>(painter, pentagonSteps()) {}

@@ -4,7 +4,7 @@
 
 namespace {
 
-ShapeActionDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps rectSteps() {
     using T = KIVDrawerMessageType;
     ShapeActionDrawer::Steps s;
     s.start = T::drawrect_start;
@@ -24,4 +24,4 @@ ShapeActionDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionDrawRectDrawer::FActionDrawRectDrawer(DrawerContext* painter)
-    : ShapeActionDrawerOf<FActionDrawRect>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawRect>(painter, rectSteps()) {}

@@ -4,7 +4,7 @@
 
 namespace {
 
-ShapeActionDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps textSteps() {
     using T = KIVDrawerMessageType;
     ShapeActionDrawer::Steps s;
     s.end = T::drawtext;
@@ -19,4 +19,4 @@ ShapeActionDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionDrawTextDrawer::FActionDrawTextDrawer(DrawerContext* painter)
-    : ShapeActionDrawerOf<FActionDrawText>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawText>(painter, textSteps()) {}

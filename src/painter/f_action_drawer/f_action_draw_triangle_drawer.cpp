@@ -4,7 +4,7 @@
 
 namespace {
 
-ShapeActionDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps triangleSteps() {
     using T = KIVDrawerMessageType;
     ShapeActionDrawer::Steps s;
     s.start = T::drawtriangle_start;
@@ -24,4 +24,4 @@ ShapeActionDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionDrawTriangleDrawer::FActionDrawTriangleDrawer(DrawerContext* painter)
-    : ShapeActionDrawerOf<FActionDrawTriangle>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawTriangle>(painter, triangleSteps()) {}

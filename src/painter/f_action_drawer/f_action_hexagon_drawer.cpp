@@ -4,7 +4,7 @@
 
 namespace {
 
-ShapeActionDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps hexagonSteps() {
     using T = KIVDrawerMessageType;
     ShapeActionDrawer::Steps s;
     s.start = T::drawequilateralhexagon_start;
@@ -21,4 +21,4 @@ ShapeActionDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionHexagonDrawer::FActionHexagonDrawer(DrawerContext* painter)
-    : ShapeActionDrawerOf<FActionDrawHexagon>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawHexagon>(painter, hexagonSteps()) {}

@@ -4,7 +4,7 @@
 
 namespace {
 
-ShapeActionDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps lineSteps() {
     using T = KIVDrawerMessageType;
     ShapeActionDrawer::Steps s;
     s.start = T::drawline_start;
@@ -21,4 +21,4 @@ ShapeActionDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionLineDrawer::FActionLineDrawer(DrawerContext* painter)
-    : ShapeActionDrawerOf<FActionDrawLine>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawLine>(painter, lineSteps()) {}

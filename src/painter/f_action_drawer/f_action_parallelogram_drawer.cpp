@@ -4,7 +4,7 @@
 
 namespace {
 
-ShapeActionDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps parallelogramSteps() {
     using T = KIVDrawerMessageType;
     ShapeActionDrawer::Steps s;
     s.start = T::drawparallelogram_start;
@@ -21,4 +21,4 @@ ShapeActionDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionParallelogramDrawer::FActionParallelogramDrawer(DrawerContext* painter)
-    : ShapeActionDrawerOf<FActionDrawParallelogram>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawParallelogram>(painter, parallelogramSteps()) {}

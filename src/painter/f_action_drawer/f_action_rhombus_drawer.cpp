@@ -4,7 +4,7 @@
 
 namespace {
 
-ShapeActionDrawer::Steps stepsOfKind() {
+ShapeActionDrawer::Steps rhombusSteps() {
     using T = KIVDrawerMessageType;
     ShapeActionDrawer::Steps s;
     s.start = T::drawrhombus_start;
@@ -21,4 +21,4 @@ ShapeActionDrawer::Steps stepsOfKind() {
 }  // namespace
 
 FActionRhombusDrawer::FActionRhombusDrawer(DrawerContext* painter)
-    : ShapeActionDrawerOf<FActionDrawRhombus>(painter, stepsOfKind()) {}
+    : ShapeActionDrawerOf<FActionDrawRhombus>(painter, rhombusSteps()) {}

@@ -235,3 +235,12 @@ red_pixels() {
 e2e_wait_code() {  # pid [seconds]
     e2e_wait_exit "$1" "${2:-120}" "process $1"
 }
+
+# Under `set -e` a command that fails outside a condition ends the script without a word (a write
+# to a peer that has gone, a request that timed out): the log says which command it was. Inside
+# $(...) bash drops -e, and a failure there ends nothing: it is not reported.
+if [[ $- == *e* ]]; then
+    set -E
+    trap 'e2e_status=$? e2e_line=$LINENO; [[ $- != *e* ]] ||
+        echo "FAIL: ${BASH_SOURCE[0]##*/} line $e2e_line: \"$BASH_COMMAND\" ended with status $e2e_status" >&2' ERR
+fi
