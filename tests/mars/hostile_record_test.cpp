@@ -376,8 +376,9 @@ TEST(PeerPictureBackground, IsDownloadedShownAndJoinedWhileEachHostilePictureIsR
     for (const auto& [url, why] : refused) {
         SCOPED_TRACE(url.toStdString());
         board.event("updateWbStatus", pictureStatus(pictureEntry("p1", url), 0, ts++));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return log.contains(QStringLiteral("切换pic背景出错 -> ") + url); }));
-        EXPECT_TRUE(log.contains(QStringLiteral("切换pic背景出错 -> ") + url + ": " + why));
+        const QString refusal = QStringLiteral("切换pic背景出错 -> ") + url;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return log.contains(refusal); }));
+        EXPECT_TRUE(log.contains(refusal + ": " + why));
         EXPECT_EQ(log.lines().filter(QStringLiteral("切换pic背景出错")).size(), ++failures);
         EXPECT_EQ(pictureUrlOf(board.page()), red);
         EXPECT_EQ(shownColour(board), QColor(Qt::red));
