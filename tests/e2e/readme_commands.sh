@@ -73,6 +73,9 @@ members_are() {  # port count
 board_windows_are() {  # count
     [ "$(xdotool search --onlyvisible --class whiteboard-board 2>/dev/null | wc -l)" -ge "$1" ]
 }
+replicas_are() {  # count port
+    [ "$(redis-cli -p "$2" cluster nodes 2>/dev/null | grep -c slave)" = "$1" ]
+}
 cluster_ok() {  # port
     redis-cli -p "$1" cluster info 2>/dev/null | grep -q 'cluster_state:ok'
 }
@@ -167,7 +170,8 @@ cluster() {
     (cd "$work" && timeout 120 bash -c "$text") >"$work/cluster.out" 2>&1 ||
         { cat "$work/cluster.out"; fail "the cluster recipe"; }
     e2e_wait -l "$work/cluster.out" 60 "the recipe's cluster" cluster_ok "${cluster_ports[0]}"
-    [ "$(redis-cli -p "${cluster_ports[0]}" cluster nodes | grep -c slave)" = 3 ] || fail "the cluster has not three replicas"
+    # The nodes learn the replicas' roles by gossip, which may come after the state is ok.
+    e2e_wait -l "$work/cluster.out" 60 "three replicas in the recipe's cluster" replicas_are 3 "${cluster_ports[0]}"
     grep -q 'for p in 7000 7001 7002 7003 7004 7005; do redis-cli -p $p shutdown nosave; done' \
         "$source_dir/docs/operations.md" || fail "docs/operations.md stops the cluster otherwise now"
     for p in "${cluster_ports[@]}"; do redis-cli -p "$p" shutdown nosave >/dev/null 2>&1 || true; done
