@@ -24,12 +24,13 @@ source_dir=${WB_SOURCE_DIR:?}
 lib="$(cd "$(dirname "$0")" && pwd)/lib"
 unset WB_BOARD TAVRIN_MARS_LIBRARY
 
-# A loopback port that is free, and whose cluster bus port (10000 above) is free too.
+# A loopback port that is free, and whose cluster bus port (10000 above) is free too. Both lie
+# below the kernel's ephemeral ports (32768 on), which other tests' servers and clients take.
 free_cluster_port() {
     python3 - <<'PY'
 import random, socket
 for _ in range(200):
-    p = random.randint(21000, 29999)
+    p = random.randint(11000, 22700)
     try:
         for q in (p, p + 10000):
             s = socket.socket(); s.bind(("127.0.0.1", q)); s.close()
@@ -167,8 +168,11 @@ cluster() {
     local text p
     text=$(localise "$1")
     text=${text//\/tmp\/wb-cluster/$work/wb-cluster}
-    (cd "$work" && timeout 120 bash -c "$text") >"$work/cluster.out" 2>&1 ||
-        { cat "$work/cluster.out"; fail "the cluster recipe"; }
+    (cd "$work" && timeout 120 bash -c "$text") >"$work/cluster.out" 2>&1 || {
+        cat "$work/cluster.out"
+        for p in "${cluster_ports[@]}"; do echo "--- node $p"; tail -n 5 "$work/wb-cluster/$p/log" 2>&1; done
+        fail "the cluster recipe"
+    }
     e2e_wait -l "$work/cluster.out" 60 "the recipe's cluster" cluster_ok "${cluster_ports[0]}"
     # The nodes learn the replicas' roles by gossip, which may come after the state is ok.
     e2e_wait -l "$work/cluster.out" 60 "three replicas in the recipe's cluster" replicas_are 3 "${cluster_ports[0]}"
