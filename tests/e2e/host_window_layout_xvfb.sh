@@ -17,6 +17,8 @@ find_window() {  # pid
     wid=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -1 || true)
     [ -n "$wid" ]
 }
+# The board this test's host tool started (other tests may run boards of the same build).
+find_board_window() { find_window "$(pgrep -n -P "$host_pid" -f "^$board" || echo none)"; }
 # Sets frame_NAME to "x y w h", the frame of window WID (the client grown by the window manager's
 # frame extents), and client_NAME to the client's "x y w h".
 # (xwininfo: xdotool adds the frame's extents to a framed window's position.)
@@ -95,7 +97,7 @@ run_case() {  # geometry with-wm
     fi
     e2e_wait -l "$work/$case_name.log" 30 "the window of the host tool" find_window "$host_pid"
     host_wid=$wid
-    e2e_wait -l "$work/$case_name.log" 30 "the window of the board" find_window "$(pgrep -n -f "^$board" || echo none)"
+    e2e_wait -l "$work/$case_name.log" 30 "the window of the board" find_board_window
     board_wid=$wid
     e2e_wait -l "$work/$case_name.log" 20 "the board and the host tool side by side on $1" windows_apart
     local bw
