@@ -354,9 +354,11 @@ void postHistory(const std::vector<std::string>& texts, const std::string& statu
                                     sizeof record);
 }
 
+// A history whose status was refused joins with every graphic on one page of the board's own.
 bool joined(const bench::ShownBoard& board) {
     const auto& s = board.s;
-    return !s.isJoiningHistory() && s.currentPage && s.currentPage->id == QLatin1String("p1") && board.idle();
+    return !s.isJoiningHistory() && s.currentPage &&
+           (s.currentPage->id == QLatin1String("p1") || board.strokes() >= strokesOnBoard()) && board.idle();
 }
 
 bool holds(const bench::ShownBoard& board, const char* gid) {

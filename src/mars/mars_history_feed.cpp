@@ -40,11 +40,11 @@ std::unique_ptr<MarsHistoryFeed> MarsHistoryFeed::read(PortBytes& bytes) {
     WbLog::log(QStringLiteral("History received: fetchType %1, %2 sync content(s), update content: %3")
                    .arg(record->fetchType)
                    .arg(record->syncCount)
-                   .arg(QString::fromStdString(text)));
+                   .arg(QString::fromStdString(MarsPortReader::quotedForLog(text))));
     if (feed->arena_->updateRefused()) {
         MarsPortReader::logRefusedUpdate(*feed->arena_);
     } else if (!text.empty()) {
-        feed->status = MarsPortReader::parseObject(text);
+        feed->status = MarsPortReader::historyStatus(feed->arena_.get(), text);
         feed->hasStatus = true;
     }
     return feed;

@@ -49,6 +49,7 @@ void MarsPortDispatcher::handle(PortMessage& message) {
 
 void MarsPortDispatcher::handleEvent(PortEvent&& raw) {
     const MarsNativeEvent event = MarsPortReader::readEvent(std::move(raw));
+    if (event.refused) return;
     const ordered_json& object = event.object;
     if (event.kind == "syncActionData") {
         if (targets_.applyAction) targets_.applyAction(object);

@@ -67,8 +67,30 @@ MarsNativeEvent MarsPortReader::readEvent(PortEvent event) {
     appendQuoted(line, out.text);
     line.append(out.flag ? ", true" : ", false");
     WbLog::log(line);
-    if (!out.text.empty()) out.object = parseObject(out.text);
+    if (out.text.empty()) return out;
+    if (out.kind == "updateWbStatus") {
+        auto status = parseStatus(out.text);
+        out.refused = !status;
+        if (status) out.object = std::move(*status);
+    } else {
+        out.object = parseObject(out.text);
+    }
     return out;
+}
+
+std::optional<ordered_json> MarsPortReader::parseStatus(const std::string& text) {
+    if (text.size() > kMaxStatusBytes) {
+        WbLog::log(QStringLiteral("Error parsing update content: status refused: more than %1 bytes")
+                       .arg(kMaxStatusBytes));
+        return std::nullopt;
+    }
+    return parseObject(text);
+}
+
+std::string MarsPortReader::quotedForLog(const std::string& text) {
+    std::string line;
+    appendQuoted(line, text);
+    return line;
 }
 
 std::optional<MessageContentPair> MarsPortReader::readRecord(const std::vector<uint8_t>& bytes) {
@@ -117,8 +139,22 @@ void MarsPortReader::logRefusedUpdate(const PortHistoryArena& copies) {
                    .arg(copies.maxTextBytes()));
 }
 
+ordered_json MarsPortReader::historyStatus(PortHistoryArena* copies, const std::string& text) {
+    if (!copies || !copies->updateRead()) return parseObject(text);
+    std::optional<ordered_json> record = copies->takeUpdateRecord();
+    if (!record) {
+        WbLog::log(QStringLiteral("Error parsing update content: record ") + QString::fromStdString(copies->updateWhy()));
+        return ordered_json::object();
+    }
+    if (!record->is_object()) {
+        WbLog::log(QStringLiteral("Error parsing update content: not a JSON object"));
+        return ordered_json::object();
+    }
+    return std::move(*record);
+}
+
 std::optional<MarsHistory> MarsPortReader::readHistory(const std::vector<uint8_t>& bytes,
-                                                       const PortHistoryArena* copies) {
+                                                       PortHistoryArena* copies) {
     const std::optional<MessageContentPair> record = readRecord(bytes);
     if (!record) return std::nullopt;
 
@@ -129,11 +165,12 @@ std::optional<MarsHistory> MarsPortReader::readHistory(const std::vector<uint8_t
     WbLog::log(QStringLiteral("History received: fetchType %1, %2 sync content(s), update content: %3")
                    .arg(record->fetchType)
                    .arg(record->syncCount)
-                   .arg(QString::fromStdString(update)));
-    if (copies && copies->updateRefused())
+                   .arg(QString::fromStdString(quotedForLog(update))));
+    if (copies && copies->updateRefused()) {
         logRefusedUpdate(*copies);
-    else if (!update.empty())
-        history.status = parseObject(update);
+    } else if (!update.empty()) {
+        history.status = historyStatus(copies, update);
+    }
 
     history.envelopes.reserve(std::size_t(record->syncCount));
     for (int64_t i = 0; i < record->syncCount; ++i) {

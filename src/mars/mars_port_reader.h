@@ -16,6 +16,8 @@ struct MarsNativeEvent {
     std::string text;
     bool flag = false;
     ordered_json object = ordered_json::object();
+    // The text was refused for its length before it was read (logged); nothing is to be applied.
+    bool refused = false;
 };
 
 // A history delivery: the status record (empty object for none) and the action envelopes that
@@ -39,7 +41,10 @@ public:
     // tools; the board reads long ones through MarsHistoryFeed. `copies` (the port's, when it made
     // them) tells which texts it refused for their length.
     [[nodiscard]] static std::optional<MarsHistory> readHistory(const std::vector<uint8_t>& bytes,
-                                                                const PortHistoryArena* copies = nullptr);
+                                                                PortHistoryArena* copies = nullptr);
+    // A history's status (its update text, not empty) as parseObject reads it; taken from `copies`
+    // when the port read it there.
+    [[nodiscard]] static ordered_json historyStatus(PortHistoryArena* copies, const std::string& text);
     // The checked 32-byte record at the front of a history delivery, or none (logged).
     [[nodiscard]] static std::optional<MessageContentPair> readRecord(const std::vector<uint8_t>& bytes);
     // One envelope text as a JSON object, or none with "Error parsing sync content ..." logged.
@@ -47,6 +52,18 @@ public:
 
     // A JSON object, or an empty object with "Error parsing update content: ..." logged.
     [[nodiscard]] static ordered_json parseObject(const std::string& text);
+    // A peer's status ("updateWbStatus") as parseObject reads it, or none when it is longer than
+    // kMaxStatusBytes (logged, not read). A history's status is read up to the record limits: a
+    // board joining has no other, and the loader leaves out its pages past the hundredth.
+    [[nodiscard]] static std::optional<ordered_json> parseStatus(const std::string& text);
+    // A status lists at most 100 pages, each an id and a background (a picture's address with
+    // it): well under this even with addresses of several kilobytes. A peer's status of 100,000
+    // pages is 3.8 MB, and reading it alone held the board over 100 ms.
+    static constexpr std::size_t kMaxStatusBytes = std::size_t(1) << 20;
+
+    // A record's text as a log line quotes it: whole up to a few kilobytes, else its start (cut
+    // between characters) and its length.
+    [[nodiscard]] static std::string quotedForLog(const std::string& text);
 
     // The log line for a history entry without a text: refused by the port for its length, or
     // null from the library.

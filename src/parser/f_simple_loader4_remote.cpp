@@ -33,9 +33,32 @@ QString prefixed(const char* where, const char* text) {
 }
 
 // Log lines quote records, but never whole histories.
+// Written no further than the log line needs: a status may be megabytes.
+void appendShort(std::string& out, const ordered_json& value, std::size_t max) {
+    if (!value.is_structured()) {
+        out += value.dump();
+        return;
+    }
+    const bool object = value.is_object();
+    out += object ? '{' : '[';
+    bool first = true;
+    for (auto it = value.begin(); it != value.end() && out.size() <= max; ++it) {
+        if (!first) out += ',';
+        first = false;
+        if (object) out += ordered_json(it.key()).dump() + ':';
+        appendShort(out, *it, max);
+    }
+    out += object ? '}' : ']';
+}
+
 QString shortDump(const ordered_json& value) {
-    std::string text = value.dump();
-    if (text.size() > 2000) text = text.substr(0, 2000) + "...";
+    constexpr std::size_t kMax = 2000;
+    std::string text;
+    appendShort(text, value, kMax);
+    if (text.size() > kMax) {
+        text.resize(kMax);
+        text.append("...");
+    }
     return QString::fromStdString(text);
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/record_text.h"
+
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/mman.h>
 #endif
@@ -84,6 +86,12 @@ PortHistoryArena::PortHistoryArena(const char* const* texts, int64_t count, cons
         bytes_ += update_.size();
     }
     bytes_ += n * sizeof(char*);
+}
+
+void PortHistoryArena::readUpdate() {
+    if (!hasUpdate_ || update_.empty()) return;
+    updateRecord_ = RecordText::parse(update_, RecordText::Limits{}, &updateWhy_);
+    updateRead_ = true;
 }
 
 bool PortHistoryArena::refused(std::size_t entry) const {

@@ -2,8 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/json_qstring.h"
 
 // The copies of the texts a history delivery points to, made while the library posts it (the
 // library may free its own as soon as the post returns). The texts are packed into blocks of about
@@ -28,6 +32,14 @@ public:
     [[nodiscard]] bool refused(std::size_t entry) const;
     [[nodiscard]] bool updateRefused() const { return updateRefused_; }
     [[nodiscard]] std::size_t maxTextBytes() const { return maxTextBytes_; }
+    // Reads the update text (a history's status, which may be megabytes) as a record with the
+    // record limits, on the thread that made the copies, so the board's own thread only takes it.
+    void readUpdate();
+    [[nodiscard]] bool updateRead() const { return updateRead_; }
+    // The record readUpdate made, taken once; none when the text was refused (why as
+    // RecordText::parse says).
+    [[nodiscard]] std::optional<ordered_json> takeUpdateRecord() { return std::exchange(updateRecord_, std::nullopt); }
+    [[nodiscard]] const std::string& updateWhy() const { return updateWhy_; }
     // What the copies take (texts, pointers, update).
     [[nodiscard]] std::size_t bytes() const { return bytes_; }
 
@@ -54,6 +66,9 @@ private:
     std::string update_;
     bool hasUpdate_ = false;
     bool updateRefused_ = false;
+    bool updateRead_ = false;
+    std::optional<ordered_json> updateRecord_;
+    std::string updateWhy_;
     // In order.
     std::vector<std::size_t> refused_;
     std::size_t maxTextBytes_;

@@ -121,6 +121,7 @@ int32_t PortRegistry::postBytes(int32_t port, const uint8_t* data, int64_t lengt
         auto arena =
             std::make_unique<PortHistoryArena>(record.syncContents, record.syncCount, record.updateContent,
                                                RecordText::kMaxBytes);
+        arena->readUpdate();
         total += arena->bytes();
         if (record.syncContents) record.syncContents = arena->pointers();
         record.updateContent = arena->update();

@@ -20,6 +20,7 @@
 #include "api/whiteboard_repository.h"
 #include "fake_mars_library.h"
 #include "graphic/f_graphic_manager.h"
+#include "mars/mars_port_reader.h"
 #include "model/f_constants.h"
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
@@ -277,6 +278,42 @@ TEST(RecordLimits, ARecordPastALimitIsDroppedAloneLiveAndInAHistory) {
     for (const char* gid : {"g1", "g12", "g15", "g18"}) EXPECT_TRUE(board.holds(gid)) << gid;
     for (const char* gid : {"g11", "g14", "g17"}) EXPECT_FALSE(board.holds(gid)) << gid;
     EXPECT_TRUE(log.contains("Error parsing sync content at index 5: record refused: more than 16777216 bytes"));
+}
+
+namespace {
+
+// A status naming `pages` pages, padded with spaces to `bytes`.
+std::string statusOfBytes(int pages, int ts, std::size_t bytes) {
+    std::string entries;
+    for (int i = 1; i <= pages; ++i) entries += (i > 1 ? ",{\"id\":\"p" : "{\"id\":\"p") + std::to_string(i) + "\"}";
+    std::string text = pictureStatus(entries, 0, ts);
+    text.insert(text.size() - 1, bytes - text.size(), ' ');
+    return text;
+}
+
+}  // namespace
+
+// A peer's status as long as its limit is applied; one byte more is refused before it is read,
+// and the next status is applied. A joining board reads its history's status whatever its length
+// (it has no other).
+TEST(RecordLimits, APeersStatusPastItsBytesIsRefusedAndAHistorysIsRead) {
+    testsupport::LogCapture log;
+    JoinedBoard board;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds("g1"); }));
+    const std::size_t limit = MarsPortReader::kMaxStatusBytes;
+    const auto pages = [&] { return board.rig.state().pageManager->pages.size(); };
+    board.event("updateWbStatus", statusOfBytes(2, 20, limit));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return pages() == 2; }));
+    board.event("updateWbStatus", statusOfBytes(3, 21, limit + 1));
+    board.event("syncActionData", lineEnvelope("A2", "g2"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds("g2"); }));
+    EXPECT_EQ(pages(), 2u);
+    EXPECT_TRUE(log.contains(QStringLiteral("status refused: more than %1 bytes").arg(limit)));
+    board.event("updateWbStatus", statusOfBytes(3, 22, 200));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return pages() == 3; }));
+
+    board.history(statusOfBytes(4, 23, limit + 1), {lineEnvelope("A3", "g3")}, 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds("g3") && pages() == 4; }));
 }
 
 namespace {

@@ -167,7 +167,9 @@ TEST(LogWriter, ABatchOfUnknownFateIsSettledByWhatTheLogHolds) {
         EXPECT_EQ(w.fateUnknown(), 0u);
         w.confirm(w.lastStored());
         EXPECT_EQ(w.queuedSeqs(), c.sentAgain);
-        if (!c.sentAgain.empty()) EXPECT_EQ(seqsOf(w.begin(kWriterKeys, "9-0")), c.sentAgain);
+        if (!c.sentAgain.empty()) {
+            EXPECT_EQ(seqsOf(w.begin(kWriterKeys, "9-0")), c.sentAgain);
+        }
     }
 }
 
