@@ -299,7 +299,7 @@ public:
         auto& s = state();
         QElapsedTimer clock;
         clock.start();
-        for (int round = 0; round < 1000 || s.holdsHostCommands(); ++round) {
+        for (int round = 0; round < 1000 || s.holdsHostCommands() || s.snapshotsBeingWritten() > 0; ++round) {
             if (s.holdsHostCommands() && clock.elapsed() > kJoinLimitMs) fail("a history join never ended");
             const bool dispatched = processEvents();
             FWhiteBoardPainter* painter = s.whiteboardPainter;
@@ -315,6 +315,12 @@ public:
                 !painter || !painter->messageQueue || painter->messageQueue->queue.empty();
             if (s.holdsHostCommands()) {
                 // The join's next slice is due on its timer: wait only when nothing else is ready.
+                if (!dispatched) QThread::usleep(50);
+                continue;
+            }
+            if (s.snapshotsBeingWritten() > 0) {
+                // A snapshot's file is written beside the GUI thread, and answered on it.
+                if (clock.elapsed() > kJoinLimitMs) fail("a snapshot's write never ended");
                 if (!dispatched) QThread::usleep(50);
                 continue;
             }

@@ -33,6 +33,7 @@
 #include "page/f_page_manager.h"
 #include "platform/picture_reader.h"
 #include "platform/record_text.h"
+#include "platform/snapshot_writer.h"
 #include "platform/wb_log.h"
 #include "plugins/host_frame_codec.h"
 #include "plugins/in_memory_host_channel.h"
@@ -160,6 +161,42 @@ bool isZero(const ordered_json& value) {
     return (value.is_number() && value.get<double>() == 0.0) || (value.is_boolean() && !value.get<bool>());
 }
 
+// The host's background picture of a snapshot from its base64 text; a null picture, and why in
+// `refusal`, when it is not one the board takes. Runs beside the GUI thread.
+QImage snapshotBackground(const std::string& text, SnapshotWriter::Outcome& refusal) {
+    // Read where the text is: no copy of it.
+    auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), qsizetype(text.size())),
+                                                  QByteArray::AbortOnBase64DecodingErrors);
+    QImage image;
+    QString refused;
+    if (decoded) {
+        QBuffer bytes(&*decoded);
+        bytes.open(QIODevice::ReadOnly);
+        QImageReader reader(&bytes);
+        // The header is checked first: a small file may claim a picture that takes seconds and
+        // hundreds of megabytes to decode.
+        refused = PictureReader::refusal(reader);
+        if (refused.isEmpty()) {
+            image = reader.read();
+        } else if (!reader.size().isValid()) {
+            refused.clear();  // not a picture at all
+        }
+    }
+    if (!refused.isEmpty()) {
+        refusal = SnapshotWriter::Outcome::failed(
+            QStringLiteral("\"bgImg\": ") + refused,
+            QStringLiteral("---f snapshot background ") + refused + QStringLiteral(", nothing written"));
+        return {};
+    }
+    if (image.isNull()) {
+        // Exporting with the page's own background instead would hand the host another picture.
+        refusal = SnapshotWriter::Outcome::failed(
+            QStringLiteral("\"bgImg\" is not a base64 PNG or JPEG picture"),
+            QStringLiteral("---f snapshot background picture unreadable, nothing written"));
+    }
+    return image;
+}
+
 }  // namespace
 
 void FWhiteBoardStatusState::setupCallback(std::function<void(double, double)> onResize) {
@@ -205,16 +242,16 @@ void FWhiteBoardStatusState::onHostCommand(const QString& type, const QString& m
         holdHostCommand(type, message, answer);
         return;
     }
-    // Whatever happens below, a call still open is answered: a snapshot's with how it went.
+    // Whatever happens below, a call still open is answered: a snapshot's once it has been tried.
     struct AnswerOnExit {
         const HostChannel::Responder& answer;
-        HostReply reply = HostReply::ok();
+        bool handedOver = false;
         ~AnswerOnExit() {
-            if (!answer) return;
+            if (!answer || handedOver) return;
             if (std::uncaught_exceptions() > 0)
                 answer(HostReply::error(QStringLiteral("snapshotFailed"), QStringLiteral("the board failed at it")));
             else
-                answer(reply);
+                answer(HostReply::ok());
         }
     } answerOnExit{answer};
     if (type != QLatin1String("SnapShot")) {
@@ -394,60 +431,41 @@ void FWhiteBoardStatusState::onHostCommand(const QString& type, const QString& m
         return;
     }
     if (type == "SnapShot") {
-        answerOnExit.reply = takeSnapShot(message);
+        // Answered when its file is written, or as soon as it is known that nothing will be.
+        takeSnapShot(message, answer);
+        answerOnExit.handedOver = true;
         return;
     }
     WbLog::log(QStringLiteral("---f unknown host command: ") + type);
 }
 
-HostReply FWhiteBoardStatusState::takeSnapShot(const QString& message) {
+void FWhiteBoardStatusState::takeSnapShot(const QString& message, const HostChannel::Responder& answer) {
+    const auto answerWith = [answer](const HostReply& reply) {
+        if (answer) answer(reply);
+    };
     const auto failed = [](const QString& why) { return HostReply::error(QStringLiteral("snapshotFailed"), why); };
-    // The frame limits bound the picture's text too (16 MiB, decoded in a few tens of milliseconds).
+    // The frame limits bound the picture's text too (16 MiB).
     QString unread;
-    const auto json = decodeObject(QStringLiteral("SnapShot"), message, &unread);
-    if (!json) return failed(unread.isEmpty() ? QStringLiteral("the message is not a JSON object") : unread);
+    auto json = decodeObject(QStringLiteral("SnapShot"), message, &unread);
+    if (!json)
+        return answerWith(failed(unread.isEmpty() ? QStringLiteral("the message is not a JSON object") : unread));
     const auto path = json->find("filePath");
     const QString filePath =
         path != json->end() && path->is_string() ? QString::fromStdString(path->get<std::string>()) : QString();
     if (filePath.isEmpty()) {
         WbLog::log(QStringLiteral("---f snapshot without a \"filePath\" text, nothing written"));
-        return failed(QStringLiteral("no \"filePath\" text"));
+        return answerWith(failed(QStringLiteral("no \"filePath\" text")));
     }
-    std::optional<QImage> background;
+    SnapshotWriter::Under background;
     if (auto bg = json->find("bgImg"); bg != json->end() && bg->is_string() && !bg->empty()) {
-        const std::string& text = bg->get_ref<const std::string&>();
-        // Read where the message holds it: no copy of the text.
-        auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), qsizetype(text.size())),
-                                                      QByteArray::AbortOnBase64DecodingErrors);
-        QImage image;
-        QString refused;
-        if (decoded) {
-            QBuffer bytes(&*decoded);
-            bytes.open(QIODevice::ReadOnly);
-            QImageReader reader(&bytes);
-            // The header is checked first: a small file may claim a picture that takes seconds and
-            // hundreds of megabytes to decode.
-            refused = PictureReader::refusal(reader);
-            if (refused.isEmpty()) {
-                image = reader.read();
-            } else if (!reader.size().isValid()) {
-                refused.clear();  // not a picture at all
-            }
-        }
-        if (!refused.isEmpty()) {
-            WbLog::log(QStringLiteral("---f snapshot background ") + refused + QStringLiteral(", nothing written"));
-            return failed(QStringLiteral("\"bgImg\": ") + refused);
-        }
-        if (image.isNull()) {
-            // Exporting with the page's own background instead would hand the host another picture.
-            WbLog::log(QStringLiteral("---f snapshot background picture unreadable, nothing written"));
-            return failed(QStringLiteral("\"bgImg\" is not a base64 PNG or JPEG picture"));
-        }
-        background = std::move(image);
+        // Moved out of the message, and decoded with the write, beside the GUI thread.
+        auto text = std::make_shared<const std::string>(std::move(bg->get_ref<std::string&>()));
+        background = [text](SnapshotWriter::Outcome& refused) { return snapshotBackground(*text, refused); };
     }
-    QString why;
-    if (!exportSinglePage(filePath, background, &why)) return failed(why);
-    return HostReply::ok();
+    exportSinglePage(filePath, std::move(background),
+                     [answerWith, failed](const std::optional<QString>& written, const QString& why) {
+                         answerWith(written ? HostReply::ok() : failed(why));
+                     });
 }
 
 // -------------------------------------------------------------------------------------------------
