@@ -161,32 +161,58 @@ bool isZero(const ordered_json& value) {
     return (value.is_number() && value.get<double>() == 0.0) || (value.is_boolean() && !value.get<bool>());
 }
 
+// What a snapshot whose background picture is refused tells the host and the log.
+SnapshotWriter::Outcome backgroundRefused(const QString& refused) {
+    return SnapshotWriter::Outcome::failed(
+        QStringLiteral("\"bgImg\": ") + refused,
+        QStringLiteral("---f snapshot background ") + refused + QStringLiteral(", nothing written"));
+}
+
+// Why the picture in `bytes` (whole or its first bytes) is refused by what its header says; empty
+// when the header passes, or is not one of a picture at all. A small file may claim a picture that
+// takes seconds and hundreds of megabytes to decode: this is read before any decoding.
+QString headerRefusal(QByteArray& bytes, QImage* decoded) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QString refused = PictureReader::refusal(reader);
+    if (!reader.size().isValid()) return {};
+    if (refused.isEmpty() && decoded) *decoded = reader.read();
+    return refused;
+}
+
+// The base64 text of a background picture, read where it is: no copy of it.
+std::optional<QByteArray> fromBase64(const std::string& text, std::size_t length) {
+    auto result = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), qsizetype(length)),
+                                                 QByteArray::AbortOnBase64DecodingErrors);
+    if (!result) return std::nullopt;
+    return std::move(result.decoded);
+}
+
+// A snapshot's background picture refused by the header in the first bytes of its base64 text, on
+// the GUI thread before the page is painted: none when the header passes or lies further in (the
+// write's own check then tells).
+std::optional<SnapshotWriter::Outcome> refusedByItsHead(const std::string& text) {
+    // Four text characters are three bytes; 48 KiB hold the header of a PNG, GIF, BMP or WebP and
+    // of most JPEG files.
+    constexpr std::size_t kHeadText = 64 * 1024;
+    auto head = fromBase64(text, std::min(text.size(), kHeadText) / 4 * 4);
+    if (!head) return std::nullopt;
+    const QString refused = headerRefusal(*head, nullptr);
+    if (refused.isEmpty()) return std::nullopt;
+    return backgroundRefused(refused);
+}
+
 // The host's background picture of a snapshot from its base64 text; a null picture, and why in
 // `refusal`, when it is not one the board takes. Runs beside the GUI thread.
 QImage snapshotBackground(const std::string& text, SnapshotWriter::Outcome& refusal) {
-    // Read where the text is: no copy of it.
-    auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), qsizetype(text.size())),
-                                                  QByteArray::AbortOnBase64DecodingErrors);
     QImage image;
-    QString refused;
-    if (decoded) {
-        QBuffer bytes(&*decoded);
-        bytes.open(QIODevice::ReadOnly);
-        QImageReader reader(&bytes);
-        // The header is checked first: a small file may claim a picture that takes seconds and
-        // hundreds of megabytes to decode.
-        refused = PictureReader::refusal(reader);
-        if (refused.isEmpty()) {
-            image = reader.read();
-        } else if (!reader.size().isValid()) {
-            refused.clear();  // not a picture at all
+    auto bytes = fromBase64(text, text.size());
+    if (bytes) {
+        if (const QString refused = headerRefusal(*bytes, &image); !refused.isEmpty()) {
+            refusal = backgroundRefused(refused);
+            return {};
         }
-    }
-    if (!refused.isEmpty()) {
-        refusal = SnapshotWriter::Outcome::failed(
-            QStringLiteral("\"bgImg\": ") + refused,
-            QStringLiteral("---f snapshot background ") + refused + QStringLiteral(", nothing written"));
-        return {};
     }
     if (image.isNull()) {
         // Exporting with the page's own background instead would hand the host another picture.
@@ -458,6 +484,10 @@ void FWhiteBoardStatusState::takeSnapShot(const QString& message, const HostChan
     }
     SnapshotWriter::Under background;
     if (auto bg = json->find("bgImg"); bg != json->end() && bg->is_string() && !bg->empty()) {
+        if (const auto refused = refusedByItsHead(bg->get_ref<const std::string&>())) {
+            WbLog::log(refused->logLine);
+            return answerWith(failed(refused->why));
+        }
         // Moved out of the message, and decoded with the write, beside the GUI thread.
         auto text = std::make_shared<const std::string>(std::move(bg->get_ref<std::string&>()));
         background = [text](SnapshotWriter::Outcome& refused) { return snapshotBackground(*text, refused); };

@@ -525,27 +525,35 @@ TEST(ToolbarBridge, SnapShotsAreAnsweredInTurnWithThePageAsItWasWhenEachArrived)
     EXPECT_EQ(redPixels(second), 0);
 }
 
-TEST(ToolbarBridge, ABoardThatGoesWhileASnapShotIsWrittenStillAnswersIt) {
+TEST(ToolbarBridge, ABoardThatEndsWhileASnapShotIsWrittenStillAnswersIt) {
     QTemporaryDir dir;
-    const QString path = dir.filePath("last.png");
-    auto channel = std::make_shared<InMemoryHostChannel>();
-    {
-        Rig rig;
-        channel = rig.channel;
-        rig.join();
-        EXPECT_EQ(rig.send("SnapShot", QStringLiteral(R"({"filePath":"%1"})").arg(path)).errorCode, "pending");
-    }
-    // Written in time, or given up and said so; either way the answer is true to the file.
-    ASSERT_EQ(channel->lateReplies.size(), 1u);
-    const HostReply& reply = channel->lateReplies.front();
-    if (reply.errorCode) {
-        EXPECT_EQ(*reply.errorCode, "snapshotFailed");
-        EXPECT_EQ(reply.errorMessage, "the board closed before the picture was written");
-        EXPECT_FALSE(QFile::exists(path));
-        EXPECT_TRUE(channel->messagesOf("snapShotSaveSucCallback").empty());
-    } else {
-        EXPECT_FALSE(QImage(path).isNull());
-        EXPECT_EQ(channel->messagesOf("snapShotSaveSucCallback").size(), 1u);
+    // Closed as a window close or an ending signal closes it, and gone without a close.
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "destroyed");
+        const QString path = dir.filePath(closed ? "closed.png" : "destroyed.png");
+        std::shared_ptr<InMemoryHostChannel> channel;
+        {
+            Rig rig;
+            channel = rig.channel;
+            rig.join();
+            EXPECT_EQ(rig.send("SnapShot", QStringLiteral(R"({"filePath":"%1"})").arg(path)).errorCode, "pending");
+            if (closed) {
+                rig.window->close();
+                EXPECT_EQ(channel->lateReplies.size(), 1u) << "answered on the way out";
+            }
+        }
+        // Written in time, or given up and said so; either way the answer is true to the file.
+        ASSERT_EQ(channel->lateReplies.size(), 1u);
+        const HostReply& reply = channel->lateReplies.front();
+        if (reply.errorCode) {
+            EXPECT_EQ(*reply.errorCode, "snapshotFailed");
+            EXPECT_EQ(reply.errorMessage, "the board closed before the picture was written");
+            EXPECT_FALSE(QFile::exists(path));
+            EXPECT_TRUE(channel->messagesOf("snapShotSaveSucCallback").empty());
+        } else {
+            EXPECT_FALSE(QImage(path).isNull());
+            EXPECT_EQ(channel->messagesOf("snapShotSaveSucCallback").size(), 1u);
+        }
     }
 }
 
