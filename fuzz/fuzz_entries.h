@@ -258,6 +258,7 @@ public:
     void reset() {
         // What the board told its host last time is of no use and would pile up.
         channel_->sent.clear();
+        channel_->lateReplies.clear();
         // Most inputs are refused whole and leave the board as the seed left it: joining the seed
         // again would then change nothing but cost most of the input's time. Any difference in what
         // the join sets (pages, backgrounds, graphics, histories, the session) joins it again, so

@@ -81,7 +81,7 @@ struct SnapshotWriter::Write {
 struct SnapshotWriter::Shared {
     QMutex mutex;
     QWaitCondition ended;
-    // In the order asked for; the writer's thread adds and takes them.
+    // In the order asked for; only the thread the writer belongs to adds and takes them.
     std::deque<std::shared_ptr<Write>> writes;
     // None once the writer is gone: nothing is delivered to it then.
     SnapshotWriter* owner = nullptr;

@@ -9,8 +9,8 @@
 // Writes pictures painted on the GUI thread as PNG files beside it: encoding, writing and the
 // file's sync to disk take tens to hundreds of milliseconds for a canvas, which the window must not
 // wait for. The writes run one at a time on a thread of their own, in the order they were asked
-// for (two writes to one path end with the later picture), and each one's `done` is called on the
-// writer's thread, in that order too.
+// for (two writes to one path end with the later picture), and each one's `done` is called in that
+// order too, on the thread the writer belongs to (the GUI thread), from its event loop.
 class SnapshotWriter : public QObject {
 public:
     // How a write ended: written (`why` empty), or why nothing was written and the log line that
