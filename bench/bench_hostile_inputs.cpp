@@ -67,6 +67,8 @@ struct Input {
     std::string text;
     // Records the peer sends right after it, counted with it.
     std::vector<std::string> then;
+    // A host call (id 1) answered when its work is done, not when it is taken: measured until then.
+    bool answeredWhenDone = false;
 };
 
 // --- peer records ---
@@ -284,7 +286,9 @@ Input snapshot(int side, const QString& dir) {
         image.save(&buffer, "PNG");
         message["bgImg"] = png.toBase64().toStdString();
     }
-    return hostCall("SnapShot", message.dump());
+    Input in = hostCall("SnapShot", message.dump());
+    in.answeredWhenDone = true;
+    return in;
 }
 
 // The host's end of the socket: writes lines and waits for the board's answer to a call.
@@ -299,21 +303,27 @@ public:
         std::memcpy(address.sun_path, p.constData(), std::size_t(p.size()));
         return ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
-    // From a thread of its own: writes `lines`, then reads until the answer to call `id` came.
-    void start(std::string lines, int id) {
+    // From a thread of its own: writes `lines`, then reads until the answers to the calls `ids` came.
+    void start(std::string lines, std::vector<int> ids) {
         done_ = false;
-        worker_ = std::thread([this, lines = std::move(lines), id] {
+        worker_ = std::thread([this, lines = std::move(lines), ids = std::move(ids)] {
             for (std::size_t at = 0; at < lines.size();) {
                 const ssize_t n = ::write(fd_, lines.data() + at, lines.size() - at);
                 if (n <= 0) break;
                 at += std::size_t(n);
             }
             // The board's own calls to the host number from 1 too: only an answer counts.
-            const std::string reply = "\"t\":\"reply\",\"id\":" + std::to_string(id) + ",";
-            const std::string error = "\"t\":\"error\",\"id\":" + std::to_string(id) + ",";
+            const auto answered = [&ids](const std::string& seen) {
+                for (const int id : ids) {
+                    const std::string reply = "\"t\":\"reply\",\"id\":" + std::to_string(id) + ",";
+                    const std::string error = "\"t\":\"error\",\"id\":" + std::to_string(id) + ",";
+                    if (seen.find(reply) == std::string::npos && seen.find(error) == std::string::npos) return false;
+                }
+                return true;
+            };
             std::string seen;
             char buffer[65536];
-            while (seen.find(reply) == std::string::npos && seen.find(error) == std::string::npos) {
+            while (!answered(seen)) {
                 const ssize_t n = ::read(fd_, buffer, sizeof buffer);
                 if (n <= 0) break;
                 seen.append(buffer, std::size_t(n));
@@ -460,7 +470,7 @@ void BM_Live(benchmark::State& state, const std::function<Input(const QString&)>
             m,
             [&] {
                 if (input.road == Road::host) {
-                    host.start(std::move(hostLines), 2);
+                    host.start(std::move(hostLines), input.answeredWhenDone ? std::vector<int>{1, 2} : std::vector<int>{2});
                 } else {
                     PortRegistry::api()->post_event(
                         bench::libraryPort(),
@@ -645,8 +655,10 @@ std::vector<Row> rows(bool shortRun) {
                              R"({"color":"#000000","x":")" + std::string(maxMessage - 25, 'x') + "\"}");
          }),
          false},
-        // A snapshot answers when its file is written: the export itself, then with a picture.
+        // A snapshot answers when its file is written: the export itself, then with a picture at
+        // the pixel limit, and one past it.
         {"host_snapshot_plain", [](const QString& dir) { return snapshot(0, dir); }, false},
+        {"host_snapshot_bg_2048", [](const QString& dir) { return snapshot(2048, dir); }, false},
         {"host_snapshot_bg_5600", [](const QString& dir) { return snapshot(5600, dir); }, false},
     };
 }

@@ -258,6 +258,7 @@ public:
     void reset() {
         // What the board told its host last time is of no use and would pile up.
         channel_->sent.clear();
+        channel_->lateReplies.clear();
         // Most inputs are refused whole and leave the board as the seed left it: joining the seed
         // again would then change nothing but cost most of the input's time. Any difference in what
         // the join sets (pages, backgrounds, graphics, histories, the session) joins it again, so
@@ -299,7 +300,7 @@ public:
         auto& s = state();
         QElapsedTimer clock;
         clock.start();
-        for (int round = 0; round < 1000 || s.holdsHostCommands(); ++round) {
+        for (int round = 0; round < 1000 || s.holdsHostCommands() || s.snapshotsBeingWritten() > 0; ++round) {
             if (s.holdsHostCommands() && clock.elapsed() > kJoinLimitMs) fail("a history join never ended");
             const bool dispatched = processEvents();
             FWhiteBoardPainter* painter = s.whiteboardPainter;
@@ -315,6 +316,12 @@ public:
                 !painter || !painter->messageQueue || painter->messageQueue->queue.empty();
             if (s.holdsHostCommands()) {
                 // The join's next slice is due on its timer: wait only when nothing else is ready.
+                if (!dispatched) QThread::usleep(50);
+                continue;
+            }
+            if (s.snapshotsBeingWritten() > 0) {
+                // A snapshot's file is written beside the GUI thread, and answered on it.
+                if (clock.elapsed() > kJoinLimitMs) fail("a snapshot's write never ended");
                 if (!dispatched) QThread::usleep(50);
                 continue;
             }

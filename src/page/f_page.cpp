@@ -118,7 +118,17 @@ void FPage::fitGraphicsToCanvas() {
     fittedSize = now;
 }
 
-QImage FPage::snapShotToImage(int width, int height, const std::optional<QImage>& background) {
+QImage FPage::snapShotToImage(int width, int height, const std::optional<QImage>& background,
+                              const GraphicsPainter& paintGraphics) {
+    return paintSnapShot(width, height, true, background, paintGraphics);
+}
+
+QImage FPage::snapShotGraphics(int width, int height, const GraphicsPainter& paintGraphics) {
+    return paintSnapShot(width, height, false, std::nullopt, paintGraphics);
+}
+
+QImage FPage::paintSnapShot(int width, int height, bool withGround, const std::optional<QImage>& background,
+                            const GraphicsPainter& paintGraphics) {
     const auto& data = GlobalDataManager::instance();
     // Never 0 x 0: painting on an empty image fails.
     const int w = std::max(1, data.drawerWidth);
@@ -129,16 +139,20 @@ QImage FPage::snapShotToImage(int width, int height, const std::optional<QImage>
         QPainter canvas(&page);
         canvas.setRenderHint(QPainter::Antialiasing);
         canvas.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (background && !background->isNull()) {
+        if (withGround && background && !background->isNull()) {
             canvas.drawImage(QRectF(0, 0, w, h), *background);
-        } else if (bgDrawable) {
+        } else if (withGround && bgDrawable) {
             bgDrawable->snapShot(canvas, QSizeF(w, h));
         }
         // A copy: a graphic's export painting must not disturb the iteration.
         const auto graphics = graphicManager->drawingList;
-        for (const auto& g : graphics) {
-            if (!g || g->kind == FGraphic::kindNameLabel) continue;
-            g->snapShot(canvas);
+        if (paintGraphics) {
+            paintGraphics(canvas, graphics);
+        } else {
+            for (const auto& g : graphics) {
+                if (!g || g->kind == FGraphic::kindNameLabel) continue;
+                g->snapShot(canvas);
+            }
         }
     }
     if (width == w && height == h) {

@@ -3,7 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QPainter>
 
 #include "action/f_action.h"
 #include "action/f_action_manager.h"
@@ -23,8 +23,8 @@
 #include "page/f_page_manager.h"
 #include "painter/custom_painter/dot_drawable.h"
 #include "painter/custom_painter/empty_bg_drawable.h"
-#include "platform/png_writer.h"
 #include "platform/wb_log.h"
+#include "ui/banded_canvas_painter.h"
 #include "ui/f_whiteboard_painter.h"
 #include "ui/f_whiteboard_status_state.h"
 
@@ -241,46 +241,39 @@ void FWhiteBoardStatusState::setPageBackgroundDrawable(int type) {
     pageManager->pages.front()->setBackground(background);
 }
 
-std::optional<QString> FWhiteBoardStatusState::exportSinglePage(const QString& filePath,
-                                                                const std::optional<QImage>& background,
-                                                                QString* whyFailed) {
-    const auto failed = [whyFailed](const QString& why) {
+void FWhiteBoardStatusState::exportSinglePage(const QString& filePath, SnapshotWriter::Under background,
+                                              ExportDone done) {
+    const auto failed = [&done](const QString& why) {
         WbLog::log(QStringLiteral("---f snapshot failed: ") + why);
-        if (whyFailed) *whyFailed = why;
-        return std::nullopt;
+        if (done) done(std::nullopt, why);
     };
     const auto page = pageManager ? pageManager->getActivePage() : nullptr;
     if (!page) return failed(QStringLiteral("no page on screen"));
     // The path comes from outside: a relative one would land wherever the process happens to run.
     if (filePath.isEmpty() || !QDir::isAbsolutePath(filePath))
         return failed(QStringLiteral("not an absolute path: ") + shownPath(filePath));
-    const auto& data = GlobalDataManager::instance();
-    QImage image = page->snapShotToImage(data.drawerWidth, data.drawerHeight, background);
-    if (image.isNull()) return failed(QStringLiteral("the page could not be rendered"));
-    const auto saved = _saveImageAsPNG(std::move(image), filePath, whyFailed);
-    if (!saved) return std::nullopt;
-    sendHostCallback(QStringLiteral("snapShotSaveSucCallback"), *saved);
-    return saved;
-}
-
-std::optional<QString> FWhiteBoardStatusState::_saveImageAsPNG(QImage image, const QString& path,
-                                                               QString* whyFailed) {
-    const auto failed = [whyFailed](const QString& why) {
-        WbLog::log(QStringLiteral("---f snapshot failed: ") + why);
-        if (whyFailed) *whyFailed = why;
-        return std::nullopt;
+    if (const auto refused = refusedSnapshotPath(filePath))
+        return failed(*refused + QStringLiteral(": ") + shownPath(filePath));
+    // What came before the snapshot shows in it: a clear or an undo changes the graphics in its
+    // drawer step, which would otherwise run after the paint.
+    if (whiteboardPainter && whiteboardPainter->messageQueue) whiteboardPainter->messageQueue->drain();
+    // Painted as the screen paints a full canvas, in pieces on every core; with a background
+    // picture the graphics alone, which the write lays over the picture.
+    const FPage::GraphicsPainter inPieces = [](QPainter& canvas, const QList<FGraphicPtr>& graphics) {
+        BandedCanvasPainter::paint(canvas, graphics);
     };
-    if (const auto refused = refusedSnapshotPath(path)) return failed(*refused + QStringLiteral(": ") + shownPath(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString());
-    const bool encoded = PngWriter::write(image, file);
-    image = QImage();
-    if (!encoded) {
-        file.cancelWriting();
-        return failed(QStringLiteral("PNG encoding of ") + path);
-    }
-    if (!file.commit())
-        return failed(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString());
-    return path;
+    const auto& data = GlobalDataManager::instance();
+    QImage image = background ? page->snapShotGraphics(data.drawerWidth, data.drawerHeight, inPieces)
+                              : page->snapShotToImage(data.drawerWidth, data.drawerHeight, std::nullopt, inPieces);
+    if (image.isNull()) return failed(QStringLiteral("the page could not be rendered"));
+    snapshotWriter.write(std::move(image), filePath, std::move(background),
+                         [this, filePath, done = std::move(done)](const SnapshotWriter::Outcome& outcome) {
+                             if (!outcome.written()) {
+                                 WbLog::log(outcome.logLine);
+                                 if (done) done(std::nullopt, outcome.why);
+                                 return;
+                             }
+                             sendHostCallback(QStringLiteral("snapShotSaveSucCallback"), filePath);
+                             if (done) done(filePath, QString());
+                         });
 }

@@ -68,6 +68,8 @@ FWhiteBoardStatusState::FWhiteBoardStatusState(QStringList args, QObject* parent
 }
 
 FWhiteBoardStatusState::~FWhiteBoardStatusState() {
+    // A state that goes without its window's close still answers the snapshots it took.
+    snapshotWriter.finish(SnapshotWriter::kWayOutWaitMs);
     frameTimer.stop();
     unwatchPopups();
     if (pageManager) {
@@ -638,6 +640,8 @@ void FWhiteBoardStatusState::onWindowClose() {
     guarded("window close", [this] {
         WbLog::log("窗口即将关闭");
         if (sessionCloser) sessionCloser();
+        // A snapshot under way is written, or its host told that it was not, before the board ends.
+        snapshotWriter.finish(SnapshotWriter::kWayOutWaitMs);
     });
 }
 

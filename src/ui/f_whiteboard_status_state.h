@@ -31,6 +31,7 @@
 #include "parser/f_simple_loader4_remote.h"
 #include "parser/f_simple_saver4_remote.h"
 #include "platform/json_qstring.h"
+#include "platform/snapshot_writer.h"
 #include "plugins/host_channel.h"
 #include "ui/cursor_indicator/cursor_controller.h"
 #include "ui/cursor_indicator/local_cursor_controller.h"
@@ -215,15 +216,18 @@ public:
     // What was drawn on `from` before the board had any history moves onto `to`: its graphics over
     // the history's, its actions into the history (undone ones stay undone), then shown.
     void carryOverOfflineWork(const std::shared_ptr<FPage>& from, const std::shared_ptr<FPage>& to);
-    // Writes a PNG of the page on screen to the absolute `filePath`; the path on success, none on
-    // failure (then no callback is sent; why goes to the log and to `whyFailed` when given).
-    std::optional<QString> exportSinglePage(const QString& filePath,
-                                            const std::optional<QImage>& background = std::nullopt,
-                                            QString* whyFailed = nullptr);
-    // Written to a temporary file beside `path`, then renamed over it, so a reader never sees a
-    // half-written PNG; only where nothing is yet or over a regular file, never under a path
-    // holding a NUL; none on failure (why as for exportSinglePage).
-    static std::optional<QString> _saveImageAsPNG(QImage image, const QString& path, QString* whyFailed = nullptr);
+    // The path written, or none and why nothing was.
+    using ExportDone = std::function<void(const std::optional<QString>& written, const QString& whyFailed)>;
+    // Paints the page on screen now, so that nothing done after this call shows in it, and writes it
+    // as a PNG to the absolute `filePath` beside the GUI thread (over what `background` makes
+    // there, stretched, in place of the page's background, when given); then sends
+    // "snapShotSaveSucCallback" and calls `done` with the path. Nothing is written and no callback
+    // sent when the path is refused or the write fails: `done` gets why (and the log says it), at
+    // once when that is known before the paint. A PNG goes only where nothing is yet or over a
+    // regular file, never under a path holding a NUL.
+    void exportSinglePage(const QString& filePath, SnapshotWriter::Under background, ExportDone done);
+    // Writes of exportSinglePage not yet reported.
+    [[nodiscard]] int snapshotsBeingWritten() const { return snapshotWriter.pending(); }
 
     // The page on screen is emptied (a new screen source, the host's or a peer's), at once: the
     // work in progress of every dispatcher ends first, and what of the page has not reached the
@@ -277,8 +281,9 @@ public:
     // call still to be answered (a snapshot answers when it has been tried); it is answered once.
     void onHostCommand(const QString& type, const QString& message, bool held = false,
                        const HostChannel::Responder& answer = {});
-    // "SnapShot": the file written and its callback sent, or why not.
-    [[nodiscard]] HostReply takeSnapShot(const QString& message);
+    // "SnapShot": the page painted as it is now, then written beside the GUI thread; `answer` is
+    // told when the file is written (after its callback), or why nothing was.
+    void takeSnapShot(const QString& message, const HostChannel::Responder& answer);
     void initProps();
 
     void selectPenTool();
@@ -498,6 +503,8 @@ private:
     QWidget* canvas = nullptr;
     QTimer frameTimer;
     QTimer resizeSettleTimer;
+    // Encodes and writes the snapshots; the way out waits for it a while.
+    SnapshotWriter snapshotWriter;
     QElapsedTimer pendingFrameClock;
     bool offscreenFrameQueued = false;
     // What the canvas shows, as of the last frame. Frames repaint only their area of it and the

@@ -33,6 +33,7 @@
 #include "page/f_page_manager.h"
 #include "platform/picture_reader.h"
 #include "platform/record_text.h"
+#include "platform/snapshot_writer.h"
 #include "platform/wb_log.h"
 #include "plugins/host_frame_codec.h"
 #include "plugins/in_memory_host_channel.h"
@@ -160,6 +161,68 @@ bool isZero(const ordered_json& value) {
     return (value.is_number() && value.get<double>() == 0.0) || (value.is_boolean() && !value.get<bool>());
 }
 
+// What a snapshot whose background picture is refused tells the host and the log.
+SnapshotWriter::Outcome backgroundRefused(const QString& refused) {
+    return SnapshotWriter::Outcome::failed(
+        QStringLiteral("\"bgImg\": ") + refused,
+        QStringLiteral("---f snapshot background ") + refused + QStringLiteral(", nothing written"));
+}
+
+// Why the picture in `bytes` (whole or its first bytes) is refused by what its header says; empty
+// when the header passes, or is not one of a picture at all. A small file may claim a picture that
+// takes seconds and hundreds of megabytes to decode: this is read before any decoding.
+QString headerRefusal(QByteArray& bytes, QImage* decoded) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QString refused = PictureReader::refusal(reader);
+    if (!reader.size().isValid()) return {};
+    if (refused.isEmpty() && decoded) *decoded = reader.read();
+    return refused;
+}
+
+// The base64 text of a background picture, read where it is: no copy of it.
+std::optional<QByteArray> fromBase64(const std::string& text, std::size_t length) {
+    auto result = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), qsizetype(length)),
+                                                 QByteArray::AbortOnBase64DecodingErrors);
+    if (!result) return std::nullopt;
+    return std::move(result.decoded);
+}
+
+// A snapshot's background picture refused by the header in the first bytes of its base64 text, on
+// the GUI thread before the page is painted: none when the header passes or lies further in (the
+// write's own check then tells).
+std::optional<SnapshotWriter::Outcome> refusedByItsHead(const std::string& text) {
+    // Four text characters are three bytes; 48 KiB hold the header of a PNG, GIF, BMP or WebP and
+    // of most JPEG files.
+    constexpr std::size_t kHeadText = 64 * 1024;
+    auto head = fromBase64(text, std::min(text.size(), kHeadText) / 4 * 4);
+    if (!head) return std::nullopt;
+    const QString refused = headerRefusal(*head, nullptr);
+    if (refused.isEmpty()) return std::nullopt;
+    return backgroundRefused(refused);
+}
+
+// The host's background picture of a snapshot from its base64 text; a null picture, and why in
+// `refusal`, when it is not one the board takes. Runs beside the GUI thread.
+QImage snapshotBackground(const std::string& text, SnapshotWriter::Outcome& refusal) {
+    QImage image;
+    auto bytes = fromBase64(text, text.size());
+    if (bytes) {
+        if (const QString refused = headerRefusal(*bytes, &image); !refused.isEmpty()) {
+            refusal = backgroundRefused(refused);
+            return {};
+        }
+    }
+    if (image.isNull()) {
+        // Exporting with the page's own background instead would hand the host another picture.
+        refusal = SnapshotWriter::Outcome::failed(
+            QStringLiteral("\"bgImg\" is not a base64 PNG or JPEG picture"),
+            QStringLiteral("---f snapshot background picture unreadable, nothing written"));
+    }
+    return image;
+}
+
 }  // namespace
 
 void FWhiteBoardStatusState::setupCallback(std::function<void(double, double)> onResize) {
@@ -205,16 +268,16 @@ void FWhiteBoardStatusState::onHostCommand(const QString& type, const QString& m
         holdHostCommand(type, message, answer);
         return;
     }
-    // Whatever happens below, a call still open is answered: a snapshot's with how it went.
+    // Whatever happens below, a call still open is answered: a snapshot's once it has been tried.
     struct AnswerOnExit {
         const HostChannel::Responder& answer;
-        HostReply reply = HostReply::ok();
+        bool handedOver = false;
         ~AnswerOnExit() {
-            if (!answer) return;
+            if (!answer || handedOver) return;
             if (std::uncaught_exceptions() > 0)
                 answer(HostReply::error(QStringLiteral("snapshotFailed"), QStringLiteral("the board failed at it")));
             else
-                answer(reply);
+                answer(HostReply::ok());
         }
     } answerOnExit{answer};
     if (type != QLatin1String("SnapShot")) {
@@ -394,60 +457,45 @@ void FWhiteBoardStatusState::onHostCommand(const QString& type, const QString& m
         return;
     }
     if (type == "SnapShot") {
-        answerOnExit.reply = takeSnapShot(message);
+        // Answered when its file is written, or as soon as it is known that nothing will be.
+        takeSnapShot(message, answer);
+        answerOnExit.handedOver = true;
         return;
     }
     WbLog::log(QStringLiteral("---f unknown host command: ") + type);
 }
 
-HostReply FWhiteBoardStatusState::takeSnapShot(const QString& message) {
+void FWhiteBoardStatusState::takeSnapShot(const QString& message, const HostChannel::Responder& answer) {
+    const auto answerWith = [answer](const HostReply& reply) {
+        if (answer) answer(reply);
+    };
     const auto failed = [](const QString& why) { return HostReply::error(QStringLiteral("snapshotFailed"), why); };
-    // The frame limits bound the picture's text too (16 MiB, decoded in a few tens of milliseconds).
+    // The frame limits bound the picture's text too (16 MiB).
     QString unread;
-    const auto json = decodeObject(QStringLiteral("SnapShot"), message, &unread);
-    if (!json) return failed(unread.isEmpty() ? QStringLiteral("the message is not a JSON object") : unread);
+    auto json = decodeObject(QStringLiteral("SnapShot"), message, &unread);
+    if (!json)
+        return answerWith(failed(unread.isEmpty() ? QStringLiteral("the message is not a JSON object") : unread));
     const auto path = json->find("filePath");
     const QString filePath =
         path != json->end() && path->is_string() ? QString::fromStdString(path->get<std::string>()) : QString();
     if (filePath.isEmpty()) {
         WbLog::log(QStringLiteral("---f snapshot without a \"filePath\" text, nothing written"));
-        return failed(QStringLiteral("no \"filePath\" text"));
+        return answerWith(failed(QStringLiteral("no \"filePath\" text")));
     }
-    std::optional<QImage> background;
+    SnapshotWriter::Under background;
     if (auto bg = json->find("bgImg"); bg != json->end() && bg->is_string() && !bg->empty()) {
-        const std::string& text = bg->get_ref<const std::string&>();
-        // Read where the message holds it: no copy of the text.
-        auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), qsizetype(text.size())),
-                                                      QByteArray::AbortOnBase64DecodingErrors);
-        QImage image;
-        QString refused;
-        if (decoded) {
-            QBuffer bytes(&*decoded);
-            bytes.open(QIODevice::ReadOnly);
-            QImageReader reader(&bytes);
-            // The header is checked first: a small file may claim a picture that takes seconds and
-            // hundreds of megabytes to decode.
-            refused = PictureReader::refusal(reader);
-            if (refused.isEmpty()) {
-                image = reader.read();
-            } else if (!reader.size().isValid()) {
-                refused.clear();  // not a picture at all
-            }
+        if (const auto refused = refusedByItsHead(bg->get_ref<const std::string&>())) {
+            WbLog::log(refused->logLine);
+            return answerWith(failed(refused->why));
         }
-        if (!refused.isEmpty()) {
-            WbLog::log(QStringLiteral("---f snapshot background ") + refused + QStringLiteral(", nothing written"));
-            return failed(QStringLiteral("\"bgImg\": ") + refused);
-        }
-        if (image.isNull()) {
-            // Exporting with the page's own background instead would hand the host another picture.
-            WbLog::log(QStringLiteral("---f snapshot background picture unreadable, nothing written"));
-            return failed(QStringLiteral("\"bgImg\" is not a base64 PNG or JPEG picture"));
-        }
-        background = std::move(image);
+        // Moved out of the message, and decoded with the write, beside the GUI thread.
+        auto text = std::make_shared<const std::string>(std::move(bg->get_ref<std::string&>()));
+        background = [text](SnapshotWriter::Outcome& refused) { return snapshotBackground(*text, refused); };
     }
-    QString why;
-    if (!exportSinglePage(filePath, background, &why)) return failed(why);
-    return HostReply::ok();
+    exportSinglePage(filePath, std::move(background),
+                     [answerWith, failed](const std::optional<QString>& written, const QString& why) {
+                         answerWith(written ? HostReply::ok() : failed(why));
+                     });
 }
 
 // -------------------------------------------------------------------------------------------------

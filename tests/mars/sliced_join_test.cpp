@@ -281,7 +281,8 @@ TEST(SlicedJoin, ASnapshotAskedDuringTheJoinIsAnsweredAfterIt) {
         EXPECT_TRUE(answers.empty());
     }
     ASSERT_TRUE(rig.quiet());
-    ASSERT_EQ(answers.size(), 2u);
+    // The second is answered once its file is written, beside the GUI thread.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return answers.size() == 2; }));
     EXPECT_EQ(answers[0].errorCode.value_or("none"), "snapshotFailed");
     EXPECT_EQ(answers[0].errorMessage, "not an absolute path: relative.png");
     EXPECT_FALSE(answers[1].errorCode) << answers[1].errorMessage.toStdString();

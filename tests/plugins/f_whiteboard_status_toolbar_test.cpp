@@ -82,6 +82,14 @@ struct Rig {
         return channel->deliverCommand(type, message);
     }
     void join(const QString& message = kJoinBounded) { send("JoinWhiteBoard", message); }
+    // A snapshot's answer: at once when nothing is written, else when its file is.
+    HostReply snapshot(const QString& message) {
+        const std::size_t before = channel->lateReplies.size();
+        const HostReply reply = send("SnapShot", message);
+        if (reply.errorCode != QStringLiteral("pending")) return reply;
+        waitUntil([&] { return channel->lateReplies.size() > before; });
+        return channel->lateReplies.size() > before ? channel->lateReplies[before] : reply;
+    }
     std::shared_ptr<FGestureDispatcher> dispatcher() const { return state().localDispatcher(); }
     FGestureTrace* trace() const { return dynamic_cast<FGestureTrace*>(dispatcher()->activeGesture().get()); }
     bool settled() const {
@@ -446,7 +454,7 @@ TEST(ToolbarBridge, SnapShotWritesOnlyToAnAbsolutePathAndAnswersWhyNothingWasWri
     testsupport::LogCapture log;
     for (const auto& [message, why] : refused) {
         SCOPED_TRACE(message.left(200).toStdString());
-        const HostReply reply = rig.send("SnapShot", message);
+        const HostReply reply = rig.snapshot(message);
         EXPECT_EQ(reply.errorCode.value_or("none"), "snapshotFailed");
         EXPECT_TRUE(reply.errorMessage.contains(why)) << reply.errorMessage.toStdString();
         EXPECT_FALSE(QFile::exists(good));
@@ -456,7 +464,7 @@ TEST(ToolbarBridge, SnapShotWritesOnlyToAnAbsolutePathAndAnswersWhyNothingWasWri
     EXPECT_FALSE(QFile::exists("relative.png"));
     EXPECT_TRUE(rig.channel->messagesOf("snapShotSaveSucCallback").empty());
 
-    const HostReply written = rig.send("SnapShot", QStringLiteral(R"({"filePath":"%1"})").arg(good));
+    const HostReply written = rig.snapshot(QStringLiteral(R"({"filePath":"%1"})").arg(good));
     EXPECT_FALSE(written.errorCode) << written.errorMessage.toStdString();
     ASSERT_EQ(rig.channel->messagesOf("snapShotSaveSucCallback"),
               std::vector<ordered_json>{good.toStdString()});
@@ -474,11 +482,79 @@ TEST(ToolbarBridge, SnapShotWritesOnlyToAnAbsolutePathAndAnswersWhyNothingWasWri
     QBuffer buffer(&bytes);
     blue.save(&buffer, "PNG");
     const QString withBg = dir.filePath("bg.png");
-    rig.send("SnapShot", QStringLiteral(R"({"filePath":"%1","bgImg":"%2"})")
-                             .arg(withBg, QString::fromLatin1(bytes.toBase64())));
+    EXPECT_FALSE(rig.snapshot(QStringLiteral(R"({"filePath":"%1","bgImg":"%2"})")
+                                  .arg(withBg, QString::fromLatin1(bytes.toBase64())))
+                     .errorCode);
     const QImage bgPng(withBg);
     ASSERT_FALSE(bgPng.isNull());
     EXPECT_EQ(QColor(bgPng.pixel(5, 5)).rgb(), qRgb(0, 0, 255));
+    const QColor strokeOverBg = bgPng.pixel(int(c.width() * 0.45), int(c.height() / 2));
+    EXPECT_GT(strokeOverBg.red(), 150);
+}
+
+TEST(ToolbarBridge, SnapShotsAreAnsweredInTurnWithThePageAsItWasWhenEachArrived) {
+    QTemporaryDir dir;
+    Rig rig;
+    rig.join();
+    rig.send("tool_pen", R"({"color":"#FF0000","size":"l"})");
+    rig.drag();
+    ASSERT_TRUE(rig.settled());
+    // Sent one after the other as a host does, without waiting for the answers in between.
+    const QString before = dir.filePath("before.png"), after = dir.filePath("after.png");
+    EXPECT_EQ(rig.send("SnapShot", QStringLiteral(R"({"filePath":"%1"})").arg(before)).errorCode, "pending");
+    rig.send("tool_clear");
+    EXPECT_EQ(rig.send("SnapShot", QStringLiteral(R"({"filePath":"%1"})").arg(after)).errorCode, "pending");
+    ASSERT_TRUE(waitUntil([&] { return rig.channel->lateReplies.size() == 2; }));
+    for (const HostReply& reply : rig.channel->lateReplies) EXPECT_FALSE(reply.errorCode) << reply.errorMessage.toStdString();
+    EXPECT_EQ(rig.channel->messagesOf("snapShotSaveSucCallback"),
+              (std::vector<ordered_json>{before.toStdString(), after.toStdString()}));
+    // The clear came after the first snapshot: only the second one misses the stroke.
+    const auto redPixels = [](const QImage& png) {
+        int n = 0;
+        for (int y = 0; y < png.height(); ++y)
+            for (int x = 0; x < png.width(); ++x) {
+                const QColor p = png.pixel(x, y);
+                n += p.red() > 150 && p.green() < 80 && p.blue() < 80;
+            }
+        return n;
+    };
+    const QImage first(before), second(after);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    EXPECT_GT(redPixels(first), 100);
+    EXPECT_EQ(redPixels(second), 0);
+}
+
+TEST(ToolbarBridge, ABoardThatEndsWhileASnapShotIsWrittenStillAnswersIt) {
+    QTemporaryDir dir;
+    // Closed as a window close or an ending signal closes it, and gone without a close.
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "destroyed");
+        const QString path = dir.filePath(closed ? "closed.png" : "destroyed.png");
+        std::shared_ptr<InMemoryHostChannel> channel;
+        {
+            Rig rig;
+            channel = rig.channel;
+            rig.join();
+            EXPECT_EQ(rig.send("SnapShot", QStringLiteral(R"({"filePath":"%1"})").arg(path)).errorCode, "pending");
+            if (closed) {
+                rig.window->close();
+                EXPECT_EQ(channel->lateReplies.size(), 1u) << "answered on the way out";
+            }
+        }
+        // Written in time, or given up and said so; either way the answer is true to the file.
+        ASSERT_EQ(channel->lateReplies.size(), 1u);
+        const HostReply& reply = channel->lateReplies.front();
+        if (reply.errorCode) {
+            EXPECT_EQ(*reply.errorCode, "snapshotFailed");
+            EXPECT_EQ(reply.errorMessage, "the board closed before the picture was written");
+            EXPECT_FALSE(QFile::exists(path));
+            EXPECT_TRUE(channel->messagesOf("snapShotSaveSucCallback").empty());
+        } else {
+            EXPECT_FALSE(QImage(path).isNull());
+            EXPECT_EQ(channel->messagesOf("snapShotSaveSucCallback").size(), 1u);
+        }
+    }
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "support/box_graphic.h"
 #include "ui/f_whiteboard_painter.h"
 
+using screentest::Exported;
+using screentest::exported;
 using screentest::ScreenRig;
 
 namespace {
@@ -210,8 +212,7 @@ protected:
 
 TEST_F(Snapshot, WritesAPngOfTheCanvasSizeAndTellsTheHost) {
     const QString path = dir.filePath("shot.png");
-    const auto result = s.exportSinglePage(path);
-    ASSERT_EQ(result, path);
+    ASSERT_EQ(exported(s, path).written, path);
     QImage png(path);
     ASSERT_FALSE(png.isNull());
     EXPECT_EQ(png.size(), QSize(400, 225));
@@ -227,7 +228,7 @@ TEST_F(Snapshot, ABackgroundPictureIsStretchedUnderTheGraphics) {
     QImage bg(2, 2, QImage::Format_ARGB32);
     bg.fill(QColor(0, 0, 255));
     const QString path = dir.filePath("bg.png");
-    ASSERT_TRUE(s.exportSinglePage(path, bg));
+    ASSERT_TRUE(exported(s, path, bg).written);
     QImage png(path);
     EXPECT_EQ(QColor(png.pixel(300, 200)), QColor(0, 0, 255));
     EXPECT_EQ(QColor(png.pixel(20, 30)), QColor(Qt::red));
@@ -241,7 +242,8 @@ TEST_F(Snapshot, FailuresWriteNothingAndAreNotReportedAsSuccess) {
         dir.path(),  // a directory
     };
     for (const auto& path : cases) {
-        EXPECT_FALSE(s.exportSinglePage(path)) << path.toStdString();
+        const Exported result = exported(s, path);
+        EXPECT_TRUE(result.answered && !result.written) << path.toStdString();
     }
     EXPECT_EQ(host.count("snapShotSaveSucCallback"), 0);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing-folder")));
@@ -252,7 +254,7 @@ TEST_F(Snapshot, FailuresWriteNothingAndAreNotReportedAsSuccess) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not a png");
     }
-    ASSERT_TRUE(s.exportSinglePage(path));
+    ASSERT_TRUE(exported(s, path).written);
     EXPECT_FALSE(QImage(path).isNull());
 }
 
@@ -289,7 +291,8 @@ TEST_F(Snapshot, RefusesANulInThePathAndWritesOnlyOverNothingOrARegularFile) {
     }
     for (const auto& c : cases) {
         log.clear();
-        EXPECT_FALSE(s.exportSinglePage(c.path)) << c.what;
+        const Exported result = exported(s, c.path);
+        EXPECT_TRUE(result.answered && !result.written) << c.what;
         c.check();
         EXPECT_TRUE(log.contains("---f snapshot failed")) << c.what;
     }
@@ -302,6 +305,6 @@ TEST_F(Snapshot, RefusesANulInThePathAndWritesOnlyOverNothingOrARegularFile) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     ASSERT_TRUE(QFile::link(target, link));
-    ASSERT_TRUE(s.exportSinglePage(link));
+    ASSERT_TRUE(exported(s, link).written);
     EXPECT_FALSE(QImage(target).isNull());
 }

@@ -2,7 +2,10 @@
 
 #include <QPointF>
 #include <QStringList>
+#include <QImage>
+#include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "gesture/f_gesture.h"
@@ -88,5 +91,24 @@ struct ScreenRig {
         });
     }
 };
+
+// What a snapshot of the page on screen ended with, once its file is written or refused: the path
+// written (none when nothing was) and why not.
+struct Exported {
+    std::optional<QString> written;
+    QString why;
+    bool answered = false;
+};
+inline Exported exported(FWhiteBoardStatusState& s, const QString& path,
+                         std::optional<QImage> background = std::nullopt) {
+    auto result = std::make_shared<Exported>();
+    SnapshotWriter::Under under;
+    if (background) under = [picture = *background](SnapshotWriter::Outcome&) { return picture; };
+    s.exportSinglePage(path, std::move(under), [result](const std::optional<QString>& written, const QString& why) {
+        *result = {written, why, true};
+    });
+    testsupport::waitUntil([&] { return result->answered; });
+    return *result;
+}
 
 }  // namespace screentest

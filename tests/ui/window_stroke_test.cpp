@@ -89,7 +89,7 @@ TEST(WindowStroke, MouseStrokeShowsOnTheCanvasAndInTheSnapshot) {
 
     QTemporaryDir dir;
     const QString path = dir.filePath("stroke.png");
-    ASSERT_EQ(s.exportSinglePage(path), path);
+    ASSERT_EQ(screentest::exported(s, path).written, path);
     const QImage png(path);
     ASSERT_EQ(png.size(), QSize(640, 360));
     EXPECT_EQ(QColor(png.pixel(250, 100)), QColor(Qt::red));
