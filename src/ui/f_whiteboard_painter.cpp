@@ -789,7 +789,8 @@ void FWhiteBoardPainter::resizeDraw(const QSizeF& size, QPainter& canvas) {
     data.canvasOffsetY = (window.height() - canvasSize.height()) * 0.5;
     // A full redraw asked for in the same frame (a clear-all, a page change) must not be lost
     // because the resize found the size unchanged.
-    // A content paint in slices starts again: the graphics it painted may just have been re-fitted.
+    // A content paint in slices starts again (a page's in slices, waiting graphics at once): the
+    // graphics it painted may just have been re-fitted.
     if (!contentLayer || contentLayer->width != canvasSize.width() ||
         contentLayer->height != canvasSize.height() || data.remoteSizeChanged || shouldRedraw ||
         slicedContent) {

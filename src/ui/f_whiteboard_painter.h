@@ -101,8 +101,9 @@ public:
     // over several, in drawing order, while the window goes on. Meanwhile the drawer messages wait:
     // no step works on a content picture that is not complete. A small page is painted at once.
     void paintNextContentInSlices(bool on = true);
-    // Paints the next graphics of such a paint until about `deadline` (at least a few); true when
-    // nothing is left to paint, requested or begun.
+    // Paints the next graphics of such a paint (or of the graphics waiting to join the content in
+    // slices, see recordIntoContent) until about `deadline` (at least a few); true when nothing is
+    // left to paint, requested or begun.
     bool paintContentSlice(std::chrono::steady_clock::time_point deadline);
     [[nodiscard]] bool isContentPending() const { return slicedContentRequested || slicedContent != nullptr; }
     [[nodiscard]] bool isPaintingInSlices() const { return slicedContent != nullptr; }
