@@ -18,17 +18,19 @@ FActionCopy::FActionCopy(const std::shared_ptr<FPage>& p) : FAction(p) {
 }
 
 void FActionCopy::rememberSourceTransform(const FGraphic& clone) {
-    std::optional<glm::dmat4> relative = clone.relativeMatrix;
+    HeapMatrix relative = clone.relativeMatrix;
     if (!relative && clone.transformMatrix) {
         const QSizeF s = clone.canvasSize();
         relative = MathUtils::absoluteToRelativeMatrix(*clone.transformMatrix, s.width(), s.height());
     }
-    sourceTransforms.push_back(relative);
+    sourceTransforms.push_back(std::move(relative));
 }
 
 void FActionCopy::setCopyList(const QList<FGraphicPtr>& sources) {
     copies.clear();
     sourceTransforms.clear();
+    copies.reserve(sources.size());
+    sourceTransforms.reserve(std::size_t(sources.size()));
     const auto p = getPage();
     for (const FGraphicPtr& source : sources) {
         if (!source) continue;
@@ -45,6 +47,8 @@ void FActionCopy::setCopyList(const QList<FGraphicPtr>& sources) {
 void FActionCopy::justSetCopyList(const QList<FGraphicPtr>& clones) {
     copies.clear();
     sourceTransforms.clear();
+    copies.reserve(clones.size());
+    sourceTransforms.reserve(std::size_t(clones.size()));
     const auto p = getPage();
     const auto& gdm = GlobalDataManager::instance();
     const glm::dmat4 shift =
@@ -136,12 +140,12 @@ void FActionCopy::updateFrame4CanvasSizeChanged() {
                 p && p->graphicManager ? p->graphicManager->getGraphicById(sourceId) : nullptr;
             // A copy whose source has left the page keeps its geometry.
             if (!source) continue;
-            const auto& kept = static_cast<size_t>(i) < sourceTransforms.size()
-                                   ? sourceTransforms[static_cast<size_t>(i)]
-                                   : std::optional<glm::dmat4>{};
-            if (kept) {
+            const HeapMatrix* kept = static_cast<size_t>(i) < sourceTransforms.size()
+                                         ? &sourceTransforms[static_cast<size_t>(i)]
+                                         : nullptr;
+            if (kept && *kept) {
                 const QSizeF s = copy->canvasSize();
-                copy->transform(MathUtils::relativeToAbsoluteMatrix(*kept, s.width(), s.height()));
+                copy->transform(MathUtils::relativeToAbsoluteMatrix(**kept, s.width(), s.height()));
                 copy->transformEnd();
             }
         }

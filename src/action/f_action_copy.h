@@ -14,6 +14,7 @@
 #include "action/f_action_type.h"
 #include "action/f_auto_change_graphic_frame_interface.h"
 #include "graphic/f_graphic.h"
+#include "graphic/heap_matrix.h"
 
 // Adds clones of graphics, shifted by an offset; re-fits the copies after a canvas size change.
 class FActionCopy : public FAction, public FAutoChangeGraphicFrameInterface {
@@ -53,7 +54,7 @@ private:
     // Per copy, the transform its source had when it was copied (size-independent form). The re-fit
     // after a canvas-size change rebuilds the copy from it: the source's own matrix is reset and
     // rebuilt by its own actions at that time, in an order that need not put them first.
-    std::vector<std::optional<glm::dmat4>> sourceTransforms;
+    std::vector<HeapMatrix> sourceTransforms;
     void rememberSourceTransform(const FGraphic& clone);
 
     void postCopyEnd();

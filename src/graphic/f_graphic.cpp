@@ -142,8 +142,17 @@ QString FGraphic::generateCloneGraphicId() {
 }
 
 QString FGraphic::makeCloneGid() const {
-    return gid + QStringLiteral("_c_") + generateCloneGraphicId() + QStringLiteral("_") +
-           QString::number(Utils::getCurrentTS() % 100);
+    // Built in place: a copy of a whole page makes thousands.
+    const QString id = generateCloneGraphicId();
+    const QString time = QString::number(Utils::getCurrentTS() % 100);
+    QString out;
+    out.reserve(gid.size() + 4 + id.size() + time.size());
+    out += gid;
+    out += QLatin1String("_c_");
+    out += id;
+    out += QLatin1Char('_');
+    out += time;
+    return out;
 }
 
 double FGraphic::mapRadius(const glm::dmat4& m, double r) {

@@ -57,6 +57,9 @@ public:
     // Kept by the page's spatial index: where it holds this graphic's entry (-1: nowhere), so that
     // filing a graphic never rehashes a table of all of them.
     int spatialSlot = -1;
+    // Kept by the page's graphic manager: its count of filings when it filed this graphic into its
+    // lists (0: never filed), so that the graphics filed after some moment can be told apart.
+    std::uint64_t filedAt = 0;
 
     // --- operations each class supplies or overrides ---
     [[nodiscard]] virtual int getType() const = 0;

@@ -81,6 +81,7 @@ int FGraphicManager::fileGraphic(const FGraphicPtr& graphic) {
     // goes to their ends without a pass over them, which a history of many graphics would pay once
     // per graphic.
     gidSet.insert(graphic);
+    graphic->filedAt = ++filings;
     // Past the room made for a join the lists grow as graphics come.
     if (drawingList.size() >= reservedFor) {
         growAhead(allGraphics, 4);

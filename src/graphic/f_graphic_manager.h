@@ -40,6 +40,8 @@ public:
     std::map<FGraphicPtr, int> savedIndices;  // positions saved by bringToFrontTemporary
     // The drawing list's graphics by place, for repaints of small areas.
     GraphicSpatialIndex spatialIndex;
+    // Graphics filed so far (see FGraphic::filedAt).
+    std::uint64_t filings = 0;
 
     // The name-label colours, given in turn to users across all pages.
     static const QStringList colors;

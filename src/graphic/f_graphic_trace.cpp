@@ -534,7 +534,13 @@ void FGraphicTrace::transformPoints() {
         return;
     }
     if (!hasCanvasSize()) return;  // pixels are meaningless: the last bake stays
-    baked = std::make_unique<Baked>(Baked{*transformMatrix, canvasSize()});
+    // Read without writing through: a shared identity stays shared.
+    const Baked now{*std::as_const(transformMatrix), canvasSize()};
+    if (baked) {
+        *baked = now;
+    } else {
+        baked = std::make_unique<Baked>(now);
+    }
 }
 
 void FGraphicTrace::transformEnd() {
@@ -548,12 +554,19 @@ FGraphicPtr FGraphicTrace::clone() const {
     c->setCanvasSize(curWidth, curHeight);
     c->setPen(hasBezierPen() ? PenType::NORMALPEN : PenType::FOUNTAINPEN_WITHSPEED);
     c->setPenSize(basePenSize);
-    c->setPenColor(getPenColor());
+    // What the props a record carries give (getProps, then modify), without the text between:
+    // the colour as its text reads it (opaque, 8 bits a channel), the index and the alpha.
+    c->setPenColor(QColor::fromRgba(getPenColor().rgba() | 0xFF000000u));
+    c->index = index;
+    c->alpha = alpha;
     c->setPointList(points);
+    // The same points, pen and size: the box measured for this stroke is the copy's (the key
+    // still decides whether it holds), and a copy of a page need not replay every stroke again.
+    c->boxCache = boxCache;
+    c->boxAny = boxAny;
     c->setTransformMatrix(transformMatrix);
     c->setRelativeMatrix(relativeMatrix);
     c->kind = kindFinishedTrace;
-    c->modify(getProps());
     c->transformPoints();
     return c;
 }

@@ -29,6 +29,7 @@
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
+#include "platform/scheduler.h"
 #include "platform/wb_log.h"
 #include "platform/wb_paint.h"
 #include "ui/banded_canvas_painter.h"
@@ -132,6 +133,7 @@ void FWhiteBoardPainter::doingOnEnterDraw() {
     WbLog::log("---f doingOnEnterDraw");
     // Painted below with the rest of the page.
     unpaintedContent.clear();
+    if (slicedContent && slicedContent->ofWaiting) finishSlicedContent();
     QPainter& content = contentLayer->getCanvas(true);
     QPainter& background = bgLayer->getCanvas(true);
     clearCanvas(content, QSizeF(contentLayer->width, contentLayer->height));
@@ -146,6 +148,8 @@ void FWhiteBoardPainter::doingOnEnterDraw() {
     // Before any graphic is filed or painted: a resize or a page change may have left bounds,
     // hidden graphics' too, in other pixels.
     if (page) page->fitGraphicsToCanvas();
+    contentManager = page ? page->graphicManager : nullptr;
+    contentFilings = page && page->graphicManager ? page->graphicManager->filings : 0;
     const bool sliced = slicedContentRequested || slicedContent;
     slicedContentRequested = false;
     if (sliced && page && page->graphicManager &&
@@ -185,8 +189,23 @@ void FWhiteBoardPainter::finishSlicedContent() {
     if (messageQueue) messageQueue->resume();
 }
 
+qsizetype FWhiteBoardPainter::SlicedContent::sliceLength(double budgetUs) const {
+    qsizetype wanted = 256;
+    if (usPerGraphic > 0) wanted = qsizetype(std::max(0.0, budgetUs) / usPerGraphic);
+    return std::clamp<qsizetype>(wanted, 64, std::max<qsizetype>(256, 2 * lastCount));
+}
+
+void FWhiteBoardPainter::SlicedContent::measured(qsizetype count, double tookUs) {
+    lastCount = count;
+    if (count > 0) usPerGraphic = std::max(0.05, tookUs / double(count));
+}
+
 bool FWhiteBoardPainter::paintContentSlice(std::chrono::steady_clock::time_point deadline) {
     if (!slicedContent) return !slicedContentRequested;
+    if (slicedContent->ofWaiting) {
+        paintUnpaintedContent(deadline);
+        return !slicedContent;
+    }
     SlicedContent& work = *slicedContent;
     const auto page = work.page.lock();
     if (!page || page != getCurrentPage() || !page->graphicManager || !contentLayer) {
@@ -205,12 +224,8 @@ bool FWhiteBoardPainter::paintContentSlice(std::chrono::steady_clock::time_point
     auto& index = page->graphicManager->spatialIndex;
     const auto start = std::chrono::steady_clock::now();
     const double budgetUs = std::chrono::duration<double, std::micro>(deadline - start).count();
-    // The first slice measures; later ones take what fits, growing at most twofold.
     const qsizetype last = work.next;
-    qsizetype wanted = 256;
-    if (work.usPerGraphic > 0) wanted = qsizetype(std::max(0.0, budgetUs) / work.usPerGraphic);
-    wanted = std::clamp<qsizetype>(wanted, 64, std::max<qsizetype>(256, 2 * work.lastCount));
-    const qsizetype end = std::min(list.size(), work.next + wanted);
+    const qsizetype end = std::min(list.size(), work.next + work.sliceLength(budgetUs));
     std::vector<FGraphic*> recorded;
     recorded.reserve(static_cast<std::size_t>(end - work.next));
     for (qsizetype i = work.next; i < end; ++i) {
@@ -222,10 +237,8 @@ bool FWhiteBoardPainter::paintContentSlice(std::chrono::steady_clock::time_point
     }
     BandedCanvasPainter::paint(contentLayer->getCanvas(true), recorded);
     contentLayer->getImage();
-    const double tookUs =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    work.lastCount = end - last;
-    if (work.lastCount > 0) work.usPerGraphic = std::max(0.05, tookUs / double(work.lastCount));
+    work.measured(end - last,
+                  std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     work.next = end;
     if (work.next < list.size()) return false;
     finishSlicedContent();
@@ -267,6 +280,11 @@ FSimpleDrawLayer* FWhiteBoardPainter::getContentLayer() {
     return contentLayer.get();
 }
 
+FSimpleDrawLayer* FWhiteBoardPainter::getContentLayerForFrame() {
+    paintUnpaintedContent(std::chrono::steady_clock::now() + kFrameSliceBudget);
+    return contentLayer.get();
+}
+
 void FWhiteBoardPainter::recordIntoContent(const std::vector<FGraphicPtr>& graphics) {
     // Nothing before the layers exist: the first full paint records the page.
     if (!contentLayer) return;
@@ -275,14 +293,92 @@ void FWhiteBoardPainter::recordIntoContent(const std::vector<FGraphicPtr>& graph
     }
 }
 
-void FWhiteBoardPainter::paintUnpaintedContent() {
-    if (unpaintedContent.empty()) return;
-    const std::vector<FGraphicPtr> waiting = std::exchange(unpaintedContent, {});
-    if (!contentLayer) return;
+bool FWhiteBoardPainter::recordNewIntoContent(const std::shared_ptr<FPage>& page,
+                                              const std::vector<FGraphicPtr>& graphics) {
+    // A page painted in slices holds only part of what was filed before it began.
+    if (!contentLayer || !page || !page->graphicManager || page != getCurrentPage() ||
+        slicedContentRequested || (slicedContent && !slicedContent->ofWaiting) ||
+        contentManager.lock() != page->graphicManager) {
+        return false;
+    }
+    // A full paint since a graphic was filed painted it already (its drawer step waited behind
+    // the paint), and so did an earlier recording of the same graphics.
+    std::uint64_t newest = contentFilings;
+    for (const FGraphicPtr& g : graphics) {
+        if (!g) continue;
+        if (g->filedAt <= contentFilings) return false;
+        newest = std::max(newest, g->filedAt);
+    }
+    recordIntoContent(graphics);
+    contentFilings = newest;
+    return true;
+}
+
+void FWhiteBoardPainter::paintUnpaintedContent(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    SlicedContent* work = slicedContent && slicedContent->ofWaiting ? slicedContent.get() : nullptr;
+    const auto from = unpaintedContent.cbegin() + (work ? work->next : 0);
+    const qsizetype waiting = unpaintedContent.cend() - from;
+    if (waiting == 0) return;
+    // In slices only while a screen asks for the frames that carry them.
+    if (!contentLayer || !deadline || !getRepaintTaskSink() || (!work && waiting < kMinGraphicsForSlices)) {
+        if (contentLayer) paintIntoContent(from, unpaintedContent.cend());
+        unpaintedContent.clear();
+        if (work) finishSlicedContent();
+        return;
+    }
+    if (!work) {
+        slicedContent = std::make_unique<SlicedContent>();
+        work = slicedContent.get();
+        work->ofWaiting = true;
+        for (auto it = from; it != unpaintedContent.cend(); ++it) {
+            if ((*it)->visible) work->area = uniteDirty(work->area, (*it)->getBound());
+        }
+        if (messageQueue) messageQueue->pause();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const double budgetUs = std::chrono::duration<double, std::micro>(*deadline - start).count();
+    const qsizetype count = std::min(waiting, work->sliceLength(budgetUs));
+    paintIntoContent(from, from + count);
+    work->measured(count,
+                   std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    work->next += count;
+    if (work->next < qsizetype(unpaintedContent.size())) {
+        askFrameForWaiting();
+        return;
+    }
+    unpaintedContent.clear();
+    finishSlicedContent();
+}
+
+void FWhiteBoardPainter::askFrameForWaiting() {
+    if (!slicedContent || slicedContent->frameAsked) return;
+    slicedContent->frameAsked = true;
+    // Not from within this frame: the screen clears its repaint fields when the frame ends.
+    const std::weak_ptr<int> painter = alive;
+    Scheduler::instance().afterNextFrame([this, painter] {
+        if (painter.expired() || !slicedContent || !slicedContent->ofWaiting) return;
+        slicedContent->frameAsked = false;
+        RepaintTaskSink* sink = getRepaintTaskSink();
+        if (!sink) {
+            paintUnpaintedContent();
+            return;
+        }
+        // Where the rest paints; a frame with no area is a full one.
+        std::vector<DirtyRect> areas;
+        if (slicedContent->area) areas.push_back(*slicedContent->area);
+        sink->postRepaint(RedrawTask{.dirtyRects = std::move(areas),
+                                     .drawerType = FDrawerType::end,
+                                     .page = getCurrentPage()});
+    });
+}
+
+void FWhiteBoardPainter::paintIntoContent(std::vector<FGraphicPtr>::const_iterator from,
+                                          std::vector<FGraphicPtr>::const_iterator to) {
     std::vector<FGraphic*> list;
-    list.reserve(waiting.size());
+    list.reserve(std::size_t(to - from));
     std::optional<DirtyRect> reach;
-    for (const FGraphicPtr& g : waiting) {
+    for (auto it = from; it != to; ++it) {
+        const FGraphicPtr& g = *it;
         if (!g->visible) continue;
         list.push_back(g.get());
         reach = uniteDirty(reach, g->getBound().grown(4));
@@ -591,7 +687,7 @@ void FWhiteBoardPainter::clearScreenRepaintFields() {
 }
 
 void FWhiteBoardPainter::drawContent(QPainter& canvas) {
-    if (getContentLayer()) canvas.drawImage(QPointF(0, 0), contentLayer->getImage());
+    if (getContentLayerForFrame()) canvas.drawImage(QPointF(0, 0), contentLayer->getImage());
 }
 
 void FWhiteBoardPainter::drawBackground(QPainter& canvas) {
@@ -693,7 +789,8 @@ void FWhiteBoardPainter::resizeDraw(const QSizeF& size, QPainter& canvas) {
     data.canvasOffsetY = (window.height() - canvasSize.height()) * 0.5;
     // A full redraw asked for in the same frame (a clear-all, a page change) must not be lost
     // because the resize found the size unchanged.
-    // A content paint in slices starts again: the graphics it painted may just have been re-fitted.
+    // A content paint in slices starts again (a page's in slices, waiting graphics at once): the
+    // graphics it painted may just have been re-fitted.
     if (!contentLayer || contentLayer->width != canvasSize.width() ||
         contentLayer->height != canvasSize.height() || data.remoteSizeChanged || shouldRedraw ||
         slicedContent) {

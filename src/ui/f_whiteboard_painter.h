@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <QSizeF>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -100,8 +101,9 @@ public:
     // over several, in drawing order, while the window goes on. Meanwhile the drawer messages wait:
     // no step works on a content picture that is not complete. A small page is painted at once.
     void paintNextContentInSlices(bool on = true);
-    // Paints the next graphics of such a paint until about `deadline` (at least a few); true when
-    // nothing is left to paint, requested or begun.
+    // Paints the next graphics of such a paint (or of the graphics waiting to join the content in
+    // slices, see recordIntoContent) until about `deadline` (at least a few); true when nothing is
+    // left to paint, requested or begun.
     bool paintContentSlice(std::chrono::steady_clock::time_point deadline);
     [[nodiscard]] bool isContentPending() const { return slicedContentRequested || slicedContent != nullptr; }
     [[nodiscard]] bool isPaintingInSlices() const { return slicedContent != nullptr; }
@@ -133,8 +135,14 @@ public:
     // The content picture with every graphic recorded into it so far painted.
     [[nodiscard]] FSimpleDrawLayer* getContentLayer() override;
     // Finished graphics join the content picture together at its next read (on several threads
-    // when many wait): a peer's burst ends hundreds of strokes between two frames.
+    // when many wait): a peer's burst ends hundreds of strokes between two frames. When a frame reads
+    // it and kMinGraphicsForSlices or more wait (a peer's copy of a whole page), each frame paints
+    // them until about kFrameSliceBudget, in order, and asks for the next frame; meanwhile the drawer
+    // messages wait, as for a page painted in slices, and any other read paints the rest at once.
     void recordIntoContent(const std::vector<std::shared_ptr<FGraphic>>& graphics) override;
+    bool recordNewIntoContent(const std::shared_ptr<FPage>& page,
+                              const std::vector<std::shared_ptr<FGraphic>>& graphics) override;
+    static constexpr std::chrono::milliseconds kFrameSliceBudget{12};
     [[nodiscard]] RepaintTaskSink* getRepaintTaskSink() override;
     // The page at the page manager's selected index, or none.
     [[nodiscard]] std::shared_ptr<FPage> getCurrentPage() const;
@@ -156,19 +164,41 @@ private:
     };
     std::unique_ptr<DragLayer> dragLayer;
 
-    // A content paint in slices: how far the page's drawing list is painted (and filed again in the
-    // spatial index, which every full paint renews), and its length when the paint began.
+    // A content paint in slices: of the page, how far its drawing list is painted (and filed again
+    // in the spatial index, which every full paint renews), and its length when the paint began; or
+    // of the graphics waiting in unpaintedContent, how many of them are painted.
     struct SlicedContent {
         std::weak_ptr<FPage> page;
+        bool ofWaiting = false;
         qsizetype length = 0;
         qsizetype next = 0;
         // Measured as the paint goes, so that each slice ends near its deadline.
         double usPerGraphic = 0;
         qsizetype lastCount = 0;
+        // Of the waiting graphics: where they paint, and whether the next frame is asked for.
+        std::optional<DirtyRect> area;
+        bool frameAsked = false;
+        // How many graphics a slice with `budgetUs` to go takes: the first slice measures, later
+        // ones take what fits, growing at most twofold.
+        [[nodiscard]] qsizetype sliceLength(double budgetUs) const;
+        void measured(qsizetype count, double tookUs);
     };
     // Recorded into the content but not painted there yet, in drawing order (see recordIntoContent).
     std::vector<FGraphicPtr> unpaintedContent;
-    void paintUnpaintedContent();
+    // Paints what waits: all of it, or with a deadline (a frame's read) many in slices.
+    void paintUnpaintedContent(std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
+    void paintIntoContent(std::vector<FGraphicPtr>::const_iterator from,
+                          std::vector<FGraphicPtr>::const_iterator to);
+    // After this frame, one that shows the content where the waiting graphics paint.
+    void askFrameForWaiting();
+    // What a frame shows of the content.
+    FSimpleDrawLayer* getContentLayerForFrame();
+    // The graphic manager whose page the content picture was last painted whole from, and its count
+    // of filings then or after the graphics recordNewIntoContent recorded since.
+    std::weak_ptr<FGraphicManager> contentManager;
+    std::uint64_t contentFilings = 0;
+    // Expires with the painter: tasks it left with the scheduler do nothing after it.
+    std::shared_ptr<int> alive = std::make_shared<int>();
 
     bool slicedContentRequested = false;
     std::unique_ptr<SlicedContent> slicedContent;

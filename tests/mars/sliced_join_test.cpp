@@ -288,3 +288,48 @@ TEST(SlicedJoin, ASnapshotAskedDuringTheJoinIsAnsweredAfterIt) {
     EXPECT_FALSE(answers[1].errorCode) << answers[1].errorMessage.toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath("joined.png")));
 }
+
+// A peer's copy of a page of many strokes joins the content picture over several frames, as the
+// newest graphics, while the drawer steps behind it wait; the record the peer sends next is
+// applied after it, and the picture is the one a full redraw paints.
+TEST(SlicedJoin, APeersCopyOfAWholePageIsPaintedOverSeveralFramesAndTheNextRecordFollows) {
+    const int strokes = FWhiteBoardPainter::kMinGraphicsForSlices * 6 / 5;
+    std::vector<std::string> texts;
+    std::string copies;
+    for (int k = 0; k < strokes; ++k) {
+        texts.push_back(joinStroke(k, "p1"));
+        copies += (k ? ",\"g_" : "\"g_") + std::to_string(k) + "_c_656565_1\"";
+    }
+    JoinRig rig(true);
+    ASSERT_TRUE(rig.settled());
+    auto& s = rig.state();
+    rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kTwoPageStatus);
+    ASSERT_TRUE(rig.quiet());
+    int framesDuringPaint = 0;
+    QObject::connect(&s, &FWhiteBoardStatusState::framePainted, [&] {
+        if (s.whiteboardPainter->isPaintingInSlices()) ++framesDuringPaint;
+    });
+    rig.postEvent("syncActionData",
+                  edit("c_1", 9,
+                       R"("curWidth":640,"curHeight":360,"offset_ratio_x":0.01,"offset_ratio_y":0.01,"g_cp":[)" +
+                           copies + "]"));
+    rig.postEvent("syncActionData", joinStroke(9001, "p1"));
+    ASSERT_TRUE(rig.quiet());
+    EXPECT_GT(framesDuringPaint, 1);
+    std::vector<FGraphicPtr> graphics;
+    for (const auto& g : s.currentPage->graphicManager->drawingList) {
+        if (g->kind != FGraphic::kindNameLabel) graphics.push_back(g);
+    }
+    ASSERT_EQ(graphics.size(), std::size_t(2 * strokes + 1));
+    EXPECT_EQ(graphics.back()->gid, "g_9001");
+    const QImage content = s.whiteboardPainter->getContentLayer()->getImage().copy();
+    s.setupRedrawCallback();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !s.redrawTasks.framePending(); }));
+    const QImage full = s.whiteboardPainter->getContentLayer()->getImage();
+    ASSERT_EQ(full.size(), content.size());
+    int differ = 0;
+    for (int y = 0; y < full.height(); ++y) {
+        for (int x = 0; x < full.width(); ++x) differ += full.pixel(x, y) != content.pixel(x, y);
+    }
+    EXPECT_EQ(differ, 0);
+}

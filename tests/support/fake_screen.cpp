@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "platform/scheduler.h"
 #include "ui/f_whiteboard_painter.h"
 
 namespace testsupport {
@@ -30,6 +31,8 @@ QImage FakeScreen::frame(FWhiteBoardPainter& painter) {
     painter.getPainter(redraws.redrawModel, redraws.shouldRedraw, redraws.shouldResize)->paint(p, canvasSize);
     p.end();
     if (keepPixels) kept = image;
+    // As the window reports its frames.
+    Scheduler::instance().frameDrawn();
     return image;
 }
 

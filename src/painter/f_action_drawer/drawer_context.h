@@ -7,6 +7,7 @@
 #include "platform/dirty_rect.h"
 
 class FGraphic;
+class FPage;
 class FPageManager;
 class FSimpleDrawLayer;
 class RepaintTaskSink;
@@ -22,6 +23,12 @@ public:
     [[nodiscard]] virtual FSimpleDrawLayer* getContentLayer() = 0;
     // Paints finished graphics over the content picture, in this order, by its next read.
     virtual void recordIntoContent(const std::vector<std::shared_ptr<FGraphic>>& graphics) = 0;
+    // Records graphics of `page` as recordIntoContent does when the content picture cannot hold
+    // them yet: the page is on screen and each was filed after the picture was last painted whole
+    // and after anything recorded this way. False, recording nothing, otherwise (the caller
+    // re-records their area from the page instead).
+    virtual bool recordNewIntoContent(const std::shared_ptr<FPage>& page,
+                                      const std::vector<std::shared_ptr<FGraphic>>& graphics) = 0;
     // The dirty rectangles of one task; `rects` is extended in place.
     virtual std::vector<DirtyRect> getCurrentDirtyRects(std::vector<DirtyRect>& rects) = 0;
     virtual std::vector<DirtyRect> getCurrentDirtyRectsByRect(const DirtyRect& rect) = 0;

@@ -1,5 +1,6 @@
 #include "painter/f_action_drawer/f_action_copy_drawer.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,8 @@ void FActionCopyDrawer::doingWithCopyEnd(const KIVDrawerMessagePtr& message) {
     }
     std::optional<DirtyRect> area;
     std::shared_ptr<FPage> page;
+    std::vector<std::shared_ptr<FGraphic>> copies;
+    std::vector<const FAction*> seen;
     bool first = true;
     for (const auto& entry : actions) {
         const auto action = copyOf(entry);
@@ -42,12 +45,20 @@ void FActionCopyDrawer::doingWithCopyEnd(const KIVDrawerMessagePtr& message) {
             page = entry->getPage();
             first = false;
         }
-        if (action) {
-            area = uniteDirty(area, action->updateEnd());
-        }
+        if (!action || std::find(seen.begin(), seen.end(), action.get()) != seen.end()) continue;
+        seen.push_back(action.get());
+        area = uniteDirty(area, action->updateEnd());
+        copies.insert(copies.end(), action->copies.begin(), action->copies.end());
     }
     area = widenByVisibleLabels(area, page);
     if (!area) {
+        return;
+    }
+    // The copies were filed at the top of the page, after everything the content picture holds:
+    // painted over it, they give what a re-record of their area from the whole page gives, at the
+    // cost of the copies alone.
+    if (recordNewIntoContent(page, copies)) {
+        postRect(*area, {.drawerType = FDrawerType::end, .page = page});
         return;
     }
     postRect(*area, {.drawerType = FDrawerType::copy, .graphics = drawingListOf(page), .page = page});

@@ -103,6 +103,11 @@ void FActionNormalDrawer::recordIntoContent(const std::vector<std::shared_ptr<FG
     if (whiteboardPainter) whiteboardPainter->recordIntoContent(graphics);
 }
 
+bool FActionNormalDrawer::recordNewIntoContent(const std::shared_ptr<FPage>& page,
+                                               const std::vector<std::shared_ptr<FGraphic>>& graphics) {
+    return whiteboardPainter && whiteboardPainter->recordNewIntoContent(page, graphics);
+}
+
 void FActionNormalDrawer::postUndoRedo(const std::optional<DirtyRect>& area, FDrawerType drawerType,
                                        const std::shared_ptr<FPage>& page,
                                        std::shared_ptr<FGraphic> liveGraphic) {

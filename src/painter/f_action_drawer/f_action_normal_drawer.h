@@ -64,6 +64,10 @@ protected:
 
     // Adds the graphics (hidden ones draw nothing) on top of the content picture.
     void recordIntoContent(const std::vector<std::shared_ptr<FGraphic>>& graphics);
+    // The same for graphics of `page` that the content picture may already hold (see
+    // DrawerContext); false when they were not recorded.
+    bool recordNewIntoContent(const std::shared_ptr<FPage>& page,
+                              const std::vector<std::shared_ptr<FGraphic>>& graphics);
 
     // Posts one redraw task for an area: the task's dirty list comes from the painter's
     // dirty-rectangle bookkeeping and its paint is the drawer's; the other fields are the caller's.

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <memory>
+#include <vector>
+
+#include "action/f_action_app_generator.h"
+#include "action/f_action_copy.h"
+#include "action/f_action_type.h"
+#include "graphic/f_graphic_trace.h"
+#include "message/queue/f_simple_message_queue.h"
+#include "model/f_global_data_manager.h"
+#include "model/f_userinfo.h"
+#include "painter_test_support.h"
+#include "platform/wb_matrix.h"
+#include "support/test_support.h"
+
+using namespace paintertest;
+
+// Named: the test batches build several files as one.
+namespace copyintocontent {
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 120;
+
+// A page of translucent strokes on white (a graphic painted twice shows darker), the screen keeping
+// its pixels as a window does, and a second painter for the full redraws to compare with.
+struct CopyBoard {
+    explicit CopyBoard(int strokes) {
+        testsupport::resetBoardModel();
+        auto& gdm = GlobalDataManager::instance();
+        gdm.isInfinity = false;
+        gdm.boardWidth = kWidth;
+        gdm.boardHeight = kHeight;
+        me = FUserInfo::create("u_local", FRoleType::owner, "Local");
+        gdm.currentUserInfo = me;
+        compared = std::make_unique<ComparedRig>(QSizeF(kWidth, kHeight));
+        rig = compared->rig.get();
+        for (int k = 0; k < strokes; ++k) {
+            auto t = std::make_shared<FGraphicTrace>();
+            t->gid = QStringLiteral("t%1").arg(k);
+            t->userInfo = me;
+            t->setCanvasSize(kWidth, kHeight);
+            t->setPenColor(k % 2 ? QColor(200, 0, 0) : QColor(0, 0, 200));
+            t->setPenSize(2 + k % 3);
+            t->alpha = 120;
+            const double x = 10 + (k * 37) % 170, y = 10 + (k * 13) % 90;
+            t->setPointList({PenPoint(QPointF(x / kWidth, y / kHeight), 0),
+                             PenPoint(QPointF((x + 12) / kWidth, (y + 9) / kHeight), 16)});
+            t->setTransformedPointList();
+            rig->add(t);
+            sources.append(t);
+        }
+        rig->screen.setupRedrawCallback();
+        rig->settle();
+    }
+    ~CopyBoard() {
+        compared.reset();
+        GlobalDataManager::resetForTest();
+    }
+    CopyBoard(const CopyBoard&) = delete;
+    CopyBoard& operator=(const CopyBoard&) = delete;
+
+    // Copies every stroke, shifted as the selection's copy button shifts them; its end is posted.
+    std::shared_ptr<FActionCopy> copyAll() {
+        auto copy = std::dynamic_pointer_cast<FActionCopy>(
+            FActionAppGenerator::generateActionWithUserInfo(rig->page, FActionType::action_copy, me));
+        copy->sendToRemote = false;
+        copy->setCopyList(sources);
+        for (const FGraphicPtr& g : copy->copies) {
+            g->transform(WbMatrix::translation(6, 4));
+            g->transformEnd();
+        }
+        copy->start();
+        copy->end();
+        return copy;
+    }
+    QImage content() { return rig->painter.getContentLayer()->getImage().copy(); }
+    // The content picture and the screen, each as a full redraw of the page paints it.
+    void expectFullRedraw(const QImage& screen) {
+        EXPECT_EQ(differing(screen, compared->fullRedraw()), 0) << "the screen";
+        EXPECT_EQ(differing(content(), compared->reference.getContentLayer()->getImage()), 0)
+            << "the content picture";
+    }
+    static int differing(const QImage& a, const QImage& b) {
+        int differ = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+        }
+        return differ;
+    }
+
+    FUserInfoPtr me;
+    std::unique_ptr<ComparedRig> compared;
+    PainterRig* rig = nullptr;  // the compared one's
+    QList<FGraphicPtr> sources;
+};
+
+// A copy's end paints the copies over the content picture (they are the newest graphics) rather
+// than re-recording their area from the whole page, many of them over several frames while the
+// drawer messages wait: the screen and the picture end as a full redraw paints them, once each. A
+// full paint that came between the copy and its end already holds the copies: they are not
+// painted again.
+TEST(CopyIntoContentTest, ACopyEndsAsAFullRedrawOfThePage) {
+    struct Case {
+        const char* name;
+        int strokes;
+        bool fullPaintFirst;
+        bool inSlices;
+    };
+    const std::vector<Case> cases = {
+        {"a few, at once", 40, false, false},
+        {"many, in slices", FWhiteBoardPainter::kMinGraphicsForSlices, false, true},
+        {"a full paint before the copy's end", 40, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyBoard board(c.strokes);
+        auto& rig = *board.rig;
+        // A peer's name label over the strokes: painted over every frame, never into the picture.
+        auto label = box(QRectF(90, 50, 12, 8), Qt::green);
+        label->kind = FGraphic::kindNameLabel;
+        rig.add(label);
+        board.copyAll();
+        if (c.fullPaintFirst) {
+            rig.screen.setupRedrawCallback();
+            rig.frame();
+        }
+        rig.drain();
+        rig.frame();
+        EXPECT_EQ(rig.painter.isPaintingInSlices(), c.inSlices);
+        EXPECT_EQ(rig.painter.messageQueue->isPaused(), c.inSlices);
+        const QImage screen = rig.settle();
+        EXPECT_FALSE(rig.painter.isPaintingInSlices());
+        EXPECT_FALSE(rig.painter.messageQueue->isPaused());
+        EXPECT_EQ(screen.pixel(96, 54), testsupport::kGreen);
+        EXPECT_NE(board.content().pixel(96, 54), testsupport::kGreen);
+        board.expectFullRedraw(screen);
+    }
+}
+
+// A drawer step that comes while the copies are painted in slices waits for them: an undo of the
+// copy right after it hides all of them, those the slices painted after it came too.
+TEST(CopyIntoContentTest, AStepThatComesDuringTheSlicesAppliesAfterThem) {
+    CopyBoard board(FWhiteBoardPainter::kMinGraphicsForSlices);
+    auto& rig = *board.rig;
+    const QImage before = board.content();
+    auto copy = board.copyAll();
+    rig.drain();
+    rig.frame();
+    ASSERT_TRUE(rig.painter.isPaintingInSlices());
+    copy->undo();
+    rig.drain();
+    EXPECT_FALSE(rig.painter.messageQueue->queue.empty()) << "the undo waits for the slices";
+    const QImage screen = rig.settle();
+    ASSERT_FALSE(copy->copies.first()->visible);
+    board.expectFullRedraw(screen);
+    EXPECT_EQ(CopyBoard::differing(board.content(), before), 0);
+}
+
+}  // namespace copyintocontent
