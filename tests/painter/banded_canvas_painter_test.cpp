@@ -306,7 +306,9 @@ TEST_F(BandedCanvasPainterTest, PiecesCutByWorkPaintTheSamePixelsAsOneThread) {
         int pieces = 0;
         const QImage chosen = paint(list, 0, dpr, &pieces);
         // Pieces are also capped by the rows a piece needs, so a machine of many cores gets fewer.
-        if (QThread::idealThreadCount() > 1) EXPECT_GT(pieces, 1);
+        if (QThread::idealThreadCount() > 1) {
+            EXPECT_GT(pieces, 1);
+        }
         EXPECT_LE(pieces, std::max(1, QThread::idealThreadCount()));
         EXPECT_EQ(differing(single, chosen), 0) << "dpr " << dpr << ", " << pieces << " pieces";
     }
