@@ -267,6 +267,20 @@ FSimpleDrawLayer* FWhiteBoardPainter::getContentLayer() {
     return contentLayer.get();
 }
 
+std::optional<QImage> FWhiteBoardPainter::contentAsExport(const std::shared_ptr<FPage>& page,
+                                                         const QSize& size) {
+    if (!page || page != getCurrentPage() || !page->graphicManager || !contentLayer || dragLayer ||
+        isContentPending() || !contentLayer->sameGeometry(size.width(), size.height(), 1.0))
+        return std::nullopt;
+    if (page->bgDrawable && !page->bgDrawable->snapShotIsDraw()) return std::nullopt;
+    for (const auto& g : page->graphicManager->drawingList) {
+        if (g && g->kind != FGraphic::kindNameLabel && staysOutOfContent(*g)) return std::nullopt;
+    }
+    const QImage& picture = getContentLayer()->getImage();
+    if (picture.size() != size || picture.devicePixelRatio() != 1.0) return std::nullopt;
+    return picture;
+}
+
 void FWhiteBoardPainter::recordIntoContent(const std::vector<FGraphicPtr>& graphics) {
     // Nothing before the layers exist: the first full paint records the page.
     if (!contentLayer) return;
