@@ -273,7 +273,11 @@ std::optional<QImage> FWhiteBoardPainter::contentAsExport(const std::shared_ptr<
         isContentPending() || !contentLayer->sameGeometry(size.width(), size.height(), 1.0))
         return std::nullopt;
     if (page->bgDrawable && !page->bgDrawable->snapShotIsDraw()) return std::nullopt;
-    for (const auto& g : page->graphicManager->drawingList) {
+    // Graphics filed behind the painter's back (as tests fill the lists) never reached the content.
+    const auto& manager = *page->graphicManager;
+    if (manager.spatialIndex.size() != static_cast<std::size_t>(manager.drawingList.size() - manager.nameLabels.size()))
+        return std::nullopt;
+    for (const auto& g : manager.drawingList) {
         if (g && g->kind != FGraphic::kindNameLabel && staysOutOfContent(*g)) return std::nullopt;
     }
     const QImage& picture = getContentLayer()->getImage();
