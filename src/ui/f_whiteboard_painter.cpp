@@ -285,24 +285,6 @@ FSimpleDrawLayer* FWhiteBoardPainter::getContentLayerForFrame() {
     return contentLayer.get();
 }
 
-std::optional<QImage> FWhiteBoardPainter::contentAsExport(const std::shared_ptr<FPage>& page,
-                                                         const QSize& size) {
-    if (!page || page != getCurrentPage() || !page->graphicManager || !contentLayer || dragLayer ||
-        isContentPending() || !contentLayer->sameGeometry(size.width(), size.height(), 1.0))
-        return std::nullopt;
-    if (page->bgDrawable && !page->bgDrawable->snapShotIsDraw()) return std::nullopt;
-    // Graphics filed behind the painter's back (as tests fill the lists) never reached the content.
-    const auto& manager = *page->graphicManager;
-    if (manager.spatialIndex.size() != static_cast<std::size_t>(manager.drawingList.size() - manager.nameLabels.size()))
-        return std::nullopt;
-    for (const auto& g : manager.drawingList) {
-        if (g && g->kind != FGraphic::kindNameLabel && staysOutOfContent(*g)) return std::nullopt;
-    }
-    const QImage& picture = getContentLayer()->getImage();
-    if (picture.size() != size || picture.devicePixelRatio() != 1.0) return std::nullopt;
-    return picture;
-}
-
 void FWhiteBoardPainter::recordIntoContent(const std::vector<FGraphicPtr>& graphics) {
     // Nothing before the layers exist: the first full paint records the page.
     if (!contentLayer) return;

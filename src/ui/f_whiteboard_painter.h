@@ -107,15 +107,6 @@ public:
     bool paintContentSlice(std::chrono::steady_clock::time_point deadline);
     [[nodiscard]] bool isContentPending() const { return slicedContentRequested || slicedContent != nullptr; }
     [[nodiscard]] bool isPaintingInSlices() const { return slicedContent != nullptr; }
-
-    // The content picture (a shared copy), when it holds exactly what an export of `page` at
-    // `size` pixels paints (the background's export painting, then every graphic of the drawing
-    // list but the name labels): `page` is on screen, the picture is at that size and device pixel
-    // ratio 1 and complete (no sliced paint, no drag layer standing in for it), no graphic of the
-    // list is left out of it, and the background exports as it shows. Else none. The content
-    // follows a drawer step only when the step's frame paints: whether one is owed is the
-    // screen's to check.
-    [[nodiscard]] std::optional<QImage> contentAsExport(const std::shared_ptr<FPage>& page, const QSize& size);
     // Pages with fewer graphics than this are painted whole even when slices were asked for.
     static constexpr int kMinGraphicsForSlices = 2000;
 

@@ -257,21 +257,14 @@ void FWhiteBoardStatusState::exportSinglePage(const QString& filePath, SnapshotW
     // What came before the snapshot shows in it: a clear or an undo changes the graphics in its
     // drawer step, which would otherwise run after the paint.
     if (whiteboardPainter && whiteboardPainter->messageQueue) whiteboardPainter->messageQueue->drain();
-    const auto& data = GlobalDataManager::instance();
-    // The screen's content picture, when it is what the paint below would give: a copy instead of
-    // painting every graphic again. Not while a frame is owed: the content follows a step only
-    // when the step's frame paints.
-    std::optional<QImage> shown;
-    if (!background && whiteboardPainter && !frameOwed && !redrawTasks.framePending() && redrawTasks.size() == 0)
-        shown = whiteboardPainter->contentAsExport(page, QSize(data.drawerWidth, data.drawerHeight));
-    // Else painted as the screen paints a full canvas, in pieces on every core; with a background
+    // Painted as the screen paints a full canvas, in pieces on every core; with a background
     // picture the graphics alone, which the write lays over the picture.
     const FPage::GraphicsPainter inPieces = [](QPainter& canvas, const QList<FGraphicPtr>& graphics) {
         BandedCanvasPainter::paint(canvas, graphics);
     };
-    QImage image = shown        ? std::move(*shown)
-                   : background ? page->snapShotGraphics(data.drawerWidth, data.drawerHeight, inPieces)
-                                : page->snapShotToImage(data.drawerWidth, data.drawerHeight, std::nullopt, inPieces);
+    const auto& data = GlobalDataManager::instance();
+    QImage image = background ? page->snapShotGraphics(data.drawerWidth, data.drawerHeight, inPieces)
+                              : page->snapShotToImage(data.drawerWidth, data.drawerHeight, std::nullopt, inPieces);
     if (image.isNull()) return failed(QStringLiteral("the page could not be rendered"));
     snapshotWriter.write(std::move(image), filePath, std::move(background),
                          [this, filePath, done = std::move(done)](const SnapshotWriter::Outcome& outcome) {

@@ -218,14 +218,13 @@ public:
     void carryOverOfflineWork(const std::shared_ptr<FPage>& from, const std::shared_ptr<FPage>& to);
     // The path written, or none and why nothing was.
     using ExportDone = std::function<void(const std::optional<QString>& written, const QString& whyFailed)>;
-    // Paints the page on screen now (or copies the screen's content picture, when that holds the
-    // same pixels), so that nothing done after this call shows in it, and writes it as a PNG to the
-    // absolute `filePath` beside the GUI thread (over what `background` makes there, stretched, in
-    // place of the page's background, when given); then sends "snapShotSaveSucCallback" and calls
-    // `done` with the path. Nothing is written and no callback sent when the path is refused or the
-    // write fails: `done` gets why (and the log says it), at once when that is known before the
-    // paint. A PNG goes only where nothing is yet or over a regular file, never under a path
-    // holding a NUL.
+    // Paints the page on screen now, so that nothing done after this call shows in it, and writes it
+    // as a PNG to the absolute `filePath` beside the GUI thread (over what `background` makes
+    // there, stretched, in place of the page's background, when given); then sends
+    // "snapShotSaveSucCallback" and calls `done` with the path. Nothing is written and no callback
+    // sent when the path is refused or the write fails: `done` gets why (and the log says it), at
+    // once when that is known before the paint. A PNG goes only where nothing is yet or over a
+    // regular file, never under a path holding a NUL.
     void exportSinglePage(const QString& filePath, SnapshotWriter::Under background, ExportDone done);
     // Writes of exportSinglePage not yet reported.
     [[nodiscard]] int snapshotsBeingWritten() const { return snapshotWriter.pending(); }

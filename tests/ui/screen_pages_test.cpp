@@ -16,8 +16,6 @@
 #include "graphic/f_graphic.h"
 #include "graphic/f_graphic_manager.h"
 #include "graphic/f_graphic_type.h"
-#include "message/f_simple_drawer_msg.h"
-#include "message/kiv_drawer_message_type.h"
 #include "model/f_constants.h"
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
@@ -209,9 +207,6 @@ protected:
         ASSERT_TRUE(dir.isValid());
         host.attach(s);
         s.currentPage->graphicManager->addGraphic(testsupport::box(QRectF(10, 20, 30, 40), Qt::red));
-        // Told to the screen as a change of the lists is: a snapshot may take the screen's picture.
-        s.whiteboardPainter->requestDraw(std::make_shared<FSimpleDrawerMsg>(KIVDrawerMessageType::first_draw));
-        ASSERT_TRUE(rig.settled());
     }
 };
 

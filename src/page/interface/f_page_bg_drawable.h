@@ -19,8 +19,6 @@ public:
     virtual void reload() = 0;
     // Painting for the PNG export.
     virtual void snapShot(QPainter& canvas, const QSizeF& size) = 0;
-    // Whether snapShot now paints what draw paints, so that a picture of draw may stand in for it.
-    [[nodiscard]] virtual bool snapShotIsDraw() const { return false; }
     // The background colour (bgColor), read by the auto-colour rule of the graphics.
     [[nodiscard]] virtual QColor getBgColor() const = 0;
     // The line colour (for the dots: the dot colour); backgrounds are compared by both colours.

@@ -19,7 +19,6 @@ public:
     void unload() override {}
     void reload() override {}
     void snapShot(QPainter& canvas, const QSizeF& size) override { draw(canvas, size); }
-    [[nodiscard]] bool snapShotIsDraw() const override { return true; }
 
     [[nodiscard]] QColor getBgColor() const override { return bgColor; }
     [[nodiscard]] bool waitsForSize() const override { return waitingForSize; }

@@ -18,7 +18,6 @@ public:
     void draw(QPainter& canvas, const QSizeF& size) override;
     void unload() override;
     void snapShot(QPainter& canvas, const QSizeF& size) override { draw(canvas, size); }
-    [[nodiscard]] bool snapShotIsDraw() const override { return true; }
     [[nodiscard]] QColor getBgColor() const override { return bgColor; }
     [[nodiscard]] QColor getLineColor() const override { return QColor(0, 0, 0); }
 

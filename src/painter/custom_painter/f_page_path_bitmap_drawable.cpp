@@ -108,8 +108,3 @@ void FPagePathBitmapDrawable::snapShot(QPainter& canvas, const QSizeF& size) {
     }
     drawFitted(canvas, size, first);
 }
-
-bool FPagePathBitmapDrawable::snapShotIsDraw() const {
-    if (localPath.isEmpty() || !image || image->isNull() || imagePath != localPath) return false;
-    return localPath.startsWith(QStringLiteral("assets/")) || QFileInfo::exists(localPath);
-}

@@ -20,9 +20,6 @@ public:
     // For the export the local file is read again, so the picture need not be held; a picture held
     // from that file is drawn as it is.
     void snapShot(QPainter& canvas, const QSizeF& size) override;
-    // Only with the picture of the file named now held, and that file still there: else the export
-    // reads the file while the screen shows another picture or none.
-    [[nodiscard]] bool snapShotIsDraw() const override;
 
     void loadBitmap(const QString& path);
     // Takes a picture already decoded from `path` as a load of it that has just ended would (a
