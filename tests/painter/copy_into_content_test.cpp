@@ -82,13 +82,7 @@ struct CopyBoard {
         EXPECT_EQ(differing(content(), compared->reference.getContentLayer()->getImage()), 0)
             << "the content picture";
     }
-    static int differing(const QImage& a, const QImage& b) {
-        int differ = 0;
-        for (int y = 0; y < a.height(); ++y) {
-            for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
-        }
-        return differ;
-    }
+    static int differing(const QImage& a, const QImage& b) { return paintertest::differingPixels(a, b); }
 
     FUserInfoPtr me;
     std::unique_ptr<ComparedRig> compared;

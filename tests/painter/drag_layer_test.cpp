@@ -65,13 +65,7 @@ struct DragBoard {
 
     QImage fullRedraw() { return compared->fullRedraw(); }
 
-    static int differing(const QImage& a, const QImage& b) {
-        int differ = 0;
-        for (int y = 0; y < a.height(); ++y) {
-            for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
-        }
-        return differ;
-    }
+    static int differing(const QImage& a, const QImage& b) { return paintertest::differingPixels(a, b); }
 
     FUserInfoPtr me;
     std::unique_ptr<ComparedRig> compared;

@@ -82,4 +82,13 @@ struct ComparedRig {
     FWhiteBoardPainter reference;
 };
 
+// Pixels that differ between two pictures of one size.
+inline int differingPixels(const QImage& a, const QImage& b) {
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return differ;
+}
+
 }  // namespace paintertest
