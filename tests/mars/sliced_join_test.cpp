@@ -23,6 +23,7 @@
 #include "mars/mars_history_feed.h"
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
+#include "painter/painter_test_support.h"
 #include "platform/port_registry.h"
 #include "support/fake_network_info.h"
 #include "ui/f_whiteboard.h"
@@ -164,6 +165,18 @@ void arriveDuringJoin(JoinRig& rig, const std::function<void()>& settle) {
     rig.postEvent("syncActionData", joinStroke(5006, "p2"));
 }
 
+// The content picture the slices left is the one a full redraw paints: every graphic painted once,
+// in drawing order (the band painter's pieces are cut by the work of the list each slice gives
+// it, yet their seams paint what one thread paints).
+void expectContentIsAFullRedraw(FWhiteBoardStatusState& s) {
+    const QImage content = s.whiteboardPainter->getContentLayer()->getImage().copy();
+    s.setupRedrawCallback();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !s.redrawTasks.framePending(); }));
+    const QImage full = s.whiteboardPainter->getContentLayer()->getImage();
+    ASSERT_EQ(full.size(), content.size());
+    EXPECT_EQ(paintertest::differingPixels(full, content), 0);
+}
+
 }  // namespace
 
 TEST(SlicedJoin, EndsAsAnUnslicedJoinWhateverArrivesMeanwhile) {
@@ -205,19 +218,8 @@ TEST(SlicedJoin, APageOfManyStrokesPaintedInSlicesLooksLikeAFullRedraw) {
     rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kTwoPageStatus);
     ASSERT_TRUE(rig.quiet());
     EXPECT_GT(framesDuringPaint, 0) << "the strokes arrive on screen";
-    const QImage content = s.whiteboardPainter->getContentLayer()->getImage().copy();
-    ASSERT_FALSE(testsupport::paintedBox(content).isEmpty());
-    s.setupRedrawCallback();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !s.redrawTasks.framePending(); }));
-    const QImage full = s.whiteboardPainter->getContentLayer()->getImage();
-    ASSERT_EQ(full.size(), content.size());
-    // Every graphic painted once, in drawing order: the pieces of the band painter are cut by the
-    // work of the list each slice gives it, yet their seams paint what one thread paints.
-    int differ = 0;
-    for (int y = 0; y < full.height(); ++y) {
-        for (int x = 0; x < full.width(); ++x) differ += full.pixel(x, y) != content.pixel(x, y);
-    }
-    EXPECT_EQ(differ, 0);
+    ASSERT_FALSE(testsupport::paintedBox(s.whiteboardPainter->getContentLayer()->getImage()).isEmpty());
+    expectContentIsAFullRedraw(s);
 }
 
 TEST(SlicedJoin, AHistoryInPagesEqualsOneDeliveryAndPagesCutShortJoinWhatCame) {
@@ -322,14 +324,5 @@ TEST(SlicedJoin, APeersCopyOfAWholePageIsPaintedOverSeveralFramesAndTheNextRecor
     }
     ASSERT_EQ(graphics.size(), std::size_t(2 * strokes + 1));
     EXPECT_EQ(graphics.back()->gid, "g_9001");
-    const QImage content = s.whiteboardPainter->getContentLayer()->getImage().copy();
-    s.setupRedrawCallback();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !s.redrawTasks.framePending(); }));
-    const QImage full = s.whiteboardPainter->getContentLayer()->getImage();
-    ASSERT_EQ(full.size(), content.size());
-    int differ = 0;
-    for (int y = 0; y < full.height(); ++y) {
-        for (int x = 0; x < full.width(); ++x) differ += full.pixel(x, y) != content.pixel(x, y);
-    }
-    EXPECT_EQ(differ, 0);
+    expectContentIsAFullRedraw(s);
 }
