@@ -118,17 +118,21 @@ void FPage::fitGraphicsToCanvas() {
     fittedSize = now;
 }
 
-QImage FPage::snapShotToImage(int width, int height, const std::optional<QImage>& background,
-                              const GraphicsPainter& paintGraphics) {
-    return paintSnapShot(width, height, true, background, paintGraphics);
+QImage FPage::snapShotToImage(int width, int height, const std::optional<QImage>& background) {
+    return paintSnapShot(width, height, true, background);
 }
 
-QImage FPage::snapShotGraphics(int width, int height, const GraphicsPainter& paintGraphics) {
-    return paintSnapShot(width, height, false, std::nullopt, paintGraphics);
+QImage FPage::snapShotGraphics(int width, int height) { return paintSnapShot(width, height, false, std::nullopt); }
+
+void FPage::paintSnapShotGround(QPainter& canvas, const QSizeF& size, const std::optional<QImage>& background) const {
+    if (background && !background->isNull()) {
+        canvas.drawImage(QRectF(QPointF(0, 0), size), *background);
+    } else if (bgDrawable) {
+        bgDrawable->snapShot(canvas, size);
+    }
 }
 
-QImage FPage::paintSnapShot(int width, int height, bool withGround, const std::optional<QImage>& background,
-                            const GraphicsPainter& paintGraphics) {
+QImage FPage::paintSnapShot(int width, int height, bool withGround, const std::optional<QImage>& background) {
     const auto& data = GlobalDataManager::instance();
     // Never 0 x 0: painting on an empty image fails.
     const int w = std::max(1, data.drawerWidth);
@@ -139,20 +143,12 @@ QImage FPage::paintSnapShot(int width, int height, bool withGround, const std::o
         QPainter canvas(&page);
         canvas.setRenderHint(QPainter::Antialiasing);
         canvas.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (withGround && background && !background->isNull()) {
-            canvas.drawImage(QRectF(0, 0, w, h), *background);
-        } else if (withGround && bgDrawable) {
-            bgDrawable->snapShot(canvas, QSizeF(w, h));
-        }
+        if (withGround) paintSnapShotGround(canvas, QSizeF(w, h), background);
         // A copy: a graphic's export painting must not disturb the iteration.
         const auto graphics = graphicManager->drawingList;
-        if (paintGraphics) {
-            paintGraphics(canvas, graphics);
-        } else {
-            for (const auto& g : graphics) {
-                if (!g || g->kind == FGraphic::kindNameLabel) continue;
-                g->snapShot(canvas);
-            }
+        for (const auto& g : graphics) {
+            if (!g || g->kind == FGraphic::kindNameLabel) continue;
+            g->snapShot(canvas);
         }
     }
     if (width == w && height == h) {

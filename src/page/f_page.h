@@ -75,18 +75,18 @@ public:
     // the drawer size now, so that the index filed next, and an undo, a redo or a label that goes
     // after a resize, repaint where the graphic is now, not where it was.
     void fitGraphicsToCanvas();
-    // Paints a snapshot's graphics onto its canvas, in drawing order; without one each is painted
-    // in turn. Name labels are in the list and must be left out.
-    using GraphicsPainter = std::function<void(QPainter& canvas, const QList<std::shared_ptr<FGraphic>>& graphics)>;
     // The page as an image of width x height: the given picture stretched over the whole page, or
     // else the background's export painting, then every graphic but the name labels, drawn at the
     // drawer size and scaled to the asked size.
     [[nodiscard]] QImage snapShotToImage(int width, int height,
-                                         const std::optional<QImage>& background = std::nullopt,
-                                         const GraphicsPainter& paintGraphics = {});
+                                         const std::optional<QImage>& background = std::nullopt);
     // The graphics of snapShotToImage alone, over transparent pixels: drawn over a picture of the
     // same size, they give the page with that picture as its background.
-    [[nodiscard]] QImage snapShotGraphics(int width, int height, const GraphicsPainter& paintGraphics = {});
+    [[nodiscard]] QImage snapShotGraphics(int width, int height);
+    // The ground of snapShotToImage on a canvas of `size`: the picture stretched over it, or else
+    // the background's export painting.
+    void paintSnapShotGround(QPainter& canvas, const QSizeF& size,
+                             const std::optional<QImage>& background = std::nullopt) const;
     // A picture background from a URL: downloaded into the temporary directory, then set (or, when
     // the page already has a picture background, that one takes the new path, URL and colour and
     // reloads). The file is decoded whole beside the GUI thread before it replaces anything. A
@@ -102,8 +102,7 @@ private:
 
     // What the two snapshots share: the ground (none, the picture, or the background's export
     // painting), then the graphics.
-    [[nodiscard]] QImage paintSnapShot(int width, int height, bool withGround, const std::optional<QImage>& background,
-                                       const GraphicsPainter& paintGraphics);
+    [[nodiscard]] QImage paintSnapShot(int width, int height, bool withGround, const std::optional<QImage>& background);
 
     // Counts the picture backgrounds asked for from URLs: only the newest one's answer is taken.
     quint64 urlBackgrounds = 0;

@@ -273,7 +273,7 @@ void FWhiteBoardStatusState::joinHistoryInSlices(std::unique_ptr<MarsHistoryFeed
             WbLog::log(QStringLiteral("---f history page without its history, dropped"));
             return;
         }
-        holdPortForJoin();
+        holdPort();
         // The page a stroke would go on is about to be replaced by the history's.
         if (hasBoardHistory) {
             stopActiveGesture();
@@ -283,7 +283,7 @@ void FWhiteBoardStatusState::joinHistoryInSlices(std::unique_ptr<MarsHistoryFeed
     historyJoin->take(std::move(feed));
 }
 
-void FWhiteBoardStatusState::holdPortForJoin() {
+void FWhiteBoardStatusState::holdPort() {
     const auto port = PortRegistry::instance().find(receivePort);
     if (!port || port->isHeld()) return;
     portMessagesPassed = 0;
@@ -297,8 +297,9 @@ void FWhiteBoardStatusState::holdPortForJoin() {
                     type &&
                     (*type == MarsHistoryFeed::kHistoryPage || *type == MarsHistoryFeed::kLastHistoryPage) &&
                     historyJoin->wantsPages();
-            } else {
-                // After the join: the messages that came before the next waiting host command.
+            } else if (!pageWork.running()) {
+                // After the join or the work: the messages that came before the next waiting host
+                // command.
                 passes =
                     heldHostCommands.empty() || portMessagesPassed < heldHostCommands.front().portPosition;
             }
@@ -322,6 +323,17 @@ void FWhiteBoardStatusState::holdPortForJoin() {
         });
 }
 
+void FWhiteBoardStatusState::runPageWork(PageWork::Step step) {
+    holdPort();
+    pageWork.start(std::move(step));
+}
+
+void FWhiteBoardStatusState::finishPageWork() {
+    // A held command let go by the work's end may start more work (the next snapshot): all of
+    // it is done before the page may change.
+    while (pageWork.running()) pageWork.finishNow();
+}
+
 void FWhiteBoardStatusState::holdHostCommand(const QString& type, const QString& message,
                                              const HostChannel::Responder& answer) {
     const auto port = heldPort.lock();
@@ -330,7 +342,7 @@ void FWhiteBoardStatusState::holdHostCommand(const QString& type, const QString&
 }
 
 void FWhiteBoardStatusState::continueAfterJoin() {
-    if (isJoiningHistory()) return;
+    if (holdsPage()) return;
     // Host commands and port messages that waited go on in the order they came.
     while (!heldHostCommands.empty() && heldHostCommands.front().portPosition <= portMessagesPassed) {
         const HeldHostCommand command = heldHostCommands.front();
@@ -344,7 +356,7 @@ void FWhiteBoardStatusState::continueAfterJoin() {
         drainPainter();
         onHostCommand(command.type, command.message, true, command.answer);
         drainPainter();
-        if (isJoiningHistory()) return;
+        if (holdsPage()) return;
     }
     const auto port = heldPort.lock();
     if (!port) {

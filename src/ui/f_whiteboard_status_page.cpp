@@ -24,9 +24,9 @@
 #include "painter/custom_painter/dot_drawable.h"
 #include "painter/custom_painter/empty_bg_drawable.h"
 #include "platform/wb_log.h"
-#include "ui/banded_canvas_painter.h"
 #include "ui/f_whiteboard_painter.h"
 #include "ui/f_whiteboard_status_state.h"
+#include "ui/snapshot_paint.h"
 
 namespace {
 QString boolText(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
@@ -60,6 +60,8 @@ void FWhiteBoardStatusState::changePageManager(const std::shared_ptr<FPageManage
         WbLog::log("---f changePageManager without a page manager, ignored");
         return;
     }
+    // A snapshot being painted shows the page that is about to go.
+    finishPageWork();
     // A stroke or selection in progress belongs to a page that is about to be released.
     stopEveryActiveGesture();
     if (pageManager && pageManager != newManager) {
@@ -101,6 +103,7 @@ void FWhiteBoardStatusState::stopEveryActiveGesture() {
 void FWhiteBoardStatusState::resetPageOnScreen() {
     const auto page = currentPage ? currentPage : (pageManager ? pageManager->getActivePage() : nullptr);
     if (!whiteboardPainter || !page) return;
+    finishPageWork();
     // As for a page change, a stroke, shape, erasure, drag or text in progress ends first: left
     // running, it would end its action on the emptied page, outside the history that the reset
     // emptied, and reach the peers from there.
@@ -257,15 +260,27 @@ void FWhiteBoardStatusState::exportSinglePage(const QString& filePath, SnapshotW
     // What came before the snapshot shows in it: a clear or an undo changes the graphics in its
     // drawer step, which would otherwise run after the paint.
     if (whiteboardPainter && whiteboardPainter->messageQueue) whiteboardPainter->messageQueue->drain();
-    // Painted as the screen paints a full canvas, in pieces on every core; with a background
-    // picture the graphics alone, which the write lays over the picture.
-    const FPage::GraphicsPainter inPieces = [](QPainter& canvas, const QList<FGraphicPtr>& graphics) {
-        BandedCanvasPainter::paint(canvas, graphics);
+    // With a background picture the graphics alone, which the write lays over the picture.
+    auto paint = std::make_shared<SnapshotPaint>(*page, !background);
+    auto write = [this, paint, filePath, background = std::move(background), done = std::move(done)]() mutable {
+        writeSnapshot(paint->take(), filePath, std::move(background), std::move(done));
     };
-    const auto& data = GlobalDataManager::instance();
-    QImage image = background ? page->snapShotGraphics(data.drawerWidth, data.drawerHeight, inPieces)
-                              : page->snapShotToImage(data.drawerWidth, data.drawerHeight, std::nullopt, inPieces);
-    if (image.isNull()) return failed(QStringLiteral("the page could not be rendered"));
+    if (paint->paintUntil(std::chrono::steady_clock::now() + pageWork.sliceBudget())) return write();
+    runPageWork([paint, write = std::move(write)](std::chrono::steady_clock::time_point deadline) mutable {
+        if (!paint->paintUntil(deadline)) return false;
+        write();
+        return true;
+    });
+}
+
+void FWhiteBoardStatusState::writeSnapshot(QImage image, const QString& filePath, SnapshotWriter::Under background,
+                                           ExportDone done) {
+    if (image.isNull()) {
+        const QString why = QStringLiteral("the page could not be rendered");
+        WbLog::log(QStringLiteral("---f snapshot failed: ") + why);
+        if (done) done(std::nullopt, why);
+        return;
+    }
     snapshotWriter.write(std::move(image), filePath, std::move(background),
                          [this, filePath, done = std::move(done)](const SnapshotWriter::Outcome& outcome) {
                              if (!outcome.written()) {

@@ -68,7 +68,10 @@ FWhiteBoardStatusState::FWhiteBoardStatusState(QStringList args, QObject* parent
 }
 
 FWhiteBoardStatusState::~FWhiteBoardStatusState() {
-    // A state that goes without its window's close still answers the snapshots it took.
+    // A state that goes without its window's close still answers the snapshots it took; the host
+    // commands that waited for a snapshot's paint no longer run.
+    heldHostCommands.clear();
+    pageWork.finishNow();
     snapshotWriter.finish(SnapshotWriter::kWayOutWaitMs);
     frameTimer.stop();
     unwatchPopups();
@@ -261,6 +264,8 @@ void FWhiteBoardStatusState::layoutIfNeeded() {
 void FWhiteBoardStatusState::routeToDispatcher(const PointerEvent& event, bool withContext) {
     const auto dispatcher = localDispatcher();
     if (!dispatcher) return;
+    // A gesture may change what a snapshot being painted shows.
+    finishPageWork();
     dispatcher->onTouchEvent(event, withContext ? static_cast<QObject*>(canvas) : nullptr);
 }
 
@@ -622,6 +627,8 @@ void FWhiteBoardStatusState::onWindowResize() {
 }
 
 void FWhiteBoardStatusState::onWindowResized() {
+    // The graphics follow the new canvas size: a snapshot being painted is of the old.
+    finishPageWork();
     const QSizeF window = getWindowSize();
     const bool infinite = GlobalDataManager::instance().isInfinity;
     const QSizeF fitted = fitCanvas(window.width(), window.height(), boardAspectRatio, infinite);
@@ -639,8 +646,9 @@ void FWhiteBoardStatusState::onWindowResized() {
 void FWhiteBoardStatusState::onWindowClose() {
     guarded("window close", [this] {
         WbLog::log("窗口即将关闭");
-        if (sessionCloser) sessionCloser();
         // A snapshot under way is written, or its host told that it was not, before the board ends.
+        finishPageWork();
+        if (sessionCloser) sessionCloser();
         snapshotWriter.finish(SnapshotWriter::kWayOutWaitMs);
     });
 }

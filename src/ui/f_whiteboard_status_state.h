@@ -37,6 +37,7 @@
 #include "ui/cursor_indicator/local_cursor_controller.h"
 #include "ui/cursor_indicator/screen_cursor_state.h"
 #include "ui/history_join.h"
+#include "ui/page_work.h"
 #include "ui/redraw_task_queue.h"
 #include "ui/whiteboard_screen_interface.h"
 #include "utils/alert_message.h"
@@ -218,16 +219,27 @@ public:
     void carryOverOfflineWork(const std::shared_ptr<FPage>& from, const std::shared_ptr<FPage>& to);
     // The path written, or none and why nothing was.
     using ExportDone = std::function<void(const std::optional<QString>& written, const QString& whyFailed)>;
-    // Paints the page on screen now, so that nothing done after this call shows in it, and writes it
-    // as a PNG to the absolute `filePath` beside the GUI thread (over what `background` makes
-    // there, stretched, in place of the page's background, when given); then sends
-    // "snapShotSaveSucCallback" and calls `done` with the path. Nothing is written and no callback
+    // Paints the page on screen as it is now, so that nothing done after this call shows in it, and
+    // writes it as a PNG to the absolute `filePath` beside the GUI thread (over what `background`
+    // makes there, stretched, in place of the page's background, when given); then sends
+    // "snapShotSaveSucCallback" and calls `done` with the path. A big page is painted over several
+    // slices (pageWork), with the page held still meanwhile. Nothing is written and no callback
     // sent when the path is refused or the write fails: `done` gets why (and the log says it), at
     // once when that is known before the paint. A PNG goes only where nothing is yet or over a
     // regular file, never under a path holding a NUL.
     void exportSinglePage(const QString& filePath, SnapshotWriter::Under background, ExportDone done);
+    // The last step of exportSinglePage, once the page is painted.
+    void writeSnapshot(QImage image, const QString& filePath, SnapshotWriter::Under background, ExportDone done);
     // Writes of exportSinglePage not yet reported.
     [[nodiscard]] int snapshotsBeingWritten() const { return snapshotWriter.pending(); }
+    // Work on the page on screen over several slices (a big snapshot's paint). While it runs the
+    // port hands out nothing and host commands wait, as during a join; a gesture, a resize or the
+    // board's end finishes it at once first. Then what waited goes on in its order.
+    PageWork pageWork{[this] { continueAfterJoin(); }};
+    // Starts `step` as pageWork with the page held.
+    void runPageWork(PageWork::Step step);
+    // What pageWork has left, and whatever that lets start, done now.
+    void finishPageWork();
 
     // The page on screen is emptied (a new screen source, the host's or a peer's), at once: the
     // work in progress of every dispatcher ends first, and what of the page has not reached the
@@ -373,7 +385,8 @@ public:
     void adoptHistory(const std::function<std::shared_ptr<FPageManager>()>& build);
     // A full history, or a page of one, joined in slices (see HistoryJoin). From its first
     // delivery to its last frame, the port hands out nothing but the history's own later pages and
-    // host commands wait; local tools wait too once the board has had a history before (the page
+    // host commands wait (as during pageWork); local tools wait too once the board has had a
+    // history before (the page
     // they would draw on is about to be replaced) and while the new page is painted.
     void joinHistoryInSlices(std::unique_ptr<MarsHistoryFeed> feed);
     [[nodiscard]] bool isJoiningHistory() const { return historyJoin && historyJoin->running(); }
@@ -394,12 +407,15 @@ public:
     std::vector<HeldHostCommand> heldHostCommands;
     std::weak_ptr<PortQueue> heldPort;
     int64_t portMessagesPassed = 0;
-    void holdPortForJoin();
+    // From now on the port hands out nothing during a join or pageWork but what they let through,
+    // and after them the messages up to the next waiting host command.
+    void holdPort();
     void holdHostCommand(const QString& type, const QString& message, const HostChannel::Responder& answer = {});
-    // After a join: the host commands and port messages that waited, in their order; the port
-    // opens again once none is left.
+    // After a join or pageWork: the host commands and port messages that waited, in their order;
+    // the port opens again once none is left.
     void continueAfterJoin();
-    [[nodiscard]] bool holdsHostCommands() const { return isJoiningHistory() || !heldHostCommands.empty(); }
+    [[nodiscard]] bool holdsPage() const { return isJoiningHistory() || pageWork.running(); }
+    [[nodiscard]] bool holdsHostCommands() const { return holdsPage() || !heldHostCommands.empty(); }
     // The held actions go out, those of `from` (when given) re-filed on `to`; nothing waits after.
     void releaseHeldSends(const std::shared_ptr<FPage>& from, const std::shared_ptr<FPage>& to);
     void sendWBStatusDataAsync();

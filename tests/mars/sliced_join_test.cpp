@@ -2,8 +2,10 @@
 // would after one long event: whatever came meanwhile (live envelopes, statuses with a page
 // switch, an increment, host commands, the leave) applies after the history in the order it came,
 // a history in pages equals one delivery, and the page painted in slices equals a full redraw.
+// A snapshot of a big page, painted in slices, holds the page in the same way.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -106,7 +108,8 @@ struct JoinRig : screentest::ScreenRig {
             [&] {
                 const auto& s = state();
                 const auto port = PortRegistry::instance().find(s.receivePort);
-                return !s.isJoiningHistory() && s.heldHostCommands.empty() && port && port->pending() == 0 &&
+                return !s.isJoiningHistory() && !s.pageWork.running() && s.heldHostCommands.empty() && port &&
+                       port->pending() == 0 &&
                        !port->isHeld() && s.whiteboardPainter->messageQueue->queue.empty() &&
                        s.redrawTasks.size() == 0 && !s.redrawTasks.framePending();
             },
@@ -175,6 +178,23 @@ void expectContentIsAFullRedraw(FWhiteBoardStatusState& s) {
     const QImage full = s.whiteboardPainter->getContentLayer()->getImage();
     ASSERT_EQ(full.size(), content.size());
     EXPECT_EQ(paintertest::differingPixels(full, content), 0);
+}
+
+// Strokes on the first page, and the board joined to them.
+void joinStrokes(JoinRig& rig, int strokes) {
+    std::vector<std::string> texts;
+    for (int k = 0; k < strokes; ++k) texts.push_back(joinStroke(k, "p1"));
+    rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kTwoPageStatus);
+    ASSERT_TRUE(rig.quiet());
+}
+
+QString snapShotMessage(const QTemporaryDir& dir, const char* name) {
+    return QStringLiteral(R"({"filePath":"%1"})").arg(dir.filePath(QString::fromLatin1(name)));
+}
+
+bool samePicture(const QString& a, const QString& b) {
+    const QImage first(a), second(b);
+    return !first.isNull() && first.size() == second.size() && paintertest::differingPixels(first, second) == 0;
 }
 
 }  // namespace
@@ -325,4 +345,88 @@ TEST(SlicedJoin, APeersCopyOfAWholePageIsPaintedOverSeveralFramesAndTheNextRecor
     ASSERT_EQ(graphics.size(), std::size_t(2 * strokes + 1));
     EXPECT_EQ(graphics.back()->gid, "g_9001");
     expectContentIsAFullRedraw(s);
+}
+
+// A snapshot of a page too big to paint in one slice holds the page as a join does: the peers'
+// records and the host's commands that come during its paint apply after it in the order they
+// came, each snapshot shows the page as it was when it was asked for, and all ends as when each
+// snapshot is painted in one event.
+TEST(SlicedSnapshot, EndsAsAnUnslicedSnapshotWhateverArrivesMeanwhile) {
+    const int strokes = 800;
+    QTemporaryDir whole, sliced;
+    std::string described[2];
+    for (const bool inSlices : {false, true}) {
+        SCOPED_TRACE(inSlices ? "sliced" : "whole");
+        const QTemporaryDir& dir = inSlices ? sliced : whole;
+        JoinRig rig(true);
+        ASSERT_TRUE(rig.settled());
+        auto& s = rig.state();
+        joinStrokes(rig, strokes);
+        // No slice paints more than one run of graphics, or one slice paints the page.
+        s.pageWork.setSliceBudget(inSlices ? std::chrono::milliseconds(0) : std::chrono::hours(1));
+        std::vector<HostReply> answers;
+        const auto record = [&answers](const HostReply& reply) { answers.push_back(reply); };
+        // Whole: each arrival is handled before the next comes. In slices: each is handed to the
+        // board as it comes (the port's message, then the painter's steps), while the paint goes
+        // on (no slice runs).
+        const auto settle = [&] {
+            if (inSlices) {
+                QCoreApplication::sendPostedEvents();
+                s.whiteboardPainter->messageQueue->drain();
+                EXPECT_TRUE(s.pageWork.running());
+            } else {
+                ASSERT_TRUE(rig.quiet());
+            }
+        };
+        s.onHostCommand("SnapShot", snapShotMessage(dir, "first.png"), false, record);
+        EXPECT_EQ(s.pageWork.running(), inSlices);
+        // A move of the stroke painted last, which a paint in slices reaches last.
+        rig.postEvent("syncActionData",
+                      edit("m_1", 7,
+                           R"("curWidth":640,"curHeight":360,"g_id_list":["g_)" + std::to_string(strokes - 1) +
+                               R"("],"m_list":[1,0,0,1,0.1,0.1],"g_trans_type":0)"));
+        settle();
+        rig.postEvent("syncActionData", joinStroke(5001, "p1"));
+        settle();
+        s.onHostCommand("SnapShot", snapShotMessage(dir, "second.png"), false, record);
+        settle();
+        rig.postEvent("syncActionData", edit("d_5001", 8, R"("g_del":["g_5001"])"));
+        settle();
+        rig.postEvent("syncActionData", joinStroke(5002, "p1"));
+        ASSERT_TRUE(rig.quiet());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return answers.size() == 2; }));
+        for (const HostReply& reply : answers) EXPECT_FALSE(reply.errorCode) << reply.errorMessage.toStdString();
+        described[inSlices] = rig.describe();
+    }
+    EXPECT_EQ(described[1], described[0]);
+    for (const char* name : {"first.png", "second.png"}) {
+        EXPECT_TRUE(samePicture(whole.filePath(name), sliced.filePath(name))) << name;
+    }
+    // The move and the stroke that came between the two snapshots show in the second alone.
+    EXPECT_FALSE(samePicture(sliced.filePath("first.png"), sliced.filePath("second.png")));
+}
+
+// A gesture may change what a snapshot shows: a snapshot being painted is finished before the
+// gesture sees its first event.
+TEST(SlicedSnapshot, AGestureDuringThePaintFinishesItFirst) {
+    QTemporaryDir dir;
+    JoinRig rig(true);
+    ASSERT_TRUE(rig.settled());
+    auto& s = rig.state();
+    joinStrokes(rig, 800);
+    const auto gesture = rig.recordingTool();
+    s.pageWork.setSliceBudget(std::chrono::hours(1));
+    s.onHostCommand("SnapShot", snapShotMessage(dir, "whole.png"));
+    s.pageWork.setSliceBudget(std::chrono::milliseconds(0));
+    s.onHostCommand("SnapShot", snapShotMessage(dir, "sliced.png"));
+    ASSERT_TRUE(s.pageWork.running());
+    PointerEvent down;
+    down.kind = PointerEvent::Kind::down;
+    down.position = s.canvasOrigin() + QPointF(s.canvasSize.width() / 2, s.canvasSize.height() / 2);
+    s.onPointerDown(down);
+    EXPECT_FALSE(s.pageWork.running());
+    EXPECT_EQ(gesture->seen.size(), 1u);
+    ASSERT_TRUE(rig.quiet());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return s.snapshotsBeingWritten() == 0; }));
+    EXPECT_TRUE(samePicture(dir.filePath("whole.png"), dir.filePath("sliced.png")));
 }
