@@ -118,12 +118,6 @@ void FPage::fitGraphicsToCanvas() {
     fittedSize = now;
 }
 
-QImage FPage::snapShotToImage(int width, int height, const std::optional<QImage>& background) {
-    return paintSnapShot(width, height, true, background);
-}
-
-QImage FPage::snapShotGraphics(int width, int height) { return paintSnapShot(width, height, false, std::nullopt); }
-
 void FPage::paintSnapShotGround(QPainter& canvas, const QSizeF& size, const std::optional<QImage>& background) const {
     if (background && !background->isNull()) {
         canvas.drawImage(QRectF(QPointF(0, 0), size), *background);
@@ -132,7 +126,7 @@ void FPage::paintSnapShotGround(QPainter& canvas, const QSizeF& size, const std:
     }
 }
 
-QImage FPage::paintSnapShot(int width, int height, bool withGround, const std::optional<QImage>& background) {
+QImage FPage::snapShotToImage(int width, int height, const std::optional<QImage>& background) {
     const auto& data = GlobalDataManager::instance();
     // Never 0 x 0: painting on an empty image fails.
     const int w = std::max(1, data.drawerWidth);
@@ -143,7 +137,7 @@ QImage FPage::paintSnapShot(int width, int height, bool withGround, const std::o
         QPainter canvas(&page);
         canvas.setRenderHint(QPainter::Antialiasing);
         canvas.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (withGround) paintSnapShotGround(canvas, QSizeF(w, h), background);
+        paintSnapShotGround(canvas, QSizeF(w, h), background);
         // A copy: a graphic's export painting must not disturb the iteration.
         const auto graphics = graphicManager->drawingList;
         for (const auto& g : graphics) {

@@ -80,9 +80,6 @@ public:
     // drawer size and scaled to the asked size.
     [[nodiscard]] QImage snapShotToImage(int width, int height,
                                          const std::optional<QImage>& background = std::nullopt);
-    // The graphics of snapShotToImage alone, over transparent pixels: drawn over a picture of the
-    // same size, they give the page with that picture as its background.
-    [[nodiscard]] QImage snapShotGraphics(int width, int height);
     // The ground of snapShotToImage on a canvas of `size`: the picture stretched over it, or else
     // the background's export painting.
     void paintSnapShotGround(QPainter& canvas, const QSizeF& size,
@@ -99,10 +96,6 @@ public:
 
 private:
     FPage();
-
-    // What the two snapshots share: the ground (none, the picture, or the background's export
-    // painting), then the graphics.
-    [[nodiscard]] QImage paintSnapShot(int width, int height, bool withGround, const std::optional<QImage>& background);
 
     // Counts the picture backgrounds asked for from URLs: only the newest one's answer is taken.
     quint64 urlBackgrounds = 0;
