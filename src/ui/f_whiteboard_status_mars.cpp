@@ -82,6 +82,21 @@ void FWhiteBoardStatusState::initMarsSession() {
         loader().endHistory();
         return loader().fPageManager;
     };
+    remoteRecords.continuePendingWork = [loader](std::chrono::steady_clock::time_point deadline) {
+        return loader().continuePendingWork(deadline);
+    };
+}
+
+void FWhiteBoardStatusState::applyLiveRecord(const ordered_json& envelope) {
+    if (!remoteRecords.loadDataForAsync) return;
+    remoteRecords.loadDataForAsync(envelope, true);
+    finishLiveRecord();
+}
+
+void FWhiteBoardStatusState::finishLiveRecord() {
+    // Nothing holds the port or the host back meanwhile: the record ends in this event.
+    if (remoteRecords.continuePendingWork)
+        (void)remoteRecords.continuePendingWork(std::chrono::steady_clock::time_point::max());
 }
 
 void FWhiteBoardStatusState::initMarsConnect() {
@@ -98,9 +113,7 @@ void FWhiteBoardStatusState::initMarsConnect() {
         marsConnection->initializeQuorApi(const_cast<QuorApi*>(PortRegistry::api()));
 
         MarsPortTargets targets;
-        targets.applyAction = [this](const ordered_json& envelope) {
-            if (remoteRecords.loadDataForAsync) remoteRecords.loadDataForAsync(envelope, true);
-        };
+        targets.applyAction = [this](const ordered_json& envelope) { applyLiveRecord(envelope); };
         targets.applyStatus = [this](const ordered_json& status) {
             if (!remoteRecords.loadDataForWBStatus) return;
             {

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -353,6 +354,9 @@ public:
         std::function<void(const ordered_json& status, std::size_t envelopes)> beginHistory;
         std::function<void(const ordered_json& envelope)> applyHistoryEnvelope;
         std::function<std::shared_ptr<FPageManager>()> endHistory;
+        // The rest of a record the calls above left partly applied, until about the deadline; true
+        // when it is wholly applied (see FSimpleLoader4Remote::continuePendingWork).
+        std::function<bool(std::chrono::steady_clock::time_point deadline)> continuePendingWork;
     } remoteRecords;
     // Made at their first use, after start-up has assigned the type ids the codecs register.
     std::unique_ptr<FSimpleSaver4Remote> saver4Remote;
@@ -364,6 +368,9 @@ public:
     void initMarsSession();
     void initMarsConnect();
     void endMarsConnect();
+    // A peer's live action: applied, and its rest (a long copy) at once after it.
+    void applyLiveRecord(const ordered_json& envelope);
+    void finishLiveRecord();
     void sendActionDataAsync(const std::shared_ptr<FAction>& action, qint64 timestampMs);
     // A full history from the library: adopted, with the work drawn before the first one carried
     // onto it and sent.
