@@ -252,6 +252,9 @@ void FWhiteBoardStatusState::joinHistoryInSlices(std::unique_ptr<MarsHistoryFeed
             remoteRecords.beginHistory(status, envelopes);
         };
         steps.apply = [this](const ordered_json& envelope) { remoteRecords.applyHistoryEnvelope(envelope); };
+        steps.continueApply = [this](std::chrono::steady_clock::time_point deadline) {
+            return !remoteRecords.continuePendingWork || remoteRecords.continuePendingWork(deadline);
+        };
         steps.adopt = [this] {
             adoptHistory([this] {
                 auto manager = remoteRecords.endHistory();
