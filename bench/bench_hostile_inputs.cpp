@@ -65,6 +65,8 @@ struct Input {
     Road road = Road::action;
     // The record's text, or the host frame's line (with its '\n').
     std::string text;
+    // Records of the peer already on the board when the input comes (not measured live).
+    std::vector<std::string> before;
     // Records the peer sends right after it, counted with it.
     std::vector<std::string> then;
     // A host call (id 1) answered when its work is done, not when it is taken: measured until then.
@@ -237,6 +239,14 @@ std::string boardProps(const std::function<std::string(int)>& props) {
 }
 
 Input editAll(int type, const std::string& keys) { return {Road::action, envelope("a_edit", type, keys)}; }
+
+// A copy record naming `count` copy gids, the k-th made by `gid(k)`.
+Input copyOf(std::size_t count, const std::function<std::string(std::size_t)>& gid) {
+    std::string list = "[";
+    for (std::size_t k = 0; k < count; ++k) list += (k ? ",\"" : "\"") + gid(k) + "\"";
+    return editAll(9, R"("curWidth":3840,"curHeight":2160,"offset_ratio_x":0.01,"offset_ratio_y":0.01,"g_cp":)" +
+                          list + "]");
+}
 
 Input modifyAll(bool stack) {
     const int n = strokesOnBoard();
@@ -448,6 +458,17 @@ void BM_Live(benchmark::State& state, const std::function<Input(const QString&)>
             state.SkipWithError("the board's strokes never arrived");
             return;
         }
+        if (!input.before.empty()) {
+            // Then a stroke of its own: once it is there, so is everything before it.
+            const std::string ready = stroke("g_ready", 30);
+            for (const std::string& t : input.before)
+                PortRegistry::api()->post_event(bench::libraryPort(), "syncActionData", t.c_str(), 0);
+            PortRegistry::api()->post_event(bench::libraryPort(), "syncActionData", ready.c_str(), 0);
+            if (!bench::pumpUntil([&] { return holds(board, "g_ready") && board.idle(); }, kTimeoutMs)) {
+                state.SkipWithError("the records before the input were never through");
+                return;
+            }
+        }
         HostClient host;
         const auto* channel = dynamic_cast<LocalSocketHostChannel*>(board.s.hostChannel.get());
         if (input.road == Road::host) {
@@ -501,6 +522,7 @@ void BM_Join(benchmark::State& state, const std::function<Input(const QString&)>
     const Input input = make(dir.path());
     std::vector<std::string> texts = boardStrokes();
     std::string historyStatus = bench::historyStatus().dump();
+    texts.insert(texts.end(), input.before.begin(), input.before.end());
     if (input.road == Road::status) {
         historyStatus = input.text;
     } else {
@@ -600,6 +622,14 @@ std::vector<Row> rows(bool shortRun) {
                  R"("curWidth":3840,"curHeight":2160,"offset_ratio_x":0.01,"offset_ratio_y":0.01,"g_cp":)" +
                      boardGids("_c_656565_1"));
          })},
+        // One record naming one source (a stroke at the points limit) under many copy gids, and one
+        // copy gid many times.
+        {"copy_one_source_100k", action([=] {
+             Input in = copyOf(maxList, [](std::size_t k) { return "g_big_c_" + std::to_string(k) + "_1"; });
+             in.before.push_back(stroke("g_big", maxPoints));
+             return in;
+         })},
+        {"copy_same_gid_100k", action([=] { return copyOf(maxList, [](std::size_t) { return "g_0_c_656565_1"; }); })},
         {"delete_all", action([] { return editAll(8, R"("g_del":)" + boardGids()); })},
         {"clear_all_then_undo", action([] { return clearAllThenUndo(); })},
         // The record reader: list length, text length, nesting, elements and bytes of a record.

@@ -1,5 +1,7 @@
 #include "action/f_action_copy.h"
 
+#include <QHash>
+
 #include "action/f_action_manager.h"
 #include "graphic/f_graphic_manager.h"
 #include "message/f_simple_drawer_msg.h"
@@ -9,6 +11,7 @@
 #include "model/f_userinfo.h"
 #include "model/math_utils.h"
 #include "page/f_page.h"
+#include "platform/wb_log.h"
 #include "platform/wb_matrix.h"
 
 FActionCopy::FActionCopy(const std::shared_ptr<FPage>& p) : FAction(p) {
@@ -44,24 +47,80 @@ void FActionCopy::setCopyList(const QList<FGraphicPtr>& sources) {
     if (copies.isEmpty() && p && p->actionManager) p->actionManager->removeAction(self());
 }
 
-void FActionCopy::justSetCopyList(const QList<FGraphicPtr>& clones) {
+struct FActionCopy::RecordCopies {
+    std::vector<QString> gids;
+    std::size_t next = 0;
+    std::shared_ptr<FUserInfo> author;
+    // The page's count of filings when the record came: a graphic filed since is one of its copies.
+    std::uint64_t filingsBefore = 0;
+    // Each source taken, with the gid its copy took.
+    QHash<const FGraphic*, QString> taken;
+    qsizetype repeatedGids = 0;
+    qsizetype repeatedSources = 0;
+    qsizetype onPage = 0;
+};
+
+FActionCopy::~FActionCopy() = default;
+
+void FActionCopy::justSetCopyList(std::vector<QString> copyGids) {
     copies.clear();
     sourceTransforms.clear();
-    copies.reserve(clones.size());
-    sourceTransforms.reserve(std::size_t(clones.size()));
+    recordCopies.reset();
+    if (copyGids.empty()) return;
     const auto p = getPage();
+    auto list = std::make_unique<RecordCopies>();
+    list->gids = std::move(copyGids);
+    list->author = userInfo;
+    list->filingsBefore = p && p->graphicManager ? p->graphicManager->filings : 0;
+    recordCopies = std::move(list);
+}
+
+bool FActionCopy::fileCopyList(std::chrono::steady_clock::time_point deadline) {
+    if (!recordCopies) return true;
+    RecordCopies& list = *recordCopies;
+    const auto p = getPage();
+    FGraphicManager* graphics = p ? p->graphicManager.get() : nullptr;
     const auto& gdm = GlobalDataManager::instance();
     const glm::dmat4 shift =
         WbMatrix::translation(offsetRatio.x() * gdm.drawerWidth, offsetRatio.y() * gdm.drawerHeight);
-    for (const FGraphicPtr& copy : clones) {
-        if (!copy) continue;
-        copy->userInfo = userInfo;
-        rememberSourceTransform(*copy);
-        copy->transform(shift);
-        copy->transformEnd();
-        copies.append(copy);
-        if (p && p->graphicManager) p->graphicManager->addGraphic(copy);
+    const bool timed = deadline != std::chrono::steady_clock::time_point::max();
+    const QString marker = QStringLiteral("_c_");
+    while (graphics && list.next < list.gids.size()) {
+        QString gid = std::move(list.gids[list.next++]);
+        const qsizetype cut = gid.lastIndexOf(marker);
+        const FGraphicPtr source = cut < 0 ? nullptr : graphics->getGraphicById(gid.left(cut));
+        if (!source || source->filedAt > list.filingsBefore) {
+            // No source on the page when the record came.
+        } else if (const auto at = list.taken.constFind(source.get()); at != list.taken.cend()) {
+            ++(*at == gid ? list.repeatedGids : list.repeatedSources);
+        } else if (graphics->gidSet.contains(gid)) {
+            ++list.onPage;
+        } else {
+            list.taken.insert(source.get(), gid);
+            if (FGraphicPtr copy = source->clone()) {
+                copy->gid = std::move(gid);
+                copy->userInfo = list.author;
+                rememberSourceTransform(*copy);
+                copy->transform(shift);
+                copy->transformEnd();
+                copies.append(copy);
+                graphics->addGraphic(copy);
+            }
+        }
+        if (timed && std::chrono::steady_clock::now() >= deadline) break;
     }
+    if (graphics && list.next < list.gids.size()) return false;
+    if (const qsizetype left = list.repeatedGids + list.repeatedSources + list.onPage; left > 0) {
+        WbLog::log(QStringLiteral("---f copy record %1: %2 entries left out (%3 repeated copy gids, %4 repeated "
+                                  "sources, %5 copy gids already on the page)")
+                       .arg(id)
+                       .arg(left)
+                       .arg(list.repeatedGids)
+                       .arg(list.repeatedSources)
+                       .arg(list.onPage));
+    }
+    recordCopies.reset();
+    return true;
 }
 
 void FActionCopy::onStart(const FActionArg&) {
@@ -111,6 +170,7 @@ void FActionCopy::release() {
     for (const FGraphicPtr& copy : copies) copy->release();
     copies.clear();
     sourceTransforms.clear();
+    recordCopies.reset();
 }
 
 void FActionCopy::resetTransformState() {

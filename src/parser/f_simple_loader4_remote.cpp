@@ -1,7 +1,9 @@
 #include "parser/f_simple_loader4_remote.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "action/f_action_copy.h"
 #include "action/f_action_delete.h"
 #include "action/f_action_manager.h"
 #include "action/f_action_modify_graphic.h"
@@ -174,6 +176,15 @@ void FSimpleLoader4Remote::applyEnvelope(const ordered_json& envelope, const FPa
         action->userInfo = action->userInfo->authorRecordWithCacheMsg(false);
     if (graphic) graphic->userInfo = action->userInfo;
 
+    // A long copy is in the history at once and files its copies over the next calls
+    // (continuePendingWork); live, its drawer step waits for the last of them.
+    const auto copy = std::dynamic_pointer_cast<FActionCopy>(action);
+    const bool stepped = copy && copy->hasCopiesToFile();
+    if (stepped) {
+        pendingCopy = copy;
+        pendingCopyPosts = road == Road::live;
+    }
+
     FActionManager& history = *page->actionManager;
     // Effects a drawer brings about happen exactly once: through the drawer when the page is on
     // screen and a message is posted, directly otherwise. A history posts no message, wherever its
@@ -233,7 +244,7 @@ void FSimpleLoader4Remote::applyEnvelope(const ordered_json& envelope, const FPa
             history.addAction(action);
         } else {
             history.addAction(action);
-            if (road == Road::live) action->async();
+            if (road == Road::live && !stepped) action->async();
             if (direct && type == FActionType::action_delete) (void)action->updateEnd();
             if (direct && type == FActionType::action_transformgraphic) {
                 std::static_pointer_cast<FActionTransformGraphic>(action)->transform4Async();
@@ -242,8 +253,30 @@ void FSimpleLoader4Remote::applyEnvelope(const ordered_json& envelope, const FPa
     }
 }
 
+bool FSimpleLoader4Remote::hasPendingWork() const { return pendingCopy != nullptr; }
+
+bool FSimpleLoader4Remote::continuePendingWork(std::chrono::steady_clock::time_point deadline) {
+    if (!pendingCopy) return true;
+    try {
+        if (!pendingCopy->fileCopyList(deadline)) return false;
+    } catch (const std::exception& e) {
+        // What was filed stays (and is drawn); the rest of the record is dropped.
+        WbLog::log(QStringLiteral("FSimpleLoader4Remote: copy record left unfinished: ") + QString::fromUtf8(e.what()));
+    }
+    const auto done = std::exchange(pendingCopy, nullptr);
+    if (std::exchange(pendingCopyPosts, false)) done->async();
+    return true;
+}
+
+void FSimpleLoader4Remote::finishPendingWork(const char* where) {
+    if (!pendingCopy) return;
+    WbLog::log(prefixed(where, "a record was still being applied, finished first"));
+    (void)continuePendingWork(std::chrono::steady_clock::time_point::max());
+}
+
 void FSimpleLoader4Remote::loadDataForAsync(const ordered_json& envelope,
                                             const std::shared_ptr<FPageManager>& manager, bool live) {
+    finishPendingWork(kAsync);
     try {
         const auto* actionMap = RecordRead::find(envelope, "a");
         if (!actionMap || !actionMap->is_object()) {
@@ -261,6 +294,7 @@ void FSimpleLoader4Remote::loadDataForAsync(const ordered_json& envelope,
 
 void FSimpleLoader4Remote::loadDataForWBStatus(const ordered_json& status,
                                                const std::shared_ptr<FPageManager>& manager) {
+    finishPendingWork("loadDataForWBStatus");
     try {
         if (!manager) return;
         const qint64 ts = Utils::getValue<qint64>(status, "ts", 0);
@@ -383,11 +417,15 @@ void FSimpleLoader4Remote::applyStatus(const ListedPages& listed, const ordered_
 void FSimpleLoader4Remote::loadDataFromServer(const ordered_json& status,
                                               const std::vector<ordered_json>& envelopes) {
     beginHistory(status, envelopes.size());
-    for (const ordered_json& envelope : envelopes) applyHistoryEnvelope(envelope);
+    for (const ordered_json& envelope : envelopes) {
+        applyHistoryEnvelope(envelope);
+        (void)continuePendingWork(std::chrono::steady_clock::time_point::max());
+    }
     endHistory();
 }
 
 void FSimpleLoader4Remote::beginHistory(const ordered_json& status, std::size_t envelopes) {
+    finishPendingWork(kServer);
     WbLog::log(QStringLiteral("loadDataFromServer status -> ") + shortDump(status));
     historyTs = 0;
     try {
@@ -444,6 +482,7 @@ void FSimpleLoader4Remote::beginHistory(const ordered_json& status, std::size_t 
 }
 
 void FSimpleLoader4Remote::applyHistoryEnvelope(const ordered_json& envelope) {
+    finishPendingWork(kServer);
     const auto& manager = fPageManager;
     if (!manager) return;
     try {
@@ -470,12 +509,18 @@ void FSimpleLoader4Remote::applyHistoryEnvelope(const ordered_json& envelope) {
     }
 }
 
-void FSimpleLoader4Remote::endHistory() { latestStatusTs = std::max(latestStatusTs, historyTs); }
+void FSimpleLoader4Remote::endHistory() {
+    finishPendingWork(kServer);
+    latestStatusTs = std::max(latestStatusTs, historyTs);
+}
 
 void FSimpleLoader4Remote::loadIncrementDataFromServer(const ordered_json& status,
                                                        const std::vector<ordered_json>& envelopes,
                                                        const std::shared_ptr<FPageManager>& manager) {
     WbLog::log("处理增量历史消息（断线重连后）");
     loadDataForWBStatus(status, manager);
-    for (const ordered_json& envelope : envelopes) loadDataForAsync(envelope, manager, false);
+    for (const ordered_json& envelope : envelopes) {
+        loadDataForAsync(envelope, manager, false);
+        (void)continuePendingWork(std::chrono::steady_clock::time_point::max());
+    }
 }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSize>
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "parser/page/f_simple_page_loader.h"
 #include "parser/page/pageManager/f_page_manager_loader.h"
 
+class FActionCopy;
 class FPageManager;
 
 // Applies what the peers send: the full history on joining (a new page manager, which the screen
@@ -44,6 +46,16 @@ public:
     void loadDataForAsync(const ordered_json& envelope, const std::shared_ptr<FPageManager>& manager,
                           bool live);
 
+    // A long copy record (more copies than FActionCopyLoader::kCopiesFiledAtOnce) is applied over
+    // several calls: after loadDataForAsync or applyHistoryEnvelope returns, its action may be in
+    // the history with only some of its copies filed. The caller continues it before anything else
+    // changes the board (what asks the loader for more first finishes it at once, logged). The
+    // whole-history and increment calls finish each record themselves.
+    [[nodiscard]] bool hasPendingWork() const;
+    // Files the pending record's copies, in order, until about the deadline; true when the record
+    // is wholly applied. Live, its drawer step is posted then, once, as for a record applied whole.
+    bool continuePendingWork(std::chrono::steady_clock::time_point deadline);
+
     // The whiteboard size of a canvas-size record, or none (logged) when a side is missing, not a
     // number, not positive or beyond 100000.
     [[nodiscard]] static std::optional<QSize> readCanvasSize(const ordered_json& record);
@@ -64,6 +76,13 @@ private:
     [[nodiscard]] static ListedPages listedPages(const ordered_json& status);
     void applyStatus(const ListedPages& listed, const ordered_json& status,
                      const std::shared_ptr<FPageManager>& manager);
+
+    // The copy being filed by continuePendingWork, and whether its drawer step follows (live).
+    std::shared_ptr<FActionCopy> pendingCopy;
+    bool pendingCopyPosts = false;
+    // Before the loader does anything else: what is pending is finished first, so records apply in
+    // their order.
+    void finishPendingWork(const char* where);
 
     // The full history being applied: whether its status record was empty (every envelope then goes
     // to the first page) and its time stamp.

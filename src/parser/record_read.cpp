@@ -66,7 +66,9 @@ int intOf(const ordered_json& value, const char* key) {
 
 QString textOf(const ordered_json& value, const char* key) {
     if (!value.is_string()) fail(key, "is not text", value);
-    return value.get<QString>();
+    // Read in place: a list of 100,000 ids would otherwise copy each one twice.
+    const auto& text = value.get_ref<const std::string&>();
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 double coordinateOf(double value, const char* key) {

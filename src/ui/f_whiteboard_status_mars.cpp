@@ -82,6 +82,25 @@ void FWhiteBoardStatusState::initMarsSession() {
         loader().endHistory();
         return loader().fPageManager;
     };
+    remoteRecords.continuePendingWork = [loader](std::chrono::steady_clock::time_point deadline) {
+        return loader().continuePendingWork(deadline);
+    };
+}
+
+void FWhiteBoardStatusState::applyLiveRecord(const ordered_json& envelope) {
+    if (!remoteRecords.loadDataForAsync) return;
+    remoteRecords.loadDataForAsync(envelope, true);
+    finishLiveRecord();
+}
+
+void FWhiteBoardStatusState::finishLiveRecord() {
+    if (!remoteRecords.continuePendingWork) return;
+    if (remoteRecords.continuePendingWork(std::chrono::steady_clock::now() + pageWork.sliceBudget())) return;
+    // The rest of a long record (a copy of many graphics) goes on over the next slices, with the
+    // page held as for a snapshot's paint.
+    runPageWork([this](std::chrono::steady_clock::time_point deadline) {
+        return !remoteRecords.continuePendingWork || remoteRecords.continuePendingWork(deadline);
+    });
 }
 
 void FWhiteBoardStatusState::initMarsConnect() {
@@ -98,9 +117,7 @@ void FWhiteBoardStatusState::initMarsConnect() {
         marsConnection->initializeQuorApi(const_cast<QuorApi*>(PortRegistry::api()));
 
         MarsPortTargets targets;
-        targets.applyAction = [this](const ordered_json& envelope) {
-            if (remoteRecords.loadDataForAsync) remoteRecords.loadDataForAsync(envelope, true);
-        };
+        targets.applyAction = [this](const ordered_json& envelope) { applyLiveRecord(envelope); };
         targets.applyStatus = [this](const ordered_json& status) {
             if (!remoteRecords.loadDataForWBStatus) return;
             {
@@ -239,6 +256,9 @@ void FWhiteBoardStatusState::joinHistoryInSlices(std::unique_ptr<MarsHistoryFeed
             remoteRecords.beginHistory(status, envelopes);
         };
         steps.apply = [this](const ordered_json& envelope) { remoteRecords.applyHistoryEnvelope(envelope); };
+        steps.continueApply = [this](std::chrono::steady_clock::time_point deadline) {
+            return !remoteRecords.continuePendingWork || remoteRecords.continuePendingWork(deadline);
+        };
         steps.adopt = [this] {
             adoptHistory([this] {
                 auto manager = remoteRecords.endHistory();

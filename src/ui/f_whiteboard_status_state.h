@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -232,7 +233,8 @@ public:
     void writeSnapshot(QImage image, const QString& filePath, SnapshotWriter::Under background, ExportDone done);
     // Writes of exportSinglePage not yet reported.
     [[nodiscard]] int snapshotsBeingWritten() const { return snapshotWriter.pending(); }
-    // Work on the page on screen over several slices (a big snapshot's paint). While it runs the
+    // Work on the page on screen over several slices (a big snapshot's paint, the rest of a peer's
+    // long copy). While it runs the
     // port hands out nothing and host commands wait, as during a join; a gesture, a resize or the
     // board's end finishes it at once first. Then what waited goes on in its order.
     PageWork pageWork{[this] { continueAfterJoin(); }};
@@ -365,6 +367,9 @@ public:
         std::function<void(const ordered_json& status, std::size_t envelopes)> beginHistory;
         std::function<void(const ordered_json& envelope)> applyHistoryEnvelope;
         std::function<std::shared_ptr<FPageManager>()> endHistory;
+        // The rest of a record the calls above left partly applied, until about the deadline; true
+        // when it is wholly applied (see FSimpleLoader4Remote::continuePendingWork).
+        std::function<bool(std::chrono::steady_clock::time_point deadline)> continuePendingWork;
     } remoteRecords;
     // Made at their first use, after start-up has assigned the type ids the codecs register.
     std::unique_ptr<FSimpleSaver4Remote> saver4Remote;
@@ -376,6 +381,10 @@ public:
     void initMarsSession();
     void initMarsConnect();
     void endMarsConnect();
+    // A peer's live action: applied, and its rest (a long copy) after it, over several slices as
+    // pageWork when it takes longer than one.
+    void applyLiveRecord(const ordered_json& envelope);
+    void finishLiveRecord();
     void sendActionDataAsync(const std::shared_ptr<FAction>& action, qint64 timestampMs);
     // A full history from the library: adopted, with the work drawn before the first one carried
     // onto it and sent.

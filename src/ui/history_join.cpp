@@ -43,6 +43,8 @@ HistoryJoin::Built HistoryJoin::build(std::chrono::steady_clock::time_point dead
         if (steps_.begin) steps_.begin(feeds_.front()->status, feeds_.front()->count());
     }
     do {
+        // The envelope begun last goes on first: envelopes apply in their order.
+        if (steps_.continueApply && !steps_.continueApply(deadline)) continue;
         while (!feeds_.empty() && feeds_.front()->atEnd()) {
             if (feeds_.size() == 1 && !lastPageIn_ && !cutOff_) return Built::waiting;
             // Done with this delivery: what is left of its copies goes.

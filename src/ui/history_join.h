@@ -25,6 +25,9 @@ public:
         // delivery carries.
         std::function<void(const ordered_json& status, std::size_t envelopes)> begin;
         std::function<void(const ordered_json& envelope)> apply;
+        // Continues the envelope last applied until about the deadline (a long one is applied over
+        // several calls); true when it is wholly applied. Runs before each next envelope.
+        std::function<bool(std::chrono::steady_clock::time_point deadline)> continueApply;
         // Every envelope applied: the screen adopts the new manager.
         std::function<void()> adopt;
         // Paints the adopted page until about the deadline; true when it is all on screen.

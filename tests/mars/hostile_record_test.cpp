@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <utility>
 
+#include "action/f_action_copy.h"
+#include "action/f_action_manager.h"
 #include "api/api_client.h"
 #include "api/whiteboard_api_service.h"
 #include "api/whiteboard_repository.h"
@@ -314,6 +316,67 @@ TEST(RecordLimits, APeersStatusPastItsBytesIsRefusedAndAHistorysIsRead) {
 
     board.history(statusOfBytes(4, 23, limit + 1), {lineEnvelope("A3", "g3")}, 0);
     ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds("g3") && pages() == 4; }));
+}
+
+namespace {
+
+// A peer's copy on page p1 of the graphics `gids` name (each "<source gid>_c_<suffix>").
+std::string copyEnvelope(const std::string& actionId, const std::vector<std::string>& gids) {
+    ordered_json envelope = ordered_json::parse(
+        R"({"a":{"id":"","type":9,"state":2,"a_u_info":{"id":"2002","roleType":2,"isRemoteMode":false,)"
+        R"("nickName":"Bob","isCacheMsg":false},"curWidth":3840.0,"curHeight":2160.0,"offset_ratio_x":0.01,)"
+        R"("offset_ratio_y":0.01,"g_cp":[]},"ts":1700000012345,"a_cp_id":"p1"})");
+    envelope["a"]["id"] = actionId;
+    for (const auto& gid : gids) envelope["a"]["g_cp"].push_back(gid);
+    return envelope.dump();
+}
+
+}  // namespace
+
+// A copy record clones each source once, under each copy gid once, and leaves out a copy gid
+// already on the page, with one line for the record; a copy of a copy and the same paste again in
+// a record of its own are applied, and so is the next record. A board joining later gets the same.
+TEST(RecordLimits, ACopyRecordClonesEachSourceOnceUnderEachCopyGidOnce) {
+    testsupport::LogCapture log;
+    JoinedBoard board;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds("g1"); }));
+    std::vector<std::string> first(1000, "g1_c_656565_1");
+    first.push_back("g1_c_666666_1");
+    const std::vector<std::string> records = {
+        copyEnvelope("C1", first),
+        copyEnvelope("C2", {"g1_c_656565_1", "g1_c_656565_1_c_707070_2", "g1_c_676767_3"}),
+        lineEnvelope("A2", "g2")};
+    const auto copiesOf = [&](const char* id) {
+        const auto copy = std::dynamic_pointer_cast<FActionCopy>(board.page()->actionManager->getActionById(id));
+        QStringList gids;
+        if (copy)
+            for (const auto& g : copy->copies) gids.append(g->gid);
+        return gids;
+    };
+    const auto check = [&](const char* road) {
+        EXPECT_EQ(copiesOf("C1"), QStringList{"g1_c_656565_1"}) << road;
+        EXPECT_EQ(copiesOf("C2"), (QStringList{"g1_c_656565_1_c_707070_2", "g1_c_676767_3"})) << road;
+        EXPECT_FALSE(board.holds("g1_c_666666_1")) << road;
+        EXPECT_EQ(log.lines().filter("---f copy record").size(), 2) << road;
+        EXPECT_TRUE(log.contains("---f copy record C1: 1000 entries left out (999 repeated copy gids, 1 repeated "
+                                 "sources, 0 copy gids already on the page)"))
+            << road;
+        EXPECT_TRUE(log.contains("---f copy record C2: 1 entries left out (0 repeated copy gids, 0 repeated "
+                                 "sources, 1 copy gids already on the page)"))
+            << road;
+        EXPECT_FALSE(log.contains("already exists, skipping")) << road;
+    };
+    for (const auto& record : records) board.event("syncActionData", record);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds("g2"); }));
+    check("live");
+
+    log.clear();
+    std::vector<std::string> history = {lineEnvelope("A1", "g1")};
+    history.insert(history.end(), records.begin(), records.end());
+    history.push_back(lineEnvelope("A3", "g3"));
+    board.history(kStatus, history, 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds("g3"); }));
+    check("join");
 }
 
 namespace {

@@ -430,3 +430,85 @@ TEST(SlicedSnapshot, AGestureDuringThePaintFinishesItFirst) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return s.snapshotsBeingWritten() == 0; }));
     EXPECT_TRUE(samePicture(dir.filePath("whole.png"), dir.filePath("sliced.png")));
 }
+
+// A history holding a peer's copy of many strokes, then a copy of one of those copies and a move
+// of another, joins in slices as it joins in one event: the copy whole, in its place in the drawing
+// order, what follows it applied after it, and the record the peer sends next after the join.
+TEST(SlicedJoin, AHistoryHoldingACopyOfManyStrokesJoinsAsInOneEvent) {
+    const int strokes = FWhiteBoardPainter::kMinGraphicsForSlices * 6 / 5;
+    std::vector<std::string> texts;
+    std::string copies;
+    for (int k = 0; k < strokes; ++k) {
+        texts.push_back(joinStroke(k, "p1"));
+        copies += (k ? ",\"g_" : "\"g_") + std::to_string(k) + "_c_656565_1\"";
+    }
+    const std::string size = R"("curWidth":640,"curHeight":360,)";
+    texts.push_back(edit("c_1", 9, size + R"("offset_ratio_x":0.01,"offset_ratio_y":0.01,"g_cp":[)" + copies + "]"));
+    texts.push_back(edit("c_2", 9, size + R"("offset_ratio_x":0.02,"offset_ratio_y":0,"g_cp":["g_0_c_656565_1_c_707070_2"])"));
+    texts.push_back(edit("m_1", 7, size + R"("g_id_list":["g_1_c_656565_1"],"m_list":[1,0,0,1,0.05,0.05],"g_trans_type":0)"));
+    texts.push_back(joinStroke(9000, "p1"));
+    const auto join = [&](bool sliced) {
+        testsupport::LogCapture log;
+        JoinRig rig(sliced);
+        EXPECT_TRUE(rig.settled());
+        rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kTwoPageStatus);
+        rig.postEvent("syncActionData", joinStroke(9001, "p1"));
+        EXPECT_TRUE(rig.quiet());
+        if (sliced) expectContentIsAFullRedraw(rig.state());
+        // The join went on with the copy itself, before the next envelope.
+        EXPECT_FALSE(log.contains("a record was still being applied"));
+        return rig.describe();
+    };
+    const std::string whole = join(false);
+    EXPECT_EQ(join(true), whole);
+    const auto at = [&](const std::string& gid) { return whole.find(" " + gid + "@"); };
+    EXPECT_LT(at("g_" + std::to_string(strokes - 1)), at("g_0_c_656565_1"));
+    EXPECT_LT(at("g_" + std::to_string(strokes - 1) + "_c_656565_1"), at("g_0_c_656565_1_c_707070_2"));
+    EXPECT_LT(at("g_0_c_656565_1_c_707070_2"), at("g_9000"));
+    EXPECT_LT(at("g_9000"), at("g_9001"));
+    EXPECT_NE(whole.find("undo a_0 "), std::string::npos);
+    EXPECT_NE(whole.find(" c_1 c_2 m_1 a_9000 a_9001"), std::string::npos) << whole.substr(whole.size() - 300);
+}
+
+// A peer's live copy of many strokes, filed over several slices, holds the page as a snapshot's
+// paint does: a host command and a record that come meanwhile apply after it, and all ends as when
+// the copy is applied in one event.
+TEST(SlicedCopy, EndsAsACopyAppliedInOneEventWhateverArrivesMeanwhile) {
+    const int strokes = 300;
+    std::string copies;
+    for (int k = 0; k < strokes; ++k) copies += (k ? ",\"g_" : "\"g_") + std::to_string(k) + "_c_656565_1\"";
+    QTemporaryDir whole, sliced;
+    std::string described[2];
+    for (const bool inSlices : {false, true}) {
+        SCOPED_TRACE(inSlices ? "sliced" : "whole");
+        JoinRig rig(true);
+        ASSERT_TRUE(rig.settled());
+        auto& s = rig.state();
+        joinStrokes(rig, strokes);
+        // One copy a slice, or the whole copy in the event that brings it.
+        s.pageWork.setSliceBudget(inSlices ? std::chrono::milliseconds(0) : std::chrono::hours(1));
+        const auto settle = [&] {
+            if (inSlices) {
+                QCoreApplication::sendPostedEvents();
+                s.whiteboardPainter->messageQueue->drain();
+                EXPECT_TRUE(s.pageWork.running());
+            } else {
+                ASSERT_TRUE(rig.quiet());
+            }
+        };
+        rig.postEvent("syncActionData",
+                      edit("c_1", 9,
+                           R"("curWidth":640,"curHeight":360,"offset_ratio_x":0.01,"offset_ratio_y":0.01,"g_cp":[)" +
+                               copies + "]"));
+        settle();
+        s.onHostCommand("SnapShot", snapShotMessage(inSlices ? sliced : whole, "copied.png"));
+        rig.postEvent("syncActionData", joinStroke(9001, "p1"));
+        settle();
+        ASSERT_TRUE(rig.quiet());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return s.snapshotsBeingWritten() == 0; }));
+        described[inSlices] = rig.describe();
+    }
+    EXPECT_EQ(described[1], described[0]);
+    EXPECT_NE(described[1].find("g_299_c_656565_1@"), std::string::npos);
+    EXPECT_TRUE(samePicture(whole.filePath("copied.png"), sliced.filePath("copied.png")));
+}

@@ -1,6 +1,10 @@
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <chrono>
+#include <tuple>
 
+#include "action/f_action_copy.h"
 #include "action/f_action_delete.h"
 #include "action/f_action_draw_line.h"
 #include "action/f_action_manager.h"
@@ -9,6 +13,10 @@
 #include "action/f_user_action_queue.h"
 #include "graphic/f_graphic_circle.h"
 #include "graphic/f_graphic_line.h"
+#include "message/drawer_message_sink.h"
+#include "message/kiv_drawer_message.h"
+#include "message/kiv_drawer_message_type.h"
+#include "parser/action/copy/f_action_copy_loader.h"
 #include "parser/f_simple_loader4_remote.h"
 #include "parser/f_simple_saver4_remote.h"
 #include "parser_test_support.h"
@@ -404,4 +412,115 @@ TEST_F(RemoteTest, AHistoryOfAPeersEditsLogsNoMissingGraphic) {
         {J(R"({"a":{"id":"A4","type":14,"gid":"g4"},"g":{"id":"g4","type":98},"ts":1,"a_cp_id":"p1"})")});
     EXPECT_TRUE(log.contains("fgraphic 创建失败了 action_drawline UNKNOWN-98 没有fGraphicLoader"))
         << log.lines().join('\n').toStdString();
+}
+
+namespace {
+
+// The drawer messages a page posts, by type.
+struct PostedMessages : DrawerMessageSink {
+    std::vector<int> types;
+    void requestDraw(const KIVDrawerMessagePtr& message) override { types.push_back(message->messageType); }
+    [[nodiscard]] long count(int type) const { return std::count(types.begin(), types.end(), type); }
+};
+
+// What a copy leaves on the board: the page's graphics in drawing order (but name labels), the copy's copies with
+// their places and whether their creation is applied, and the history.
+struct CopyOutcome {
+    QStringList drawn;
+    QStringList copies;
+    QList<QRectF> places;
+    QList<bool> applied;
+    QStringList history;
+    bool operator==(const CopyOutcome&) const = default;
+    friend void PrintTo(const CopyOutcome& o, std::ostream* out) {
+        *out << "drawn " << o.drawn.join(',').toStdString() << "; copies " << o.copies.join(',').toStdString()
+             << "; history " << o.history.join(',').toStdString() << "; applied";
+        for (const bool a : o.applied) *out << (a ? " 1" : " 0");
+        for (const QRectF& r : o.places) *out << " (" << r.left() << ',' << r.top() << ',' << r.right() << ',' << r.bottom() << ')';
+    }
+};
+
+CopyOutcome outcomeOf(const FPage& p, const QString& copyId) {
+    CopyOutcome out;
+    // Name labels are drawn as well, under ids of their own board's making.
+    for (const auto& g : p.graphicManager->drawingList)
+        if (g->kind != FGraphic::kindNameLabel) out.drawn << g->gid;
+    if (const auto copy = std::dynamic_pointer_cast<FActionCopy>(p.actionManager->getActionById(copyId))) {
+        for (const auto& g : copy->copies) {
+            out.copies << g->gid;
+            const DirtyRect r = g->getBound();
+            out.places << QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom));
+            out.applied << g->isCreationApplied();
+        }
+    }
+    for (const auto& a : p.actionManager->getActions()) out.history << a->id;
+    return out;
+}
+
+}  // namespace
+
+// A peer's copy of more graphics than a load files at once, continued one entry per call (a
+// deadline already past), ends as the same record applied whole: the drawing order, the copies
+// and their places, the history, one drawer step posted after the last copy; then the same after
+// the copy's undo and after its redo. The record repeats a copy gid and names a missing source.
+TEST_F(RemoteTest, ACopyAppliedInStepsEndsAsTheSameCopyAppliedWhole) {
+    const int lines = int(FActionCopyLoader::kCopiesFiledAtOnce) * 2 + 1;
+    std::vector<ordered_json> records;
+    std::string copies;
+    for (int k = 0; k < lines; ++k) {
+        const std::string gid = "g" + std::to_string(k);
+        ordered_json line = J(lineEnvelope("A" + std::to_string(k), gid));
+        line["g"]["pps"] = {0.001 * k, 0.1};
+        line["g"]["ppe"] = {0.001 * k + 0.05, 0.2 + 0.001 * k};
+        records.push_back(line);
+        copies += "\"" + gid + "_c_656565_1\",";
+    }
+    copies += R"("g0_c_656565_1","gmissing_c_656565_1")";
+    const int entries = lines + 2;
+    const ordered_json copy = J(editEnvelope(
+        "C1", 9, R"("curWidth":3840.0,"curHeight":2160.0,"offset_ratio_x":0.01,"offset_ratio_y":0.02,"g_cp":[)" + copies + "]"));
+
+    struct Board {
+        std::shared_ptr<FPageManager> manager;
+        FSimpleLoader4Remote loader;
+        PostedMessages posted;
+        FPagePtr page() const { return manager->pages[0]; }
+    };
+    Board whole{managerWith({"p1"}, 0)};
+    Board stepped{managerWith({"p1"}, 0)};
+    for (Board* b : {&whole, &stepped}) {
+        for (const auto& r : records) b->loader.loadDataForAsync(r, b->manager, true);
+        b->page()->painter = &b->posted;
+        b->loader.loadDataForAsync(copy, b->manager, true);
+        ASSERT_TRUE(b->loader.hasPendingWork());
+    }
+    EXPECT_TRUE(whole.loader.continuePendingWork(std::chrono::steady_clock::time_point::max()));
+    int steps = 0;
+    while (!stepped.loader.continuePendingWork(std::chrono::steady_clock::time_point::min())) {
+        ++steps;
+        // Registered at once; its drawer step waits for the last copy.
+        ASSERT_TRUE(stepped.page()->actionManager->getActionById("C1"));
+        ASSERT_EQ(stepped.posted.count(KIVDrawerMessageType::copy_end), 0);
+    }
+    EXPECT_EQ(steps, entries - 1);
+    EXPECT_FALSE(stepped.loader.hasPendingWork());
+    const CopyOutcome outcome = outcomeOf(*whole.page(), "C1");
+    EXPECT_EQ(outcome.copies.size(), lines);
+    EXPECT_EQ(outcome.drawn.mid(lines), outcome.copies);
+    EXPECT_EQ(outcomeOf(*stepped.page(), "C1"), outcome);
+    EXPECT_EQ(whole.posted.count(KIVDrawerMessageType::copy_end), 1);
+    EXPECT_EQ(stepped.posted.types, whole.posted.types);
+
+    // Undo and redo, off screen: applied directly.
+    for (const auto& [id, type, keys] :
+         {std::tuple{"U1", 61, R"("g_undo_id":"U1","g_undo_action_id":"C1")"},
+          std::tuple{"R1", 62, R"("g_redo_id":"R1","g_redo_action_id":"C1")"}}) {
+        for (Board* b : {&whole, &stepped}) {
+            b->page()->painter = nullptr;
+            b->loader.loadDataForAsync(J(editEnvelope(id, type, keys)), b->manager, true);
+        }
+        const CopyOutcome after = outcomeOf(*whole.page(), "C1");
+        EXPECT_EQ(after.applied, QList<bool>(lines, type == 62)) << id;
+        EXPECT_EQ(outcomeOf(*stepped.page(), "C1"), after) << id;
+    }
 }

@@ -15,21 +15,12 @@ double offsetOf(const ordered_json& record, const char* key) {
 }  // namespace
 
 FActionPtr FActionCopyLoader::loadChildToAction(const ordered_json& record, const FPagePtr& page) const {
-    // The copy gids are read and the sources cloned before anything is added to the page.
-    QList<FGraphicPtr> clones;
+    // The copy gids are read before anything is added to the page; the action finds their sources.
+    std::vector<QString> copyGids;
     if (const auto* list = RecordRead::find(record, "g_cp")) {
         if (!list->is_array()) throw RecordError("\"g_cp\" is not a list");
-        for (const auto& entry : *list) {
-            const QString copyGid = RecordRead::textOf(entry, "g_cp");
-            const qsizetype cut = copyGid.lastIndexOf(QStringLiteral("_c_"));
-            if (cut < 0) continue;
-            const FGraphicPtr source = graphicOf(page, copyGid.left(cut));
-            if (!source) continue;
-            FGraphicPtr clone = source->clone();
-            if (!clone) continue;
-            clone->gid = copyGid;
-            clones.append(clone);
-        }
+        copyGids.reserve(list->size());
+        for (const auto& entry : *list) copyGids.push_back(RecordRead::textOf(entry, "g_cp"));
     }
     auto action = std::make_shared<FActionCopy>(page);
     attach(*action, page);
@@ -42,7 +33,11 @@ FActionPtr FActionCopyLoader::loadChildToAction(const ordered_json& record, cons
     }
     // Absent offsets are no shift (the constructor's -1 would throw the copies off the canvas).
     action->offsetRatio = QPointF(offsetOf(record, "offset_ratio_x"), offsetOf(record, "offset_ratio_y"));
-    if (!clones.isEmpty()) action->justSetCopyList(clones);
+    // Named before its copies are filed: a line about them names the record.
+    if (const auto* id = RecordRead::find(record, "id"); id && id->is_string()) action->id = id->get<QString>();
+    const bool whole = copyGids.size() <= kCopiesFiledAtOnce;
+    action->justSetCopyList(std::move(copyGids));
+    if (whole) (void)action->fileCopyList(std::chrono::steady_clock::time_point::max());
     return action;
 }
 
