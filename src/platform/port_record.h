@@ -8,8 +8,8 @@
 #include "platform/json_qstring.h"
 
 // A record's text read on the thread that copied it out of the network library, with the record
-// limits, so the board's own thread only takes the result: reading a text at the limits takes the
-// board's thread 70-170 ms, the copying thread is the library's.
+// limits, so the board's own thread only takes the result: a text at the limits takes a hundred
+// milliseconds and more to read, which the library's thread can spare and the board's cannot.
 struct PortRecord {
     // What RecordText::parse made of the text: the record, or none and why.
     std::optional<ordered_json> record;
