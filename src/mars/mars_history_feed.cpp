@@ -58,7 +58,7 @@ std::optional<ordered_json> MarsHistoryFeed::next() {
         if (!text) {
             MarsPortReader::logMissingEnvelope(arena_.get(), i);
         } else {
-            envelope = MarsPortReader::parseEnvelope(text);
+            envelope = MarsPortReader::readEnvelope(arena_.get(), i, text);
         }
         // Parsed: the copy of the text is no longer needed.
         arena_->releaseBefore(next_);

@@ -12,15 +12,35 @@
 
 namespace {
 
-// Parsed with the record limits: a peer's text nested thousands deep would otherwise overflow the
-// stack of the first reader that copies it.
-ordered_json parseObjectOrThrow(const std::string& text) {
-    std::string why;
-    std::optional<ordered_json> value = RecordText::parse(text, RecordText::Limits{}, &why);
+// What RecordText::parse made of a text (`why` when it made nothing), as an object.
+ordered_json objectOrThrow(std::optional<ordered_json> value, const std::string& why) {
     if (!value) throw std::runtime_error("record " + why);
     if (!value->is_object()) throw std::runtime_error("not a JSON object");
     return std::move(*value);
 }
+
+// What RecordText::parse made of a text as an object, or an empty one with why logged.
+ordered_json objectOf(std::optional<ordered_json> value, const std::string& why) {
+    try {
+        return objectOrThrow(std::move(value), why);
+    } catch (const std::exception& e) {
+        WbLog::log(QStringLiteral("Error parsing update content: ") + QString::fromUtf8(e.what()));
+        return ordered_json::object();
+    }
+}
+
+// The same for a history's envelope `text`: none with why logged.
+std::optional<ordered_json> envelopeOf(const char* text, std::optional<ordered_json> value, const std::string& why) {
+    try {
+        return objectOrThrow(std::move(value), why);
+    } catch (const std::exception& e) {
+        WbLog::log(QStringLiteral("Error parsing sync content \"%1\": %2")
+                       .arg(QString::fromUtf8(text), QString::fromUtf8(e.what())));
+        return std::nullopt;
+    }
+}
+
+constexpr const char* kStatusKind = "updateWbStatus";
 
 // A record's text as its log line quotes it: whole up to a few kilobytes, else its start (cut
 // between characters) and its length. A peer's multi-megabyte record would otherwise cost the log
@@ -45,13 +65,12 @@ const char* MarsPortReader::typeName(const PortMessage& message) {
     return "bytes";
 }
 
+// Parsed with the record limits: a peer's text nested thousands deep would otherwise overflow the
+// stack of the first reader that copies it.
 ordered_json MarsPortReader::parseObject(const std::string& text) {
-    try {
-        return parseObjectOrThrow(text);
-    } catch (const std::exception& e) {
-        WbLog::log(QStringLiteral("Error parsing update content: ") + QString::fromUtf8(e.what()));
-        return ordered_json::object();
-    }
+    std::string why;
+    std::optional<ordered_json> value = RecordText::parse(text, RecordText::Limits{}, &why);
+    return objectOf(std::move(value), why);
 }
 
 MarsNativeEvent MarsPortReader::readEvent(PortEvent event) {
@@ -68,14 +87,33 @@ MarsNativeEvent MarsPortReader::readEvent(PortEvent event) {
     line.append(out.flag ? ", true" : ", false");
     WbLog::log(line);
     if (out.text.empty()) return out;
-    if (out.kind == "updateWbStatus") {
-        auto status = parseStatus(out.text);
+    if (out.kind == kStatusKind) {
+        auto status = event.read ? std::optional(objectOf(std::move(event.read->record), event.read->why))
+                                 : parseStatus(out.text);
         out.refused = !status;
         if (status) out.object = std::move(*status);
+    } else if (event.read) {
+        out.object = objectOf(std::move(event.read->record), event.read->why);
     } else {
         out.object = parseObject(out.text);
     }
     return out;
+}
+
+std::size_t MarsPortReader::readWhereCopied(PortMessage& message) {
+    if (auto* event = std::get_if<PortEvent>(&message)) {
+        const std::size_t size = event->json.size();
+        // A status past its own limit is refused unread, on the board's thread as ever.
+        if (size < PortRecord::kReadWhereCopiedBytes || (event->kind == kStatusKind && size > kMaxStatusBytes))
+            return 0;
+        event->read = PortRecord::read(event->json);
+        return event->read->bytes;
+    }
+    auto* bytes = std::get_if<PortBytes>(&message);
+    if (!bytes || !bytes->arena) return 0;
+    const std::size_t before = bytes->arena->bytes();
+    bytes->arena->readTexts(PortRecord::kReadWhereCopiedBytes);
+    return bytes->arena->bytes() - before;
 }
 
 std::optional<ordered_json> MarsPortReader::parseStatus(const std::string& text) {
@@ -115,13 +153,16 @@ std::optional<MessageContentPair> MarsPortReader::readRecord(const std::vector<u
 }
 
 std::optional<ordered_json> MarsPortReader::parseEnvelope(const char* text) {
-    try {
-        return parseObjectOrThrow(text);
-    } catch (const std::exception& e) {
-        WbLog::log(QStringLiteral("Error parsing sync content \"%1\": %2")
-                       .arg(QString::fromUtf8(text), QString::fromUtf8(e.what())));
-        return std::nullopt;
-    }
+    std::string why;
+    std::optional<ordered_json> value = RecordText::parse(text, RecordText::Limits{}, &why);
+    return envelopeOf(text, std::move(value), why);
+}
+
+std::optional<ordered_json> MarsPortReader::readEnvelope(PortHistoryArena* copies, std::size_t index,
+                                                         const char* text) {
+    std::optional<PortRecord> read = copies ? copies->takeRead(index) : std::nullopt;
+    if (!read) return parseEnvelope(text);
+    return envelopeOf(text, std::move(read->record), read->why);
 }
 
 void MarsPortReader::logMissingEnvelope(const PortHistoryArena* copies, std::size_t index) {
@@ -141,16 +182,7 @@ void MarsPortReader::logRefusedUpdate(const PortHistoryArena& copies) {
 
 ordered_json MarsPortReader::historyStatus(PortHistoryArena* copies, const std::string& text) {
     if (!copies || !copies->updateRead()) return parseObject(text);
-    std::optional<ordered_json> record = copies->takeUpdateRecord();
-    if (!record) {
-        WbLog::log(QStringLiteral("Error parsing update content: record ") + QString::fromStdString(copies->updateWhy()));
-        return ordered_json::object();
-    }
-    if (!record->is_object()) {
-        WbLog::log(QStringLiteral("Error parsing update content: not a JSON object"));
-        return ordered_json::object();
-    }
-    return std::move(*record);
+    return objectOf(copies->takeUpdateRecord(), copies->updateWhy());
 }
 
 std::optional<MarsHistory> MarsPortReader::readHistory(const std::vector<uint8_t>& bytes,
@@ -179,7 +211,8 @@ std::optional<MarsHistory> MarsPortReader::readHistory(const std::vector<uint8_t
             logMissingEnvelope(copies, std::size_t(i));
             continue;
         }
-        if (auto envelope = parseEnvelope(text)) history.envelopes.push_back(std::move(*envelope));
+        if (auto envelope = readEnvelope(copies, std::size_t(i), text))
+            history.envelopes.push_back(std::move(*envelope));
     }
     return history;
 }

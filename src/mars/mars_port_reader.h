@@ -35,7 +35,12 @@ public:
     // "event", "status" or "bytes", for the raw message line.
     [[nodiscard]] static const char* typeName(const PortMessage& message);
 
+    // Takes the record when the port read the text already (readWhereCopied).
     [[nodiscard]] static MarsNativeEvent readEvent(PortEvent event);
+    // The port's reader, on the posting thread: reads a big event's text, or the big texts of a
+    // history, as readEvent and readEnvelope would (with the same limits; what they log is logged
+    // when the board's thread takes them, in order). Returns the bytes the records take.
+    static std::size_t readWhereCopied(PortMessage& message);
 
     // None when the record is refused. Every envelope is parsed here: for short histories and
     // tools; the board reads long ones through MarsHistoryFeed. `copies` (the port's, when it made
@@ -49,6 +54,10 @@ public:
     [[nodiscard]] static std::optional<MessageContentPair> readRecord(const std::vector<uint8_t>& bytes);
     // One envelope text as a JSON object, or none with "Error parsing sync content ..." logged.
     [[nodiscard]] static std::optional<ordered_json> parseEnvelope(const char* text);
+    // Entry `index` of a history (its text, not null) as parseEnvelope reads it; taken from
+    // `copies` when the port read it there.
+    [[nodiscard]] static std::optional<ordered_json> readEnvelope(PortHistoryArena* copies, std::size_t index,
+                                                                  const char* text);
 
     // A JSON object, or an empty object with "Error parsing update content: ..." logged.
     [[nodiscard]] static ordered_json parseObject(const std::string& text);

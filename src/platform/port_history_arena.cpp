@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <string_view>
+#include <utility>
 
 #include "platform/record_text.h"
 
@@ -90,8 +92,29 @@ PortHistoryArena::PortHistoryArena(const char* const* texts, int64_t count, cons
 
 void PortHistoryArena::readUpdate() {
     if (!hasUpdate_ || update_.empty()) return;
-    updateRecord_ = RecordText::parse(update_, RecordText::Limits{}, &updateWhy_);
+    PortRecord read = PortRecord::read(update_);
+    updateRecord_ = std::move(read.record);
+    updateWhy_ = std::move(read.why);
+    bytes_ += read.bytes;
     updateRead_ = true;
+}
+
+void PortHistoryArena::readTexts(std::size_t minBytes) {
+    for (std::size_t i = 0; i < pointers_.size(); ++i) {
+        if (!pointers_[i]) continue;
+        const std::string_view text(pointers_[i]);
+        if (text.size() < minBytes) continue;
+        PortRecord read = PortRecord::read(text);
+        bytes_ += read.bytes;
+        reads_.emplace_back(i, std::move(read));
+    }
+}
+
+std::optional<PortRecord> PortHistoryArena::takeRead(std::size_t entry) {
+    const auto it = std::lower_bound(reads_.begin(), reads_.end(), entry,
+                                     [](const auto& read, std::size_t e) { return read.first < e; });
+    if (it == reads_.end() || it->first != entry) return std::nullopt;
+    return std::exchange(it->second, std::nullopt);
 }
 
 bool PortHistoryArena::refused(std::size_t entry) const {

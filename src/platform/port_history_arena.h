@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/json_qstring.h"
+#include "platform/port_record.h"
 
 // The copies of the texts a history delivery points to, made while the library posts it (the
 // library may free its own as soon as the post returns). The texts are packed into blocks of about
@@ -40,7 +41,12 @@ public:
     // RecordText::parse says).
     [[nodiscard]] std::optional<ordered_json> takeUpdateRecord() { return std::exchange(updateRecord_, std::nullopt); }
     [[nodiscard]] const std::string& updateWhy() const { return updateWhy_; }
-    // What the copies take (texts, pointers, update).
+    // Reads every copied text of at least `minBytes` as a record with the record limits, there
+    // too; its copy stays, for the log line of one that does not decode.
+    void readTexts(std::size_t minBytes);
+    // What readTexts made of the entry's text, taken once; none when it did not read it.
+    [[nodiscard]] std::optional<PortRecord> takeRead(std::size_t entry);
+    // What the copies take (texts, pointers, update, and the records read of them).
     [[nodiscard]] std::size_t bytes() const { return bytes_; }
 
     // The entries before `end` are read and no longer needed; blocks that hold only such entries
@@ -69,6 +75,8 @@ private:
     bool updateRead_ = false;
     std::optional<ordered_json> updateRecord_;
     std::string updateWhy_;
+    // By entry, in order; taken ones stay empty.
+    std::vector<std::pair<std::size_t, std::optional<PortRecord>>> reads_;
     // In order.
     std::vector<std::size_t> refused_;
     std::size_t maxTextBytes_;

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "platform/port_history_arena.h"
+#include "platform/port_record.h"
 
 // What the network library posted to a port, copied out of the library's memory at post time.
 
@@ -14,6 +16,8 @@ struct PortEvent {
     std::string kind;
     std::string json;
     bool flag = false;
+    // Set when the port's reader read the text where it was copied (a big one).
+    std::optional<PortRecord> read;
 };
 
 struct PortStatus {

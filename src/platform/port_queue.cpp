@@ -5,8 +5,8 @@
 
 #include "platform/wb_log.h"
 
-PortQueue::PortQueue(int32_t id, QObject* receiver, Handler handler, Limits limits)
-    : id_(id), limits_(limits), handler_(std::move(handler)), receiver_(receiver) {}
+PortQueue::PortQueue(int32_t id, QObject* receiver, Handler handler, Limits limits, Reader reader)
+    : id_(id), limits_(limits), handler_(std::move(handler)), reader_(std::move(reader)), receiver_(receiver) {}
 
 void PortQueue::connectReceiver() {
     std::weak_ptr<PortQueue> weak = weak_from_this();

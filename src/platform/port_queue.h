@@ -18,6 +18,9 @@
 class PortQueue : public std::enable_shared_from_this<PortQueue> {
 public:
     using Handler = std::function<void(PortMessage&)>;
+    // Runs on the posting thread (any thread) on each message before it is queued, to do there
+    // what would hold the receiver's thread; returns the bytes it added to the message.
+    using Reader = std::function<std::size_t(PortMessage&)>;
 
     struct Limits {
         std::size_t maxMessages = 100000;
@@ -27,8 +30,11 @@ public:
     };
 
     // Call connectReceiver once the queue is owned by a shared_ptr.
-    PortQueue(int32_t id, QObject* receiver, Handler handler, Limits limits);
+    PortQueue(int32_t id, QObject* receiver, Handler handler, Limits limits, Reader reader = nullptr);
     void connectReceiver();
+
+    // Any thread, before push: the reader's work on the message, and what it added.
+    [[nodiscard]] std::size_t read(PortMessage& message) const { return reader_ ? reader_(message) : 0; }
 
     // Any thread. False when the port is closed or full (the message is dropped and counted).
     [[nodiscard]] bool push(PortMessage message, std::size_t bytes);
@@ -62,6 +68,7 @@ private:
     const int32_t id_;
     const Limits limits_;
     Handler handler_;
+    const Reader reader_;
     mutable std::mutex mutex_;
     std::deque<Entry> queue_;
     std::size_t queuedBytes_ = 0;

@@ -54,10 +54,11 @@ PortRegistry& PortRegistry::instance() {
 
 const QuorApi* PortRegistry::api() { return &kApi; }
 
-int32_t PortRegistry::open(QObject* receiver, PortQueue::Handler handler, PortQueue::Limits limits) {
+int32_t PortRegistry::open(QObject* receiver, PortQueue::Handler handler, PortQueue::Limits limits,
+                           PortQueue::Reader reader) {
     std::lock_guard lock(mutex_);
     const int32_t id = nextId_++;
-    auto queue = std::make_shared<PortQueue>(id, receiver, std::move(handler), limits);
+    auto queue = std::make_shared<PortQueue>(id, receiver, std::move(handler), limits, std::move(reader));
     queue->connectReceiver();
     ports_[id] = queue;
     return id;
@@ -92,8 +93,10 @@ int32_t PortRegistry::postEvent(int32_t port, const char* kind, const char* json
                        .arg(RecordText::kMaxBytes));
         return 0;
     }
-    PortEvent event{kind, json ? json : "", flag != 0};
-    const std::size_t bytes = event.kind.size() + event.json.size();
+    PortMessage event = PortEvent{kind, json ? json : "", flag != 0};
+    std::size_t bytes = std::get<PortEvent>(event).kind.size() + std::get<PortEvent>(event).json.size();
+    // Whole before it is queued: the receiver never sees a message half read.
+    bytes += queue->read(event);
     return queue->push(std::move(event), bytes) ? 1 : 0;
 }
 
@@ -128,5 +131,7 @@ int32_t PortRegistry::postBytes(int32_t port, const uint8_t* data, int64_t lengt
         std::memcpy(bytes.data.data(), &record, sizeof record);
         bytes.arena = std::move(arena);
     }
-    return queue->push(std::move(bytes), total) ? 1 : 0;
+    PortMessage message = std::move(bytes);
+    total += queue->read(message);
+    return queue->push(std::move(message), total) ? 1 : 0;
 }

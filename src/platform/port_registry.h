@@ -16,10 +16,11 @@ class PortRegistry {
 public:
     static PortRegistry& instance();
 
-    // Opens a port whose messages reach `handler` on `receiver`'s thread. The port closes when
-    // `receiver` is destroyed or close() is called.
+    // Opens a port whose messages reach `handler` on `receiver`'s thread, each passed to `reader`
+    // on the posting thread first. The port closes when `receiver` is destroyed or close() is
+    // called.
     [[nodiscard]] int32_t open(QObject* receiver, PortQueue::Handler handler,
-                               PortQueue::Limits limits = PortQueue::Limits());
+                               PortQueue::Limits limits = PortQueue::Limits(), PortQueue::Reader reader = nullptr);
     void close(int32_t id);
     [[nodiscard]] std::shared_ptr<PortQueue> find(int32_t id) const;
 

@@ -517,6 +517,43 @@ private:
 constexpr std::size_t kMaxSimdBytes = std::size_t(1) << 20;
 }  // namespace
 
+namespace {
+// What the heap takes for a block of `size` bytes (none for none): its header, rounded to 16.
+constexpr std::size_t heapBlock(std::size_t size) { return size ? (size + 8 + 15) / 16 * 16 : 0; }
+// A text beyond the short-string buffer lives in a block of its own.
+std::size_t textHeap(const std::string& text) {
+    return text.size() < sizeof(std::string) / 2 ? 0 : heapBlock(text.capacity() + 1);
+}
+
+// Below the record's own slot; recursion is bounded by the record's depth limit.
+std::size_t heldBelow(const ordered_json& value) {
+    switch (value.type()) {
+        case ordered_json::value_t::array: {
+            const auto& list = value.get_ref<const ordered_json::array_t&>();
+            std::size_t bytes = heapBlock(sizeof list) + heapBlock(list.capacity() * sizeof(ordered_json));
+            for (const ordered_json& item : list) bytes += heldBelow(item);
+            return bytes;
+        }
+        case ordered_json::value_t::object: {
+            const auto& members = value.get_ref<const ordered_json::object_t&>();
+            std::size_t bytes =
+                heapBlock(sizeof members) +
+                heapBlock(members.capacity() * sizeof(ordered_json::object_t::value_type));
+            for (const auto& [name, item] : members) bytes += textHeap(name) + heldBelow(item);
+            return bytes;
+        }
+        case ordered_json::value_t::string: {
+            const auto& text = value.get_ref<const std::string&>();
+            return heapBlock(sizeof text) + textHeap(text);
+        }
+        default:
+            return 0;
+    }
+}
+}  // namespace
+
+std::size_t RecordText::footprint(const ordered_json& record) { return sizeof record + heldBelow(record); }
+
 std::optional<ordered_json> RecordText::parse(std::string_view text) {
     std::string why;
     auto record = parse(text, Limits{}, &why);

@@ -45,4 +45,9 @@ public:
     // the limit.
     [[nodiscard]] static std::optional<ordered_json> parse(std::string_view text, const Limits& limits,
                                                            std::string* why = nullptr);
+
+    // About the bytes a record takes in memory (its values, lists, members, texts and the heap's
+    // own share of each block), for budgets that hold records rather than texts. A record read
+    // within the limits takes at most some 20 times its text (a list of empty lists).
+    [[nodiscard]] static std::size_t footprint(const ordered_json& record);
 };

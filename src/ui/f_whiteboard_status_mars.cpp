@@ -8,6 +8,7 @@
 #include "graphic/f_graphic_manager.h"
 #include "message/queue/f_simple_message_queue.h"
 #include "model/f_global_data_manager.h"
+#include "mars/mars_port_reader.h"
 #include "model/utils.h"
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
@@ -169,8 +170,10 @@ void FWhiteBoardStatusState::initMarsConnect() {
         // The port of an earlier join loses its receiver here; it leaves the table with it.
         if (receivePort != 0) PortRegistry::instance().close(receivePort);
         marsPortReceiver = std::make_unique<QObject>();
-        receivePort = PortRegistry::instance().open(marsPortReceiver.get(),
-                                                    [this](PortMessage& m) { handleMarsPortMessage(m); });
+        // Big records are read on the library's thread that posts them.
+        receivePort = PortRegistry::instance().open(
+            marsPortReceiver.get(), [this](PortMessage& m) { handleMarsPortMessage(m); }, PortQueue::Limits(),
+            MarsPortReader::readWhereCopied);
         marsConnection->registerPort(receivePort);
 
         const auto& user = userManager.currentUserInfo;

@@ -27,6 +27,7 @@
 #include "page/f_page.h"
 #include "page/f_page_manager.h"
 #include "page/interface/f_page_bg_drawable.h"
+#include "platform/port_record.h"
 #include "platform/record_text.h"
 #include "painter/custom_painter/f_page_path_bitmap_drawable.h"
 #include "quor_api.h"
@@ -280,6 +281,44 @@ TEST(RecordLimits, ARecordPastALimitIsDroppedAloneLiveAndInAHistory) {
     for (const char* gid : {"g1", "g12", "g15", "g18"}) EXPECT_TRUE(board.holds(gid)) << gid;
     for (const char* gid : {"g11", "g14", "g17"}) EXPECT_FALSE(board.holds(gid)) << gid;
     EXPECT_TRUE(log.contains("Error parsing sync content at index 5: record refused: more than 16777216 bytes"));
+}
+
+namespace {
+
+// Line g<n> with a member the loader does not read, long enough that the port reads the record
+// where it copies it.
+std::string bigLine(int n) {
+    std::string text = lineEnvelope("A" + std::to_string(n), "g" + std::to_string(n));
+    text.insert(text.size() - 1, ",\"pad\":\"" + std::string(PortRecord::kReadWhereCopiedBytes, 'x') + "\"");
+    return text;
+}
+
+QStringList graphicIds(const JoinedBoard& board) {
+    QStringList ids;
+    for (const FGraphicPtr& g : board.page()->graphicManager->allGraphics) ids << g->gid;
+    return ids;
+}
+
+}  // namespace
+
+// A big record is applied as a small one, in its place among the records around it, live and in
+// a later joiner's history.
+TEST(RecordLimits, ABigRecordIsAppliedInItsPlaceLiveAndInAHistory) {
+    JoinedBoard board;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds("g1"); }));
+    const std::vector<std::string> records = {lineEnvelope("A2", "g2"), bigLine(3), lineEnvelope("A4", "g4"),
+                                              bigLine(5)};
+    for (const std::string& r : records) board.event("syncActionData", r);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return board.holds("g5"); }));
+    const QStringList live = {"g1", "g2", "g3", "g4", "g5"};
+    EXPECT_EQ(graphicIds(board), live);
+
+    std::vector<std::string> history = {bigLine(1)};
+    history.insert(history.end(), records.begin(), records.end());
+    history.push_back(lineEnvelope("A6", "g6"));
+    board.history(kStatus, history, 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !board.rig.state().isJoiningHistory() && board.holds("g6"); }));
+    EXPECT_EQ(graphicIds(board), live + QStringList{"g6"});
 }
 
 namespace {

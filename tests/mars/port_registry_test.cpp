@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "mars/mars_history_feed.h"
 #include "mars/mars_port_reader.h"
+#include "platform/port_record.h"
 #include "platform/port_registry.h"
 #include "platform/record_text.h"
 #include "quor_api.h"
@@ -275,4 +277,108 @@ TEST_F(PortFixture, ATurnHandlesMessagesForItsBudgetThenLetsOtherEventsIn) {
         EXPECT_EQ(order, c.order) << c.budget.count();
         PortRegistry::instance().close(port);
     }
+}
+
+namespace {
+
+// Texts around the size from which the port reads them where it copies them.
+struct ReadCase {
+    const char* name;
+    std::string text;
+    bool readWhereCopied;
+};
+
+std::vector<ReadCase> readCases() {
+    const std::size_t big = PortRecord::kReadWhereCopiedBytes;
+    // An object of `bytes` bytes, padded with spaces.
+    const auto padded = [](std::string text, std::size_t bytes) {
+        text.insert(text.size() - 1, bytes - text.size(), ' ');
+        return text;
+    };
+    return {
+        {"small", R"({"s":1})", false},
+        {"just under", padded(R"({"u":[1,2]})", big - 1), false},
+        {"just over", padded(R"({"o":[1,2]})", big), true},
+        {"past a limit", "{\"l\":" + testsupport::jsonOfZeros(RecordText::kMaxListLength + 1) + "}", true},
+        {"no object", padded("[1, 2]", big + 10), true},
+        {"malformed", padded(R"({"m":[1,2})", big + 10), true},
+    };
+}
+
+// What the board's thread makes of the message, with the log lines it writes.
+template <class Take>
+std::pair<std::string, QStringList> taken(Take take) {
+    testsupport::LogCapture log;
+    const std::string what = take();
+    return {what, log.lines()};
+}
+
+}  // namespace
+
+// Big texts are read by the posting thread; the board's thread gets the same records (or
+// refusals) and writes the same log lines as if it had read them itself, in posting order.
+TEST_F(PortFixture, BigTextsAreReadWhereCopiedAndTakenAsTheBoardWouldReadThem) {
+    port = PortRegistry::instance().open(
+        &receiver, [this](PortMessage& m) { received.push_back(std::move(m)); }, PortQueue::Limits(),
+        MarsPortReader::readWhereCopied);
+    const std::vector<ReadCase> cases = readCases();
+    std::vector<const char*> texts;
+    std::thread poster([&] {
+        for (const ReadCase& c : cases) ASSERT_EQ(api->post_event(port, "syncActionData", c.text.c_str(), 0), 1);
+        for (const ReadCase& c : cases) texts.push_back(c.text.c_str());
+        MessageContentPair record{texts.data(), int64_t(texts.size()), nullptr, 0};
+        const auto bytes = recordBytes(record);
+        // Twice: one to look into, one for the feed.
+        for (int i = 0; i < 2; ++i) ASSERT_EQ(api->post_bytes(port, bytes.data(), int64_t(bytes.size())), 1);
+    });
+    poster.join();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return received.size() == cases.size() + 2; }));
+
+    const auto read = [](PortEvent e) { return MarsPortReader::readEvent(std::move(e)).object.dump(); };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const ReadCase& c = cases[i];
+        auto& event = std::get<PortEvent>(received[i]);
+        EXPECT_EQ(event.json, c.text) << c.name;
+        EXPECT_EQ(event.read.has_value(), c.readWhereCopied) << c.name;
+        PortEvent unread{event.kind, event.json, event.flag};
+        EXPECT_EQ(taken([&] { return read(std::move(event)); }), taken([&] { return read(std::move(unread)); }))
+            << c.name;
+    }
+
+    // The history's big texts too, entry by entry, through the feed the board joins with.
+    auto& looked = std::get<PortBytes>(received[cases.size()]);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(looked.arena->takeRead(i).has_value(), cases[i].readWhereCopied) << cases[i].name;
+    const auto feedOf = [](PortBytes& bytes) {
+        std::string all;
+        auto feed = MarsHistoryFeed::read(bytes);
+        while (auto envelope = feed->next()) all += envelope->dump() + "\n";
+        return all;
+    };
+    auto& history = std::get<PortBytes>(received.back());
+    // Without the port's copies the feed copies and reads every text itself.
+    PortBytes unread{history.data, nullptr};
+    const auto byBoard = taken([&] { return feedOf(unread); });
+    const auto fromPort = taken([&] { return feedOf(history); });
+    EXPECT_EQ(fromPort, byBoard);
+    EXPECT_NE(fromPort.first.find(R"({"o":[1,2]})"), std::string::npos);
+}
+
+// The queue's budget counts the records read where copied, not only their texts.
+TEST_F(PortFixture, ARecordReadWhereCopiedCountsWhatItHoldsAgainstTheBudget) {
+    const std::string text = "{\"l\":" + testsupport::jsonOfZeros(100000) + "}";
+    PortQueue::Limits limits;
+    // Room for the text four times over: the list of zeros takes eight times its text.
+    limits.maxBytes = 4 * text.size();
+    port = PortRegistry::instance().open(
+        &receiver, [this](PortMessage& m) { received.push_back(std::move(m)); }, limits,
+        MarsPortReader::readWhereCopied);
+    testsupport::LogCapture log;
+    EXPECT_EQ(api->post_event(port, "syncActionData", text.c_str(), 0), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("Port %1 full, dropped 1 message(s)").arg(port)));
+    const char* texts[] = {text.c_str()};
+    const auto bytes = recordBytes(MessageContentPair{texts, 1, nullptr, 0});
+    EXPECT_EQ(api->post_bytes(port, bytes.data(), int64_t(bytes.size())), 0);
+    EXPECT_EQ(api->post_event(port, "syncActionData", R"({"small":1})", 0), 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return received.size() == 1; }));
 }
