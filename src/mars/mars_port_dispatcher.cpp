@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "mars/mars_port_reader.h"
+#include "platform/disposal.h"
+#include "platform/port_record.h"
 #include "platform/wb_log.h"
 
 const QString MarsPortDispatcher::kToastText = QStringLiteral("服务器连接失败");
@@ -48,7 +50,15 @@ void MarsPortDispatcher::handle(PortMessage& message) {
 }
 
 void MarsPortDispatcher::handleEvent(PortEvent&& raw) {
-    const MarsNativeEvent event = MarsPortReader::readEvent(std::move(raw));
+    MarsNativeEvent event = MarsPortReader::readEvent(std::move(raw));
+    // A big record's tree takes tens of milliseconds to free: it goes beside the board's thread
+    // once handled (nothing keeps a reference into it).
+    struct FreedBeside {
+        MarsNativeEvent& event;
+        ~FreedBeside() {
+            if (event.text.size() >= PortRecord::kReadWhereCopiedBytes) Disposal::later(std::move(event));
+        }
+    } freedBeside{event};
     if (event.refused) return;
     const ordered_json& object = event.object;
     if (event.kind == "syncActionData") {
