@@ -161,8 +161,16 @@ void FWhiteBoardPainter::doingOnEnterDraw() {
     contentManager = page ? page->graphicManager : nullptr;
     contentFilings = page && page->graphicManager ? page->graphicManager->filings : 0;
     const qsizetype graphics = page && page->graphicManager ? page->graphicManager->drawingList.size() : 0;
+    // What the content records of the page (hidden graphics paint nothing).
+    std::vector<FGraphic*> recorded;
+    if (const auto list = FActionNormalDrawer::drawingListOf(page)) {
+        recorded.reserve(static_cast<std::size_t>(list->size()));
+        for (const auto& g : *list) {
+            if (g && g->visible && !staysOutOfContent(*g)) recorded.push_back(g.get());
+        }
+    }
     // A big page whose content picture can go on being shown is re-recorded in slices behind it.
-    const bool behind = !sliced && contentLayer->holdsPicture() && rerecordsInSlices(std::size_t(graphics));
+    const bool behind = !sliced && contentLayer->holdsPicture() && rerecordsInSlices(recorded.size());
     if (!behind) {
         QPainter& content = contentLayer->getCanvas(true);
         clearCanvas(content, QSizeF(contentLayer->width, contentLayer->height));
@@ -180,18 +188,11 @@ void FWhiteBoardPainter::doingOnEnterDraw() {
     if (page && page->graphicManager) {
         // Every full redraw files the page's graphics afresh, whatever changed them meanwhile.
         page->graphicManager->spatialIndex.rebuild(page->graphicManager->drawingList);
-        if (const auto list = FActionNormalDrawer::drawingListOf(page)) {
-            std::vector<FGraphic*> recorded;
-            recorded.reserve(static_cast<std::size_t>(list->size()));
-            for (const auto& g : *list) {
-                if (g && !staysOutOfContent(*g)) recorded.push_back(g.get());
-            }
-            if (behind) {
-                beginSlicedRerecord(std::nullopt, std::move(recorded), *list);
-                return;
-            }
-            BandedCanvasPainter::paint(contentLayer->getCanvas(true), recorded);
+        if (behind) {
+            beginSlicedRerecord(std::nullopt, std::move(recorded), page->graphicManager->drawingList);
+            return;
         }
+        BandedCanvasPainter::paint(contentLayer->getCanvas(true), recorded);
         return;  // completed by the next read of the content layer
     }
     WbLog::log("---f doingOnEnterDraw  graphics 空");
@@ -973,7 +974,8 @@ void FWhiteBoardPainter::rerecordContent(QPainter& canvas, const FRedrawModel& m
         bool indexed = false;
         std::vector<FGraphic*> meeting =
             meetingOf(model.graphics, DirtyRect::fromRect(*region).grown(4), skipInProgress, &indexed);
-        if (indexed && rerecordsInSlices(meeting.size())) {
+        const auto painted = std::count_if(meeting.begin(), meeting.end(), [](const FGraphic* g) { return g->visible; });
+        if (indexed && rerecordsInSlices(std::size_t(painted))) {
             // Indexed: model.graphics is the page's drawing list.
             beginSlicedRerecord(region->toAlignedRect(), std::move(meeting), *model.graphics);
         } else {
