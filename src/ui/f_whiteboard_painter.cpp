@@ -427,6 +427,7 @@ void FWhiteBoardPainter::beginSlicedRerecord(std::optional<QRect> region, std::v
         if (region) p.setClipRect(*region);
         p.drawImage(QPointF(0, 0), bgLayer->getImage());
     }
+    WbLog::log(QStringLiteral("---f re-recording %1 graphics in slices").arg(work->graphics.size()));
     slicedContent = std::move(work);
     if (messageQueue) messageQueue->pause();
     askFrameForWaiting();
@@ -472,6 +473,7 @@ void FWhiteBoardPainter::paintRerecordSlice(std::optional<std::chrono::steady_cl
     contentLayer->getImage();
     std::vector<DirtyRect> areas;
     if (work.region) areas.push_back(DirtyRect::fromRect(QRectF(*work.region)));
+    WbLog::log(QStringLiteral("---f re-recorded in slices"));
     finishSlicedContent();
     // The area shown at last, by a frame of its own after this one: this read may be within a
     // frame of a smaller area, whose repaint fields are cleared when it ends.
