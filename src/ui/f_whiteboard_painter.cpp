@@ -419,13 +419,21 @@ void FWhiteBoardPainter::beginSlicedRerecord(std::optional<QRect> region, std::v
     work->region = region;
     work->graphics = std::move(graphics);
     work->held = std::move(held);
-    work->picture = QImage(content.size(), QImage::Format_ARGB32_Premultiplied);
-    work->picture.setDevicePixelRatio(content.devicePixelRatio());
-    work->picture.fill(Qt::transparent);
-    if (bgLayer) {
-        QPainter p(&work->picture);
-        if (region) p.setClipRect(*region);
-        p.drawImage(QPointF(0, 0), bgLayer->getImage());
+    const QImage* background = bgLayer ? &bgLayer->getImage() : nullptr;
+    if (background && background->size() == content.size() && background->format() == content.format() &&
+        background->devicePixelRatio() == content.devicePixelRatio()) {
+        // The background painted over nothing is the background: one copy instead of a fill and
+        // a paint (outside the area it is never shown).
+        work->picture = background->copy();
+    } else {
+        work->picture = QImage(content.size(), QImage::Format_ARGB32_Premultiplied);
+        work->picture.setDevicePixelRatio(content.devicePixelRatio());
+        work->picture.fill(Qt::transparent);
+        if (background) {
+            QPainter p(&work->picture);
+            if (region) p.setClipRect(*region);
+            p.drawImage(QPointF(0, 0), *background);
+        }
     }
     WbLog::log(QStringLiteral("---f re-recording %1 graphics in slices").arg(work->graphics.size()));
     slicedContent = std::move(work);

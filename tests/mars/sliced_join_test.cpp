@@ -388,12 +388,13 @@ TEST(SlicedJoin, APeersRepaintOfAWholePageIsPaintedOverSeveralFramesBehindTheScr
             const QImage& now = s.whiteboardPainter->contentLayer->getImage();
             if (shown.isNull()) {
                 shown = now.copy();
+                // A peer's stroke that comes during the slices.
+                rig.postEvent("syncActionData", joinStroke(9001, "p1"));
             } else if (paintertest::differingPixels(shown, now) != 0) {
                 ++changedWhilePainted;
             }
         });
         for (const std::string& record : c.records) rig.postEvent("syncActionData", record);
-        rig.postEvent("syncActionData", joinStroke(9001, "p1"));
         ASSERT_TRUE(rig.quiet());
         EXPECT_GT(framesDuringPaint, 1);
         EXPECT_EQ(changedWhilePainted, 0);
