@@ -3,6 +3,7 @@
 #include <QRectF>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "action/f_action.h"
@@ -419,20 +420,26 @@ void FWhiteBoardPainter::beginSlicedRerecord(std::optional<QRect> region, std::v
     work->region = region;
     work->graphics = std::move(graphics);
     work->held = std::move(held);
+    // Its memory is touched first by the slices that copy the background into it: a picture of
+    // the canvas's size is thousands of pages, each a fault on first touch.
+    work->picture = QImage(content.size(), content.format());
+    work->picture.setDevicePixelRatio(content.devicePixelRatio());
     const QImage* background = bgLayer ? &bgLayer->getImage() : nullptr;
-    if (background && background->size() == content.size() && background->format() == content.format() &&
-        background->devicePixelRatio() == content.devicePixelRatio()) {
-        // The background painted over nothing is the background: one copy instead of a fill and
-        // a paint (outside the area it is never shown).
-        work->picture = background->copy();
-    } else {
-        work->picture = QImage(content.size(), QImage::Format_ARGB32_Premultiplied);
-        work->picture.setDevicePixelRatio(content.devicePixelRatio());
+    if (!background || background->size() != content.size() || background->format() != content.format()) {
         work->picture.fill(Qt::transparent);
         if (background) {
             QPainter p(&work->picture);
             if (region) p.setClipRect(*region);
             p.drawImage(QPointF(0, 0), *background);
+        }
+        work->groundRows = work->picture.height();
+    } else {
+        work->groundEnd = work->picture.height();
+        if (region) {
+            // Only the rows the area shows are ever read.
+            const double dpr = content.devicePixelRatio();
+            work->groundRows = std::clamp(int(std::floor(region->top() * dpr)), 0, work->groundEnd);
+            work->groundEnd = std::clamp(int(std::ceil((region->bottom() + 1) * dpr)), 0, work->groundEnd);
         }
     }
     WbLog::log(QStringLiteral("---f re-recording %1 graphics in slices").arg(work->graphics.size()));
@@ -448,6 +455,26 @@ void FWhiteBoardPainter::paintRerecordSlice(std::optional<std::chrono::steady_cl
         // The page or the canvas changed under it: whatever shows now had its own full paint.
         finishSlicedContent();
         return;
+    }
+    if (work.groundRows < work.groundEnd) {
+        // The background painted over nothing is the background: its rows are copied, until the
+        // deadline, before any graphic paints.
+        const QImage& background = bgLayer->getImage();
+        const auto line = std::size_t(work.picture.bytesPerLine());
+        do {
+            const int rows = std::min(64, work.groundEnd - work.groundRows);
+            std::memcpy(work.picture.scanLine(work.groundRows), background.constScanLine(work.groundRows),
+                        line * std::size_t(rows));
+            work.groundRows += rows;
+        } while (work.groundRows < work.groundEnd && (!deadline || std::chrono::steady_clock::now() < *deadline));
+        if (work.groundRows < work.groundEnd) {
+            askFrameForWaiting();
+            return;
+        }
+        if (deadline && std::chrono::steady_clock::now() >= *deadline) {
+            askFrameForWaiting();
+            return;
+        }
     }
     const auto start = std::chrono::steady_clock::now();
     const auto total = qsizetype(work.graphics.size());

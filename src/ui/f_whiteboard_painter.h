@@ -177,6 +177,9 @@ private:
         // whole pixels (none: the whole picture); the graphics that meet it, in drawing order, and
         // the drawing list they came from, held so that none goes before it is painted.
         QImage picture;
+        // The rows of `picture` the background is still to be copied into.
+        int groundRows = 0;
+        int groundEnd = 0;
         std::optional<QRect> region;
         std::vector<FGraphic*> graphics;
         QList<FGraphicPtr> held;
