@@ -190,8 +190,10 @@ void FWhiteBoardPainter::doingOnEnterDraw() {
         // Every full redraw files the page's graphics afresh, whatever changed them meanwhile.
         page->graphicManager->spatialIndex.rebuild(page->graphicManager->drawingList);
         if (behind) {
-            beginSlicedRerecord(std::nullopt, std::move(recorded), page->graphicManager->drawingList);
-            return;
+            if (beginSlicedRerecord(std::nullopt, recorded, page->graphicManager->drawingList)) return;
+            QPainter& content = contentLayer->getCanvas(true);
+            clearCanvas(content, QSizeF(contentLayer->width, contentLayer->height));
+            content.drawImage(QPointF(0, 0), bgLayer->getImage());
         }
         BandedCanvasPainter::paint(contentLayer->getCanvas(true), recorded);
         return;  // completed by the next read of the content layer
@@ -411,19 +413,23 @@ bool FWhiteBoardPainter::rerecordsInSlices(std::size_t graphics) const {
            contentLayer && !slicedContent && !slicedContentRequested;
 }
 
-void FWhiteBoardPainter::beginSlicedRerecord(std::optional<QRect> region, std::vector<FGraphic*> graphics,
-                                             QList<FGraphicPtr> held) {
+bool FWhiteBoardPainter::beginSlicedRerecord(std::optional<QRect> region, std::vector<FGraphic*>& graphics,
+                                             const QList<FGraphicPtr>& held) {
     const QImage& content = contentLayer->getImage();
     auto work = std::make_unique<SlicedContent>();
+    // Its memory is touched first by the slices that copy the background into it: a picture of
+    // the canvas's size is thousands of pages, each a fault on first touch.
+    work->picture = QImage(content.size(), content.format());
+    if (work->picture.isNull()) {
+        WbLog::log("---f no memory for a re-record in slices, painted at once");
+        return false;
+    }
+    work->picture.setDevicePixelRatio(content.devicePixelRatio());
     work->ofRerecord = true;
     work->page = getCurrentPage();
     work->region = region;
     work->graphics = std::move(graphics);
-    work->held = std::move(held);
-    // Its memory is touched first by the slices that copy the background into it: a picture of
-    // the canvas's size is thousands of pages, each a fault on first touch.
-    work->picture = QImage(content.size(), content.format());
-    work->picture.setDevicePixelRatio(content.devicePixelRatio());
+    work->held = held;
     const QImage* background = bgLayer ? &bgLayer->getImage() : nullptr;
     if (!background || background->size() != content.size() || background->format() != content.format()) {
         work->picture.fill(Qt::transparent);
@@ -446,6 +452,7 @@ void FWhiteBoardPainter::beginSlicedRerecord(std::optional<QRect> region, std::v
     slicedContent = std::move(work);
     if (messageQueue) messageQueue->pause();
     askFrameForWaiting();
+    return true;
 }
 
 void FWhiteBoardPainter::paintRerecordSlice(std::optional<std::chrono::steady_clock::time_point> deadline) {
@@ -1012,10 +1019,9 @@ void FWhiteBoardPainter::rerecordContent(QPainter& canvas, const FRedrawModel& m
         std::vector<FGraphic*> meeting =
             meetingOf(model.graphics, DirtyRect::fromRect(*region).grown(4), skipInProgress, &indexed);
         const auto painted = std::count_if(meeting.begin(), meeting.end(), [](const FGraphic* g) { return g->visible; });
-        if (indexed && rerecordsInSlices(std::size_t(painted))) {
-            // Indexed: model.graphics is the page's drawing list.
-            beginSlicedRerecord(region->toAlignedRect(), std::move(meeting), *model.graphics);
-        } else {
+        // Indexed: model.graphics is the page's drawing list.
+        if (!indexed || !rerecordsInSlices(std::size_t(painted)) ||
+            !beginSlicedRerecord(region->toAlignedRect(), meeting, *model.graphics)) {
             const QImage* background = bgLayer ? &bgLayer->getImage() : nullptr;
             QPainter& content = contentLayer->getCanvas(true);
             content.save();

@@ -210,8 +210,9 @@ private:
     // while the content (and so the screen) goes on showing what it showed, and the last slice
     // puts the whole area into the content at once, so the screen never shows it half painted.
     // The drawer messages wait meanwhile; any other read of the content paints the rest at once.
-    void beginSlicedRerecord(std::optional<QRect> region, std::vector<FGraphic*> graphics,
-                             QList<FGraphicPtr> held);
+    // False, taking nothing, when there is no memory for the picture.
+    bool beginSlicedRerecord(std::optional<QRect> region, std::vector<FGraphic*>& graphics,
+                             const QList<FGraphicPtr>& held);
     // The next slice of the re-record until `deadline`, or all of it.
     void paintRerecordSlice(std::optional<std::chrono::steady_clock::time_point> deadline);
     // Whether a re-record of `graphics` graphics goes in slices.
