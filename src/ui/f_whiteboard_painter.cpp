@@ -144,8 +144,8 @@ void FWhiteBoardPainter::doingOnEnterDraw() {
     // Painted below with the rest of the page.
     unpaintedContent.clear();
     // A page paint in slices begins again; anything else in slices is superseded by this paint.
-    const bool sliced = slicedContentRequested ||
-                        (slicedContent && !slicedContent->ofWaiting && !slicedContent->ofRerecord);
+    const bool sliced =
+        slicedContentRequested || (slicedContent && !slicedContent->ofWaiting && !slicedContent->ofRerecord);
     slicedContentRequested = false;
     if (slicedContent) finishSlicedContent();
     QPainter& background = bgLayer->getCanvas(true);
@@ -473,7 +473,8 @@ void FWhiteBoardPainter::paintRerecordSlice(std::optional<std::chrono::steady_cl
             std::memcpy(work.picture.scanLine(work.groundRows), background.constScanLine(work.groundRows),
                         line * std::size_t(rows));
             work.groundRows += rows;
-        } while (work.groundRows < work.groundEnd && (!deadline || std::chrono::steady_clock::now() < *deadline));
+        } while (work.groundRows < work.groundEnd &&
+                 (!deadline || std::chrono::steady_clock::now() < *deadline));
         if (work.groundRows < work.groundEnd) {
             askFrameForWaiting();
             return;
@@ -499,8 +500,9 @@ void FWhiteBoardPainter::paintRerecordSlice(std::optional<std::chrono::steady_cl
         if (work.region) p.setClipRect(*work.region);
         BandedCanvasPainter::paint(p, slice);
     }
-    work.measured(end - work.next,
-                  std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    work.measured(
+        end - work.next,
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     work.next = end;
     if (work.next < total) {
         askFrameForWaiting();
@@ -1018,7 +1020,8 @@ void FWhiteBoardPainter::rerecordContent(QPainter& canvas, const FRedrawModel& m
         bool indexed = false;
         std::vector<FGraphic*> meeting =
             meetingOf(model.graphics, DirtyRect::fromRect(*region).grown(4), skipInProgress, &indexed);
-        const auto painted = std::count_if(meeting.begin(), meeting.end(), [](const FGraphic* g) { return g->visible; });
+        const auto painted =
+            std::count_if(meeting.begin(), meeting.end(), [](const FGraphic* g) { return g->visible; });
         // Indexed: model.graphics is the page's drawing list.
         if (!indexed || !rerecordsInSlices(std::size_t(painted)) ||
             !beginSlicedRerecord(region->toAlignedRect(), meeting, *model.graphics)) {

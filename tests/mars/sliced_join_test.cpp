@@ -365,8 +365,9 @@ TEST(SlicedJoin, APeersRepaintOfAWholePageIsPaintedOverSeveralFramesBehindTheScr
     };
     const std::vector<Case> cases = {
         {"a move of every stroke",
-         {edit("m_all", 7, R"("curWidth":640,"curHeight":360,"g_id_list":[)" + gids +
-                               R"(],"m_list":[1,0,0,1,0.01,0.02],"g_trans_type":0)")}},
+         {edit("m_all", 7,
+               R"("curWidth":640,"curHeight":360,"g_id_list":[)" + gids +
+                   R"(],"m_list":[1,0,0,1,0.01,0.02],"g_trans_type":0)")}},
         {"a clear, then its undo",
          {edit("c_all", 2, R"("g_del":[)" + gids + R"(],"g_clear_type":0)"),
           edit("u_all", 61, R"("g_undo_id":"u_all","g_undo_action_id":"c_all")")}},
@@ -404,7 +405,8 @@ TEST(SlicedJoin, APeersRepaintOfAWholePageIsPaintedOverSeveralFramesBehindTheScr
         }
         ASSERT_EQ(graphics.size(), std::size_t(strokes + 1));
         EXPECT_EQ(graphics.back()->gid, "g_9001");
-        EXPECT_TRUE(std::all_of(graphics.begin(), graphics.end(), [](const FGraphicPtr& g) { return g->visible; }));
+        EXPECT_TRUE(
+            std::all_of(graphics.begin(), graphics.end(), [](const FGraphicPtr& g) { return g->visible; }));
         expectContentIsAFullRedraw(s);
     }
 }
