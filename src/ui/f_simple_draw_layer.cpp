@@ -9,12 +9,20 @@ FSimpleDrawLayer::FSimpleDrawLayer(double w, double h, double devicePixelRatio)
 // The recording in progress ends before its image goes.
 FSimpleDrawLayer::~FSimpleDrawLayer() { canvas.reset(); }
 
-void FSimpleDrawLayer::ensureImage() {
+QSize FSimpleDrawLayer::pixelSize() const {
     const auto pixels = [this](double logical) {
         const double v = std::ceil(logical * dpr);
         return std::isfinite(v) ? std::max(1, static_cast<int>(std::min(v, 32767.0))) : 1;
     };
-    const QSize wanted(pixels(width), pixels(height));
+    return {pixels(width), pixels(height)};
+}
+
+bool FSimpleDrawLayer::holdsPicture() const {
+    return (hasPicture || canvas) && picture.size() == pixelSize();
+}
+
+void FSimpleDrawLayer::ensureImage() {
+    const QSize wanted = pixelSize();
     if (picture.size() != wanted) {
         picture = QImage(wanted, QImage::Format_ARGB32_Premultiplied);
         picture.setDevicePixelRatio(dpr);

@@ -29,12 +29,16 @@ public:
     [[nodiscard]] bool sameGeometry(double w, double h, double devicePixelRatio) const;
 
     [[nodiscard]] double devicePixelRatio() const { return dpr; }
+    // Whether the layer holds a picture (or an open recording) at its current size: one that a
+    // screen may go on showing while a new one is painted.
+    [[nodiscard]] bool holdsPicture() const;
 
     double width;
     double height;
 
 private:
     void ensureImage();
+    [[nodiscard]] QSize pixelSize() const;
 
     double dpr;
     std::unique_ptr<QPainter> canvas;

@@ -3,6 +3,7 @@
 #include <QRectF>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "action/f_action.h"
@@ -65,6 +66,15 @@ void drawList(QPainter& canvas, const FGraphicListRef& list, bool skipInProgress
         if (!g || isLabel(g) || (skipInProgress && staysOutOfContent(*g))) continue;
         g->draw(canvas);
     }
+}
+
+// Graphics found through the spatial index are many: painted in bands.
+void paintMeeting(QPainter& canvas, const std::vector<FGraphic*>& meeting, bool indexed) {
+    if (indexed) {
+        BandedCanvasPainter::paint(canvas, meeting);
+        return;
+    }
+    for (FGraphic* g : meeting) g->draw(canvas);
 }
 
 void clearCanvas(QPainter& canvas, const QSizeF& size) {
@@ -133,10 +143,12 @@ void FWhiteBoardPainter::doingOnEnterDraw() {
     WbLog::log("---f doingOnEnterDraw");
     // Painted below with the rest of the page.
     unpaintedContent.clear();
-    if (slicedContent && slicedContent->ofWaiting) finishSlicedContent();
-    QPainter& content = contentLayer->getCanvas(true);
+    // A page paint in slices begins again; anything else in slices is superseded by this paint.
+    const bool sliced =
+        slicedContentRequested || (slicedContent && !slicedContent->ofWaiting && !slicedContent->ofRerecord);
+    slicedContentRequested = false;
+    if (slicedContent) finishSlicedContent();
     QPainter& background = bgLayer->getCanvas(true);
-    clearCanvas(content, QSizeF(contentLayer->width, contentLayer->height));
     clearCanvas(background, QSizeF(bgLayer->width, bgLayer->height));
     const auto page = getCurrentPage();
     // At the layer's own size: the layers follow the screen's canvas, which may have its size
@@ -144,36 +156,46 @@ void FWhiteBoardPainter::doingOnEnterDraw() {
     if (page && page->bgDrawable) {
         page->bgDrawable->draw(background, QSizeF(bgLayer->width, bgLayer->height));
     }
-    content.drawImage(QPointF(0, 0), bgLayer->getImage());
     // Before any graphic is filed or painted: a resize or a page change may have left bounds,
     // hidden graphics' too, in other pixels.
     if (page) page->fitGraphicsToCanvas();
     contentManager = page ? page->graphicManager : nullptr;
     contentFilings = page && page->graphicManager ? page->graphicManager->filings : 0;
-    const bool sliced = slicedContentRequested || slicedContent;
-    slicedContentRequested = false;
-    if (sliced && page && page->graphicManager &&
-        page->graphicManager->drawingList.size() >= kMinGraphicsForSlices) {
+    const qsizetype graphics = page && page->graphicManager ? page->graphicManager->drawingList.size() : 0;
+    // What the content records of the page (hidden graphics paint nothing).
+    std::vector<FGraphic*> recorded;
+    if (const auto list = FActionNormalDrawer::drawingListOf(page)) {
+        recorded.reserve(static_cast<std::size_t>(list->size()));
+        for (const auto& g : *list) {
+            if (g && g->visible && !staysOutOfContent(*g)) recorded.push_back(g.get());
+        }
+    }
+    // A big page whose content picture can go on being shown is re-recorded in slices behind it.
+    const bool behind = !sliced && contentLayer->holdsPicture() && rerecordsInSlices(recorded.size());
+    if (!behind) {
+        QPainter& content = contentLayer->getCanvas(true);
+        clearCanvas(content, QSizeF(contentLayer->width, contentLayer->height));
+        content.drawImage(QPointF(0, 0), bgLayer->getImage());
+    }
+    if (sliced && graphics >= kMinGraphicsForSlices) {
         // Begun (or begun again, at a new size) from the background; the graphics follow in slices.
         slicedContent = std::make_unique<SlicedContent>();
         slicedContent->page = page;
-        slicedContent->length = page->graphicManager->drawingList.size();
+        slicedContent->length = graphics;
         if (messageQueue) messageQueue->pause();
         contentLayer->getImage();
         return;
     }
-    if (slicedContent) finishSlicedContent();
     if (page && page->graphicManager) {
         // Every full redraw files the page's graphics afresh, whatever changed them meanwhile.
         page->graphicManager->spatialIndex.rebuild(page->graphicManager->drawingList);
-        if (const auto list = FActionNormalDrawer::drawingListOf(page)) {
-            std::vector<FGraphic*> recorded;
-            recorded.reserve(static_cast<std::size_t>(list->size()));
-            for (const auto& g : *list) {
-                if (g && !staysOutOfContent(*g)) recorded.push_back(g.get());
-            }
-            BandedCanvasPainter::paint(content, recorded);
+        if (behind) {
+            if (beginSlicedRerecord(std::nullopt, recorded, page->graphicManager->drawingList)) return;
+            QPainter& content = contentLayer->getCanvas(true);
+            clearCanvas(content, QSizeF(contentLayer->width, contentLayer->height));
+            content.drawImage(QPointF(0, 0), bgLayer->getImage());
         }
+        BandedCanvasPainter::paint(contentLayer->getCanvas(true), recorded);
         return;  // completed by the next read of the content layer
     }
     WbLog::log("---f doingOnEnterDraw  graphics 空");
@@ -202,9 +224,9 @@ void FWhiteBoardPainter::SlicedContent::measured(qsizetype count, double tookUs)
 
 bool FWhiteBoardPainter::paintContentSlice(std::chrono::steady_clock::time_point deadline) {
     if (!slicedContent) return !slicedContentRequested;
-    if (slicedContent->ofWaiting) {
+    if (slicedContent->ofWaiting || slicedContent->ofRerecord) {
         paintUnpaintedContent(deadline);
-        return !slicedContent;
+        return !slicedContent && !slicedContentRequested;
     }
     SlicedContent& work = *slicedContent;
     const auto page = work.page.lock();
@@ -315,6 +337,11 @@ bool FWhiteBoardPainter::recordNewIntoContent(const std::shared_ptr<FPage>& page
 }
 
 void FWhiteBoardPainter::paintUnpaintedContent(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    if (slicedContent && slicedContent->ofRerecord) {
+        paintRerecordSlice(deadline);
+        // Graphics recorded after the re-record began paint over it once it is in.
+        if (slicedContent) return;
+    }
     SlicedContent* work = slicedContent && slicedContent->ofWaiting ? slicedContent.get() : nullptr;
     const auto from = unpaintedContent.cbegin() + (work ? work->next : 0);
     const qsizetype waiting = unpaintedContent.cend() - from;
@@ -356,20 +383,178 @@ void FWhiteBoardPainter::askFrameForWaiting() {
     // Not from within this frame: the screen clears its repaint fields when the frame ends.
     const std::weak_ptr<int> painter = alive;
     Scheduler::instance().afterNextFrame([this, painter] {
-        if (painter.expired() || !slicedContent || !slicedContent->ofWaiting) return;
+        if (painter.expired() || !slicedContent || !(slicedContent->ofWaiting || slicedContent->ofRerecord)) {
+            return;
+        }
         slicedContent->frameAsked = false;
         RepaintTaskSink* sink = getRepaintTaskSink();
         if (!sink) {
             paintUnpaintedContent();
             return;
         }
-        // Where the rest paints; a frame with no area is a full one.
+        // Where the rest paints; a frame with no area is a full one. A re-record's slices show
+        // nothing new until the last: their frames repaint a pixel.
         std::vector<DirtyRect> areas;
-        if (slicedContent->area) areas.push_back(*slicedContent->area);
+        if (slicedContent->ofRerecord) {
+            areas.push_back(DirtyRect(0, 0, 1, 1));
+        } else if (slicedContent->area) {
+            areas.push_back(*slicedContent->area);
+        }
         sink->postRepaint(RedrawTask{.dirtyRects = std::move(areas),
                                      .drawerType = FDrawerType::end,
                                      .page = getCurrentPage()});
     });
+}
+
+bool FWhiteBoardPainter::rerecordsInSlices(std::size_t graphics) const {
+    // Only while a screen asks for the frames that carry the slices and drawer messages can wait,
+    // and one at a time.
+    return graphics >= std::size_t(kMinGraphicsForSlices) && whiteboardStatus && messageQueue &&
+           contentLayer && !slicedContent && !slicedContentRequested;
+}
+
+bool FWhiteBoardPainter::beginSlicedRerecord(std::optional<QRect> region, std::vector<FGraphic*>& graphics,
+                                             const QList<FGraphicPtr>& held) {
+    const QImage& content = contentLayer->getImage();
+    auto work = std::make_unique<SlicedContent>();
+    // Its memory is touched first by the slices that copy the background into it: a picture of
+    // the canvas's size is thousands of pages, each a fault on first touch.
+    work->picture = QImage(content.size(), content.format());
+    if (work->picture.isNull()) {
+        WbLog::log("---f no memory for a re-record in slices, painted at once");
+        return false;
+    }
+    work->picture.setDevicePixelRatio(content.devicePixelRatio());
+    work->ofRerecord = true;
+    work->page = getCurrentPage();
+    work->region = region;
+    work->graphics = std::move(graphics);
+    work->held = held;
+    const QImage* background = bgLayer ? &bgLayer->getImage() : nullptr;
+    if (!background || background->size() != content.size() || background->format() != content.format()) {
+        work->picture.fill(Qt::transparent);
+        if (background) {
+            QPainter p(&work->picture);
+            if (region) p.setClipRect(*region);
+            p.drawImage(QPointF(0, 0), *background);
+        }
+        work->groundRows = work->picture.height();
+    } else {
+        work->groundEnd = work->picture.height();
+        if (region) {
+            // Only the rows the area shows are ever read.
+            const double dpr = content.devicePixelRatio();
+            work->groundRows = std::clamp(int(std::floor(region->top() * dpr)), 0, work->groundEnd);
+            work->groundEnd = std::clamp(int(std::ceil((region->bottom() + 1) * dpr)), 0, work->groundEnd);
+        }
+    }
+    WbLog::log(QStringLiteral("---f re-recording %1 graphics in slices").arg(work->graphics.size()));
+    slicedContent = std::move(work);
+    if (messageQueue) messageQueue->pause();
+    askFrameForWaiting();
+    return true;
+}
+
+void FWhiteBoardPainter::paintRerecordSlice(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    SlicedContent& work = *slicedContent;
+    if (work.page.lock() != getCurrentPage() || !contentLayer || !contentLayer->holdsPicture() ||
+        contentLayer->getImage().size() != work.picture.size()) {
+        // The page or the canvas changed under it: whatever shows now had its own full paint.
+        finishSlicedContent();
+        return;
+    }
+    if (work.groundRows < work.groundEnd) {
+        // The background painted over nothing is the background: its rows are copied, until the
+        // deadline, before any graphic paints.
+        const QImage& background = bgLayer->getImage();
+        const auto line = std::size_t(work.picture.bytesPerLine());
+        do {
+            const int rows = std::min(64, work.groundEnd - work.groundRows);
+            std::memcpy(work.picture.scanLine(work.groundRows), background.constScanLine(work.groundRows),
+                        line * std::size_t(rows));
+            work.groundRows += rows;
+        } while (work.groundRows < work.groundEnd &&
+                 (!deadline || std::chrono::steady_clock::now() < *deadline));
+        if (work.groundRows < work.groundEnd) {
+            askFrameForWaiting();
+            return;
+        }
+        if (deadline && std::chrono::steady_clock::now() >= *deadline) {
+            askFrameForWaiting();
+            return;
+        }
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const auto total = qsizetype(work.graphics.size());
+    qsizetype end = total;
+    if (deadline) {
+        const double budgetUs = std::chrono::duration<double, std::micro>(*deadline - start).count();
+        end = std::min(total, work.next + work.sliceLength(budgetUs));
+    }
+    if (end > work.next) {
+        const std::vector<FGraphic*> slice(work.graphics.begin() + work.next, work.graphics.begin() + end);
+        // As the layer's own canvas paints.
+        QPainter p(&work.picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (work.region) p.setClipRect(*work.region);
+        BandedCanvasPainter::paint(p, slice);
+    }
+    work.measured(
+        end - work.next,
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    work.next = end;
+    if (work.next < total) {
+        askFrameForWaiting();
+        return;
+    }
+    QPainter& content = contentLayer->getCanvas(true);
+    content.save();
+    if (work.region) content.setClipRect(*work.region);
+    content.setCompositionMode(QPainter::CompositionMode_Source);
+    content.drawImage(QPointF(0, 0), work.picture);
+    content.restore();
+    contentLayer->getImage();
+    std::vector<DirtyRect> areas;
+    if (work.region) areas.push_back(DirtyRect::fromRect(QRectF(*work.region)));
+    WbLog::log(QStringLiteral("---f re-recorded in slices"));
+    finishSlicedContent();
+    // The area shown at last, by a frame of its own after this one: this read may be within a
+    // frame of a smaller area, whose repaint fields are cleared when it ends.
+    const std::weak_ptr<int> painter = alive;
+    Scheduler::instance().afterNextFrame([this, painter, areas = std::move(areas)] {
+        if (painter.expired()) return;
+        if (RepaintTaskSink* sink = getRepaintTaskSink()) {
+            sink->postRepaint(
+                RedrawTask{.dirtyRects = areas, .drawerType = FDrawerType::end, .page = getCurrentPage()});
+        }
+    });
+}
+
+std::vector<FGraphic*> FWhiteBoardPainter::meetingOf(const FGraphicListRef& list, const DirtyRect& region,
+                                                     bool skipInProgress, bool* indexed) {
+    if (indexed) *indexed = false;
+    std::vector<FGraphic*> meeting;
+    if (!list) return meeting;
+    const auto page = getCurrentPage();
+    FGraphicManager* manager = page ? page->graphicManager.get() : nullptr;
+    if (manager && list.get() == &manager->drawingList) {
+        auto& index = manager->spatialIndex;
+        // Graphics filed behind the manager's back (tests fill the lists directly) are caught here.
+        if (index.size() !=
+            static_cast<std::size_t>(manager->drawingList.size() - manager->nameLabels.size())) {
+            index.rebuild(manager->drawingList);
+        }
+        meeting = index.query(region);
+        if (skipInProgress) std::erase_if(meeting, [](const FGraphic* g) { return staysOutOfContent(*g); });
+        if (indexed) *indexed = true;
+        return meeting;
+    }
+    for (const auto& g : *list) {
+        if (!g || isLabel(g) || (skipInProgress && staysOutOfContent(*g)) || !g->visible) continue;
+        if (mayPaintInto(*g, region)) meeting.push_back(g.get());
+    }
+    return meeting;
 }
 
 void FWhiteBoardPainter::paintIntoContent(std::vector<FGraphicPtr>::const_iterator from,
@@ -830,44 +1015,38 @@ void FWhiteBoardPainter::rerecordContent(QPainter& canvas, const FRedrawModel& m
     // Only the area the step changed is re-recorded, from the graphics that meet it; the rest of
     // the content picture is already right.
     if (!region->isEmpty()) {
-        const QImage* background = bgLayer ? &bgLayer->getImage() : nullptr;
-        QPainter& content = contentLayer->getCanvas(true);
-        content.save();
-        content.setClipRect(*region);
-        content.setCompositionMode(QPainter::CompositionMode_Clear);
-        content.fillRect(*region, Qt::transparent);
-        content.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        if (background) content.drawImage(QPointF(0, 0), *background);
-        drawMeeting(content, model.graphics, DirtyRect::fromRect(*region), skipInProgress);
-        content.restore();
+        // A stroke's antialiased edge and caps can reach a few pixels past its bound: a graphic
+        // that nearly meets the area may still paint into it.
+        bool indexed = false;
+        std::vector<FGraphic*> meeting =
+            meetingOf(model.graphics, DirtyRect::fromRect(*region).grown(4), skipInProgress, &indexed);
+        const auto painted =
+            std::count_if(meeting.begin(), meeting.end(), [](const FGraphic* g) { return g->visible; });
+        // Indexed: model.graphics is the page's drawing list.
+        if (!indexed || !rerecordsInSlices(std::size_t(painted)) ||
+            !beginSlicedRerecord(region->toAlignedRect(), meeting, *model.graphics)) {
+            const QImage* background = bgLayer ? &bgLayer->getImage() : nullptr;
+            QPainter& content = contentLayer->getCanvas(true);
+            content.save();
+            content.setClipRect(*region);
+            content.setCompositionMode(QPainter::CompositionMode_Clear);
+            content.fillRect(*region, Qt::transparent);
+            content.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            if (background) content.drawImage(QPointF(0, 0), *background);
+            paintMeeting(content, meeting, indexed);
+            content.restore();
+        }
     }
     canvas.drawImage(QPointF(0, 0), contentLayer->getImage());
 }
 
 void FWhiteBoardPainter::drawMeeting(QPainter& canvas, const FGraphicListRef& list, const DirtyRect& area,
                                      bool skipInProgress) {
-    if (!list) return;
     // A stroke's antialiased edge and caps can reach a few pixels past its bound: a graphic that
     // nearly meets the area may still paint into it.
-    const DirtyRect region = area.grown(4);
-    const auto page = getCurrentPage();
-    FGraphicManager* manager = page ? page->graphicManager.get() : nullptr;
-    if (manager && list.get() == &manager->drawingList) {
-        auto& index = manager->spatialIndex;
-        // Graphics filed behind the manager's back (tests fill the lists directly) are caught here.
-        if (index.size() !=
-            static_cast<std::size_t>(manager->drawingList.size() - manager->nameLabels.size())) {
-            index.rebuild(manager->drawingList);
-        }
-        std::vector<FGraphic*> meeting = index.query(region);
-        if (skipInProgress) std::erase_if(meeting, [](const FGraphic* g) { return staysOutOfContent(*g); });
-        BandedCanvasPainter::paint(canvas, meeting);
-        return;
-    }
-    for (const auto& g : *list) {
-        if (!g || isLabel(g) || (skipInProgress && staysOutOfContent(*g)) || !g->visible) continue;
-        if (mayPaintInto(*g, region)) g->draw(canvas);
-    }
+    bool indexed = false;
+    const std::vector<FGraphic*> meeting = meetingOf(list, area.grown(4), skipInProgress, &indexed);
+    paintMeeting(canvas, meeting, indexed);
 }
 
 void FWhiteBoardPainter::compose(QPainter& canvas, const FRedrawModel& model) {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QPainter>
+#include <QRect>
 #include <QRegion>
 #include <QSizeF>
 #include <chrono>
@@ -165,11 +166,23 @@ private:
     std::unique_ptr<DragLayer> dragLayer;
 
     // A content paint in slices: of the page, how far its drawing list is painted (and filed again
-    // in the spatial index, which every full paint renews), and its length when the paint began; or
-    // of the graphics waiting in unpaintedContent, how many of them are painted.
+    // in the spatial index, which every full paint renews), and its length when the paint began; of
+    // the graphics waiting in unpaintedContent, how many of them are painted; or a re-record of an
+    // area (see beginSlicedRerecord), how many of its graphics are painted.
     struct SlicedContent {
         std::weak_ptr<FPage> page;
         bool ofWaiting = false;
+        bool ofRerecord = false;
+        // Of a re-record: the picture the area will show, from the background up; the area, in
+        // whole pixels (none: the whole picture); the graphics that meet it, in drawing order, and
+        // the drawing list they came from, held so that none goes before it is painted.
+        QImage picture;
+        // The rows of `picture` the background is still to be copied into.
+        int groundRows = 0;
+        int groundEnd = 0;
+        std::optional<QRect> region;
+        std::vector<FGraphic*> graphics;
+        QList<FGraphicPtr> held;
         qsizetype length = 0;
         qsizetype next = 0;
         // Measured as the paint goes, so that each slice ends near its deadline.
@@ -189,8 +202,25 @@ private:
     void paintUnpaintedContent(std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
     void paintIntoContent(std::vector<FGraphicPtr>::const_iterator from,
                           std::vector<FGraphicPtr>::const_iterator to);
-    // After this frame, one that shows the content where the waiting graphics paint.
+    // After this frame, one that shows the content where the waiting graphics paint, or that
+    // paints the next slice of a re-record.
     void askFrameForWaiting();
+    // A re-record of `region` (none: the whole picture) from the background and `graphics`, too
+    // many to paint within one frame: they are painted in slices into a picture of their own,
+    // while the content (and so the screen) goes on showing what it showed, and the last slice
+    // puts the whole area into the content at once, so the screen never shows it half painted.
+    // The drawer messages wait meanwhile; any other read of the content paints the rest at once.
+    // False, taking nothing, when there is no memory for the picture.
+    bool beginSlicedRerecord(std::optional<QRect> region, std::vector<FGraphic*>& graphics,
+                             const QList<FGraphicPtr>& held);
+    // The next slice of the re-record until `deadline`, or all of it.
+    void paintRerecordSlice(std::optional<std::chrono::steady_clock::time_point> deadline);
+    // Whether a re-record of `graphics` graphics goes in slices.
+    [[nodiscard]] bool rerecordsInSlices(std::size_t graphics) const;
+    // The graphics of the list that meet the region, in list order; `indexed`: found through the
+    // page's spatial index (the list is its drawing list).
+    std::vector<FGraphic*> meetingOf(const FGraphicListRef& list, const DirtyRect& region,
+                                     bool skipInProgress, bool* indexed = nullptr);
     // What a frame shows of the content.
     FSimpleDrawLayer* getContentLayerForFrame();
     // The graphic manager whose page the content picture was last painted whole from, and its count

@@ -347,6 +347,70 @@ TEST(SlicedJoin, APeersCopyOfAWholePageIsPaintedOverSeveralFramesAndTheNextRecor
     expectContentIsAFullRedraw(s);
 }
 
+// A peer's record that repaints a whole big page live (a move of every stroke; a clear, then its
+// undo bringing every stroke back) paints it over several frames behind the picture on screen,
+// which shows the page as it was until the last slice puts the new one in at once; the record
+// after it applies after the slices, and the picture ends as a full redraw.
+TEST(SlicedJoin, APeersRepaintOfAWholePageIsPaintedOverSeveralFramesBehindTheScreen) {
+    const int strokes = FWhiteBoardPainter::kMinGraphicsForSlices * 6 / 5;
+    std::vector<std::string> texts;
+    std::string gids;
+    for (int k = 0; k < strokes; ++k) {
+        texts.push_back(joinStroke(k, "p1"));
+        gids += (k ? ",\"g_" : "\"g_") + std::to_string(k) + "\"";
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::string> records;
+    };
+    const std::vector<Case> cases = {
+        {"a move of every stroke",
+         {edit("m_all", 7,
+               R"("curWidth":640,"curHeight":360,"g_id_list":[)" + gids +
+                   R"(],"m_list":[1,0,0,1,0.01,0.02],"g_trans_type":0)")}},
+        {"a clear, then its undo",
+         {edit("c_all", 2, R"("g_del":[)" + gids + R"(],"g_clear_type":0)"),
+          edit("u_all", 61, R"("g_undo_id":"u_all","g_undo_action_id":"c_all")")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JoinRig rig(true);
+        ASSERT_TRUE(rig.settled());
+        auto& s = rig.state();
+        rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kTwoPageStatus);
+        ASSERT_TRUE(rig.quiet());
+        // The content picture the screen shows, at the first frame of the slices and at each after.
+        QImage shown;
+        int framesDuringPaint = 0;
+        int changedWhilePainted = 0;
+        QObject::connect(&s, &FWhiteBoardStatusState::framePainted, [&] {
+            if (!s.whiteboardPainter->isPaintingInSlices()) return;
+            ++framesDuringPaint;
+            const QImage& now = s.whiteboardPainter->contentLayer->getImage();
+            if (shown.isNull()) {
+                shown = now.copy();
+                // A peer's stroke that comes during the slices.
+                rig.postEvent("syncActionData", joinStroke(9001, "p1"));
+            } else if (paintertest::differingPixels(shown, now) != 0) {
+                ++changedWhilePainted;
+            }
+        });
+        for (const std::string& record : c.records) rig.postEvent("syncActionData", record);
+        ASSERT_TRUE(rig.quiet());
+        EXPECT_GT(framesDuringPaint, 1);
+        EXPECT_EQ(changedWhilePainted, 0);
+        std::vector<FGraphicPtr> graphics;
+        for (const auto& g : s.currentPage->graphicManager->drawingList) {
+            if (g->kind != FGraphic::kindNameLabel) graphics.push_back(g);
+        }
+        ASSERT_EQ(graphics.size(), std::size_t(strokes + 1));
+        EXPECT_EQ(graphics.back()->gid, "g_9001");
+        EXPECT_TRUE(
+            std::all_of(graphics.begin(), graphics.end(), [](const FGraphicPtr& g) { return g->visible; }));
+        expectContentIsAFullRedraw(s);
+    }
+}
+
 // A snapshot of a page too big to paint in one slice holds the page as a join does: the peers'
 // records and the host's commands that come during its paint apply after it in the order they
 // came, each snapshot shows the page as it was when it was asked for, and all ends as when each
