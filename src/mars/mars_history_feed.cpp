@@ -58,6 +58,7 @@ std::optional<ordered_json> MarsHistoryFeed::next() {
         if (!text) {
             MarsPortReader::logMissingEnvelope(arena_.get(), i);
         } else {
+            lastWasBig_ = arena_ && arena_->wasRead(i);
             envelope = MarsPortReader::readEnvelope(arena_.get(), i, text);
         }
         // Parsed: the copy of the text is no longer needed.

@@ -39,6 +39,9 @@ public:
     // The next envelope that decodes, or none when every text is taken; a text that does not
     // decode is logged and skipped.
     [[nodiscard]] std::optional<ordered_json> next();
+    // Whether the envelope next() gave last was read where the history was copied (a big one,
+    // whose tree is slow to free).
+    [[nodiscard]] bool lastWasBig() const { return lastWasBig_; }
     [[nodiscard]] bool atEnd() const { return next_ >= count_; }
     [[nodiscard]] std::size_t count() const { return count_; }
 
@@ -53,4 +56,5 @@ private:
     const char* const* texts_ = nullptr;
     std::size_t count_ = 0;
     std::size_t next_ = 0;
+    bool lastWasBig_ = false;
 };

@@ -110,12 +110,22 @@ void PortHistoryArena::readTexts(std::size_t minBytes) {
     }
 }
 
-std::optional<PortRecord> PortHistoryArena::takeRead(std::size_t entry) {
-    const auto it = std::lower_bound(reads_.begin(), reads_.end(), entry,
+namespace {
+// The entry's record in `reads` (sorted by entry), or none.
+template <class Reads>
+auto* readOf(Reads& reads, std::size_t entry) {
+    const auto it = std::lower_bound(reads.begin(), reads.end(), entry,
                                      [](const auto& read, std::size_t e) { return read.first < e; });
-    if (it == reads_.end() || it->first != entry) return std::nullopt;
-    return std::exchange(it->second, std::nullopt);
+    return it == reads.end() || it->first != entry ? nullptr : &it->second;
 }
+}  // namespace
+
+std::optional<PortRecord> PortHistoryArena::takeRead(std::size_t entry) {
+    auto* read = readOf(reads_, entry);
+    return read ? std::exchange(*read, std::nullopt) : std::nullopt;
+}
+
+bool PortHistoryArena::wasRead(std::size_t entry) const { return readOf(reads_, entry) != nullptr; }
 
 bool PortHistoryArena::refused(std::size_t entry) const {
     return std::binary_search(refused_.begin(), refused_.end(), entry);

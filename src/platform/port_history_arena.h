@@ -46,6 +46,8 @@ public:
     void readTexts(std::size_t minBytes);
     // What readTexts made of the entry's text, taken once; none when it did not read it.
     [[nodiscard]] std::optional<PortRecord> takeRead(std::size_t entry);
+    // Whether readTexts read the entry's text (a big one).
+    [[nodiscard]] bool wasRead(std::size_t entry) const;
     // What the copies take (texts, pointers, update, and the records read of them).
     [[nodiscard]] std::size_t bytes() const { return bytes_; }
 

@@ -1,5 +1,6 @@
 #include "ui/history_join.h"
 
+#include "platform/disposal.h"
 #include "platform/wb_log.h"
 
 HistoryJoin::HistoryJoin(Steps steps) : steps_(std::move(steps)) {
@@ -53,6 +54,8 @@ HistoryJoin::Built HistoryJoin::build(std::chrono::steady_clock::time_point dead
         if (feeds_.empty()) return Built::complete;
         if (auto envelope = feeds_.front()->next()) {
             if (steps_.apply) steps_.apply(*envelope);
+            // Nothing keeps a reference into an applied envelope: a big one is freed beside.
+            if (feeds_.front()->lastWasBig()) Disposal::later(std::move(*envelope));
         }
     } while (std::chrono::steady_clock::now() < deadline);
     return Built::more;
