@@ -84,12 +84,12 @@ void FActionModifyGraphic::onDoing(const FActionArg& arg) {
     post(KIVDrawerMessageType::modifygraphic_doing);
 }
 
-void FActionModifyGraphic::setToModifiedMap(const ordered_json& map) {
+void FActionModifyGraphic::setToModifiedMap(ordered_json map) {
     if (!isPropsByGid(map)) {
         WbLog::log("---f modify map ignored: not a map of property maps");
         return;
     }
-    modifiedProps = map;
+    modifiedProps = std::move(map);
 }
 
 void FActionModifyGraphic::onEnd(const FActionArg&) {

@@ -33,7 +33,8 @@ public:
     [[nodiscard]] ordered_json applyColorToGraphics(const QColor& color) const;
     [[nodiscard]] ordered_json applyTopToStack();
     [[nodiscard]] ordered_json applyBackToStack();
-    void setToModifiedMap(const ordered_json& map);
+    // Taken by value: a peer's map of every graphic of a page is moved in, not copied.
+    void setToModifiedMap(ordered_json map);
     void refreshAfterLoadData();
 
     // A map from text keys to property maps (objects).

@@ -81,8 +81,8 @@ FActionPtr FActionModifyGraphicLoader::loadChildToAction(const ordered_json& rec
     attach(*action, page);
     action->userInfo = fetchUserInfoData(record);
     action->graphics = graphics;
-    if (original) action->originalProps = *original;
-    if (modified) action->setToModifiedMap(*modified);
+    if (original) action->originalProps = std::move(*original);
+    if (modified) action->setToModifiedMap(std::move(*modified));
     action->refreshAfterLoadData();
     return action;
 }
