@@ -234,9 +234,9 @@ public:
     // Writes of exportSinglePage not yet reported.
     [[nodiscard]] int snapshotsBeingWritten() const { return snapshotWriter.pending(); }
     // Work on the page on screen over several slices (a big snapshot's paint, the rest of a peer's
-    // long copy). While it runs the
-    // port hands out nothing and host commands wait, as during a join; a gesture, a resize or the
-    // board's end finishes it at once first. Then what waited goes on in its order.
+    // long copy). While it runs the port hands out nothing and host commands wait, as during a
+    // join; a gesture, a resize, a page swap or the board's end finishes it at once first. Then
+    // what waited goes on in its order.
     PageWork pageWork{[this] { continueAfterJoin(); }};
     // Starts `step` as pageWork with the page held.
     void runPageWork(PageWork::Step step);
