@@ -180,10 +180,32 @@ void expectContentIsAFullRedraw(FWhiteBoardStatusState& s) {
     EXPECT_EQ(paintertest::differingPixels(full, content), 0);
 }
 
-// Strokes on the first page, and the board joined to them.
-void joinStrokes(JoinRig& rig, int strokes) {
+// Strokes 0 to strokes - 1, on the first page.
+std::vector<std::string> firstPageStrokes(int strokes) {
     std::vector<std::string> texts;
     for (int k = 0; k < strokes; ++k) texts.push_back(joinStroke(k, "p1"));
+    return texts;
+}
+
+// The gids of strokes 0 to strokes - 1, each followed by `suffix`, as the entries of a JSON list.
+std::string gidList(int strokes, const std::string& suffix = "") {
+    std::string gids;
+    for (int k = 0; k < strokes; ++k) gids += (k ? ",\"g_" : "\"g_") + std::to_string(k) + suffix + "\"";
+    return gids;
+}
+
+// The graphics of the page on screen but its name labels, in drawing order.
+std::vector<FGraphicPtr> graphicsOnScreen(const FWhiteBoardStatusState& s) {
+    std::vector<FGraphicPtr> graphics;
+    for (const auto& g : s.currentPage->graphicManager->drawingList) {
+        if (g->kind != FGraphic::kindNameLabel) graphics.push_back(g);
+    }
+    return graphics;
+}
+
+// Strokes on the first page, and the board joined to them.
+void joinStrokes(JoinRig& rig, int strokes) {
+    const std::vector<std::string> texts = firstPageStrokes(strokes);
     rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kTwoPageStatus);
     ASSERT_TRUE(rig.quiet());
 }
@@ -316,17 +338,11 @@ TEST(SlicedJoin, ASnapshotAskedDuringTheJoinIsAnsweredAfterIt) {
 // applied after it, and the picture is the one a full redraw paints.
 TEST(SlicedJoin, APeersCopyOfAWholePageIsPaintedOverSeveralFramesAndTheNextRecordFollows) {
     const int strokes = FWhiteBoardPainter::kMinGraphicsForSlices * 6 / 5;
-    std::vector<std::string> texts;
-    std::string copies;
-    for (int k = 0; k < strokes; ++k) {
-        texts.push_back(joinStroke(k, "p1"));
-        copies += (k ? ",\"g_" : "\"g_") + std::to_string(k) + "_c_656565_1\"";
-    }
+    const std::string copies = gidList(strokes, "_c_656565_1");
     JoinRig rig(true);
     ASSERT_TRUE(rig.settled());
     auto& s = rig.state();
-    rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kTwoPageStatus);
-    ASSERT_TRUE(rig.quiet());
+    joinStrokes(rig, strokes);
     int framesDuringPaint = 0;
     QObject::connect(&s, &FWhiteBoardStatusState::framePainted, [&] {
         if (s.whiteboardPainter->isPaintingInSlices()) ++framesDuringPaint;
@@ -338,10 +354,7 @@ TEST(SlicedJoin, APeersCopyOfAWholePageIsPaintedOverSeveralFramesAndTheNextRecor
     rig.postEvent("syncActionData", joinStroke(9001, "p1"));
     ASSERT_TRUE(rig.quiet());
     EXPECT_GT(framesDuringPaint, 1);
-    std::vector<FGraphicPtr> graphics;
-    for (const auto& g : s.currentPage->graphicManager->drawingList) {
-        if (g->kind != FGraphic::kindNameLabel) graphics.push_back(g);
-    }
+    const std::vector<FGraphicPtr> graphics = graphicsOnScreen(s);
     ASSERT_EQ(graphics.size(), std::size_t(2 * strokes + 1));
     EXPECT_EQ(graphics.back()->gid, "g_9001");
     expectContentIsAFullRedraw(s);
@@ -353,12 +366,7 @@ TEST(SlicedJoin, APeersCopyOfAWholePageIsPaintedOverSeveralFramesAndTheNextRecor
 // after it applies after the slices, and the picture ends as a full redraw.
 TEST(SlicedJoin, APeersRepaintOfAWholePageIsPaintedOverSeveralFramesBehindTheScreen) {
     const int strokes = FWhiteBoardPainter::kMinGraphicsForSlices * 6 / 5;
-    std::vector<std::string> texts;
-    std::string gids;
-    for (int k = 0; k < strokes; ++k) {
-        texts.push_back(joinStroke(k, "p1"));
-        gids += (k ? ",\"g_" : "\"g_") + std::to_string(k) + "\"";
-    }
+    const std::string gids = gidList(strokes);
     struct Case {
         const char* name;
         std::vector<std::string> records;
@@ -377,8 +385,7 @@ TEST(SlicedJoin, APeersRepaintOfAWholePageIsPaintedOverSeveralFramesBehindTheScr
         JoinRig rig(true);
         ASSERT_TRUE(rig.settled());
         auto& s = rig.state();
-        rig.postHistory(texts, 0, texts.size(), MarsHistoryFeed::kFullHistory, &kTwoPageStatus);
-        ASSERT_TRUE(rig.quiet());
+        joinStrokes(rig, strokes);
         // The content picture the screen shows, at the first frame of the slices and at each after.
         QImage shown;
         int framesDuringPaint = 0;
@@ -399,10 +406,7 @@ TEST(SlicedJoin, APeersRepaintOfAWholePageIsPaintedOverSeveralFramesBehindTheScr
         ASSERT_TRUE(rig.quiet());
         EXPECT_GT(framesDuringPaint, 1);
         EXPECT_EQ(changedWhilePainted, 0);
-        std::vector<FGraphicPtr> graphics;
-        for (const auto& g : s.currentPage->graphicManager->drawingList) {
-            if (g->kind != FGraphic::kindNameLabel) graphics.push_back(g);
-        }
+        const std::vector<FGraphicPtr> graphics = graphicsOnScreen(s);
         ASSERT_EQ(graphics.size(), std::size_t(strokes + 1));
         EXPECT_EQ(graphics.back()->gid, "g_9001");
         EXPECT_TRUE(
@@ -500,12 +504,8 @@ TEST(SlicedSnapshot, AGestureDuringThePaintFinishesItFirst) {
 // order, what follows it applied after it, and the record the peer sends next after the join.
 TEST(SlicedJoin, AHistoryHoldingACopyOfManyStrokesJoinsAsInOneEvent) {
     const int strokes = FWhiteBoardPainter::kMinGraphicsForSlices * 6 / 5;
-    std::vector<std::string> texts;
-    std::string copies;
-    for (int k = 0; k < strokes; ++k) {
-        texts.push_back(joinStroke(k, "p1"));
-        copies += (k ? ",\"g_" : "\"g_") + std::to_string(k) + "_c_656565_1\"";
-    }
+    std::vector<std::string> texts = firstPageStrokes(strokes);
+    const std::string copies = gidList(strokes, "_c_656565_1");
     const std::string size = R"("curWidth":640,"curHeight":360,)";
     texts.push_back(edit("c_1", 9, size + R"("offset_ratio_x":0.01,"offset_ratio_y":0.01,"g_cp":[)" + copies + "]"));
     texts.push_back(edit("c_2", 9, size + R"("offset_ratio_x":0.02,"offset_ratio_y":0,"g_cp":["g_0_c_656565_1_c_707070_2"])"));
@@ -539,8 +539,7 @@ TEST(SlicedJoin, AHistoryHoldingACopyOfManyStrokesJoinsAsInOneEvent) {
 // the copy is applied in one event.
 TEST(SlicedCopy, EndsAsACopyAppliedInOneEventWhateverArrivesMeanwhile) {
     const int strokes = 300;
-    std::string copies;
-    for (int k = 0; k < strokes; ++k) copies += (k ? ",\"g_" : "\"g_") + std::to_string(k) + "_c_656565_1\"";
+    const std::string copies = gidList(strokes, "_c_656565_1");
     QTemporaryDir whole, sliced;
     std::string described[2];
     for (const bool inSlices : {false, true}) {

@@ -11,7 +11,7 @@
 #include "message/queue/f_simple_message_queue.h"
 #include "model/f_global_data_manager.h"
 #include "model/f_userinfo.h"
-#include "painter_test_support.h"
+#include "compared_board.h"
 #include "platform/wb_matrix.h"
 #include "support/test_support.h"
 
@@ -20,53 +20,16 @@ using namespace paintertest;
 // Named: the test batches build several files as one.
 namespace copyintocontent {
 
-constexpr int kWidth = 200;
-constexpr int kHeight = 120;
-
-// A page of translucent strokes on white (a graphic painted twice shows darker), the screen keeping
-// its pixels as a window does, and a second painter for the full redraws to compare with.
-struct CopyBoard {
-    explicit CopyBoard(int strokes) {
-        testsupport::resetBoardModel();
-        auto& gdm = GlobalDataManager::instance();
-        gdm.isInfinity = false;
-        gdm.boardWidth = kWidth;
-        gdm.boardHeight = kHeight;
-        me = FUserInfo::create("u_local", FRoleType::owner, "Local");
-        gdm.currentUserInfo = me;
-        compared = std::make_unique<ComparedRig>(QSizeF(kWidth, kHeight));
-        rig = compared->rig.get();
-        for (int k = 0; k < strokes; ++k) {
-            auto t = std::make_shared<FGraphicTrace>();
-            t->gid = QStringLiteral("t%1").arg(k);
-            t->userInfo = me;
-            t->setCanvasSize(kWidth, kHeight);
-            t->setPenColor(k % 2 ? QColor(200, 0, 0) : QColor(0, 0, 200));
-            t->setPenSize(2 + k % 3);
-            t->alpha = 120;
-            const double x = 10 + (k * 37) % 170, y = 10 + (k * 13) % 90;
-            t->setPointList({PenPoint(QPointF(x / kWidth, y / kHeight), 0),
-                             PenPoint(QPointF((x + 12) / kWidth, (y + 9) / kHeight), 16)});
-            t->setTransformedPointList();
-            rig->add(t);
-            sources.append(t);
-        }
-        rig->screen.setupRedrawCallback();
-        rig->settle();
-    }
-    ~CopyBoard() {
-        compared.reset();
-        GlobalDataManager::resetForTest();
-    }
-    CopyBoard(const CopyBoard&) = delete;
-    CopyBoard& operator=(const CopyBoard&) = delete;
+// The strokes of the board are the copy's sources.
+struct CopyBoard : TranslucentBoard {
+    using TranslucentBoard::TranslucentBoard;
 
     // Copies every stroke, shifted as the selection's copy button shifts them; its end is posted.
     std::shared_ptr<FActionCopy> copyAll() {
         auto copy = std::dynamic_pointer_cast<FActionCopy>(
             FActionAppGenerator::generateActionWithUserInfo(rig->page, FActionType::action_copy, me));
         copy->sendToRemote = false;
-        copy->setCopyList(sources);
+        copy->setCopyList(boardStrokes);
         for (const FGraphicPtr& g : copy->copies) {
             g->transform(WbMatrix::translation(6, 4));
             g->transformEnd();
@@ -75,19 +38,6 @@ struct CopyBoard {
         copy->end();
         return copy;
     }
-    QImage content() { return rig->painter.getContentLayer()->getImage().copy(); }
-    // The content picture and the screen, each as a full redraw of the page paints it.
-    void expectFullRedraw(const QImage& screen) {
-        EXPECT_EQ(differing(screen, compared->fullRedraw()), 0) << "the screen";
-        EXPECT_EQ(differing(content(), compared->reference.getContentLayer()->getImage()), 0)
-            << "the content picture";
-    }
-    static int differing(const QImage& a, const QImage& b) { return paintertest::differingPixels(a, b); }
-
-    FUserInfoPtr me;
-    std::unique_ptr<ComparedRig> compared;
-    PainterRig* rig = nullptr;  // the compared one's
-    QList<FGraphicPtr> sources;
 };
 
 // A copy's end paints the copies over the content picture (they are the newest graphics) rather
@@ -149,7 +99,7 @@ TEST(CopyIntoContentTest, AStepThatComesDuringTheSlicesAppliesAfterThem) {
     const QImage screen = rig.settle();
     ASSERT_FALSE(copy->copies.first()->visible);
     board.expectFullRedraw(screen);
-    EXPECT_EQ(CopyBoard::differing(board.content(), before), 0);
+    EXPECT_EQ(differingPixels(board.content(), before), 0);
 }
 
 }  // namespace copyintocontent

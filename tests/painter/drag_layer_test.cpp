@@ -14,7 +14,7 @@
 #include "message/queue/f_simple_message_queue.h"
 #include "model/f_global_data_manager.h"
 #include "model/f_userinfo.h"
-#include "painter_test_support.h"
+#include "compared_board.h"
 #include "platform/wb_matrix.h"
 #include "support/test_support.h"
 
@@ -22,30 +22,8 @@ using namespace paintertest;
 
 namespace {
 
-constexpr int kWidth = 200;
-constexpr int kHeight = 120;
-
-// A page of antialiased strokes on white, the screen keeping its pixels as a window does, and a
-// second painter for the full redraws to compare with.
-struct DragBoard {
-    DragBoard() {
-        testsupport::resetBoardModel();
-        auto& gdm = GlobalDataManager::instance();
-        gdm.isInfinity = false;
-        gdm.boardWidth = kWidth;
-        gdm.boardHeight = kHeight;
-        me = FUserInfo::create("u_local", FRoleType::owner, "Local");
-        gdm.currentUserInfo = me;
-        compared = std::make_unique<ComparedRig>(QSizeF(kWidth, kHeight));
-        rig = compared->rig.get();
-    }
-    ~DragBoard() {
-        compared.reset();
-        GlobalDataManager::resetForTest();
-    }
-    DragBoard(const DragBoard&) = delete;
-    DragBoard& operator=(const DragBoard&) = delete;
-
+// A page of antialiased strokes on white.
+struct DragBoard : ComparedBoard {
     FGraphicTracePtr stroke(const std::vector<QPointF>& pixels, QColor colour, double size) {
         auto t = std::make_shared<FGraphicTrace>();
         t->gid = QStringLiteral("t%1").arg(rig->graphics().drawingList.size());
@@ -66,10 +44,6 @@ struct DragBoard {
     QImage fullRedraw() { return compared->fullRedraw(); }
 
     static int differing(const QImage& a, const QImage& b) { return paintertest::differingPixels(a, b); }
-
-    FUserInfoPtr me;
-    std::unique_ptr<ComparedRig> compared;
-    PainterRig* rig = nullptr;  // the compared one's
 };
 
 // A drag repaints its area from a picture of what lies under the dragged graphics, then paints

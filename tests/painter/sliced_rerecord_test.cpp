@@ -10,7 +10,7 @@
 #include "model/f_global_data_manager.h"
 #include "model/f_userinfo.h"
 #include "painter/f_action_drawer/f_action_normal_drawer.h"
-#include "painter_test_support.h"
+#include "compared_board.h"
 #include "platform/wb_matrix.h"
 #include "support/test_support.h"
 
@@ -19,45 +19,8 @@ using namespace paintertest;
 // Named: the test batches build several files as one.
 namespace slicedrerecord {
 
-constexpr int kWidth = 200;
-constexpr int kHeight = 120;
-
-// A page of translucent strokes on white (a graphic painted twice shows darker), the screen keeping
-// its pixels as a window does, and a second painter for the full redraws to compare with.
-struct RerecordBoard {
-    explicit RerecordBoard(int strokes) {
-        testsupport::resetBoardModel();
-        auto& gdm = GlobalDataManager::instance();
-        gdm.isInfinity = false;
-        gdm.boardWidth = kWidth;
-        gdm.boardHeight = kHeight;
-        me = FUserInfo::create("u_local", FRoleType::owner, "Local");
-        gdm.currentUserInfo = me;
-        compared = std::make_unique<ComparedRig>(QSizeF(kWidth, kHeight));
-        rig = compared->rig.get();
-        for (int k = 0; k < strokes; ++k) {
-            auto t = std::make_shared<FGraphicTrace>();
-            t->gid = QStringLiteral("t%1").arg(k);
-            t->userInfo = me;
-            t->setCanvasSize(kWidth, kHeight);
-            t->setPenColor(k % 2 ? QColor(200, 0, 0) : QColor(0, 0, 200));
-            t->setPenSize(2 + k % 3);
-            t->alpha = 120;
-            const double x = 10 + (k * 37) % 170, y = 10 + (k * 13) % 90;
-            t->setPointList({PenPoint(QPointF(x / kWidth, y / kHeight), 0),
-                             PenPoint(QPointF((x + 12) / kWidth, (y + 9) / kHeight), 16)});
-            t->setTransformedPointList();
-            rig->add(t);
-        }
-        rig->screen.setupRedrawCallback();
-        rig->settle();
-    }
-    ~RerecordBoard() {
-        compared.reset();
-        GlobalDataManager::resetForTest();
-    }
-    RerecordBoard(const RerecordBoard&) = delete;
-    RerecordBoard& operator=(const RerecordBoard&) = delete;
+struct RerecordBoard : TranslucentBoard {
+    using TranslucentBoard::TranslucentBoard;
 
     // Every stroke moves, as a peer's move of all of them does, and the area they left and reached
     // is repainted.
@@ -76,17 +39,6 @@ struct RerecordBoard {
                                            .graphics = FActionNormalDrawer::drawingListOf(rig->page),
                                            .page = rig->page});
     }
-    QImage content() { return rig->painter.getContentLayer()->getImage().copy(); }
-    // The content picture and the screen, each as a full redraw of the page paints it.
-    void expectFullRedraw(const QImage& screen) {
-        EXPECT_EQ(differingPixels(screen, compared->fullRedraw()), 0) << "the screen";
-        EXPECT_EQ(differingPixels(content(), compared->reference.getContentLayer()->getImage()), 0)
-            << "the content picture";
-    }
-
-    FUserInfoPtr me;
-    std::unique_ptr<ComparedRig> compared;
-    PainterRig* rig = nullptr;  // the compared one's
 };
 
 // A repaint of an area that holds many graphics is re-recorded over several frames while the
